@@ -1,0 +1,213 @@
+// The conventions every wrapper follows: the instance cast, the argument and
+// result conversions, the constructors and the callback helpers.
+#include "pyfenkui.h"
+
+// -------------------------------------------------------------- instance
+
+gpointer pyfenk_instance(PyObject *self, GType type) {
+  GObject *obj = pygobject_get(self);
+  if (G_UNLIKELY(!obj)) {
+    PyErr_Format(PyExc_RuntimeError,
+                 "%s object has no GObject: its constructor was not called or failed",
+                 pyfenk_type_name(self));
+    return nullptr;
+  }
+  if (G_UNLIKELY(!G_TYPE_CHECK_INSTANCE_TYPE(obj, type))) {
+    PyErr_Format(PyExc_TypeError, "%s object is not a %s", G_OBJECT_TYPE_NAME(obj),
+                 g_type_name(type));
+    return nullptr;
+  }
+  return obj;
+}
+
+gpointer pyfenk_gobject_arg(PyObject *obj, GType type) {
+  return pyfenk_instance(obj, type);
+}
+
+// ------------------------------------------------------------- arguments
+
+bool pyfenk_enum_arg(GType type, PyObject *obj, gint *value) {
+  return pyg_enum_get_value(type, obj, value) == 0;
+}
+
+bool pyfenk_flags_arg(GType type, PyObject *obj, guint *value) {
+  return pyg_flags_get_value(type, obj, value) == 0;
+}
+
+bool pyfenk_boxed_arg(PyObject *obj, GType type, const char *text, gpointer *boxed,
+                      bool allow_none) {
+  if (allow_none && obj == Py_None) {
+    *boxed = nullptr;
+    return true;
+  }
+  if (obj && pyg_boxed_check(obj, type) && pyg_boxed_get_ptr(obj)) {
+    *boxed = pyg_boxed_get_ptr(obj);
+    return true;
+  }
+  PyErr_SetString(PyExc_TypeError, text);
+  return false;
+}
+
+bool pyfenk_int32_arg(PyObject *obj, const char *text, gint32 *value) {
+  if (!PyLong_Check(obj)) {
+    PyErr_SetString(PyExc_TypeError, text);
+    return false;
+  }
+  int overflow = 0;
+  long long v = PyLong_AsLongLongAndOverflow(obj, &overflow);
+  if (v == -1 && PyErr_Occurred()) return false;
+  if (overflow || v < G_MININT32 || v > G_MAXINT32) {
+    PyErr_SetString(PyExc_OverflowError, "value does not fit a 32-bit signed integer");
+    return false;
+  }
+  *value = static_cast<gint32>(v);
+  return true;
+}
+
+// --------------------------------------------------------------- results
+
+PyObject *pyfenk_none() { Py_RETURN_NONE; }
+PyObject *pyfenk_bool(gboolean value) { return PyBool_FromLong(value != 0); }
+PyObject *pyfenk_int(long value) { return PyLong_FromLong(value); }
+PyObject *pyfenk_float(double value) { return PyFloat_FromDouble(value); }
+
+PyObject *pyfenk_borrowed_string(const gchar *text) {
+  if (!text) Py_RETURN_NONE;
+  return PyUnicode_DecodeUTF8(text, static_cast<Py_ssize_t>(strlen(text)), "replace");
+}
+
+PyObject *pyfenk_owned_string(gchar *text) {
+  GMem<gchar> owned(text);
+  return pyfenk_borrowed_string(owned.get());
+}
+
+PyObject *pyfenk_gobject(gpointer obj) {
+  if (!obj) Py_RETURN_NONE;
+  return pygobject_new(static_cast<GObject *>(obj));
+}
+
+PyObject *pyfenk_enum(GType type, gint value) { return pyg_enum_from_gtype(type, value); }
+
+// ------------------------------------------------------------- callbacks
+
+extern "C" void pyfenk_decref_callback(gpointer object) {
+  // The host may drop its last widgets while the interpreter is going away.
+  if (!object || !Py_IsInitialized()) return;
+  GilGuard gil;
+  Py_DECREF(static_cast<PyObject *>(object));
+}
+
+void pyfenk_print_error() {
+  if (!PyErr_Occurred()) return;
+  if (PyErr_ExceptionMatches(PyExc_SystemExit)) {
+    // PyErr_Print would end the process: a callback must never do that.
+    PyObject *type, *value, *traceback;
+    PyErr_Fetch(&type, &value, &traceback);
+    PyErr_NormalizeException(&type, &value, &traceback);
+    PyErr_Display(type, value, traceback);
+    Py_XDECREF(type);
+    Py_XDECREF(value);
+    Py_XDECREF(traceback);
+    return;
+  }
+  PyErr_Print();
+}
+
+PyFenkCallbackRecord *pyfenk_callback_record_new(PyObject *func, PyObject *data) {
+  auto *record = g_new(PyFenkCallbackRecord, 1);
+  Py_INCREF(func);
+  Py_XINCREF(data);
+  record->func = func;
+  record->data = data;
+  return record;
+}
+
+extern "C" void pyfenk_callback_record_destroy(gpointer data) {
+  auto *record = static_cast<PyFenkCallbackRecord *>(data);
+  if (!record) return;
+  if (Py_IsInitialized()) {
+    GilGuard gil;
+    Py_DECREF(record->func);
+    Py_XDECREF(record->data);
+  }
+  g_free(record);
+}
+
+// ---------------------------------------------------------- constructors
+
+namespace {
+
+int require_gobject(PyObject *self) {
+  if (pygobject_get(self)) return 0;
+  PyErr_Format(PyExc_RuntimeError, "could not create %s object", pyfenk_type_name(self));
+  return -1;
+}
+
+}  // namespace
+
+int pyfenk_construct(PyObject *self, const PyFenkProp *props, size_t n_props) {
+  if (pyfenk_has_gobject(self)) return 0;
+  PyRef kwargs(PyDict_New());
+  PyRef no_args(PyTuple_New(0));
+  if (!kwargs || !no_args) return -1;
+  for (size_t i = 0; i < n_props; i++)
+    if (props[i].value && PyDict_SetItemString(kwargs.get(), props[i].name, props[i].value) < 0)
+      return -1;
+  // gi's own initialiser converts each value by its property spec, marks
+  // self as the wrapper being made and sinks the floating reference.
+  return PyGObject_Type.tp_init(self, no_args.get(), kwargs.get());
+}
+
+int pyfenk_plain_constructor(PyObject *self, PyObject *args, PyObject *kwargs,
+                             const char *format) {
+  if (pyfenk_has_gobject(self)) return 0;
+  static char *no_keywords[] = {nullptr};
+  if (!PyArg_ParseTupleAndKeywords(args, kwargs, format, no_keywords)) return -1;
+  if (pyfenk_construct(self, nullptr, 0) < 0) return -1;
+  return require_gobject(self);
+}
+
+int pyfenk_property_constructor(PyObject *self, PyObject *args, PyObject *kwargs,
+                                const char *format, const char *const *keywords,
+                                const char *const *properties) {
+  if (pyfenk_has_gobject(self)) return 0;
+  constexpr size_t max_props = 8;
+  PyObject *values[max_props] = {};
+  // The parser reads only as many addresses as format has units.
+  if (!PyArg_ParseTupleAndKeywords(args, kwargs, format, const_cast<char **>(keywords),
+                                   &values[0], &values[1], &values[2], &values[3],
+                                   &values[4], &values[5], &values[6], &values[7]))
+    return -1;
+  PyFenkProp props[max_props];
+  size_t n = 0;
+  for (; n < max_props && keywords[n]; n++) props[n] = {properties[n], values[n]};
+  if (pyfenk_construct(self, props, n) < 0) return -1;
+  return require_gobject(self);
+}
+
+int pyfenk_adopt(PyObject *self, gpointer obj, const char *gtype_name) {
+  if (!obj) {
+    PyErr_Format(PyExc_RuntimeError, "could not create %s object", gtype_name);
+    return -1;
+  }
+  if (g_object_is_floating(obj)) g_object_ref_sink(obj);
+  if (pyfenk_has_gobject(self)) {  // a constructor called twice keeps its first object
+    g_object_unref(obj);
+    return 0;
+  }
+  reinterpret_cast<PyGObject *>(self)->obj = static_cast<GObject *>(obj);
+  pygobject_register_wrapper(self);
+  return 0;
+}
+
+int pygobject_no_constructor(PyObject *self, PyObject *, PyObject *) {
+  char text[512];
+  g_snprintf(text, sizeof text, "%s is an abstract widget", pyfenk_type_name(self));
+  PyErr_SetString(PyExc_NotImplementedError, text);
+  return -1;
+}
+
+PyObject *pyfenk_pointer_value(gpointer pointer) {
+  if (!pointer) Py_RETURN_NONE;
+  return PyCapsule_New(pointer, nullptr, nullptr);
+}

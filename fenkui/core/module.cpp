@@ -1,0 +1,174 @@
+// Module initialisation: the program name, the host's user interface, the
+// bindings in the right versions, the host modules' API tables, then the
+// module with its functions, classes and enumeration constants.
+#include <pygobject.h>  // defines _PyGObject_API for the whole module
+
+#include "pyfenkui.h"
+
+#include <string>
+
+#include "fenkenums.h"
+#include "fenkui.h"
+
+void **_PyFenk_API = nullptr;
+void **_PyFenkColor_API = nullptr;
+
+void fenkui_register_classes(PyObject *dict);
+
+// The module-level functions, provided by their subsystems.
+PyObject *_wrap_fenk_enum_combo_box_new_with_model(PyObject *self, PyObject *args, PyObject *kwargs);
+PyObject *_wrap_fenk_enum_store_new_with_range(PyObject *self, PyObject *args, PyObject *kwargs);
+PyObject *_wrap_fenk_zoom_model_zoom_step(PyObject *self, PyObject *args, PyObject *kwargs);
+PyObject *_wrap_fenk_pattern_select_destroy(PyObject *self, PyObject *args, PyObject *kwargs);
+
+namespace {
+
+PyMethodDef fenkui_functions[] = {
+    {"fenk_enum_combo_box_new_with_model", PYFENK_METH(_wrap_fenk_enum_combo_box_new_with_model),
+     METH_VARARGS | METH_KEYWORDS, nullptr},
+    {"fenk_enum_store_new_with_range", PYFENK_METH(_wrap_fenk_enum_store_new_with_range),
+     METH_VARARGS | METH_KEYWORDS, nullptr},
+    {"fenk_zoom_model_zoom_step", PYFENK_METH(_wrap_fenk_zoom_model_zoom_step),
+     METH_VARARGS | METH_KEYWORDS, nullptr},
+    {"fenk_pattern_select_destroy", PYFENK_METH(_wrap_fenk_pattern_select_destroy),
+     METH_VARARGS | METH_KEYWORDS, nullptr},
+    {nullptr, nullptr, 0, nullptr},
+};
+
+const char fenkui_doc[] = "This module provides interfaces to allow you to write fenk plugins";
+
+PyModuleDef fenkui_module = {
+    PyModuleDef_HEAD_INIT, "_fenkui", fenkui_doc, -1, fenkui_functions,
+    nullptr, nullptr, nullptr, nullptr,
+};
+
+// Replaces the pending exception by exc_type(text), keeping it as the cause.
+void raise_from_pending(PyObject *exc_type, const char *text) {
+  PyObject *type, *cause, *traceback;
+  PyErr_Fetch(&type, &cause, &traceback);
+  PyErr_NormalizeException(&type, &cause, &traceback);
+  if (cause && traceback) PyException_SetTraceback(cause, traceback);
+  Py_XDECREF(type);
+  Py_XDECREF(traceback);
+  PyObject *exc = PyObject_CallFunction(exc_type, "s", text);
+  if (!exc) {
+    Py_XDECREF(cause);
+    return;
+  }
+  if (cause) {
+    Py_INCREF(cause);
+    PyException_SetContext(exc, cause);  // both steal a reference
+    PyException_SetCause(exc, cause);
+  }
+  PyErr_SetObject(exc_type, exc);
+  Py_DECREF(exc);
+}
+
+// Step 1: the program name from sys.argv[0], or "pyfenk".
+bool program_name(std::string *name) {
+  *name = "pyfenk";
+  PyObject *argv = PySys_GetObject("argv");  // borrowed
+  if (!argv) return true;
+  if (PyList_Check(argv) && PyList_GET_SIZE(argv) > 0 && PyUnicode_Check(PyList_GET_ITEM(argv, 0))) {
+    const char *text = PyUnicode_AsUTF8(PyList_GET_ITEM(argv, 0));
+    if (text) {
+      *name = text;
+      return true;
+    }
+    PyErr_Clear();  // not encodable: as unusable as any other value
+  }
+  // The warning may be turned into an error by the warnings filters; then
+  // the import fails with it rather than going on with it pending.
+  return PyErr_WarnEx(PyExc_Warning, "ignoring sys.argv: it must be a list of strings", 1) == 0;
+}
+
+bool require_bindings() {
+  PyRef gi(PyImport_ImportModule("gi"));
+  if (!gi) {
+    raise_from_pending(PyExc_ImportError, "could not import gi");
+    return false;
+  }
+  for (const char *ns : {"Gtk", "Gdk"}) {
+    PyRef result(PyObject_CallMethod(gi.get(), "require_version", "ss", ns, "3.0"));
+    if (!result) return false;
+  }
+  return !PyErr_Occurred();
+}
+
+// Steps 6 and 7: a host module and the pointer of its API capsule.
+bool host_api(const char *module_name, const char *attr, const char *capsule_name, void ***table) {
+  PyRef module(PyImport_ImportModule(module_name));
+  if (!module) {
+    std::string text = std::string("could not import ") + module_name;
+    raise_from_pending(PyExc_ImportError, text.c_str());
+    return false;
+  }
+  PyObject *capsule = PyDict_GetItemString(PyModule_GetDict(module.get()), attr);  // borrowed
+  if (!capsule || !PyCapsule_IsValid(capsule, capsule_name)) {
+    PyErr_Format(PyExc_RuntimeError, "could not find %s object", attr);
+    return false;
+  }
+  *table = static_cast<void **>(PyCapsule_GetPointer(capsule, capsule_name));
+  return true;
+}
+
+struct EnumEntry {
+  const char *name;
+  GType (*get_type)(void);
+};
+
+const EnumEntry enum_table[] = {
+    {"AspectType", fenk_aspect_type_get_type},
+    {"ChainPosition", fenk_chain_position_get_type},
+    {"ColorAreaType", fenk_color_area_type_get_type},
+    {"ColorSelectorChannel", fenk_color_selector_channel_get_type},
+    {"PageSelectorTarget", fenk_page_selector_target_get_type},
+    {"SizeEntryUpdatePolicy", fenk_size_entry_update_policy_get_type},
+    {"ZoomType", fenk_zoom_type_get_type},
+};
+
+void fenkui_add_constants(PyObject *module, const char *strip_prefix) {
+  for (const EnumEntry &e : enum_table) {
+    if (PyErr_Occurred()) break;  // one failure is enough to report
+    PyRef added(pyg_enum_add(module, e.name, strip_prefix, e.get_type()));
+  }
+  // A failure here, or one left by class registration, must not fail the
+  // import: it is printed and cleared.
+  if (PyErr_Occurred()) PyErr_Print();
+}
+
+}  // namespace
+
+PyMODINIT_FUNC PyInit__fenkui(void) {
+  std::string name;
+  if (!program_name(&name)) return nullptr;
+  fenk_ui_init(name.c_str(), FALSE);
+
+  if (!require_bindings()) return nullptr;
+  {
+    PyRef gobject(pygobject_init(-1, -1, -1));
+    if (!gobject) return nullptr;
+  }
+  {
+    PyRef gtk(PyImport_ImportModule("gi.repository.Gtk"));
+    if (!gtk) {
+      raise_from_pending(PyExc_ImportError, "could not import Gtk");
+      return nullptr;
+    }
+  }
+  if (!host_api("fenkcolor", "_PyFenkColor_API", "fenkcolor._PyFenkColor_API", &_PyFenkColor_API))
+    return nullptr;
+  if (!host_api("fenk", "_PyFenk_API", "fenk._PyFenk_API", &_PyFenk_API)) return nullptr;
+
+  PyObject *module = PyModule_Create(&fenkui_module);
+  if (!module) return nullptr;
+  fenkui_register_classes(PyModule_GetDict(module));
+  fenkui_add_constants(module, "FENK_");
+
+  if (PyErr_Occurred()) {
+    Py_DECREF(module);
+    raise_from_pending(PyExc_ImportError, "can't initialize module _fenkui");
+    return nullptr;
+  }
+  return module;
+}

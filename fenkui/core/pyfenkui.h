@@ -1,0 +1,264 @@
+// Shared declarations of the _fenkui wrapper sources: the module-wide state
+// set at import, the argument and result conversions, the constructors and
+// the small RAII holders every wrapper uses.
+#pragma once
+
+#define NO_IMPORT_PYGOBJECT
+#define PY_SSIZE_T_CLEAN
+#include <Python.h>
+#include <pygobject.h>
+#include <gtk/gtk.h>
+
+#include <cstdint>
+#include <initializer_list>
+
+#include "fenkcolor.h"
+#include "hostapi.h"
+
+// ---------------------------------------------------------------- holders
+
+// An owned Python reference, dropped exactly once.
+class PyRef {
+ public:
+  PyRef() = default;
+  explicit PyRef(PyObject *owned) : p_(owned) {}
+  PyRef(const PyRef &) = delete;
+  PyRef &operator=(const PyRef &) = delete;
+  PyRef(PyRef &&o) noexcept : p_(o.p_) { o.p_ = nullptr; }
+  PyRef &operator=(PyRef &&o) noexcept {
+    if (this != &o) { Py_XDECREF(p_); p_ = o.p_; o.p_ = nullptr; }
+    return *this;
+  }
+  ~PyRef() { Py_XDECREF(p_); }
+  static PyRef borrow(PyObject *b) { Py_XINCREF(b); return PyRef(b); }
+  PyObject *get() const { return p_; }
+  PyObject *release() { PyObject *r = p_; p_ = nullptr; return r; }
+  void reset(PyObject *owned = nullptr) { Py_XDECREF(p_); p_ = owned; }
+  explicit operator bool() const { return p_ != nullptr; }
+ private:
+  PyObject *p_ = nullptr;
+};
+
+// A GLib allocation freed with g_free.
+template <typename T = gchar>
+class GMem {
+ public:
+  GMem() = default;
+  explicit GMem(T *owned) : p_(owned) {}
+  GMem(const GMem &) = delete;
+  GMem &operator=(const GMem &) = delete;
+  ~GMem() { g_free(p_); }
+  T *get() const { return p_; }
+  T **out() { g_free(p_); p_ = nullptr; return &p_; }
+  T *release() { T *r = p_; p_ = nullptr; return r; }
+  explicit operator bool() const { return p_ != nullptr; }
+ private:
+  T *p_ = nullptr;
+};
+
+// A GObject reference dropped with g_object_unref.
+class GObjRef {
+ public:
+  GObjRef() = default;
+  explicit GObjRef(gpointer owned) : p_(static_cast<GObject *>(owned)) {}
+  GObjRef(const GObjRef &) = delete;
+  GObjRef &operator=(const GObjRef &) = delete;
+  ~GObjRef() { if (p_) g_object_unref(p_); }
+  GObject *get() const { return p_; }
+  GObject *release() { GObject *r = p_; p_ = nullptr; return r; }
+ private:
+  GObject *p_ = nullptr;
+};
+
+// Holds the interpreter lock for a callback that the host makes.
+class GilGuard {
+ public:
+  GilGuard() : state_(PyGILState_Ensure()) {}
+  GilGuard(const GilGuard &) = delete;
+  GilGuard &operator=(const GilGuard &) = delete;
+  ~GilGuard() { PyGILState_Release(state_); }
+ private:
+  PyGILState_STATE state_;
+};
+
+// Releases the interpreter lock around a host call that may run a main loop.
+class GilRelease {
+ public:
+  GilRelease() : save_(PyEval_SaveThread()) {}
+  GilRelease(const GilRelease &) = delete;
+  GilRelease &operator=(const GilRelease &) = delete;
+  ~GilRelease() { PyEval_RestoreThread(save_); }
+ private:
+  PyThreadState *save_;
+};
+
+// ------------------------------------------------------- module-wide state
+
+// Imported base and argument classes, set once by the registry.
+extern PyTypeObject *_PyGObject_Type;
+extern PyTypeObject *_PyGtkObject_Type;  // GObject.InitiallyUnowned
+extern PyTypeObject *_PyGtkWidget_Type;
+extern PyTypeObject *_PyGtkDialog_Type;
+extern PyTypeObject *_PyGtkWindow_Type;
+extern PyTypeObject *_PyGtkLabel_Type;
+extern PyTypeObject *_PyGtkButton_Type;
+extern PyTypeObject *_PyGtkToggleButton_Type;
+extern PyTypeObject *_PyGtkRadioButton_Type;
+extern PyTypeObject *_PyGtkSpinButton_Type;
+extern PyTypeObject *_PyGtkEntry_Type;
+extern PyTypeObject *_PyGtkDrawingArea_Type;
+extern PyTypeObject *_PyGtkTable_Type;
+extern PyTypeObject *_PyGtkFrame_Type;
+extern PyTypeObject *_PyGtkHBox_Type;
+extern PyTypeObject *_PyGtkVBox_Type;
+extern PyTypeObject *_PyGtkHPaned_Type;
+extern PyTypeObject *_PyGtkVPaned_Type;
+extern PyTypeObject *_PyGtkScale_Type;
+extern PyTypeObject *_PyGtkProgressBar_Type;
+extern PyTypeObject *_PyGtkOptionMenu_Type;  // Gtk.ComboBox
+extern PyTypeObject *_PyGtkComboBox_Type;
+extern PyTypeObject *_PyGtkListStore_Type;
+extern PyTypeObject *_PyGtkTreeModel_Type;
+extern PyTypeObject *_PyGtkCellRenderer_Type;
+extern PyTypeObject *_PyGtkCellRendererToggle_Type;
+extern PyTypeObject *_PyGdkPixbuf_Type;
+extern PyTypeObject *_PyFenkParasite_Type;
+
+// The module's own classes, made at registration (null until then).
+#define FENKUI_CLASS(name) extern PyTypeObject *PyFenk##name##_Type;
+#include "classlist.h"
+#undef FENKUI_CLASS
+
+// ------------------------------------------------------------ conversions
+
+// "fenkui.Browser" for a class of the module, the __name__ of a Python
+// subclass otherwise: the name used in constructor texts.
+const char *pyfenk_type_name(PyObject *self);
+
+// The instance cast: self's GObject checked against type. A wrapper
+// without a GObject (a subclass whose __init__ never chained up, or a
+// failed constructor) raises RuntimeError instead of reaching the host.
+gpointer pyfenk_instance(PyObject *self, GType type);
+template <typename T>
+inline T *pyfenk_cast(PyObject *self, GType type) {
+  return static_cast<T *>(pyfenk_instance(self, type));
+}
+
+// The GObject of an "O!"-checked argument, cast to type; nullptr with an
+// exception for a wrapper without a GObject.
+gpointer pyfenk_gobject_arg(PyObject *obj, GType type);
+
+// Enumeration and flags conversions; obj may be null (an optional argument
+// not given): 0. False with PyGObject's exception set.
+bool pyfenk_enum_arg(GType type, PyObject *obj, gint *value);
+bool pyfenk_flags_arg(GType type, PyObject *obj, guint *value);
+
+// A PyGObject boxed value of exactly the given boxed GType; otherwise
+// TypeError with text (for example "event should be a GdkEvent").
+// With allow_none, None gives nullptr.
+bool pyfenk_boxed_arg(PyObject *obj, GType type, const char *text, gpointer *boxed,
+                      bool allow_none = false);
+
+// A Python int (or subclass) that fits 32 bits; TypeError with text when it
+// is no int, OverflowError when it does not fit.
+bool pyfenk_int32_arg(PyObject *obj, const char *text, gint32 *value);
+
+// Results. Each returns a new reference, or nullptr with an exception set.
+PyObject *pyfenk_none();
+PyObject *pyfenk_bool(gboolean value);
+PyObject *pyfenk_int(long value);
+PyObject *pyfenk_float(double value);
+PyObject *pyfenk_borrowed_string(const gchar *text);  // the host keeps it
+PyObject *pyfenk_owned_string(gchar *text);           // freed here
+PyObject *pyfenk_gobject(gpointer obj);               // None for nullptr
+PyObject *pyfenk_enum(GType type, gint value);
+
+// -------------------------------------------------------------- callbacks
+
+// Drops one reference to a Python object; ignores nullptr. Takes the
+// interpreter lock: it is called from the host (object data destroy, a
+// widget's "destroy" handler with the object as user data).
+extern "C" void pyfenk_decref_callback(gpointer object);
+
+// Prints and clears the pending Python exception (the interpreter's error
+// printer); used by every marshal.
+void pyfenk_print_error();
+
+// A Python callable and optional data, each held by its own reference.
+struct PyFenkCallbackRecord {
+  PyObject *func;
+  PyObject *data;  // may be nullptr
+};
+PyFenkCallbackRecord *pyfenk_callback_record_new(PyObject *func, PyObject *data);
+// Drops the references (taking the interpreter lock) and frees the record.
+extern "C" void pyfenk_callback_record_destroy(gpointer record);
+
+// ----------------------------------------------------------- constructors
+
+// A construct property for the construction helper: value nullptr means
+// "not given" and sets nothing (the host default holds).
+struct PyFenkProp {
+  const char *name;
+  PyObject *value;
+};
+
+// The construction helper: success at once when self already wraps a
+// GObject; otherwise gi's own GObject initialiser with the given
+// properties (PyGObject converts each by its spec). 0 or -1.
+int pyfenk_construct(PyObject *self, const PyFenkProp *props, size_t n_props);
+inline int pyfenk_construct(PyObject *self, std::initializer_list<PyFenkProp> props) {
+  return pyfenk_construct(self, props.begin(), props.size());
+}
+// True when self already wraps a GObject (PyGObject made it in C and calls
+// __init__ on its wrapper): constructors return success without building.
+inline bool pyfenk_has_gobject(PyObject *self) {
+  return pygobject_get(self) != nullptr;
+}
+
+// The plain constructor: refuses every argument with the parser's TypeError
+// naming format's function (format ":fenkui.Browser.__init__"), then
+// constructs with no properties. Failure text "could not create %s object".
+int pyfenk_plain_constructor(PyObject *self, PyObject *args, PyObject *kwargs,
+                             const char *format);
+
+// The property constructor: every unit of format is "O"; keywords[i]
+// sets properties[i]; both lists end with nullptr; at most 8 entries.
+int pyfenk_property_constructor(PyObject *self, PyObject *args, PyObject *kwargs,
+                                const char *format, const char *const *keywords,
+                                const char *const *properties);
+
+// The direct constructor's ending: sinks obj when floating, stores it as
+// self's GObject and registers self as its wrapper. A null obj raises
+// RuntimeError "could not create <gtype_name> object".
+int pyfenk_adopt(PyObject *self, gpointer obj, const char *gtype_name);
+
+// The constructor of the two abstract classes.
+int pygobject_no_constructor(PyObject *self, PyObject *args, PyObject *kwargs);
+
+// A PyCapsule with no name for a G_TYPE_POINTER property (None for nullptr).
+PyObject *pyfenk_pointer_value(gpointer pointer);
+
+// Constructors are initprocs on the wrapper record.
+typedef int (*PyFenkInit)(PyObject *self, PyObject *args, PyObject *kwargs);
+
+// Declares a plain or property constructor in one line each.
+#define PYFENK_PLAIN_CONSTRUCTOR(fn, format)                              \
+  int fn(PyObject *self, PyObject *args, PyObject *kwargs) {              \
+    return pyfenk_plain_constructor(self, args, kwargs, format);          \
+  }
+#define PYFENK_PROPERTY_CONSTRUCTOR(fn, format, ...)                       \
+  int fn(PyObject *self, PyObject *args, PyObject *kwargs) {              \
+    static const char *const pairs[][2] = {__VA_ARGS__};                   \
+    constexpr size_t n = sizeof pairs / sizeof pairs[0];                  \
+    static const char *keywords[n + 1], *properties[n + 1];               \
+    if (!keywords[0])                                                     \
+      for (size_t i = 0; i < n; i++) {                                    \
+        keywords[i] = pairs[i][0];                                        \
+        properties[i] = pairs[i][1];                                      \
+      }                                                                   \
+    return pyfenk_property_constructor(self, args, kwargs, format,        \
+                                       keywords, properties);             \
+  }
+
+// Method table casts.
+#define PYFENK_METH(fn) reinterpret_cast<PyCFunction>(reinterpret_cast<void (*)(void)>(fn))

@@ -1,0 +1,519 @@
+// libfenk: the editor's images, items and drawable pixels, held in this
+// process. One thread (the plug-in's) uses it, so there is no locking.
+#include "fenk.h"
+
+#include <algorithm>
+#include <cstring>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+// The editor refuses larger images; it also keeps width * height * bpp far
+// from overflowing.
+constexpr gint kMaxSide = 262144;
+
+enum class ItemKind { Layer, Channel, Vectors };
+
+struct Image {
+  gint width;
+  gint height;
+  FenkImageBaseType base_type;
+  std::string name;
+  std::vector<gint32> layers, channels, vectors;  // creation order
+};
+
+// A drawable's pixel buffer (g_try_malloc0: a huge size fails, not aborts).
+struct Pixels {
+  guchar *data = nullptr;
+  Pixels() = default;
+  Pixels(const Pixels &) = delete;
+  Pixels &operator=(const Pixels &) = delete;
+  Pixels(Pixels &&o) noexcept : data(o.data) { o.data = nullptr; }
+  ~Pixels() { g_free(data); }
+};
+
+struct Item {
+  ItemKind kind;
+  gint32 image_id;
+  std::string name;
+  // Drawables only.
+  gint width = 0;
+  gint height = 0;
+  FenkImageType type = FENK_RGB_IMAGE;
+  gint bpp = 0;
+  gdouble opacity = 100.0;
+  FenkLayerModeEffects mode = FENK_NORMAL_MODE;
+  FenkRGB color = {0.0, 0.0, 0.0, 1.0};
+  Pixels pixels;
+};
+
+struct ProgressHandler {
+  guint id;
+  FenkProgressFunc func;
+  gpointer data;
+};
+
+struct State {
+  gint32 last_id = 0;
+  std::map<gint32, Image> images;
+  std::map<gint32, Item> items;
+  std::set<FenkDrawable *> handles;
+  guint last_handler_id = 0;
+  std::vector<ProgressHandler> progress;
+  std::string progress_message;
+};
+
+State &state() {
+  static State *s = new State;  // lives for the process, never torn down
+  return *s;
+}
+
+// IDs are never reused; -1 once the 32-bit range is spent.
+gint32 next_id() {
+  State &s = state();
+  if (s.last_id == G_MAXINT32) return -1;
+  return ++s.last_id;
+}
+
+Image *find_image(gint32 id) {
+  auto it = state().images.find(id);
+  return it == state().images.end() ? nullptr : &it->second;
+}
+
+Item *find_item(gint32 id) {
+  auto it = state().items.find(id);
+  return it == state().items.end() ? nullptr : &it->second;
+}
+
+Item *find_drawable(gint32 id) {
+  Item *item = find_item(id);
+  return item && item->kind != ItemKind::Vectors ? item : nullptr;
+}
+
+bool valid_size(gint width, gint height) {
+  return width > 0 && height > 0 && width <= kMaxSide && height <= kMaxSide;
+}
+
+gsize pixel_bytes(const Item &item) {
+  return static_cast<gsize>(item.width) * static_cast<gsize>(item.height) *
+         static_cast<gsize>(item.bpp);
+}
+
+// True when (x, y, width, height) lies inside the drawable.
+bool rect_inside(const Item &item, gint x, gint y, gint width, gint height) {
+  if (x < 0 || y < 0 || width < 0 || height < 0) return false;
+  return static_cast<gint64>(x) + width <= item.width &&
+         static_cast<gint64>(y) + height <= item.height;
+}
+
+std::vector<gint32> &item_list(Image &image, ItemKind kind) {
+  switch (kind) {
+    case ItemKind::Layer: return image.layers;
+    case ItemKind::Channel: return image.channels;
+    default: return image.vectors;
+  }
+}
+
+gint32 *id_array(const std::vector<gint32> &ids, gint *n) {
+  if (n) *n = static_cast<gint>(ids.size());
+  gint32 *out = g_new(gint32, ids.size() + 1);  // never NULL, even when empty
+  std::copy(ids.begin(), ids.end(), out);
+  out[ids.size()] = -1;
+  return out;
+}
+
+gint32 add_item(gint32 image_id, Item &&item) {
+  Image *image = find_image(image_id);
+  if (!image) return -1;
+  gint32 id = next_id();
+  if (id < 0) return -1;
+  item.image_id = image_id;
+  ItemKind kind = item.kind;
+  state().items.emplace(id, std::move(item));
+  item_list(*image, kind).push_back(id);
+  return id;
+}
+
+gint32 add_drawable(gint32 image_id, Item &&item) {
+  gsize size = pixel_bytes(item);
+  item.pixels.data = static_cast<guchar *>(g_try_malloc0(size));
+  if (!item.pixels.data) return -1;
+  return add_item(image_id, std::move(item));
+}
+
+const char *name_or_default(const gchar *name, const char *fallback) {
+  return name && *name ? name : fallback;
+}
+
+}  // namespace
+
+extern "C" {
+
+GType fenk_layer_mode_effects_get_type(void) {
+  static GType type = 0;
+  static const GEnumValue values[] = {
+      {FENK_NORMAL_MODE, "FENK_NORMAL_MODE", "normal-mode"},
+      {FENK_DISSOLVE_MODE, "FENK_DISSOLVE_MODE", "dissolve-mode"},
+      {FENK_BEHIND_MODE, "FENK_BEHIND_MODE", "behind-mode"},
+      {FENK_MULTIPLY_MODE, "FENK_MULTIPLY_MODE", "multiply-mode"},
+      {FENK_SCREEN_MODE, "FENK_SCREEN_MODE", "screen-mode"},
+      {FENK_OVERLAY_MODE, "FENK_OVERLAY_MODE", "overlay-mode"},
+      {FENK_DIFFERENCE_MODE, "FENK_DIFFERENCE_MODE", "difference-mode"},
+      {FENK_ADDITION_MODE, "FENK_ADDITION_MODE", "addition-mode"},
+      {FENK_SUBTRACT_MODE, "FENK_SUBTRACT_MODE", "subtract-mode"},
+      {FENK_DARKEN_ONLY_MODE, "FENK_DARKEN_ONLY_MODE", "darken-only-mode"},
+      {FENK_LIGHTEN_ONLY_MODE, "FENK_LIGHTEN_ONLY_MODE", "lighten-only-mode"},
+      {0, nullptr, nullptr}};
+  if (g_once_init_enter(&type)) {
+    GType t = g_enum_register_static("FenkLayerModeEffects", values);
+    g_once_init_leave(&type, t);
+  }
+  return type;
+}
+
+gint fenk_image_type_bpp(FenkImageType type) {
+  switch (type) {
+    case FENK_RGB_IMAGE: return 3;
+    case FENK_RGBA_IMAGE: return 4;
+    case FENK_GRAY_IMAGE: return 1;
+    case FENK_GRAYA_IMAGE: return 2;
+    case FENK_INDEXED_IMAGE: return 1;
+    case FENK_INDEXEDA_IMAGE: return 2;
+  }
+  return 0;
+}
+
+// ---------------------------------------------------------------- images
+
+gint32 fenk_image_new(gint width, gint height, FenkImageBaseType type) {
+  if (!valid_size(width, height)) return -1;
+  if (type != FENK_RGB && type != FENK_GRAY && type != FENK_INDEXED) return -1;
+  gint32 id = next_id();
+  if (id < 0) return -1;
+  Image image{width, height, type, "Untitled", {}, {}, {}};
+  state().images.emplace(id, std::move(image));
+  return id;
+}
+
+gboolean fenk_image_delete(gint32 image_id) {
+  Image *image = find_image(image_id);
+  if (!image) return FALSE;
+  for (auto *list : {&image->layers, &image->channels, &image->vectors})
+    for (gint32 item : *list) state().items.erase(item);
+  state().images.erase(image_id);
+  return TRUE;
+}
+
+gboolean fenk_image_is_valid(gint32 image_id) {
+  return find_image(image_id) != nullptr;
+}
+
+gint32 *fenk_image_list(gint *n_images) {
+  std::vector<gint32> ids;
+  for (const auto &entry : state().images) ids.push_back(entry.first);  // IDs grow
+  return id_array(ids, n_images);
+}
+
+gint fenk_image_width(gint32 image_id) {
+  Image *image = find_image(image_id);
+  return image ? image->width : -1;
+}
+
+gint fenk_image_height(gint32 image_id) {
+  Image *image = find_image(image_id);
+  return image ? image->height : -1;
+}
+
+FenkImageBaseType fenk_image_base_type(gint32 image_id) {
+  Image *image = find_image(image_id);
+  return image ? image->base_type : FENK_RGB;
+}
+
+gchar *fenk_image_get_name(gint32 image_id) {
+  Image *image = find_image(image_id);
+  return image ? g_strdup(image->name.c_str()) : nullptr;
+}
+
+gboolean fenk_image_set_name(gint32 image_id, const gchar *name) {
+  Image *image = find_image(image_id);
+  if (!image || !name) return FALSE;
+  image->name = name;
+  return TRUE;
+}
+
+gint32 *fenk_image_get_layers(gint32 image_id, gint *n_layers) {
+  Image *image = find_image(image_id);
+  if (!image) {
+    if (n_layers) *n_layers = 0;
+    return nullptr;
+  }
+  return id_array(image->layers, n_layers);
+}
+
+gint32 *fenk_image_get_channels(gint32 image_id, gint *n_channels) {
+  Image *image = find_image(image_id);
+  if (!image) {
+    if (n_channels) *n_channels = 0;
+    return nullptr;
+  }
+  return id_array(image->channels, n_channels);
+}
+
+gint32 *fenk_image_get_vectors(gint32 image_id, gint *n_vectors) {
+  Image *image = find_image(image_id);
+  if (!image) {
+    if (n_vectors) *n_vectors = 0;
+    return nullptr;
+  }
+  return id_array(image->vectors, n_vectors);
+}
+
+// ----------------------------------------------------------------- items
+
+gint32 fenk_layer_new(gint32 image_id, const gchar *name, gint width, gint height,
+                      FenkImageType type, gdouble opacity, FenkLayerModeEffects mode) {
+  gint bpp = fenk_image_type_bpp(type);
+  if (bpp == 0 || !valid_size(width, height)) return -1;
+  if (!(opacity >= 0.0 && opacity <= 100.0)) return -1;
+  if (mode < FENK_NORMAL_MODE || mode > FENK_LIGHTEN_ONLY_MODE) return -1;
+  Item item;
+  item.kind = ItemKind::Layer;
+  item.name = name_or_default(name, "Layer");
+  item.width = width;
+  item.height = height;
+  item.type = type;
+  item.bpp = bpp;
+  item.opacity = opacity;
+  item.mode = mode;
+  return add_drawable(image_id, std::move(item));
+}
+
+gint32 fenk_channel_new(gint32 image_id, const gchar *name, gint width, gint height,
+                        gdouble opacity, const FenkRGB *color) {
+  if (!valid_size(width, height)) return -1;
+  if (!(opacity >= 0.0 && opacity <= 100.0)) return -1;
+  Item item;
+  item.kind = ItemKind::Channel;
+  item.name = name_or_default(name, "Channel");
+  item.width = width;
+  item.height = height;
+  item.type = FENK_GRAY_IMAGE;
+  item.bpp = 1;
+  item.opacity = opacity;
+  if (color) item.color = *color;
+  return add_drawable(image_id, std::move(item));
+}
+
+gint32 fenk_vectors_new(gint32 image_id, const gchar *name) {
+  Item item;
+  item.kind = ItemKind::Vectors;
+  item.name = name_or_default(name, "Path");
+  return add_item(image_id, std::move(item));
+}
+
+gboolean fenk_item_delete(gint32 item_id) {
+  Item *item = find_item(item_id);
+  if (!item) return FALSE;
+  if (Image *image = find_image(item->image_id)) {
+    auto &list = item_list(*image, item->kind);
+    list.erase(std::remove(list.begin(), list.end(), item_id), list.end());
+  }
+  state().items.erase(item_id);
+  return TRUE;
+}
+
+gboolean fenk_item_is_valid(gint32 item_id) {
+  return find_item(item_id) != nullptr;
+}
+
+gboolean fenk_item_is_drawable(gint32 item_id) {
+  return find_drawable(item_id) != nullptr;
+}
+
+gboolean fenk_item_is_layer(gint32 item_id) {
+  Item *item = find_item(item_id);
+  return item && item->kind == ItemKind::Layer;
+}
+
+gboolean fenk_item_is_channel(gint32 item_id) {
+  Item *item = find_item(item_id);
+  return item && item->kind == ItemKind::Channel;
+}
+
+gboolean fenk_item_is_vectors(gint32 item_id) {
+  Item *item = find_item(item_id);
+  return item && item->kind == ItemKind::Vectors;
+}
+
+gint32 fenk_item_get_image(gint32 item_id) {
+  Item *item = find_item(item_id);
+  return item ? item->image_id : -1;
+}
+
+gchar *fenk_item_get_name(gint32 item_id) {
+  Item *item = find_item(item_id);
+  return item ? g_strdup(item->name.c_str()) : nullptr;
+}
+
+gboolean fenk_item_set_name(gint32 item_id, const gchar *name) {
+  Item *item = find_item(item_id);
+  if (!item || !name) return FALSE;
+  item->name = name;
+  return TRUE;
+}
+
+// ------------------------------------------------------------- drawables
+
+gint fenk_drawable_width(gint32 drawable_id) {
+  Item *item = find_drawable(drawable_id);
+  return item ? item->width : -1;
+}
+
+gint fenk_drawable_height(gint32 drawable_id) {
+  Item *item = find_drawable(drawable_id);
+  return item ? item->height : -1;
+}
+
+gint fenk_drawable_bpp(gint32 drawable_id) {
+  Item *item = find_drawable(drawable_id);
+  return item ? item->bpp : -1;
+}
+
+gboolean fenk_drawable_has_alpha(gint32 drawable_id) {
+  Item *item = find_drawable(drawable_id);
+  if (!item) return FALSE;
+  return item->type == FENK_RGBA_IMAGE || item->type == FENK_GRAYA_IMAGE ||
+         item->type == FENK_INDEXEDA_IMAGE;
+}
+
+FenkImageType fenk_drawable_type(gint32 drawable_id) {
+  Item *item = find_drawable(drawable_id);
+  return item ? item->type : FENK_RGB_IMAGE;
+}
+
+gboolean fenk_drawable_get_pixels(gint32 drawable_id, gint x, gint y, gint width, gint height,
+                                  guchar *dest, gsize dest_len) {
+  Item *item = find_drawable(drawable_id);
+  if (!item || !rect_inside(*item, x, y, width, height)) return FALSE;
+  gsize row = static_cast<gsize>(width) * item->bpp;
+  if (row * static_cast<gsize>(height) > dest_len) return FALSE;
+  if (row == 0 || height == 0) return TRUE;
+  if (!dest) return FALSE;
+  gsize stride = static_cast<gsize>(item->width) * item->bpp;
+  const guchar *src = item->pixels.data + static_cast<gsize>(y) * stride +
+                      static_cast<gsize>(x) * item->bpp;
+  for (gint r = 0; r < height; r++) std::memcpy(dest + r * row, src + r * stride, row);
+  return TRUE;
+}
+
+gboolean fenk_drawable_set_pixels(gint32 drawable_id, gint x, gint y, gint width, gint height,
+                                  const guchar *src, gsize src_len) {
+  Item *item = find_drawable(drawable_id);
+  if (!item || !rect_inside(*item, x, y, width, height)) return FALSE;
+  gsize row = static_cast<gsize>(width) * item->bpp;
+  if (row * static_cast<gsize>(height) > src_len) return FALSE;
+  if (row == 0 || height == 0) return TRUE;
+  if (!src) return FALSE;
+  gsize stride = static_cast<gsize>(item->width) * item->bpp;
+  guchar *dest = item->pixels.data + static_cast<gsize>(y) * stride +
+                 static_cast<gsize>(x) * item->bpp;
+  for (gint r = 0; r < height; r++) std::memcpy(dest + r * stride, src + r * row, row);
+  return TRUE;
+}
+
+gboolean fenk_drawable_fill(gint32 drawable_id, const guchar *pixel, gsize pixel_len) {
+  Item *item = find_drawable(drawable_id);
+  if (!item || !pixel || pixel_len != static_cast<gsize>(item->bpp)) return FALSE;
+  gsize size = pixel_bytes(*item);
+  for (gsize off = 0; off < size; off += pixel_len)
+    std::memcpy(item->pixels.data + off, pixel, pixel_len);
+  return TRUE;
+}
+
+const guchar *fenk_drawable_peek_pixels(gint32 drawable_id) {
+  Item *item = find_drawable(drawable_id);
+  return item ? item->pixels.data : nullptr;
+}
+
+FenkDrawable *fenk_drawable_get(gint32 drawable_id) {
+  Item *item = find_drawable(drawable_id);
+  if (!item) return nullptr;
+  FenkDrawable *handle = g_new0(FenkDrawable, 1);
+  handle->drawable_id = drawable_id;
+  handle->width = static_cast<guint>(item->width);
+  handle->height = static_cast<guint>(item->height);
+  handle->bpp = static_cast<guint>(item->bpp);
+  state().handles.insert(handle);
+  return handle;
+}
+
+void fenk_drawable_detach(FenkDrawable *drawable) {
+  if (!drawable) return;
+  // Only handles made here are freed: a stray pointer is refused, not freed.
+  if (state().handles.erase(drawable) == 0) {
+    g_critical("fenk_drawable_detach: %p is no drawable handle", static_cast<void *>(drawable));
+    return;
+  }
+  g_free(drawable);
+}
+
+// -------------------------------------------------------------- progress
+
+guint fenk_progress_install(FenkProgressFunc func, gpointer data) {
+  g_return_val_if_fail(func != nullptr, 0);
+  State &s = state();
+  guint id = ++s.last_handler_id;
+  s.progress.push_back({id, func, data});
+  return id;
+}
+
+void fenk_progress_uninstall(guint handler_id) {
+  auto &list = state().progress;
+  list.erase(std::remove_if(list.begin(), list.end(),
+                            [handler_id](const ProgressHandler &h) { return h.id == handler_id; }),
+             list.end());
+}
+
+}  // extern "C"
+
+namespace {
+
+// Calls each handler installed when the report starts; one that a handler
+// uninstalls meanwhile is skipped.
+gboolean progress_report(gdouble fraction) {
+  std::vector<ProgressHandler> handlers = state().progress;
+  if (handlers.empty()) return FALSE;
+  std::string message = state().progress_message;
+  for (const ProgressHandler &h : handlers) {
+    const auto &now = state().progress;
+    bool installed = std::any_of(now.begin(), now.end(),
+                                 [&h](const ProgressHandler &n) { return n.id == h.id; });
+    if (installed) h.func(message.empty() ? nullptr : message.c_str(), fraction, h.data);
+  }
+  return TRUE;
+}
+
+}  // namespace
+
+extern "C" {
+
+gboolean fenk_progress_init(const gchar *message) {
+  state().progress_message = message ? message : "";
+  return progress_report(0.0);
+}
+
+gboolean fenk_progress_update(gdouble fraction) {
+  if (!(fraction >= 0.0)) fraction = 0.0;  // NaN too
+  if (fraction > 1.0) fraction = 1.0;
+  return progress_report(fraction);
+}
+
+gint fenk_live_object_count(void) {
+  const State &s = state();
+  return static_cast<gint>(s.images.size() + s.items.size() + s.handles.size());
+}
+
+}  // extern "C"

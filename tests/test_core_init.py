@@ -1,0 +1,128 @@
+"""Start-up of _fenkui, each case in a fresh interpreter."""
+import json
+import os
+import subprocess
+import sys
+import textwrap
+
+import pytest
+
+ENV = dict(os.environ)
+
+
+def run_python(code, extra_path=None):
+    env = dict(ENV)
+    if extra_path:
+        env["PYTHONPATH"] = os.pathsep.join([str(extra_path), env.get("PYTHONPATH", "")])
+    proc = subprocess.run([sys.executable, "-c", textwrap.dedent(code)], env=env,
+                          capture_output=True, text=True, timeout=60)
+    return proc
+
+
+REPORT = """
+import json, sys, warnings
+{setup}
+with warnings.catch_warnings(record=True) as caught:
+    warnings.simplefilter("always")
+    import _fenkui
+from gi.repository import GLib
+print(json.dumps({{"prgname": GLib.get_prgname(),
+                  "warnings": [(w.category.__name__, str(w.message)) for w in caught]}}))
+"""
+
+WARNING = ["Warning", "ignoring sys.argv: it must be a list of strings"]
+
+
+@pytest.mark.parametrize("setup, prgname, warned", [
+    ("sys.argv = ['my-plugin', '-x']", "my-plugin", False),
+    ("class L(list): pass\nsys.argv = L(['sub-list'])", "sub-list", False),
+    ("del sys.argv", "pyfenk", False),
+    ("sys.argv = []", "pyfenk", True),
+    ("sys.argv = ('a', 'b')", "pyfenk", True),
+    ("sys.argv = [1, 'b']", "pyfenk", True),
+    ("sys.argv = [b'bytes-name']", "pyfenk", True),
+    ("sys.argv = ['\\udcff']", "pyfenk", True),
+])
+def test_program_name_from_argv(setup, prgname, warned):
+    proc = run_python(REPORT.format(setup=setup))
+    assert proc.returncode == 0, proc.stderr
+    report = json.loads(proc.stdout.strip().splitlines()[-1])
+    assert report["prgname"] == prgname
+    ours = [w for w in report["warnings"] if w[1] == WARNING[1]]
+    assert ours == ([WARNING] if warned else [])
+
+
+def test_warning_as_error_fails_the_import_cleanly():
+    proc = run_python("""
+        import sys, warnings
+        sys.argv = []
+        warnings.simplefilter("error")
+        try:
+            import _fenkui
+        except Warning as e:
+            print("refused:", e)
+        """)
+    assert proc.returncode == 0, proc.stderr
+    assert "refused: ignoring sys.argv: it must be a list of strings" in proc.stdout
+
+
+@pytest.mark.parametrize("module, source, text", [
+    ("fenkcolor", "", "could not find _PyFenkColor_API object"),
+    ("fenkcolor", "_PyFenkColor_API = object()", "could not find _PyFenkColor_API object"),
+    ("fenk", "", "could not find _PyFenk_API object"),
+    ("fenk", "raise ImportError('broken')", "could not import fenk"),
+])
+def test_missing_host_api(tmp_path, module, source, text):
+    (tmp_path / f"{module}.py").write_text(source)
+    proc = run_python(f"""
+        import sys
+        try:
+            import _fenkui
+        except Exception as e:
+            print(type(e).__name__, e, sep=": ")
+        print("fenk imported:", "fenk" in sys.modules)
+        from gi.repository import GLib
+        print("prgname:", GLib.get_prgname())
+        """, extra_path=tmp_path)
+    assert proc.returncode == 0, proc.stderr
+    kind = "ImportError" if text.startswith("could not import") else "RuntimeError"
+    assert f"{kind}: {text}" in proc.stdout
+    if module == "fenkcolor":
+        # start-up stops before the plug-in module is touched
+        assert "fenk imported: False" in proc.stdout
+    # the host's user interface was initialised before the failure
+    assert "prgname: -c" in proc.stdout
+
+
+def test_missing_base_class_leaves_functions_and_constants():
+    proc = run_python("""
+        import sys, types
+        import gi
+        gi.require_version("Gtk", "3.0")
+        from gi.repository import Gtk
+        class Without(types.ModuleType):
+            def __getattr__(self, name):
+                if name == "TreeModel":
+                    raise AttributeError(name)
+                return getattr(Gtk, name)
+        sys.modules["gi.repository.Gtk"] = Without("gi.repository.Gtk")
+        import _fenkui
+        print("functions:", callable(_fenkui.fenk_zoom_model_zoom_step))
+        print("constants:", int(_fenkui.ZOOM_IN), hasattr(_fenkui, "ZoomType"))
+        print("classes:", [n for n in ("Browser", "Ruler", "ZoomPreview") if hasattr(_fenkui, n)])
+        """)
+    assert proc.returncode == 0, proc.stderr
+    assert "cannot import name TreeModel from Gtk" in proc.stderr
+    assert "functions: True" in proc.stdout
+    assert "constants: 0 True" in proc.stdout
+    assert "classes: []" in proc.stdout
+
+
+def test_import_without_display_does_not_kill_the_process():
+    env = dict(ENV)
+    env.pop("DISPLAY", None)
+    env.pop("WAYLAND_DISPLAY", None)
+    proc = subprocess.run([sys.executable, "-c", "import fenkui; print(len(fenkui.__all__) > 60)"],
+                          env=env, capture_output=True, text=True, timeout=60)
+    assert proc.returncode == 0, proc.stderr
+    assert "True" in proc.stdout

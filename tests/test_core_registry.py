@@ -1,0 +1,177 @@
+"""The module's classes: names, bases, GTypes, construction and wrapping."""
+import gc
+
+import pytest
+
+import _fenkui
+import fenkui
+from gi.repository import GdkPixbuf, GObject, Gtk  # noqa: F401
+
+# (class, Python base, kind of constructor) in registration order.
+CLASSES = [
+    ("Browser", Gtk.HPaned, "plain"), ("Button", Gtk.Button, "plain"),
+    ("CellRendererColor", Gtk.CellRenderer, "plain"),
+    ("CellRendererToggle", Gtk.CellRendererToggle, "property"),
+    ("ChainButton", Gtk.Table, "property"), ("ColorArea", Gtk.DrawingArea, "property"),
+    ("ColorButton", "Button", "named"), ("ColorDisplay", GObject.Object, "inherited"),
+    ("ColorDisplayStack", GObject.Object, "plain"), ("ColorHexEntry", Gtk.Entry, "plain"),
+    ("ColorProfileComboBox", Gtk.ComboBox, "property"),
+    ("ColorProfileStore", Gtk.ListStore, "property"), ("ColorScale", Gtk.Scale, "named"),
+    ("ColorSelection", Gtk.VBox, "plain"), ("ColorSelector", Gtk.VBox, "direct"),
+    ("ColorScales", "ColorSelector", "inherited"), ("ColorNotebook", "ColorSelector", "inherited"),
+    ("Dialog", Gtk.Dialog, "named"), ("EnumLabel", Gtk.Label, "named"),
+    ("Frame", Gtk.Frame, "property"), ("HintBox", Gtk.HBox, "property"),
+    ("IntComboBox", Gtk.ComboBox, "named"), ("ImageComboBox", "IntComboBox", "direct"),
+    ("EnumComboBox", "IntComboBox", "direct"), ("DrawableComboBox", "IntComboBox", "direct"),
+    ("ChannelComboBox", "IntComboBox", "direct"), ("IntStore", Gtk.ListStore, "plain"),
+    ("EnumStore", "IntStore", "direct"), ("LayerComboBox", "IntComboBox", "direct"),
+    ("MemsizeEntry", Gtk.HBox, "direct"), ("NumberPairEntry", Gtk.Entry, "property"),
+    ("OffsetArea", Gtk.DrawingArea, "direct"), ("PageSelector", Gtk.VBox, "plain"),
+    ("PathEditor", Gtk.VBox, "property"), ("PickButton", Gtk.Button, "plain"),
+    ("Preview", Gtk.VBox, "inherited"), ("AspectPreview", "Preview", "named"),
+    ("PreviewArea", Gtk.DrawingArea, "plain"), ("ProcBrowserDialog", "Dialog", "named"),
+    ("ProgressBar", Gtk.ProgressBar, "plain"), ("ScrolledPreview", "Preview", "inherited"),
+    ("DrawablePreview", "ScrolledPreview", "named"), ("SelectButton", Gtk.HBox, "inherited"),
+    ("PatternSelectButton", "SelectButton", "property"),
+    ("PaletteSelectButton", "SelectButton", "property"),
+    ("GradientSelectButton", "SelectButton", "property"),
+    ("FontSelectButton", "SelectButton", "property"),
+    ("BrushSelectButton", "SelectButton", "property"), ("Ruler", Gtk.Widget, "property"),
+    ("SizeEntry", Gtk.Table, "abstract"), ("StringComboBox", Gtk.ComboBox, "property"),
+    ("UnitMenu", Gtk.ComboBox, "abstract"), ("VectorsComboBox", "IntComboBox", "direct"),
+    ("ZoomModel", GObject.Object, "plain"), ("ZoomPreview", "ScrolledPreview", "named"),
+]
+
+PLAIN = [name for name, _, kind in CLASSES if kind == "plain"]
+ENUMS = ["AspectType", "ChainPosition", "ColorAreaType", "ColorSelectorChannel",
+         "PageSelectorTarget", "SizeEntryUpdatePolicy", "ZoomType"]
+
+
+def test_table_is_complete():
+    assert len(CLASSES) == 55
+    assert sum(1 for _, _, kind in CLASSES if kind == "plain") == 12
+    classes = [n for n in dir(_fenkui) if isinstance(getattr(_fenkui, n), type)
+               and issubclass(getattr(_fenkui, n), GObject.Object)]
+    assert sorted(classes) == sorted(name for name, _, _ in CLASSES)
+
+
+@pytest.mark.parametrize("name, base, kind", CLASSES)
+def test_class_shape(name, base, kind):
+    cls = getattr(fenkui, name)
+    assert cls is getattr(_fenkui, name)
+    base = getattr(fenkui, base) if isinstance(base, str) else base
+    assert cls.__bases__ == (base,)
+    assert cls.__module__ == "fenkui" and cls.__name__ == name
+    assert cls.__gtype__.name == "Fenk" + name
+    assert cls.__gtype__.pytype is cls
+    assert repr(cls) == f"<class 'fenkui.{name}'>"
+    # Python code can subclass every class, and gets a GType of its own
+    sub = type("My" + name, (cls,), {})
+    assert sub.__gtype__.parent == cls.__gtype__
+    if kind != "inherited":
+        assert "__init__" in cls.__dict__
+
+
+def test_enumerations_and_their_constants():
+    for name in ENUMS:
+        enum = getattr(fenkui, name)
+        assert issubclass(enum, GObject.GEnum)
+        for value in enum.__enum_values__.values():
+            constant = value.value_name[len("FENK_"):]
+            assert value.value_name.startswith("FENK_")
+            assert getattr(fenkui, constant) == value and isinstance(getattr(fenkui, constant), enum)
+    assert fenkui.ZOOM_IN == 0 and isinstance(fenkui.CHAIN_LEFT, fenkui.ChainPosition)
+
+
+@pytest.mark.parametrize("name", PLAIN)
+def test_plain_constructor_makes_the_object_and_refuses_arguments(name):
+    cls = getattr(fenkui, name)
+    obj = cls()
+    assert type(obj) is cls and GObject.type_name(obj) == "Fenk" + name
+    with pytest.raises(TypeError, match=rf"fenkui\.{name}\.__init__"):
+        cls(1)
+    with pytest.raises(TypeError, match=rf"fenkui\.{name}\.__init__"):
+        cls(bogus=1)
+
+
+@pytest.mark.parametrize("name", ["SizeEntry", "UnitMenu"])
+def test_abstract_classes_refuse_construction(name):
+    cls = getattr(fenkui, name)
+    with pytest.raises(NotImplementedError, match=rf"^fenkui\.{name} is an abstract widget$"):
+        cls()
+    sub = type("MyEntry", (cls,), {})
+    with pytest.raises(NotImplementedError, match=r"^MyEntry is an abstract widget$"):
+        sub()
+
+
+def test_object_made_in_c_comes_back_as_its_class():
+    ruler = GObject.new(fenkui.Ruler.__gtype__, orientation=Gtk.Orientation.HORIZONTAL)
+    assert type(ruler) is fenkui.Ruler
+    box = Gtk.Box()
+    box.add(ruler)
+    del ruler
+    gc.collect()
+    first = box.get_children()[0]
+    assert type(first) is fenkui.Ruler
+    assert box.get_children()[0] is first
+
+
+def test_subclass_instances_work_and_chain_up():
+    class Counted(fenkui.Browser):
+        made = 0
+
+        def __init__(self):
+            super().__init__()
+            Counted.made += 1
+
+    obj = Counted()
+    assert Counted.made == 1 and isinstance(obj, Gtk.Paned)
+    assert GObject.type_name(obj) != "FenkBrowser"
+    box = Gtk.Box()
+    box.add(obj)
+    assert box.get_children()[0] is obj
+
+
+def test_methods_refuse_a_wrapper_without_gobject():
+    class Lazy(fenkui.Ruler):
+        def __init__(self):
+            pass  # never chains up
+
+    lazy = Lazy()
+    with pytest.raises(RuntimeError, match="has no GObject"):
+        lazy.get_position()
+    with pytest.raises((RuntimeError, TypeError)):
+        fenkui.Ruler.get_position(lazy)
+
+
+def test_constructor_on_existing_wrapper_is_harmless():
+    browser = fenkui.Browser()
+    gobj_hash = hash(browser)
+    browser.__init__()
+    assert hash(browser) == gobj_hash
+
+
+def test_wrapped_widget_packs_and_shows(toplevel, pump):
+    box = Gtk.VBox()
+    browser = fenkui.Browser()
+    button = fenkui.Button()
+    button.set_label("Press")
+    box.pack_start(browser, True, True, 0)
+    box.pack_start(button, False, False, 0)
+    toplevel.add(box)
+    clicked = []
+    button.connect("clicked", lambda b: clicked.append(b))
+    toplevel.show_all()
+    pump(0.05)
+    assert browser.get_mapped() and button.get_mapped()
+    button.clicked()
+    assert clicked == [button]
+
+
+def test_property_constructor_defaults_and_conversion_errors():
+    ruler = fenkui.Ruler(Gtk.Orientation.VERTICAL)
+    assert ruler.props.orientation == Gtk.Orientation.VERTICAL
+    with pytest.raises(TypeError):
+        fenkui.Ruler("not an orientation value at all")
+    with pytest.raises(TypeError, match=r"fenkui\.Ruler\.__init__"):
+        fenkui.Ruler()
