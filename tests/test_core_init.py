@@ -24,30 +24,38 @@ import json, sys, warnings
 {setup}
 with warnings.catch_warnings(record=True) as caught:
     warnings.simplefilter("always")
-    import _fenkui
+    try:
+        import _fenkui
+        failure = None
+    except ImportError as e:
+        failure = str(e)
 from gi.repository import GLib
-print(json.dumps({{"prgname": GLib.get_prgname(),
+print(json.dumps({{"prgname": GLib.get_prgname(), "failure": failure,
                   "warnings": [(w.category.__name__, str(w.message)) for w in caught]}}))
 """
 
 WARNING = ["Warning", "ignoring sys.argv: it must be a list of strings"]
 
 
-@pytest.mark.parametrize("setup, prgname, warned", [
-    ("sys.argv = ['my-plugin', '-x']", "my-plugin", False),
-    ("class L(list): pass\nsys.argv = L(['sub-list'])", "sub-list", False),
-    ("del sys.argv", "pyfenk", False),
-    ("sys.argv = []", "pyfenk", True),
-    ("sys.argv = ('a', 'b')", "pyfenk", True),
-    ("sys.argv = [1, 'b']", "pyfenk", True),
-    ("sys.argv = [b'bytes-name']", "pyfenk", True),
-    ("sys.argv = ['\\udcff']", "pyfenk", True),
+# gi's own Gdk start-up needs sys.argv to be a list of strings: where it is
+# not, the import ends later with "could not import Gtk"; the program name
+# and the warning come first all the same.
+@pytest.mark.parametrize("setup, prgname, warned, imports", [
+    ("sys.argv = ['my-plugin', '-x']", "my-plugin", False, True),
+    ("class L(list): pass\nsys.argv = L(['sub-list'])", "sub-list", False, True),
+    ("del sys.argv", "pyfenk", False, False),
+    ("sys.argv = []", "pyfenk", True, True),
+    ("sys.argv = ('a', 'b')", "pyfenk", True, True),
+    ("sys.argv = [1, 'b']", "pyfenk", True, False),
+    ("sys.argv = [b'bytes-name']", "pyfenk", True, False),
+    ("sys.argv = ['\\udcff']", "pyfenk", True, False),
 ])
-def test_program_name_from_argv(setup, prgname, warned):
+def test_program_name_from_argv(setup, prgname, warned, imports):
     proc = run_python(REPORT.format(setup=setup))
     assert proc.returncode == 0, proc.stderr
     report = json.loads(proc.stdout.strip().splitlines()[-1])
     assert report["prgname"] == prgname
+    assert report["failure"] == (None if imports else "could not import Gtk")
     ours = [w for w in report["warnings"] if w[1] == WARNING[1]]
     assert ours == ([WARNING] if warned else [])
 

@@ -127,13 +127,15 @@ const EnumEntry enum_table[] = {
     {"ZoomType", fenk_zoom_type_get_type},
 };
 
+// A failure here, or one left by class registration, must not fail the
+// import: it is printed and cleared. The registration's error is printed
+// first: PyGObject must not be called with an exception pending.
 void fenkui_add_constants(PyObject *module, const char *strip_prefix) {
+  if (PyErr_Occurred()) PyErr_Print();
   for (const EnumEntry &e : enum_table) {
-    if (PyErr_Occurred()) break;  // one failure is enough to report
     PyRef added(pyg_enum_add(module, e.name, strip_prefix, e.get_type()));
+    if (!added) break;  // one failure is enough to report
   }
-  // A failure here, or one left by class registration, must not fail the
-  // import: it is printed and cleared.
   if (PyErr_Occurred()) PyErr_Print();
 }
 

@@ -9,7 +9,7 @@
 namespace {
 
 template <typename T>
-gpointer record_copy(gconstpointer boxed) {
+gpointer record_copy(gpointer boxed) {
   return g_memdup2(boxed, sizeof(T));
 }
 
@@ -153,7 +153,7 @@ void fenk_hsv_to_rgb(const FenkHSV *hsv, FenkRGB *rgb) {
 gboolean fenk_rgb_parse_hex(FenkRGB *rgb, const gchar *hex, gint len) {
   g_return_val_if_fail(rgb != nullptr, FALSE);
   if (!hex) return FALSE;
-  size_t n = len < 0 ? std::strlen(hex) : std::strnlen(hex, static_cast<size_t>(len));
+  size_t n = len < 0 ? std::strlen(hex) : strnlen(hex, static_cast<size_t>(len));
   if (n > 0 && hex[0] == '#') {
     hex++;
     n--;

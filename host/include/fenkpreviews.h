@@ -71,6 +71,7 @@ GtkWidget *fenk_preview_area_get_menu(FenkPreviewArea *area);
 #define FENK_TYPE_PREVIEW (fenk_preview_get_type())
 #define FENK_PREVIEW(obj) (G_TYPE_CHECK_INSTANCE_CAST((obj), FENK_TYPE_PREVIEW, FenkPreview))
 #define FENK_IS_PREVIEW(obj) (G_TYPE_CHECK_INSTANCE_TYPE((obj), FENK_TYPE_PREVIEW))
+#define FENK_PREVIEW_CLASS(klass) (G_TYPE_CHECK_CLASS_CAST((klass), FENK_TYPE_PREVIEW, FenkPreviewClass))
 #define FENK_PREVIEW_GET_CLASS(obj) (G_TYPE_INSTANCE_GET_CLASS((obj), FENK_TYPE_PREVIEW, FenkPreviewClass))
 
 typedef struct _FenkPreview {
@@ -121,6 +122,8 @@ void fenk_preview_set_image_type(FenkPreview *preview, FenkImageType type);
 void fenk_preview_set_size(FenkPreview *preview, gint width, gint height);
 void fenk_preview_set_offsets(FenkPreview *preview, gint xoff, gint yoff);
 void fenk_preview_get_offsets(FenkPreview *preview, gint *xoff, gint *yoff);
+/* The frame around the area: a subclass puts its own layout in it. */
+GtkWidget *fenk_preview_get_frame(FenkPreview *preview);
 
 /* -------------------------------------------------------- scrolled preview */
 

@@ -1,0 +1,73 @@
+// fenkui.ProcBrowserDialog: the host's procedure browser, filled at once by
+// an initial empty search. Buttons and help bridge are those of
+// fenkui.Dialog (dialog.cpp).
+#include "pyfenkui.h"
+
+#include "fenkdialogs.h"
+
+// From dialog.cpp.
+bool pyfenk_dialog_buttons_arg(PyObject *buttons);
+bool pyfenk_dialog_help_func_arg(PyObject *help_func, FenkHelpFunc *host_func);
+int pyfenk_dialog_add_buttons(PyObject *self, PyObject *buttons);
+void pyfenk_dialog_set_help_data(PyObject *self, PyObject *help_func);
+
+namespace {
+
+PyObject *optional_string(const char *text) {
+  if (!text) Py_RETURN_NONE;
+  return PyUnicode_FromString(text);
+}
+
+}  // namespace
+
+int _wrap_fenk_proc_browser_dialog_new(PyObject *self, PyObject *args, PyObject *kwargs) {
+  if (pyfenk_has_gobject(self)) return 0;
+  static char *kwlist[] = {const_cast<char *>("title"),     const_cast<char *>("role"),
+                           const_cast<char *>("help_func"), const_cast<char *>("help_id"),
+                           const_cast<char *>("buttons"),   nullptr};
+  const char *title, *role, *help_id = nullptr;
+  PyObject *help_func = nullptr, *buttons = nullptr;
+  if (!PyArg_ParseTupleAndKeywords(args, kwargs, "zz|OzO:fenkui.FenkProcBrowserDialog.__init__",
+                                   kwlist, &title, &role, &help_func, &help_id, &buttons))
+    return -1;
+  if (!pyfenk_dialog_buttons_arg(buttons)) return -1;
+  FenkHelpFunc host_help_func;
+  if (!pyfenk_dialog_help_func_arg(help_func, &host_help_func)) return -1;
+
+  PyRef py_title(optional_string(title)), py_role(optional_string(role));
+  PyRef py_help_id(optional_string(help_id));
+  PyRef py_help_func(pyfenk_pointer_value(reinterpret_cast<gpointer>(host_help_func)));
+  if (!py_title || !py_role || !py_help_id || !py_help_func) return -1;
+  if (pyfenk_construct(self, {{"title", py_title.get()},
+                              {"role", py_role.get()},
+                              {"help-func", py_help_func.get()},
+                              {"help-id", py_help_id.get()}}) < 0)
+    return -1;
+  if (!pygobject_get(self)) {
+    PyErr_SetString(PyExc_RuntimeError, "could not create FenkProcBrowserDialog object");
+    return -1;
+  }
+  if (pyfenk_dialog_add_buttons(self, buttons) < 0) return -1;
+  pyfenk_dialog_set_help_data(self, help_func);
+
+  auto *dialog = pyfenk_cast<FenkProcBrowserDialog>(self, FENK_TYPE_PROC_BROWSER_DIALOG);
+  if (!dialog) return -1;
+  // The empty search lists every procedure.
+  g_signal_emit_by_name(dialog->browser, "search", "", 0);
+  return 0;
+}
+
+namespace {
+
+PyObject *_wrap_fenk_proc_browser_dialog_get_selected(PyObject *self, PyObject *) {
+  auto *dialog = pyfenk_cast<FenkProcBrowserDialog>(self, FENK_TYPE_PROC_BROWSER_DIALOG);
+  if (!dialog) return nullptr;
+  return pyfenk_owned_string(fenk_proc_browser_dialog_get_selected(dialog));
+}
+
+}  // namespace
+
+PyMethodDef _PyFenkProcBrowserDialog_methods[] = {
+    {"get_selected", PYFENK_METH(_wrap_fenk_proc_browser_dialog_get_selected), METH_NOARGS,
+     nullptr},
+    {nullptr, nullptr, 0, nullptr}};

@@ -1,0 +1,65 @@
+/* libfenk: the editor's brushes, patterns, gradients, fonts and palettes,
+ * the current one of each, and selections: a plug-in opens a selection of
+ * one kind under a callback name, the editor reports each choice to it,
+ * and the selection ends by that name. */
+#ifndef FENK_RESOURCES_H
+#define FENK_RESOURCES_H
+
+#include <glib.h>
+#include "fenkcolor.h"
+
+G_BEGIN_DECLS
+
+typedef enum {
+  FENK_RESOURCE_BRUSH,
+  FENK_RESOURCE_PATTERN,
+  FENK_RESOURCE_GRADIENT,
+  FENK_RESOURCE_FONT,
+  FENK_RESOURCE_PALETTE
+} FenkResourceKind;
+
+#define FENK_RESOURCE_MAX_COLORS 8
+
+/* What a chooser needs to show a resource. */
+typedef struct {
+  const gchar *name;
+  /* pattern: the two tile colours; gradient: its stops, evenly spaced;
+   * palette: its entries; brush and font: none */
+  FenkRGB colors[FENK_RESOURCE_MAX_COLORS];
+  gint n_colors;
+  gdouble size;     /* brush: diameter in pixels; pattern: tile size */
+  gdouble hardness; /* brush: 0.0 (soft) to 1.0 (hard) */
+  gint spacing;     /* brush: default spacing in percent */
+} FenkResourceInfo;
+
+/* The names of all resources of kind in the editor's order, NULL-terminated
+ * (g_strfreev). */
+gchar **fenk_resource_list(FenkResourceKind kind);
+/* The record of a resource, kept by libfenk; NULL for an unknown name. */
+const FenkResourceInfo *fenk_resource_lookup(FenkResourceKind kind, const gchar *name);
+/* The current resource of kind (kept by libfenk), NULL when there is none. */
+const gchar *fenk_resource_get_current(FenkResourceKind kind);
+/* FALSE for an unknown name (the current one is then unchanged). */
+gboolean fenk_resource_set_current(FenkResourceKind kind, const gchar *name);
+
+/* Called with each chosen name (closing FALSE), and once with the last
+ * choice and closing TRUE when the selection ends. */
+typedef void (*FenkResourceSelectCallback)(const gchar *name, gboolean closing, gpointer data);
+
+/* Opens a selection of kind starting at initial (may be NULL); returns its
+ * callback name, kept by libfenk until the selection ends. */
+const gchar *fenk_resource_select_new(FenkResourceKind kind, const gchar *initial,
+                                      FenkResourceSelectCallback callback, gpointer data);
+/* The editor reports a choice to the selection under callback_name. FALSE for
+ * an unknown selection or a name that is no resource of its kind. */
+gboolean fenk_resource_select_choose(const gchar *callback_name, const gchar *name);
+/* Ends the selection under callback_name, of any kind; nothing for an
+ * unknown name. */
+void fenk_resource_select_destroy(const gchar *callback_name);
+/* Ends the pattern selection under pattern_callback; nothing for a name that
+ * no pattern selection uses. */
+void fenk_pattern_select_destroy(const gchar *pattern_callback);
+
+G_END_DECLS
+
+#endif

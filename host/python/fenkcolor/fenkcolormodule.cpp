@@ -1,0 +1,300 @@
+// Python module fenkcolor: the editor's colour records as PyGObject boxed
+// values, so that gi hands FenkRGB and FenkHSV GValues out as these classes
+// and takes them back for properties of those types.
+#define PY_SSIZE_T_CLEAN
+#include <Python.h>
+#include <pygobject.h>  // defines _PyGObject_API for this module
+
+#include "fenkcolor.h"
+#include "pyfenk.h"
+
+namespace {
+
+PyTypeObject PyFenkRGB_Type = {PyVarObject_HEAD_INIT(nullptr, 0)};
+PyTypeObject PyFenkHSV_Type = {PyVarObject_HEAD_INIT(nullptr, 0)};
+
+// The record of a colour value, checked: only a boxed of the expected GType
+// with data is read, whatever Python did to the object.
+template <typename T>
+T *record_of(PyObject *self, GType type) {
+  PyGBoxed *boxed = reinterpret_cast<PyGBoxed *>(self);
+  if (!PyObject_TypeCheck(self, &PyGBoxed_Type) || boxed->gtype != type || !boxed->boxed) {
+    PyErr_Format(PyExc_TypeError, "%s value holds no %s", Py_TYPE(self)->tp_name,
+                 g_type_name(type));
+    return nullptr;
+  }
+  return static_cast<T *>(boxed->boxed);
+}
+
+FenkRGB *rgb_of(PyObject *self) { return record_of<FenkRGB>(self, FENK_TYPE_RGB); }
+FenkHSV *hsv_of(PyObject *self) { return record_of<FenkHSV>(self, FENK_TYPE_HSV); }
+
+// A new value of type (the class or a Python subclass) owning a zeroed record
+// with alpha 1.0.
+template <typename T>
+PyObject *colour_alloc(PyTypeObject *type, GType gtype) {
+  PyObject *self = type->tp_alloc(type, 0);
+  if (!self) return nullptr;
+  T *record = g_new0(T, 1);
+  record->a = 1.0;
+  PyGBoxed *boxed = reinterpret_cast<PyGBoxed *>(self);
+  boxed->boxed = record;
+  boxed->gtype = gtype;
+  boxed->free_on_dealloc = TRUE;
+  return self;
+}
+
+PyObject *rgb_new(PyTypeObject *type, PyObject *, PyObject *) {
+  return colour_alloc<FenkRGB>(type, FENK_TYPE_RGB);
+}
+
+PyObject *hsv_new(PyTypeObject *type, PyObject *, PyObject *) {
+  return colour_alloc<FenkHSV>(type, FENK_TYPE_HSV);
+}
+
+int rgb_init(PyObject *self, PyObject *args, PyObject *kwargs) {
+  static const char *kwlist[] = {"r", "g", "b", "a", nullptr};
+  double r = 0.0, g = 0.0, b = 0.0, a = 1.0;
+  if (!PyArg_ParseTupleAndKeywords(args, kwargs, "|dddd:fenkcolor.RGB.__init__",
+                                   const_cast<char **>(kwlist), &r, &g, &b, &a))
+    return -1;
+  FenkRGB *rgb = rgb_of(self);
+  if (!rgb) return -1;
+  fenk_rgba_set(rgb, r, g, b, a);
+  return 0;
+}
+
+int hsv_init(PyObject *self, PyObject *args, PyObject *kwargs) {
+  static const char *kwlist[] = {"h", "s", "v", "a", nullptr};
+  double h, s, v, a = 1.0;
+  if (!PyArg_ParseTupleAndKeywords(args, kwargs, "ddd|d:fenkcolor.HSV.__init__",
+                                   const_cast<char **>(kwlist), &h, &s, &v, &a))
+    return -1;
+  FenkHSV *hsv = hsv_of(self);
+  if (!hsv) return -1;
+  fenk_hsv_set(hsv, h, s, v);
+  hsv->a = a;
+  return 0;
+}
+
+// Attribute access by the offset of a double in the record.
+template <typename T, T *(*of)(PyObject *)>
+PyObject *channel_get(PyObject *self, void *offset) {
+  T *record = of(self);
+  if (!record) return nullptr;
+  return PyFloat_FromDouble(
+      *reinterpret_cast<double *>(reinterpret_cast<char *>(record) + reinterpret_cast<size_t>(offset)));
+}
+
+template <typename T, T *(*of)(PyObject *)>
+int channel_set(PyObject *self, PyObject *value, void *offset) {
+  if (!value) {
+    PyErr_SetString(PyExc_TypeError, "colour channels cannot be deleted");
+    return -1;
+  }
+  double v = PyFloat_AsDouble(value);
+  if (v == -1.0 && PyErr_Occurred()) return -1;
+  T *record = of(self);
+  if (!record) return -1;
+  *reinterpret_cast<double *>(reinterpret_cast<char *>(record) + reinterpret_cast<size_t>(offset)) = v;
+  return 0;
+}
+
+#define RGB_CHANNEL(field)                                                        \
+  {#field, channel_get<FenkRGB, rgb_of>, channel_set<FenkRGB, rgb_of>, nullptr,   \
+   reinterpret_cast<void *>(offsetof(FenkRGB, field))}
+#define HSV_CHANNEL(field)                                                        \
+  {#field, channel_get<FenkHSV, hsv_of>, channel_set<FenkHSV, hsv_of>, nullptr,   \
+   reinterpret_cast<void *>(offsetof(FenkHSV, field))}
+
+PyGetSetDef rgb_getset[] = {RGB_CHANNEL(r), RGB_CHANNEL(g), RGB_CHANNEL(b), RGB_CHANNEL(a),
+                            {nullptr, nullptr, nullptr, nullptr, nullptr}};
+PyGetSetDef hsv_getset[] = {HSV_CHANNEL(h), HSV_CHANNEL(s), HSV_CHANNEL(v), HSV_CHANNEL(a),
+                            {nullptr, nullptr, nullptr, nullptr, nullptr}};
+
+// The class name without the module, for reprs of subclasses too.
+const char *short_name(PyObject *self) {
+  const char *name = Py_TYPE(self)->tp_name;
+  const char *dot = strrchr(name, '.');
+  return dot ? dot + 1 : name;
+}
+
+PyObject *four_floats_repr(PyObject *self, const char *names, const double *v) {
+  PyObject *f[4] = {};
+  for (int i = 0; i < 4; i++)
+    if (!(f[i] = PyFloat_FromDouble(v[i]))) {
+      for (int j = 0; j < i; j++) Py_DECREF(f[j]);
+      return nullptr;
+    }
+  PyObject *repr = PyUnicode_FromFormat("%s(%c=%R, %c=%R, %c=%R, %c=%R)", short_name(self),
+                                        names[0], f[0], names[1], f[1], names[2], f[2],
+                                        names[3], f[3]);
+  for (PyObject *o : f) Py_DECREF(o);
+  return repr;
+}
+
+PyObject *rgb_repr(PyObject *self) {
+  FenkRGB *rgb = rgb_of(self);
+  if (!rgb) return nullptr;
+  const double v[4] = {rgb->r, rgb->g, rgb->b, rgb->a};
+  return four_floats_repr(self, "rgba", v);
+}
+
+PyObject *hsv_repr(PyObject *self) {
+  FenkHSV *hsv = hsv_of(self);
+  if (!hsv) return nullptr;
+  const double v[4] = {hsv->h, hsv->s, hsv->v, hsv->a};
+  return four_floats_repr(self, "hsva", v);
+}
+
+// Equal when both hold the same kind of record with the same four values;
+// the values are mutable, so the classes are not hashable.
+template <typename T>
+PyObject *colour_richcompare(PyObject *self, PyObject *other, int op, GType gtype) {
+  if ((op != Py_EQ && op != Py_NE) || !pyg_boxed_check(other, gtype) ||
+      !pyg_boxed_get_ptr(other) || !pyg_boxed_check(self, gtype) || !pyg_boxed_get_ptr(self))
+    Py_RETURN_NOTIMPLEMENTED;
+  const T *a = pyg_boxed_get(self, T);
+  const T *b = pyg_boxed_get(other, T);
+  const double *x = reinterpret_cast<const double *>(a);
+  const double *y = reinterpret_cast<const double *>(b);
+  bool equal = x[0] == y[0] && x[1] == y[1] && x[2] == y[2] && x[3] == y[3];
+  return PyBool_FromLong(equal == (op == Py_EQ));
+}
+
+PyObject *rgb_richcompare(PyObject *self, PyObject *other, int op) {
+  return colour_richcompare<FenkRGB>(self, other, op, FENK_TYPE_RGB);
+}
+
+PyObject *hsv_richcompare(PyObject *self, PyObject *other, int op) {
+  return colour_richcompare<FenkHSV>(self, other, op, FENK_TYPE_HSV);
+}
+
+// A copy of the same class, with a shallow copy of a subclass's __dict__.
+template <typename T>
+PyObject *colour_copy(PyObject *self, GType gtype) {
+  T *record = record_of<T>(self, gtype);
+  if (!record) return nullptr;
+  PyTypeObject *type = Py_TYPE(self);
+  PyObject *copy = colour_alloc<T>(type, gtype);
+  if (!copy) return nullptr;
+  *pyg_boxed_get(copy, T) = *record;
+  PyObject **dict = _PyObject_GetDictPtr(self);
+  if (dict && *dict && PyDict_Size(*dict) > 0) {
+    PyObject *target = PyObject_GenericGetDict(copy, nullptr);
+    int failed = !target || PyDict_Update(target, *dict) < 0;
+    Py_XDECREF(target);
+    if (failed) {
+      Py_DECREF(copy);
+      return nullptr;
+    }
+  }
+  return copy;
+}
+
+PyObject *rgb_copy(PyObject *self, PyObject *) { return colour_copy<FenkRGB>(self, FENK_TYPE_RGB); }
+PyObject *hsv_copy(PyObject *self, PyObject *) { return colour_copy<FenkHSV>(self, FENK_TYPE_HSV); }
+// The channels are floats: a deep copy is a copy.
+PyObject *rgb_deepcopy(PyObject *self, PyObject *) { return rgb_copy(self, nullptr); }
+PyObject *hsv_deepcopy(PyObject *self, PyObject *) { return hsv_copy(self, nullptr); }
+
+PyObject *wrap_rgb(const FenkRGB *rgb);
+PyObject *wrap_hsv(const FenkHSV *hsv);
+
+PyObject *rgb_to_hsv(PyObject *self, PyObject *) {
+  FenkRGB *rgb = rgb_of(self);
+  if (!rgb) return nullptr;
+  FenkHSV hsv;
+  fenk_rgb_to_hsv(rgb, &hsv);
+  return wrap_hsv(&hsv);
+}
+
+PyObject *hsv_to_rgb(PyObject *self, PyObject *) {
+  FenkHSV *hsv = hsv_of(self);
+  if (!hsv) return nullptr;
+  FenkRGB rgb;
+  fenk_hsv_to_rgb(hsv, &rgb);
+  return wrap_rgb(&rgb);
+}
+
+PyMethodDef rgb_methods[] = {
+    {"to_hsv", rgb_to_hsv, METH_NOARGS, "The colour as a fenkcolor.HSV value."},
+    {"__copy__", rgb_copy, METH_NOARGS, nullptr},
+    {"__deepcopy__", rgb_deepcopy, METH_O, nullptr},
+    {nullptr, nullptr, 0, nullptr}};
+
+PyMethodDef hsv_methods[] = {
+    {"to_rgb", hsv_to_rgb, METH_NOARGS, "The colour as a fenkcolor.RGB value."},
+    {"__copy__", hsv_copy, METH_NOARGS, nullptr},
+    {"__deepcopy__", hsv_deepcopy, METH_O, nullptr},
+    {nullptr, nullptr, 0, nullptr}};
+
+template <typename T>
+PyObject *wrap_record(PyTypeObject *type, GType gtype, const T *record) {
+  if (!record) {
+    PyErr_Format(PyExc_ValueError, "no %s record to wrap", g_type_name(gtype));
+    return nullptr;
+  }
+  PyObject *self = colour_alloc<T>(type, gtype);
+  if (self) *pyg_boxed_get(self, T) = *record;
+  return self;
+}
+
+PyObject *wrap_rgb(const FenkRGB *rgb) { return wrap_record(&PyFenkRGB_Type, FENK_TYPE_RGB, rgb); }
+PyObject *wrap_hsv(const FenkHSV *hsv) { return wrap_record(&PyFenkHSV_Type, FENK_TYPE_HSV, hsv); }
+
+void *fenkcolor_api[PYFENKCOLOR_API_SIZE];
+
+void setup_type(PyTypeObject *type, const char *name, const char *doc, newfunc new_fn,
+                initproc init, reprfunc repr, richcmpfunc compare, PyMethodDef *methods,
+                PyGetSetDef *getset) {
+  type->tp_name = name;
+  type->tp_basicsize = sizeof(PyGBoxed);
+  type->tp_flags = Py_TPFLAGS_DEFAULT | Py_TPFLAGS_BASETYPE;
+  type->tp_doc = doc;
+  type->tp_new = new_fn;
+  type->tp_init = init;
+  type->tp_repr = repr;
+  type->tp_richcompare = compare;
+  type->tp_methods = methods;
+  type->tp_getset = getset;
+}
+
+PyModuleDef fenkcolor_module = {PyModuleDef_HEAD_INIT, "fenkcolor",
+                                "The editor's colour values (RGB and HSV).", -1, nullptr};
+
+}  // namespace
+
+PyMODINIT_FUNC PyInit_fenkcolor(void) {
+  pygobject_init(-1, -1, -1);
+  if (PyErr_Occurred()) return nullptr;
+
+  setup_type(&PyFenkRGB_Type, "fenkcolor.RGB", "RGB(r=0.0, g=0.0, b=0.0, a=1.0)", rgb_new,
+             rgb_init, rgb_repr, rgb_richcompare, rgb_methods, rgb_getset);
+  setup_type(&PyFenkHSV_Type, "fenkcolor.HSV", "HSV(h, s, v, a=1.0)", hsv_new, hsv_init,
+             hsv_repr, hsv_richcompare, hsv_methods, hsv_getset);
+
+  PyObject *module = PyModule_Create(&fenkcolor_module);
+  if (!module) return nullptr;
+  PyObject *dict = PyModule_GetDict(module);  // borrowed
+  // Readies the types on PyGBoxed_Type and makes gi wrap the GTypes in them.
+  pyg_register_boxed(dict, "RGB", FENK_TYPE_RGB, &PyFenkRGB_Type);
+  pyg_register_boxed(dict, "HSV", FENK_TYPE_HSV, &PyFenkHSV_Type);
+  if (PyErr_Occurred() || !PyDict_GetItemString(dict, "RGB") || !PyDict_GetItemString(dict, "HSV")) {
+    if (!PyErr_Occurred()) PyErr_SetString(PyExc_ImportError, "could not register fenkcolor types");
+    Py_DECREF(module);
+    return nullptr;
+  }
+
+  fenkcolor_api[PYFENKCOLOR_API_RGB_TYPE] = &PyFenkRGB_Type;
+  fenkcolor_api[PYFENKCOLOR_API_WRAP_RGB] = reinterpret_cast<void *>(static_cast<PyFenkWrapRGB>(wrap_rgb));
+  fenkcolor_api[PYFENKCOLOR_API_HSV_TYPE] = &PyFenkHSV_Type;
+  fenkcolor_api[PYFENKCOLOR_API_WRAP_HSV] = reinterpret_cast<void *>(static_cast<PyFenkWrapHSV>(wrap_hsv));
+  PyObject *capsule = PyCapsule_New(fenkcolor_api, "fenkcolor._PyFenkColor_API", nullptr);
+  if (!capsule || PyModule_AddObject(module, "_PyFenkColor_API", capsule) < 0) {
+    Py_XDECREF(capsule);
+    Py_DECREF(module);
+    return nullptr;
+  }
+  return module;
+}

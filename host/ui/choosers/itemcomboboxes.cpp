@@ -1,0 +1,116 @@
+// The image, drawable, channel, layer and vectors combo boxes: integer
+// combo boxes over the IDs of the editor's objects, filtered once, while
+// they are built, by a constraint function.
+#include "fenkchoosersui.h"
+
+namespace {
+
+gchar *image_label(gint32 image_id) {
+  gchar *name = fenk_image_get_name(image_id);
+  gchar *label = g_strdup_printf("%s-%d", name ? name : "Untitled", image_id);
+  g_free(name);
+  return label;
+}
+
+gchar *item_label(gint32 image_id, gint32 item_id) {
+  gchar *image = image_label(image_id);
+  gchar *name = fenk_item_get_name(item_id);
+  gchar *label = g_strdup_printf("%s/%s-%d", image, name ? name : "Unnamed", item_id);
+  g_free(name);
+  g_free(image);
+  return label;
+}
+
+void add_row(FenkIntComboBox *combo, gint32 id, gchar *label) {
+  fenk_int_combo_box_append(combo, FENK_INT_STORE_VALUE, id, FENK_INT_STORE_LABEL, label, -1);
+  g_free(label);
+}
+
+using ItemLister = gint32 *(*)(gint32 image_id, gint *n_items);
+
+// Every item that lister gives for each image, in creation order.
+void add_items(FenkIntComboBox *combo, ItemLister lister, FenkItemConstraintFunc constraint,
+               gpointer data) {
+  gint n_images = 0;
+  gint32 *images = fenk_image_list(&n_images);
+  for (gint i = 0; i < n_images; i++) {
+    gint n_items = 0;
+    gint32 *items = lister(images[i], &n_items);
+    for (gint k = 0; k < n_items; k++)
+      if (!constraint || constraint(images[i], items[k], data))
+        add_row(combo, items[k], item_label(images[i], items[k]));
+    g_free(items);
+  }
+  g_free(images);
+}
+
+GtkWidget *finish(GtkWidget *combo) {
+  gtk_combo_box_set_active(GTK_COMBO_BOX(combo), 0);
+  return combo;
+}
+
+// A drawable is a layer or a channel: the image's layers, then its channels.
+gint32 *image_drawables(gint32 image_id, gint *n_drawables) {
+  gint n_layers = 0, n_channels = 0;
+  gint32 *layers = fenk_image_get_layers(image_id, &n_layers);
+  gint32 *channels = fenk_image_get_channels(image_id, &n_channels);
+  gint32 *all = g_new(gint32, n_layers + n_channels + 1);
+  for (gint i = 0; i < n_layers; i++) all[i] = layers[i];
+  for (gint i = 0; i < n_channels; i++) all[n_layers + i] = channels[i];
+  g_free(layers);
+  g_free(channels);
+  *n_drawables = n_layers + n_channels;
+  return all;
+}
+
+}  // namespace
+
+extern "C" {
+
+#define FENK_DEFINE_ITEM_COMBO_BOX(Name, name)                                    \
+  G_DEFINE_TYPE(Fenk##Name##ComboBox, fenk_##name##_combo_box, FENK_TYPE_INT_COMBO_BOX) \
+  static void fenk_##name##_combo_box_class_init(Fenk##Name##ComboBoxClass *) {}  \
+  static void fenk_##name##_combo_box_init(Fenk##Name##ComboBox *) {}
+
+FENK_DEFINE_ITEM_COMBO_BOX(Image, image)
+FENK_DEFINE_ITEM_COMBO_BOX(Drawable, drawable)
+FENK_DEFINE_ITEM_COMBO_BOX(Channel, channel)
+FENK_DEFINE_ITEM_COMBO_BOX(Layer, layer)
+FENK_DEFINE_ITEM_COMBO_BOX(Vectors, vectors)
+
+GtkWidget *fenk_image_combo_box_new(FenkImageConstraintFunc constraint, gpointer data) {
+  GtkWidget *combo = GTK_WIDGET(g_object_new(FENK_TYPE_IMAGE_COMBO_BOX, nullptr));
+  gint n_images = 0;
+  gint32 *images = fenk_image_list(&n_images);
+  for (gint i = 0; i < n_images; i++)
+    if (!constraint || constraint(images[i], data))
+      add_row(FENK_INT_COMBO_BOX(combo), images[i], image_label(images[i]));
+  g_free(images);
+  return finish(combo);
+}
+
+GtkWidget *fenk_drawable_combo_box_new(FenkItemConstraintFunc constraint, gpointer data) {
+  GtkWidget *combo = GTK_WIDGET(g_object_new(FENK_TYPE_DRAWABLE_COMBO_BOX, nullptr));
+  add_items(FENK_INT_COMBO_BOX(combo), image_drawables, constraint, data);
+  return finish(combo);
+}
+
+GtkWidget *fenk_channel_combo_box_new(FenkItemConstraintFunc constraint, gpointer data) {
+  GtkWidget *combo = GTK_WIDGET(g_object_new(FENK_TYPE_CHANNEL_COMBO_BOX, nullptr));
+  add_items(FENK_INT_COMBO_BOX(combo), fenk_image_get_channels, constraint, data);
+  return finish(combo);
+}
+
+GtkWidget *fenk_layer_combo_box_new(FenkItemConstraintFunc constraint, gpointer data) {
+  GtkWidget *combo = GTK_WIDGET(g_object_new(FENK_TYPE_LAYER_COMBO_BOX, nullptr));
+  add_items(FENK_INT_COMBO_BOX(combo), fenk_image_get_layers, constraint, data);
+  return finish(combo);
+}
+
+GtkWidget *fenk_vectors_combo_box_new(FenkItemConstraintFunc constraint, gpointer data) {
+  GtkWidget *combo = GTK_WIDGET(g_object_new(FENK_TYPE_VECTORS_COMBO_BOX, nullptr));
+  add_items(FENK_INT_COMBO_BOX(combo), fenk_image_get_vectors, constraint, data);
+  return finish(combo);
+}
+
+}  // extern "C"

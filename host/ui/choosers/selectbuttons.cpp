@@ -1,0 +1,490 @@
+// FenkSelectButton and its five buttons: a button showing a resource of
+// libfenk, opening a chooser window that lists them all.
+#include <cmath>
+
+#include "fenkchoosersui.h"
+
+namespace {
+
+enum { PROP_0, PROP_TITLE, PROP_SELECT_CALLBACK, PROP_NAME, PROP_OPACITY, PROP_SPACING, PROP_PAINT_MODE };
+enum { RESOURCE_SET, N_SIGNALS };
+guint signals[N_SIGNALS];
+
+constexpr int PREVIEW_WIDTH = 36;
+constexpr int PREVIEW_HEIGHT = 24;
+
+FenkSelectButtonClass *button_class(FenkSelectButton *button) {
+  return FENK_SELECT_BUTTON_GET_CLASS(button);
+}
+
+const gchar *effective_title(FenkSelectButton *button) {
+  return button->title ? button->title : button_class(button)->default_title;
+}
+
+void set_source(cairo_t *cr, const FenkRGB &c) { cairo_set_source_rgb(cr, c.r, c.g, c.b); }
+
+// A small picture of the resource: tiles, colour stops, swatches, a brush
+// tip or a sample of the font.
+gboolean draw_preview(GtkWidget *area, cairo_t *cr, gpointer data) {
+  FenkSelectButton *button = FENK_SELECT_BUTTON(data);
+  FenkResourceKind kind = button_class(button)->kind;
+  const FenkResourceInfo *info = fenk_resource_lookup(kind, button->resource_name);
+  double w = gtk_widget_get_allocated_width(area), h = gtk_widget_get_allocated_height(area);
+  cairo_set_source_rgb(cr, 1, 1, 1);
+  cairo_paint(cr);
+  if (!info) return TRUE;
+  switch (kind) {
+    case FENK_RESOURCE_PATTERN: {
+      double tile = info->size > 0 ? info->size : 4;
+      for (int y = 0; y * tile < h; y++)
+        for (int x = 0; x * tile < w; x++) {
+          set_source(cr, info->colors[(x + y) % 2 < info->n_colors ? (x + y) % 2 : 0]);
+          cairo_rectangle(cr, x * tile, y * tile, tile, tile);
+          cairo_fill(cr);
+        }
+      break;
+    }
+    case FENK_RESOURCE_GRADIENT: {
+      cairo_pattern_t *gradient = cairo_pattern_create_linear(0, 0, w, 0);
+      for (int i = 0; i < info->n_colors; i++) {
+        const FenkRGB &c = info->colors[i];
+        double offset = info->n_colors > 1 ? double(i) / (info->n_colors - 1) : 0.0;
+        cairo_pattern_add_color_stop_rgb(gradient, offset, c.r, c.g, c.b);
+      }
+      cairo_set_source(cr, gradient);
+      cairo_paint(cr);
+      cairo_pattern_destroy(gradient);
+      break;
+    }
+    case FENK_RESOURCE_PALETTE:
+      for (int i = 0; i < info->n_colors; i++) {
+        set_source(cr, info->colors[i]);
+        cairo_rectangle(cr, std::floor(w * i / info->n_colors), 0, std::ceil(w / info->n_colors), h);
+        cairo_fill(cr);
+      }
+      break;
+    case FENK_RESOURCE_BRUSH: {
+      double radius = std::fmax(0.5, std::fmin(info->size, h - 2) / 2);
+      cairo_pattern_t *tip = cairo_pattern_create_radial(w / 2, h / 2, 0, w / 2, h / 2, radius);
+      cairo_pattern_add_color_stop_rgba(tip, 0, 0, 0, 0, 1);
+      cairo_pattern_add_color_stop_rgba(tip, info->hardness, 0, 0, 0, 1);
+      cairo_pattern_add_color_stop_rgba(tip, 1, 0, 0, 0, 0);
+      cairo_set_source(cr, tip);
+      cairo_arc(cr, w / 2, h / 2, radius, 0, 2 * G_PI);
+      cairo_fill(cr);
+      cairo_pattern_destroy(tip);
+      break;
+    }
+    case FENK_RESOURCE_FONT: {
+      PangoLayout *layout = gtk_widget_create_pango_layout(area, "Aa");
+      PangoFontDescription *font = pango_font_description_from_string(info->name);
+      pango_font_description_set_absolute_size(font, (h - 6) * PANGO_SCALE);
+      pango_layout_set_font_description(layout, font);
+      int tw = 0, th = 0;
+      pango_layout_get_pixel_size(layout, &tw, &th);
+      cairo_set_source_rgb(cr, 0, 0, 0);
+      cairo_move_to(cr, (w - tw) / 2, (h - th) / 2);
+      pango_cairo_show_layout(cr, layout);
+      pango_font_description_free(font);
+      g_object_unref(layout);
+      break;
+    }
+  }
+  return TRUE;
+}
+
+void show_resource(FenkSelectButton *button) {
+  gtk_label_set_text(GTK_LABEL(button->label), button->resource_name ? button->resource_name : "");
+  gtk_widget_queue_draw(button->preview);
+}
+
+// Takes name if libfenk knows it; notifies the name property on a change.
+gboolean take_name(FenkSelectButton *button, const gchar *name) {
+  FenkResourceKind kind = button_class(button)->kind;
+  if (!fenk_resource_lookup(kind, name)) return FALSE;
+  if (g_strcmp0(button->resource_name, name) != 0) {
+    g_free(button->resource_name);
+    button->resource_name = g_strdup(name);
+    show_resource(button);
+    g_object_notify(G_OBJECT(button), button_class(button)->name_property);
+  }
+  return TRUE;
+}
+
+void tear_down_popup(FenkSelectButton *button) {
+  GtkWidget *popup = button->popup;
+  button->popup = nullptr;
+  g_clear_pointer(&button->callback_name, g_free);
+  if (popup) gtk_widget_destroy(popup);
+  if (!button->disposed) g_object_notify(G_OBJECT(button), "select-callback");
+}
+
+// libfenk reports the choices of the selection that the chooser holds.
+void selection_reported(const gchar *name, gboolean closing, gpointer data) {
+  FenkSelectButton *button = FENK_SELECT_BUTTON(data);
+  if (!closing) {
+    if (take_name(button, name)) g_signal_emit(button, signals[RESOURCE_SET], 0, name, FALSE);
+    return;
+  }
+  tear_down_popup(button);
+  if (!button->disposed) g_signal_emit(button, signals[RESOURCE_SET], 0, button->resource_name, TRUE);
+}
+
+// The chooser went (closed by its window or destroyed from outside): the
+// selection ends with it.
+void popup_destroyed(GtkWidget *popup, gpointer data) {
+  FenkSelectButton *button = FENK_SELECT_BUTTON(data);
+  if (button->popup != popup || !button->callback_name) return;
+  button->popup = nullptr;
+  gchar *callback = g_strdup(button->callback_name);
+  fenk_resource_select_destroy(callback);
+  g_free(callback);
+}
+
+gchar *selected_name(GtkTreeSelection *selection) {
+  GtkTreeModel *model = nullptr;
+  GtkTreeIter iter;
+  gchar *name = nullptr;
+  if (gtk_tree_selection_get_selected(selection, &model, &iter))
+    gtk_tree_model_get(model, &iter, 0, &name, -1);
+  return name;
+}
+
+void chooser_selection_changed(GtkTreeSelection *selection, gpointer data) {
+  FenkSelectButton *button = FENK_SELECT_BUTTON(data);
+  gchar *name = selected_name(selection);
+  if (name && button->callback_name) fenk_resource_select_choose(button->callback_name, name);
+  g_free(name);
+}
+
+void chooser_row_activated(GtkTreeView *view, GtkTreePath *, GtkTreeViewColumn *, gpointer data) {
+  FenkSelectButton *button = FENK_SELECT_BUTTON(data);
+  chooser_selection_changed(gtk_tree_view_get_selection(view), button);
+  fenk_select_button_close_popup(button);
+}
+
+void close_clicked(GtkButton *, gpointer data) {
+  fenk_select_button_close_popup(FENK_SELECT_BUTTON(data));
+}
+
+GtkWidget *build_chooser(FenkSelectButton *button) {
+  GtkWidget *popup = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+  gtk_window_set_title(GTK_WINDOW(popup), effective_title(button));
+  gtk_window_set_default_size(GTK_WINDOW(popup), 220, 260);
+  GtkWidget *toplevel = gtk_widget_get_toplevel(GTK_WIDGET(button));
+  if (GTK_IS_WINDOW(toplevel)) gtk_window_set_transient_for(GTK_WINDOW(popup), GTK_WINDOW(toplevel));
+
+  GtkListStore *names = gtk_list_store_new(1, G_TYPE_STRING);
+  GtkTreeIter current;
+  gboolean has_current = FALSE;
+  gchar **all = fenk_resource_list(button_class(button)->kind);
+  for (gchar **name = all; *name; name++) {
+    GtkTreeIter iter;
+    gtk_list_store_insert_with_values(names, &iter, -1, 0, *name, -1);
+    if (g_strcmp0(*name, button->resource_name) == 0) current = iter, has_current = TRUE;
+  }
+  g_strfreev(all);
+  GtkWidget *view = gtk_tree_view_new_with_model(GTK_TREE_MODEL(names));
+  gtk_tree_view_set_headers_visible(GTK_TREE_VIEW(view), FALSE);
+  gtk_tree_view_insert_column_with_attributes(GTK_TREE_VIEW(view), -1, nullptr,
+                                              gtk_cell_renderer_text_new(), "text", 0, nullptr);
+  GtkTreeSelection *selection = gtk_tree_view_get_selection(GTK_TREE_VIEW(view));
+  if (has_current) gtk_tree_selection_select_iter(selection, &current);
+  g_object_unref(names);
+  // Connected after the first selection, which is no choice.
+  g_signal_connect(selection, "changed", G_CALLBACK(chooser_selection_changed), button);
+  g_signal_connect(view, "row-activated", G_CALLBACK(chooser_row_activated), button);
+
+  GtkWidget *scrolled = gtk_scrolled_window_new(nullptr, nullptr);
+  gtk_scrolled_window_set_policy(GTK_SCROLLED_WINDOW(scrolled), GTK_POLICY_NEVER, GTK_POLICY_AUTOMATIC);
+  gtk_container_add(GTK_CONTAINER(scrolled), view);
+  GtkWidget *close = gtk_button_new_with_mnemonic("_Close");
+  g_signal_connect(close, "clicked", G_CALLBACK(close_clicked), button);
+  GtkWidget *box = gtk_box_new(GTK_ORIENTATION_VERTICAL, 6);
+  gtk_container_set_border_width(GTK_CONTAINER(box), 6);
+  gtk_box_pack_start(GTK_BOX(box), scrolled, TRUE, TRUE, 0);
+  gtk_box_pack_start(GTK_BOX(box), close, FALSE, FALSE, 0);
+  gtk_container_add(GTK_CONTAINER(popup), box);
+  g_signal_connect(popup, "destroy", G_CALLBACK(popup_destroyed), button);
+  return popup;
+}
+
+void open_chooser(GtkButton *, gpointer data) {
+  FenkSelectButton *button = FENK_SELECT_BUTTON(data);
+  if (button->popup) {
+    gtk_window_present(GTK_WINDOW(button->popup));
+    return;
+  }
+  button->callback_name = g_strdup(fenk_resource_select_new(
+      button_class(button)->kind, button->resource_name, selection_reported, button));
+  button->popup = build_chooser(button);
+  gtk_widget_show_all(button->popup);
+  g_object_notify(G_OBJECT(button), "select-callback");
+}
+
+}  // namespace
+
+extern "C" {
+
+G_DEFINE_TYPE(FenkSelectButton, fenk_select_button, GTK_TYPE_HBOX)
+
+static void fenk_select_button_constructed(GObject *object) {
+  G_OBJECT_CLASS(fenk_select_button_parent_class)->constructed(object);
+  FenkSelectButton *button = FENK_SELECT_BUTTON(object);
+  // No name given (or one libfenk does not know): the editor's current one.
+  if (!button->resource_name)
+    button->resource_name = g_strdup(fenk_resource_get_current(button_class(button)->kind));
+  show_resource(button);
+}
+
+static void fenk_select_button_dispose(GObject *object) {
+  FenkSelectButton *button = FENK_SELECT_BUTTON(object);
+  button->disposed = TRUE;
+  if (button->callback_name) fenk_select_button_close_popup(button);
+  G_OBJECT_CLASS(fenk_select_button_parent_class)->dispose(object);
+}
+
+static void fenk_select_button_finalize(GObject *object) {
+  FenkSelectButton *button = FENK_SELECT_BUTTON(object);
+  g_free(button->title);
+  g_free(button->resource_name);
+  g_free(button->callback_name);
+  G_OBJECT_CLASS(fenk_select_button_parent_class)->finalize(object);
+}
+
+static void fenk_select_button_set_property(GObject *object, guint id, const GValue *value,
+                                            GParamSpec *pspec) {
+  FenkSelectButton *button = FENK_SELECT_BUTTON(object);
+  switch (id) {
+    case PROP_TITLE:
+      g_free(button->title);
+      button->title = g_value_dup_string(value);
+      if (button->popup) gtk_window_set_title(GTK_WINDOW(button->popup), effective_title(button));
+      break;
+    default: G_OBJECT_WARN_INVALID_PROPERTY_ID(object, id, pspec);
+  }
+}
+
+static void fenk_select_button_get_property(GObject *object, guint id, GValue *value,
+                                            GParamSpec *pspec) {
+  FenkSelectButton *button = FENK_SELECT_BUTTON(object);
+  switch (id) {
+    case PROP_TITLE: g_value_set_string(value, effective_title(button)); break;
+    case PROP_SELECT_CALLBACK: g_value_set_string(value, button->callback_name); break;
+    default: G_OBJECT_WARN_INVALID_PROPERTY_ID(object, id, pspec);
+  }
+}
+
+static void fenk_select_button_class_init(FenkSelectButtonClass *klass) {
+  GObjectClass *object_class = G_OBJECT_CLASS(klass);
+  object_class->constructed = fenk_select_button_constructed;
+  object_class->dispose = fenk_select_button_dispose;
+  object_class->finalize = fenk_select_button_finalize;
+  object_class->set_property = fenk_select_button_set_property;
+  object_class->get_property = fenk_select_button_get_property;
+  klass->default_title = "Resource Selection";
+  g_object_class_install_property(
+      object_class, PROP_TITLE,
+      g_param_spec_string("title", "Title", "The title of the chooser", nullptr,
+                          GParamFlags(G_PARAM_READWRITE | G_PARAM_CONSTRUCT | G_PARAM_STATIC_STRINGS)));
+  g_object_class_install_property(
+      object_class, PROP_SELECT_CALLBACK,
+      g_param_spec_string("select-callback", "Select callback",
+                          "The callback name of the open selection, or NULL", nullptr,
+                          GParamFlags(G_PARAM_READABLE | G_PARAM_STATIC_STRINGS)));
+  signals[RESOURCE_SET] = g_signal_new(
+      "resource-set", G_TYPE_FROM_CLASS(klass), G_SIGNAL_RUN_FIRST,
+      G_STRUCT_OFFSET(FenkSelectButtonClass, resource_set), nullptr, nullptr, nullptr,
+      G_TYPE_NONE, 2, G_TYPE_STRING, G_TYPE_BOOLEAN);
+}
+
+static void fenk_select_button_init(FenkSelectButton *button) {
+  button->button = gtk_button_new();
+  GtkWidget *inner = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 6);
+  button->preview = gtk_drawing_area_new();
+  gtk_widget_set_size_request(button->preview, PREVIEW_WIDTH, PREVIEW_HEIGHT);
+  g_signal_connect(button->preview, "draw", G_CALLBACK(draw_preview), button);
+  button->label = gtk_label_new(nullptr);
+  gtk_label_set_xalign(GTK_LABEL(button->label), 0.0f);
+  gtk_box_pack_start(GTK_BOX(inner), button->preview, FALSE, FALSE, 0);
+  gtk_box_pack_start(GTK_BOX(inner), button->label, TRUE, TRUE, 0);
+  gtk_container_add(GTK_CONTAINER(button->button), inner);
+  g_signal_connect(button->button, "clicked", G_CALLBACK(open_chooser), button);
+  gtk_box_pack_start(GTK_BOX(button), button->button, TRUE, TRUE, 0);
+  gtk_widget_show_all(button->button);
+}
+
+void fenk_select_button_close_popup(FenkSelectButton *button) {
+  g_return_if_fail(G_TYPE_CHECK_INSTANCE_TYPE(button, FENK_TYPE_SELECT_BUTTON));
+  if (!button->callback_name) return;
+  // Ending the selection reports closing, which tears the chooser down.
+  gchar *callback = g_strdup(button->callback_name);
+  fenk_resource_select_destroy(callback);
+  g_free(callback);
+}
+
+// ------------------------------------------------- the four simple buttons
+
+// The name property of a button class: set by construction (NULL or an
+// unknown name leave it for constructed to fill in) or later by name.
+static void name_set_property(GObject *object, guint id, const GValue *value, GParamSpec *pspec) {
+  FenkSelectButton *button = FENK_SELECT_BUTTON(object);
+  if (id != PROP_NAME) {
+    G_OBJECT_WARN_INVALID_PROPERTY_ID(object, id, pspec);
+    return;
+  }
+  take_name(button, g_value_get_string(value));
+}
+
+static void name_get_property(GObject *object, guint id, GValue *value, GParamSpec *pspec) {
+  if (id != PROP_NAME) {
+    G_OBJECT_WARN_INVALID_PROPERTY_ID(object, id, pspec);
+    return;
+  }
+  g_value_set_string(value, FENK_SELECT_BUTTON(object)->resource_name);
+}
+
+static void install_name(FenkSelectButtonClass *klass, FenkResourceKind kind, const gchar *property,
+                         const gchar *nick, const gchar *title) {
+  GObjectClass *object_class = G_OBJECT_CLASS(klass);
+  object_class->set_property = name_set_property;
+  object_class->get_property = name_get_property;
+  klass->kind = kind;
+  klass->name_property = property;
+  klass->default_title = title;
+  g_object_class_install_property(
+      object_class, PROP_NAME,
+      g_param_spec_string(property, nick, "The name of the chosen resource", nullptr,
+                          GParamFlags(G_PARAM_READWRITE | G_PARAM_CONSTRUCT | G_PARAM_STATIC_STRINGS)));
+}
+
+#define FENK_DEFINE_SELECT_BUTTON(Name, name, KIND, NICK, TITLE)                             \
+  G_DEFINE_TYPE(Fenk##Name##SelectButton, fenk_##name##_select_button, FENK_TYPE_SELECT_BUTTON) \
+  static void fenk_##name##_select_button_class_init(Fenk##Name##SelectButtonClass *klass) {  \
+    install_name(FENK_SELECT_BUTTON_CLASS(klass), KIND, #name "-name", NICK, TITLE);         \
+  }                                                                                          \
+  static void fenk_##name##_select_button_init(Fenk##Name##SelectButton *) {}                \
+  GtkWidget *fenk_##name##_select_button_new(const gchar *title, const gchar *name##_name) {   \
+    return GTK_WIDGET(g_object_new(fenk_##name##_select_button_get_type(), "title", title,   \
+                                   #name "-name", name##_name, nullptr));                     \
+  }                                                                                          \
+  const gchar *fenk_##name##_select_button_get_##name(Fenk##Name##SelectButton *button) {    \
+    g_return_val_if_fail(G_TYPE_CHECK_INSTANCE_TYPE(button, FENK_TYPE_SELECT_BUTTON), nullptr); \
+    return FENK_SELECT_BUTTON(button)->resource_name;                                        \
+  }                                                                                          \
+  void fenk_##name##_select_button_set_##name(Fenk##Name##SelectButton *button,               \
+                                              const gchar *name##_name) {                    \
+    g_return_if_fail(G_TYPE_CHECK_INSTANCE_TYPE(button, FENK_TYPE_SELECT_BUTTON));           \
+    take_name(FENK_SELECT_BUTTON(button), name##_name);                                      \
+  }
+
+#define FENK_SELECT_BUTTON_CLASS(klass) (reinterpret_cast<FenkSelectButtonClass *>(klass))
+
+FENK_DEFINE_SELECT_BUTTON(Pattern, pattern, FENK_RESOURCE_PATTERN, "Pattern name", "Pattern Selection")
+FENK_DEFINE_SELECT_BUTTON(Gradient, gradient, FENK_RESOURCE_GRADIENT, "Gradient name", "Gradient Selection")
+FENK_DEFINE_SELECT_BUTTON(Font, font, FENK_RESOURCE_FONT, "Font name", "Font Selection")
+FENK_DEFINE_SELECT_BUTTON(Palette, palette, FENK_RESOURCE_PALETTE, "Palette name", "Palette Selection")
+
+// ------------------------------------------------------------ brush button
+
+G_DEFINE_TYPE(FenkBrushSelectButton, fenk_brush_select_button, FENK_TYPE_SELECT_BUTTON)
+
+static gboolean is_paint_mode(gint mode) {
+  GEnumClass *modes = G_ENUM_CLASS(g_type_class_ref(FENK_TYPE_LAYER_MODE_EFFECTS));
+  gboolean known = g_enum_get_value(modes, mode) != nullptr;
+  g_type_class_unref(modes);
+  return known;
+}
+
+static void show_brush_settings(FenkBrushSelectButton *brush) {
+  GEnumClass *modes = G_ENUM_CLASS(g_type_class_ref(FENK_TYPE_LAYER_MODE_EFFECTS));
+  GEnumValue *mode = g_enum_get_value(modes, brush->paint_mode);
+  gchar *tip = g_strdup_printf("Opacity %.1f, spacing %d, mode %s", brush->opacity, brush->spacing,
+                               mode ? mode->value_nick : "?");
+  gtk_widget_set_tooltip_text(FENK_SELECT_BUTTON(brush)->button, tip);
+  g_free(tip);
+  g_type_class_unref(modes);
+}
+
+static void brush_set_property(GObject *object, guint id, const GValue *value, GParamSpec *pspec) {
+  FenkBrushSelectButton *brush = reinterpret_cast<FenkBrushSelectButton *>(object);
+  switch (id) {
+    case PROP_NAME: take_name(FENK_SELECT_BUTTON(object), g_value_get_string(value)); return;
+    case PROP_OPACITY: brush->opacity = g_value_get_double(value); break;
+    case PROP_SPACING: brush->spacing = g_value_get_int(value); break;
+    case PROP_PAINT_MODE: brush->paint_mode = g_value_get_enum(value); break;
+    default: G_OBJECT_WARN_INVALID_PROPERTY_ID(object, id, pspec); return;
+  }
+  show_brush_settings(brush);
+}
+
+static void brush_get_property(GObject *object, guint id, GValue *value, GParamSpec *pspec) {
+  FenkBrushSelectButton *brush = reinterpret_cast<FenkBrushSelectButton *>(object);
+  switch (id) {
+    case PROP_NAME: g_value_set_string(value, FENK_SELECT_BUTTON(object)->resource_name); break;
+    case PROP_OPACITY: g_value_set_double(value, brush->opacity); break;
+    case PROP_SPACING: g_value_set_int(value, brush->spacing); break;
+    case PROP_PAINT_MODE: g_value_set_enum(value, brush->paint_mode); break;
+    default: G_OBJECT_WARN_INVALID_PROPERTY_ID(object, id, pspec);
+  }
+}
+
+static void fenk_brush_select_button_class_init(FenkBrushSelectButtonClass *klass) {
+  GObjectClass *object_class = G_OBJECT_CLASS(klass);
+  install_name(FENK_SELECT_BUTTON_CLASS(klass), FENK_RESOURCE_BRUSH, "brush-name", "Brush name",
+               "Brush Selection");
+  object_class->set_property = brush_set_property;
+  object_class->get_property = brush_get_property;
+  auto flags = GParamFlags(G_PARAM_READWRITE | G_PARAM_CONSTRUCT | G_PARAM_STATIC_STRINGS);
+  g_object_class_install_property(
+      object_class, PROP_OPACITY,
+      g_param_spec_double("brush-opacity", "Opacity", "The brush's opacity", 0.0, 100.0, 100.0, flags));
+  g_object_class_install_property(
+      object_class, PROP_SPACING,
+      g_param_spec_int("brush-spacing", "Spacing", "The brush's spacing (-1: its own)", -1, 1000, -1,
+                       flags));
+  g_object_class_install_property(
+      object_class, PROP_PAINT_MODE,
+      g_param_spec_enum("brush-paint-mode", "Paint mode", "The brush's paint mode",
+                        FENK_TYPE_LAYER_MODE_EFFECTS, FENK_NORMAL_MODE, flags));
+}
+
+static void fenk_brush_select_button_init(FenkBrushSelectButton *brush) {
+  brush->opacity = 100.0;
+  brush->spacing = -1;
+  brush->paint_mode = FENK_NORMAL_MODE;
+}
+
+GtkWidget *fenk_brush_select_button_new(const gchar *title, const gchar *brush_name, gdouble opacity,
+                                        gint spacing, FenkLayerModeEffects paint_mode) {
+  GtkWidget *button = GTK_WIDGET(g_object_new(FENK_TYPE_BRUSH_SELECT_BUTTON, "title", title,
+                                              "brush-name", brush_name, nullptr));
+  fenk_brush_select_button_set_brush(reinterpret_cast<FenkBrushSelectButton *>(button), brush_name,
+                                     opacity, spacing, paint_mode);
+  return button;
+}
+
+const gchar *fenk_brush_select_button_get_brush(FenkBrushSelectButton *button, gdouble *opacity,
+                                                gint *spacing, FenkLayerModeEffects *paint_mode) {
+  g_return_val_if_fail(G_TYPE_CHECK_INSTANCE_TYPE(button, FENK_TYPE_BRUSH_SELECT_BUTTON), nullptr);
+  if (opacity) *opacity = button->opacity;
+  if (spacing) *spacing = button->spacing;
+  if (paint_mode) *paint_mode = FenkLayerModeEffects(button->paint_mode);
+  return FENK_SELECT_BUTTON(button)->resource_name;
+}
+
+void fenk_brush_select_button_set_brush(FenkBrushSelectButton *button, const gchar *brush_name,
+                                        gdouble opacity, gint spacing,
+                                        FenkLayerModeEffects paint_mode) {
+  g_return_if_fail(G_TYPE_CHECK_INSTANCE_TYPE(button, FENK_TYPE_BRUSH_SELECT_BUTTON));
+  GObject *object = G_OBJECT(button);
+  g_object_freeze_notify(object);
+  take_name(FENK_SELECT_BUTTON(button), brush_name);
+  // NaN is no opacity: keep the old one.
+  if (!std::isnan(opacity)) g_object_set(object, "brush-opacity", CLAMP(opacity, 0.0, 100.0), nullptr);
+  g_object_set(object, "brush-spacing", CLAMP(spacing, -1, 1000), nullptr);
+  if (is_paint_mode(paint_mode)) g_object_set(object, "brush-paint-mode", gint(paint_mode), nullptr);
+  g_object_thaw_notify(object);
+}
+
+}  // extern "C"

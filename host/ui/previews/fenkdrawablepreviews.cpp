@@ -1,0 +1,445 @@
+// The previews of a drawable: aspect (scaled to fit), drawable (1:1,
+// scrolled) and zoom (scaled by a zoom model, scrolled). Each reads the
+// drawable's pixels through its ID at every draw.
+#include "fenkpreviewsui.h"
+
+#include <cmath>
+#include <new>
+#include <vector>
+
+namespace {
+
+// What a preview knows of its drawable: the handle given at construction
+// (read there only) and the drawable's ID and size at that time.
+struct Source {
+  FenkDrawable *handle = nullptr;
+  gint32 id = -1;
+  gint width = 0;
+  gint height = 0;
+};
+
+void source_take_handle(Source *source, FenkDrawable *handle) {
+  source->handle = handle;
+  source->id = handle ? handle->drawable_id : -1;
+  source->width = handle ? MAX(fenk_drawable_width(source->id), 0) : 0;
+  source->height = handle ? MAX(fenk_drawable_height(source->id), 0) : 0;
+}
+
+// The drawable's pixels as they are now, with their current size and type;
+// nullptr when the drawable is gone.
+struct Pixels {
+  const guchar *data = nullptr;
+  gint width = 0;
+  gint height = 0;
+  gint bpp = 0;
+  FenkImageType type = FENK_RGB_IMAGE;
+};
+
+Pixels source_pixels(const Source *source) {
+  Pixels pixels;
+  if (source->id < 0) return pixels;
+  pixels.data = fenk_drawable_peek_pixels(source->id);
+  pixels.width = fenk_drawable_width(source->id);
+  pixels.height = fenk_drawable_height(source->id);
+  pixels.type = fenk_drawable_type(source->id);
+  pixels.bpp = fenk_image_type_bpp(pixels.type);
+  if (!pixels.data || pixels.width <= 0 || pixels.height <= 0 || pixels.bpp <= 0) pixels.data = nullptr;
+  return pixels;
+}
+
+// Draws the preview's width x height pixels, each taken from the source
+// pixel that map gives for it.
+template <typename MapX, typename MapY>
+void draw_sampled(FenkPreview *preview, const Source *source, MapX map_x, MapY map_y) {
+  Pixels pixels = source_pixels(source);
+  if (!pixels.data) return;
+  gint width, height;
+  fenk_preview_get_size(preview, &width, &height);
+  if (width <= 0 || height <= 0) return;
+  std::vector<gint> columns(width);
+  for (gint x = 0; x < width; x++) columns[x] = CLAMP(map_x(x), 0, pixels.width - 1);
+  gsize rowstride = gsize(width) * pixels.bpp;
+  std::vector<guchar> buffer(rowstride * height);
+  for (gint y = 0; y < height; y++) {
+    gint sy = CLAMP(map_y(y), 0, pixels.height - 1);
+    const guchar *src_row = pixels.data + gsize(sy) * pixels.width * pixels.bpp;
+    guchar *dest = buffer.data() + gsize(y) * rowstride;
+    for (gint x = 0; x < width; x++, dest += pixels.bpp)
+      for (gint b = 0; b < pixels.bpp; b++) dest[b] = src_row[gsize(columns[x]) * pixels.bpp + b];
+  }
+  fenk_preview_area_draw(FENK_PREVIEW_AREA(fenk_preview_get_area(preview)), 0, 0, width, height,
+                         pixels.type, buffer.data(), gint(rowstride));
+}
+
+// Sets the preview's pixel type and shows the drawable's whole extent.
+void preview_show_source(FenkPreview *preview, const Source *source, gint width, gint height) {
+  if (source->id >= 0) {
+    FenkImageType type = fenk_drawable_type(source->id);
+    if (fenk_image_type_bpp(type) > 0) fenk_preview_set_image_type(preview, type);
+  }
+  fenk_preview_set_bounds(preview, 0, 0, width, height);
+}
+
+enum { PROP_0, PROP_DRAWABLE, PROP_MODEL };
+
+void install_drawable_property(GObjectClass *object_class) {
+  g_object_class_install_property(
+      object_class, PROP_DRAWABLE,
+      g_param_spec_pointer("drawable", "Drawable", "The drawable handle of the drawable shown",
+                           static_cast<GParamFlags>(G_PARAM_READWRITE | G_PARAM_CONSTRUCT_ONLY |
+                                                    G_PARAM_STATIC_STRINGS)));
+}
+
+gint64 scaled(gint length, gdouble factor) {
+  return MIN(gint64(std::ceil(length * factor)), gint64(G_MAXINT / 2));
+}
+
+}  // namespace
+
+// ---------------------------------------------------------- aspect preview
+
+struct _FenkAspectPreview {
+  FenkPreview parent_instance;
+  Source source;
+};
+
+G_DEFINE_TYPE(FenkAspectPreview, fenk_aspect_preview, FENK_TYPE_PREVIEW)
+
+static void fenk_aspect_preview_update_size(FenkPreview *base) {
+  FenkAspectPreview *preview = FENK_ASPECT_PREVIEW(base);
+  const Source &source = preview->source;
+  if (source.width <= 0 || source.height <= 0) {
+    fenk_preview_set_size(base, 0, 0);
+    return;
+  }
+  gint max_width, max_height;
+  fenk_preview_area_get_max_size(FENK_PREVIEW_AREA(fenk_preview_get_area(base)), &max_width, &max_height);
+  gdouble scale = MIN(gdouble(max_width) / source.width, gdouble(max_height) / source.height);
+  gint width = gint(CLAMP(std::lround(source.width * scale), 1L, long(max_width)));
+  gint height = gint(CLAMP(std::lround(source.height * scale), 1L, long(max_height)));
+  fenk_preview_set_size(base, width, height);
+}
+
+static void fenk_aspect_preview_transform(FenkPreview *base, gint src_x, gint src_y, gint *dest_x,
+                                          gint *dest_y) {
+  const Source &source = FENK_ASPECT_PREVIEW(base)->source;
+  gint width, height;
+  fenk_preview_get_size(base, &width, &height);
+  *dest_x = source.width > 0 ? gint(std::floor(gdouble(src_x) * width / source.width)) : 0;
+  *dest_y = source.height > 0 ? gint(std::floor(gdouble(src_y) * height / source.height)) : 0;
+}
+
+static void fenk_aspect_preview_untransform(FenkPreview *base, gint src_x, gint src_y, gint *dest_x,
+                                            gint *dest_y) {
+  const Source &source = FENK_ASPECT_PREVIEW(base)->source;
+  gint width, height;
+  fenk_preview_get_size(base, &width, &height);
+  *dest_x = width > 0 ? gint(std::floor(gdouble(src_x) * source.width / width)) : 0;
+  *dest_y = height > 0 ? gint(std::floor(gdouble(src_y) * source.height / height)) : 0;
+}
+
+static void fenk_aspect_preview_draw(FenkPreview *base) {
+  const Source *source = &FENK_ASPECT_PREVIEW(base)->source;
+  gint width, height;
+  fenk_preview_get_size(base, &width, &height);
+  draw_sampled(
+      base, source, [&](gint x) { return gint(gint64(x) * source->width / MAX(width, 1)); },
+      [&](gint y) { return gint(gint64(y) * source->height / MAX(height, 1)); });
+}
+
+static void fenk_aspect_preview_set_property(GObject *object, guint id, const GValue *value,
+                                             GParamSpec *pspec) {
+  if (id == PROP_DRAWABLE)
+    source_take_handle(&FENK_ASPECT_PREVIEW(object)->source,
+                       static_cast<FenkDrawable *>(g_value_get_pointer(value)));
+  else
+    G_OBJECT_WARN_INVALID_PROPERTY_ID(object, id, pspec);
+}
+
+static void fenk_aspect_preview_get_property(GObject *object, guint id, GValue *value,
+                                             GParamSpec *pspec) {
+  if (id == PROP_DRAWABLE)
+    g_value_set_pointer(value, FENK_ASPECT_PREVIEW(object)->source.handle);
+  else
+    G_OBJECT_WARN_INVALID_PROPERTY_ID(object, id, pspec);
+}
+
+static void fenk_aspect_preview_constructed(GObject *object) {
+  G_OBJECT_CLASS(fenk_aspect_preview_parent_class)->constructed(object);
+  FenkAspectPreview *preview = FENK_ASPECT_PREVIEW(object);
+  preview_show_source(FENK_PREVIEW(preview), &preview->source, preview->source.width,
+                      preview->source.height);
+}
+
+static void fenk_aspect_preview_dispose(GObject *object) {
+  // Whoever gave the handle may let it go once the widget is destroyed.
+  FENK_ASPECT_PREVIEW(object)->source.handle = nullptr;
+  G_OBJECT_CLASS(fenk_aspect_preview_parent_class)->dispose(object);
+}
+
+static void fenk_aspect_preview_class_init(FenkAspectPreviewClass *klass) {
+  GObjectClass *object_class = G_OBJECT_CLASS(klass);
+  FenkPreviewClass *preview_class = FENK_PREVIEW_CLASS(klass);
+  object_class->set_property = fenk_aspect_preview_set_property;
+  object_class->get_property = fenk_aspect_preview_get_property;
+  object_class->constructed = fenk_aspect_preview_constructed;
+  object_class->dispose = fenk_aspect_preview_dispose;
+  preview_class->update_size = fenk_aspect_preview_update_size;
+  preview_class->transform = fenk_aspect_preview_transform;
+  preview_class->untransform = fenk_aspect_preview_untransform;
+  preview_class->draw = fenk_aspect_preview_draw;
+  install_drawable_property(object_class);
+}
+
+static void fenk_aspect_preview_init(FenkAspectPreview *preview) {
+  new (&preview->source) Source();
+}
+
+GtkWidget *fenk_aspect_preview_new(FenkDrawable *drawable) {
+  return GTK_WIDGET(g_object_new(FENK_TYPE_ASPECT_PREVIEW, "drawable", drawable, nullptr));
+}
+
+gint32 fenk_aspect_preview_get_drawable_id(FenkAspectPreview *preview) {
+  g_return_val_if_fail(FENK_IS_ASPECT_PREVIEW(preview), -1);
+  return preview->source.id;
+}
+
+// -------------------------------------------------------- drawable preview
+
+struct _FenkDrawablePreview {
+  FenkScrolledPreview parent_instance;
+  Source source;
+};
+
+G_DEFINE_TYPE(FenkDrawablePreview, fenk_drawable_preview, FENK_TYPE_SCROLLED_PREVIEW)
+
+static void fenk_drawable_preview_draw(FenkPreview *base) {
+  gint xoff, yoff;
+  fenk_preview_get_offsets(base, &xoff, &yoff);
+  draw_sampled(
+      base, &FENK_DRAWABLE_PREVIEW(base)->source, [&](gint x) { return x + xoff; },
+      [&](gint y) { return y + yoff; });
+}
+
+static void fenk_drawable_preview_set_property(GObject *object, guint id, const GValue *value,
+                                               GParamSpec *pspec) {
+  if (id == PROP_DRAWABLE)
+    source_take_handle(&FENK_DRAWABLE_PREVIEW(object)->source,
+                       static_cast<FenkDrawable *>(g_value_get_pointer(value)));
+  else
+    G_OBJECT_WARN_INVALID_PROPERTY_ID(object, id, pspec);
+}
+
+static void fenk_drawable_preview_get_property(GObject *object, guint id, GValue *value,
+                                               GParamSpec *pspec) {
+  if (id == PROP_DRAWABLE)
+    g_value_set_pointer(value, FENK_DRAWABLE_PREVIEW(object)->source.handle);
+  else
+    G_OBJECT_WARN_INVALID_PROPERTY_ID(object, id, pspec);
+}
+
+static void fenk_drawable_preview_constructed(GObject *object) {
+  G_OBJECT_CLASS(fenk_drawable_preview_parent_class)->constructed(object);
+  FenkDrawablePreview *preview = FENK_DRAWABLE_PREVIEW(object);
+  preview_show_source(FENK_PREVIEW(preview), &preview->source, preview->source.width,
+                      preview->source.height);
+}
+
+static void fenk_drawable_preview_class_init(FenkDrawablePreviewClass *klass) {
+  GObjectClass *object_class = G_OBJECT_CLASS(klass);
+  object_class->set_property = fenk_drawable_preview_set_property;
+  object_class->get_property = fenk_drawable_preview_get_property;
+  object_class->constructed = fenk_drawable_preview_constructed;
+  FENK_PREVIEW_CLASS(klass)->draw = fenk_drawable_preview_draw;
+  install_drawable_property(object_class);
+}
+
+static void fenk_drawable_preview_init(FenkDrawablePreview *preview) {
+  new (&preview->source) Source();
+}
+
+GtkWidget *fenk_drawable_preview_new(FenkDrawable *drawable) {
+  return GTK_WIDGET(g_object_new(FENK_TYPE_DRAWABLE_PREVIEW, "drawable", drawable, nullptr));
+}
+
+gint32 fenk_drawable_preview_get_drawable_id(FenkDrawablePreview *preview) {
+  g_return_val_if_fail(FENK_IS_DRAWABLE_PREVIEW(preview), -1);
+  return preview->source.id;
+}
+
+// ------------------------------------------------------------ zoom preview
+
+struct _FenkZoomPreview {
+  FenkScrolledPreview parent_instance;
+  Source source;
+  FenkZoomModel *model;
+  GtkWidget *factor_label;
+};
+
+G_DEFINE_TYPE(FenkZoomPreview, fenk_zoom_preview, FENK_TYPE_SCROLLED_PREVIEW)
+
+static gdouble factor_of(FenkZoomPreview *preview) {
+  return preview->model ? fenk_zoom_model_get_factor(preview->model) : 1.0;
+}
+
+static void fenk_zoom_preview_transform(FenkPreview *base, gint src_x, gint src_y, gint *dest_x,
+                                        gint *dest_y) {
+  gdouble factor = factor_of(FENK_ZOOM_PREVIEW(base));
+  gint xoff, yoff;
+  fenk_preview_get_offsets(base, &xoff, &yoff);
+  *dest_x = gint(std::floor(src_x * factor)) - xoff;
+  *dest_y = gint(std::floor(src_y * factor)) - yoff;
+}
+
+static void fenk_zoom_preview_untransform(FenkPreview *base, gint src_x, gint src_y, gint *dest_x,
+                                          gint *dest_y) {
+  gdouble factor = factor_of(FENK_ZOOM_PREVIEW(base));
+  gint xoff, yoff;
+  fenk_preview_get_offsets(base, &xoff, &yoff);
+  *dest_x = gint(std::floor((gdouble(src_x) + xoff) / factor));
+  *dest_y = gint(std::floor((gdouble(src_y) + yoff) / factor));
+}
+
+static void fenk_zoom_preview_draw(FenkPreview *base) {
+  gdouble factor = factor_of(FENK_ZOOM_PREVIEW(base));
+  gint xoff, yoff;
+  fenk_preview_get_offsets(base, &xoff, &yoff);
+  draw_sampled(
+      base, &FENK_ZOOM_PREVIEW(base)->source,
+      [&](gint x) { return gint(std::floor((gdouble(x) + xoff) / factor)); },
+      [&](gint y) { return gint(std::floor((gdouble(y) + yoff) / factor)); });
+}
+
+static void update_factor_label(FenkZoomPreview *preview) {
+  gchar *text = g_strdup_printf("%.4g%%", factor_of(preview) * 100.0);
+  gtk_label_set_text(GTK_LABEL(preview->factor_label), text);
+  g_free(text);
+}
+
+// Keeps the point at the centre of the view in place while zooming.
+static void model_zoomed(FenkZoomModel *, gdouble old_factor, gdouble new_factor,
+                         FenkZoomPreview *preview) {
+  FenkPreview *base = FENK_PREVIEW(preview);
+  FenkScrolledPreview *scrolled = FENK_SCROLLED_PREVIEW(preview);
+  gint xoff, yoff, width, height;
+  fenk_preview_get_offsets(base, &xoff, &yoff);
+  fenk_preview_get_size(base, &width, &height);
+  gdouble cx = (xoff + width / 2.0) / old_factor, cy = (yoff + height / 2.0) / old_factor;
+
+  fenk_scrolled_preview_freeze(scrolled);
+  fenk_preview_set_bounds(base, 0, 0, gint(scaled(preview->source.width, new_factor)),
+                          gint(scaled(preview->source.height, new_factor)));
+  fenk_preview_get_size(base, &width, &height);
+  fenk_scrolled_preview_set_position(scrolled, gint(cx * new_factor - width / 2.0),
+                                     gint(cy * new_factor - height / 2.0));
+  update_factor_label(preview);
+  fenk_scrolled_preview_thaw(scrolled);
+}
+
+static void zoom_clicked(GtkButton *button, FenkZoomPreview *preview) {
+  auto type = FenkZoomType(GPOINTER_TO_INT(g_object_get_data(G_OBJECT(button), "fenk-zoom-type")));
+  if (preview->model) fenk_zoom_model_zoom(preview->model, type, 1.0);
+}
+
+static void fenk_zoom_preview_set_property(GObject *object, guint id, const GValue *value,
+                                           GParamSpec *pspec) {
+  FenkZoomPreview *preview = FENK_ZOOM_PREVIEW(object);
+  switch (id) {
+    case PROP_DRAWABLE:
+      source_take_handle(&preview->source, static_cast<FenkDrawable *>(g_value_get_pointer(value)));
+      break;
+    case PROP_MODEL:
+      g_clear_object(&preview->model);
+      preview->model = FENK_ZOOM_MODEL(g_value_dup_object(value));
+      break;
+    default: G_OBJECT_WARN_INVALID_PROPERTY_ID(object, id, pspec);
+  }
+}
+
+static void fenk_zoom_preview_get_property(GObject *object, guint id, GValue *value,
+                                           GParamSpec *pspec) {
+  FenkZoomPreview *preview = FENK_ZOOM_PREVIEW(object);
+  switch (id) {
+    case PROP_DRAWABLE: g_value_set_pointer(value, preview->source.handle); break;
+    case PROP_MODEL: g_value_set_object(value, preview->model); break;
+    default: G_OBJECT_WARN_INVALID_PROPERTY_ID(object, id, pspec);
+  }
+}
+
+static GtkWidget *zoom_button(FenkZoomPreview *preview, const char *label, FenkZoomType type) {
+  GtkWidget *button = gtk_button_new_with_label(label);
+  gtk_button_set_relief(GTK_BUTTON(button), GTK_RELIEF_NONE);
+  g_object_set_data(G_OBJECT(button), "fenk-zoom-type", GINT_TO_POINTER(type));
+  g_signal_connect(button, "clicked", G_CALLBACK(zoom_clicked), preview);
+  return button;
+}
+
+static void fenk_zoom_preview_constructed(GObject *object) {
+  G_OBJECT_CLASS(fenk_zoom_preview_parent_class)->constructed(object);
+  FenkZoomPreview *preview = FENK_ZOOM_PREVIEW(object);
+  if (!preview->model) preview->model = fenk_zoom_model_new();
+  g_signal_connect(preview->model, "zoomed", G_CALLBACK(model_zoomed), preview);
+
+  GtkBox *controls = GTK_BOX(fenk_preview_get_controls(FENK_PREVIEW(preview)));
+  preview->factor_label = gtk_label_new(nullptr);
+  gtk_box_pack_end(controls, zoom_button(preview, "+", FENK_ZOOM_IN), FALSE, FALSE, 0);
+  gtk_box_pack_end(controls, preview->factor_label, FALSE, FALSE, 0);
+  gtk_box_pack_end(controls, zoom_button(preview, "\u2212", FENK_ZOOM_OUT), FALSE, FALSE, 0);
+  gtk_widget_show_all(GTK_WIDGET(controls));
+  update_factor_label(preview);
+
+  gdouble factor = factor_of(preview);
+  preview_show_source(FENK_PREVIEW(preview), &preview->source,
+                      gint(scaled(preview->source.width, factor)),
+                      gint(scaled(preview->source.height, factor)));
+}
+
+static void fenk_zoom_preview_dispose(GObject *object) {
+  FenkZoomPreview *preview = FENK_ZOOM_PREVIEW(object);
+  if (preview->model) {
+    g_signal_handlers_disconnect_by_data(preview->model, preview);
+    g_clear_object(&preview->model);
+  }
+  G_OBJECT_CLASS(fenk_zoom_preview_parent_class)->dispose(object);
+}
+
+static void fenk_zoom_preview_class_init(FenkZoomPreviewClass *klass) {
+  GObjectClass *object_class = G_OBJECT_CLASS(klass);
+  FenkPreviewClass *preview_class = FENK_PREVIEW_CLASS(klass);
+  object_class->set_property = fenk_zoom_preview_set_property;
+  object_class->get_property = fenk_zoom_preview_get_property;
+  object_class->constructed = fenk_zoom_preview_constructed;
+  object_class->dispose = fenk_zoom_preview_dispose;
+  preview_class->transform = fenk_zoom_preview_transform;
+  preview_class->untransform = fenk_zoom_preview_untransform;
+  preview_class->draw = fenk_zoom_preview_draw;
+  install_drawable_property(object_class);
+  g_object_class_install_property(
+      object_class, PROP_MODEL,
+      g_param_spec_object("model", "Model", "The zoom model", FENK_TYPE_ZOOM_MODEL,
+                          static_cast<GParamFlags>(G_PARAM_READWRITE | G_PARAM_CONSTRUCT_ONLY |
+                                                   G_PARAM_STATIC_STRINGS)));
+}
+
+static void fenk_zoom_preview_init(FenkZoomPreview *preview) {
+  new (&preview->source) Source();
+}
+
+GtkWidget *fenk_zoom_preview_new(FenkDrawable *drawable, FenkZoomModel *model) {
+  return GTK_WIDGET(g_object_new(FENK_TYPE_ZOOM_PREVIEW, "drawable", drawable, "model", model, nullptr));
+}
+
+FenkZoomModel *fenk_zoom_preview_get_model(FenkZoomPreview *preview) {
+  g_return_val_if_fail(FENK_IS_ZOOM_PREVIEW(preview), nullptr);
+  return preview->model;
+}
+
+gdouble fenk_zoom_preview_get_factor(FenkZoomPreview *preview) {
+  g_return_val_if_fail(FENK_IS_ZOOM_PREVIEW(preview), 1.0);
+  return factor_of(preview);
+}
+
+gint32 fenk_zoom_preview_get_drawable_id(FenkZoomPreview *preview) {
+  g_return_val_if_fail(FENK_IS_ZOOM_PREVIEW(preview), -1);
+  return preview->source.id;
+}

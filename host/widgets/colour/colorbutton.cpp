@@ -1,0 +1,219 @@
+// FenkColorButton: a button showing its colour in a colour area; a click
+// opens a colour selection dialog. With continuous update the button follows
+// every change in the dialog, otherwise only OK sets the colour.
+#include "fenkcolourselect.h"
+#include "fenkcolourvalue.h"
+
+namespace {
+
+enum { PROP_0, PROP_TITLE, PROP_TYPE, PROP_COLOR, PROP_CONTINUOUS_UPDATE };
+enum { COLOR_CHANGED, N_SIGNALS };
+guint signals[N_SIGNALS];
+
+enum { RESPONSE_RESET = 1 };
+
+}  // namespace
+
+G_DEFINE_TYPE(FenkColorButton, fenk_color_button, FENK_TYPE_BUTTON)
+
+static FenkColorArea *button_area(FenkColorButton *button) {
+  return FENK_COLOR_AREA(button->color_area);
+}
+
+static void on_area_color_changed(FenkColorArea *, FenkColorButton *button) {
+  g_object_notify(G_OBJECT(button), "color");
+  g_signal_emit(button, signals[COLOR_CHANGED], 0);
+}
+
+static void on_selection_color_changed(FenkColorSelection *selection, FenkColorButton *button) {
+  if (!button->continuous_update) return;
+  FenkRGB color;
+  fenk_color_selection_get_color(selection, &color);
+  fenk_color_button_set_color(button, &color);
+}
+
+static void on_dialog_response(GtkDialog *dialog, gint response, FenkColorButton *button) {
+  auto *selection = FENK_COLOR_SELECTION(button->selection);
+  FenkRGB color;
+  switch (response) {
+    case RESPONSE_RESET:
+      fenk_color_selection_reset(selection);
+      return;
+    case GTK_RESPONSE_OK:
+      fenk_color_selection_get_color(selection, &color);
+      break;
+    default:  // cancel or closed: undo what continuous update has shown
+      fenk_color_selection_get_old_color(selection, &color);
+      break;
+  }
+  fenk_color_button_set_color(button, &color);
+  gtk_widget_hide(GTK_WIDGET(dialog));
+}
+
+static void fenk_color_button_open_dialog(FenkColorButton *button) {
+  if (!button->dialog) {
+    GtkWidget *toplevel = gtk_widget_get_toplevel(GTK_WIDGET(button));
+    GtkWindow *parent = GTK_IS_WINDOW(toplevel) ? GTK_WINDOW(toplevel) : nullptr;
+    button->dialog = gtk_dialog_new_with_buttons(
+        button->title ? button->title : "", parent, GTK_DIALOG_DESTROY_WITH_PARENT, "_Reset",
+        RESPONSE_RESET, "_Cancel", GTK_RESPONSE_CANCEL, "_OK", GTK_RESPONSE_OK, nullptr);
+    gtk_dialog_set_default_response(GTK_DIALOG(button->dialog), GTK_RESPONSE_OK);
+    button->selection = fenk_color_selection_new();
+    gtk_container_set_border_width(GTK_CONTAINER(button->selection), 6);
+    gtk_box_pack_start(GTK_BOX(gtk_dialog_get_content_area(GTK_DIALOG(button->dialog))),
+                       button->selection, TRUE, TRUE, 0);
+    gtk_widget_show_all(button->selection);
+    g_signal_connect(button->selection, "color-changed", G_CALLBACK(on_selection_color_changed),
+                     button);
+    g_signal_connect(button->dialog, "response", G_CALLBACK(on_dialog_response), button);
+    g_signal_connect(button->dialog, "delete-event", G_CALLBACK(gtk_widget_hide_on_delete),
+                     nullptr);
+  }
+  auto *selection = FENK_COLOR_SELECTION(button->selection);
+  FenkRGB color;
+  fenk_color_button_get_color(button, &color);
+  fenk_color_selection_set_show_alpha(selection, fenk_color_button_has_alpha(button));
+  fenk_color_selection_set_old_color(selection, &color);
+  fenk_color_selection_set_color(selection, &color);
+  gtk_window_present(GTK_WINDOW(button->dialog));
+}
+
+static void fenk_color_button_clicked(GtkButton *gtk_button) {
+  fenk_color_button_open_dialog(FENK_COLOR_BUTTON(gtk_button));
+  if (GTK_BUTTON_CLASS(fenk_color_button_parent_class)->clicked)
+    GTK_BUTTON_CLASS(fenk_color_button_parent_class)->clicked(gtk_button);
+}
+
+static void fenk_color_button_set_property(GObject *object, guint id, const GValue *value,
+                                           GParamSpec *pspec) {
+  FenkColorButton *button = FENK_COLOR_BUTTON(object);
+  switch (id) {
+    case PROP_TITLE:
+      g_free(button->title);
+      button->title = g_value_dup_string(value);
+      if (button->dialog) gtk_window_set_title(GTK_WINDOW(button->dialog), button->title ? button->title : "");
+      break;
+    case PROP_TYPE:
+      fenk_color_button_set_type(button, static_cast<FenkColorAreaType>(g_value_get_enum(value)));
+      break;
+    case PROP_COLOR:
+      if (auto *color = static_cast<const FenkRGB *>(g_value_get_boxed(value)))
+        fenk_color_button_set_color(button, color);
+      break;
+    case PROP_CONTINUOUS_UPDATE:
+      fenk_color_button_set_update(button, g_value_get_boolean(value));
+      break;
+    default:
+      G_OBJECT_WARN_INVALID_PROPERTY_ID(object, id, pspec);
+  }
+}
+
+static void fenk_color_button_get_property(GObject *object, guint id, GValue *value,
+                                           GParamSpec *pspec) {
+  FenkColorButton *button = FENK_COLOR_BUTTON(object);
+  switch (id) {
+    case PROP_TITLE: g_value_set_string(value, button->title); break;
+    case PROP_TYPE: g_value_set_enum(value, button_area(button)->type); break;
+    case PROP_COLOR: g_value_set_boxed(value, &button_area(button)->color); break;
+    case PROP_CONTINUOUS_UPDATE: g_value_set_boolean(value, button->continuous_update); break;
+    default: G_OBJECT_WARN_INVALID_PROPERTY_ID(object, id, pspec);
+  }
+}
+
+static void fenk_color_button_dispose(GObject *object) {
+  FenkColorButton *button = FENK_COLOR_BUTTON(object);
+  if (button->dialog) {
+    GtkWidget *dialog = button->dialog;
+    button->dialog = button->selection = nullptr;
+    gtk_widget_destroy(dialog);
+  }
+  G_OBJECT_CLASS(fenk_color_button_parent_class)->dispose(object);
+}
+
+static void fenk_color_button_finalize(GObject *object) {
+  g_free(FENK_COLOR_BUTTON(object)->title);
+  G_OBJECT_CLASS(fenk_color_button_parent_class)->finalize(object);
+}
+
+static void fenk_color_button_class_init(FenkColorButtonClass *klass) {
+  GObjectClass *object_class = G_OBJECT_CLASS(klass);
+  object_class->set_property = fenk_color_button_set_property;
+  object_class->get_property = fenk_color_button_get_property;
+  object_class->dispose = fenk_color_button_dispose;
+  object_class->finalize = fenk_color_button_finalize;
+  GTK_BUTTON_CLASS(klass)->clicked = fenk_color_button_clicked;
+
+  const auto flags = static_cast<GParamFlags>(G_PARAM_READWRITE | G_PARAM_STATIC_STRINGS);
+  g_object_class_install_property(
+      object_class, PROP_TITLE,
+      g_param_spec_string("title", "Title", "Title of the selection dialog", nullptr, flags));
+  g_object_class_install_property(
+      object_class, PROP_TYPE,
+      g_param_spec_enum("type", "Type", "How alpha is shown", FENK_TYPE_COLOR_AREA_TYPE,
+                        FENK_COLOR_AREA_FLAT, flags));
+  g_object_class_install_property(
+      object_class, PROP_COLOR,
+      g_param_spec_boxed("color", "Color", "The button's colour", FENK_TYPE_RGB, flags));
+  g_object_class_install_property(
+      object_class, PROP_CONTINUOUS_UPDATE,
+      g_param_spec_boolean("continuous-update", "Continuous update",
+                           "Follow every change made in the dialog", FALSE, flags));
+
+  signals[COLOR_CHANGED] =
+      g_signal_new("color-changed", G_TYPE_FROM_CLASS(klass), G_SIGNAL_RUN_FIRST,
+                   G_STRUCT_OFFSET(FenkColorButtonClass, color_changed), nullptr, nullptr,
+                   nullptr, G_TYPE_NONE, 0);
+}
+
+static void fenk_color_button_init(FenkColorButton *button) {
+  FenkRGB black = {0.0, 0.0, 0.0, 1.0};
+  button->color_area = fenk_color_area_new(&black, FENK_COLOR_AREA_FLAT, GdkModifierType(0));
+  fenk_color_area_set_draw_border(FENK_COLOR_AREA(button->color_area), TRUE);
+  g_signal_connect_object(button->color_area, "color-changed", G_CALLBACK(on_area_color_changed),
+                          button, GConnectFlags(0));
+  gtk_container_add(GTK_CONTAINER(button), button->color_area);
+  gtk_widget_show(button->color_area);
+}
+
+GtkWidget *fenk_color_button_new(const gchar *title, gint width, gint height,
+                                 const FenkRGB *color, FenkColorAreaType type) {
+  auto *button = FENK_COLOR_BUTTON(
+      g_object_new(FENK_TYPE_COLOR_BUTTON, "title", title, "type", type, "color", color, nullptr));
+  gtk_widget_set_size_request(button->color_area, width, height);
+  return GTK_WIDGET(button);
+}
+
+void fenk_color_button_set_color(FenkColorButton *button, const FenkRGB *color) {
+  g_return_if_fail(FENK_IS_COLOR_BUTTON(button) && color);
+  fenk_color_area_set_color(button_area(button), color);
+}
+
+void fenk_color_button_get_color(FenkColorButton *button, FenkRGB *color) {
+  g_return_if_fail(FENK_IS_COLOR_BUTTON(button) && color);
+  fenk_color_area_get_color(button_area(button), color);
+}
+
+gboolean fenk_color_button_has_alpha(FenkColorButton *button) {
+  g_return_val_if_fail(FENK_IS_COLOR_BUTTON(button), FALSE);
+  return fenk_color_area_has_alpha(button_area(button));
+}
+
+void fenk_color_button_set_type(FenkColorButton *button, FenkColorAreaType type) {
+  g_return_if_fail(FENK_IS_COLOR_BUTTON(button));
+  if (button_area(button)->type == type) return;
+  fenk_color_area_set_type(button_area(button), type);
+  g_object_notify(G_OBJECT(button), "type");
+}
+
+gboolean fenk_color_button_get_update(FenkColorButton *button) {
+  g_return_val_if_fail(FENK_IS_COLOR_BUTTON(button), FALSE);
+  return button->continuous_update;
+}
+
+void fenk_color_button_set_update(FenkColorButton *button, gboolean continuous) {
+  g_return_if_fail(FENK_IS_COLOR_BUTTON(button));
+  continuous = continuous != FALSE;
+  if (button->continuous_update == continuous) return;
+  button->continuous_update = continuous;
+  g_object_notify(G_OBJECT(button), "continuous-update");
+}

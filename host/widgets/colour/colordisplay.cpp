@@ -1,0 +1,334 @@
+// FenkColorDisplay, the abstract base of display filters, and the two
+// built-in filters: gamma and contrast. Both convert through a lookup table
+// of the 256 byte values, applied to the colour bytes of each pixel.
+#include "fenkcolourdisplay.h"
+
+#include <cmath>
+
+namespace {
+
+enum { PROP_0, PROP_ENABLED };
+enum { CHANGED, N_SIGNALS };
+guint signals[N_SIGNALS];
+
+const auto rw_flags = static_cast<GParamFlags>(G_PARAM_READWRITE | G_PARAM_STATIC_STRINGS);
+
+// Gray pixels (bpp 1 and 2) have one colour byte, RGB pixels three; the
+// byte after them, if any, is alpha and stays as it is.
+void apply_table(const guchar table[256], guchar *buf, gint width, gint height, gint bpp,
+                 gint bpl) {
+  const gint colour_bytes = bpp <= 2 ? 1 : 3;
+  for (gint y = 0; y < height; y++) {
+    guchar *pixel = buf + static_cast<gsize>(y) * static_cast<gsize>(bpl);
+    for (gint x = 0; x < width; x++, pixel += bpp)
+      for (gint c = 0; c < colour_bytes; c++) pixel[c] = table[pixel[c]];
+  }
+}
+
+template <typename Fn>
+void fill_table(guchar table[256], Fn fn) {
+  for (int i = 0; i < 256; i++) {
+    const double v = fn(i / 255.0);
+    table[i] = static_cast<guchar>(CLAMP(std::lround(v * 255.0), 0L, 255L));
+  }
+}
+
+// A labelled spin button bound both ways to a double property.
+GtkWidget *property_spin(GObject *object, const char *property, const char *label_text,
+                         gdouble lower, gdouble upper) {
+  GtkWidget *box = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 6);
+  GtkWidget *label = gtk_label_new_with_mnemonic(label_text);
+  GtkWidget *spin = gtk_spin_button_new_with_range(lower, upper, 0.01);
+  gtk_spin_button_set_digits(GTK_SPIN_BUTTON(spin), 2);
+  gtk_label_set_mnemonic_widget(GTK_LABEL(label), spin);
+  g_object_bind_property(object, property, spin, "value",
+                         static_cast<GBindingFlags>(G_BINDING_BIDIRECTIONAL | G_BINDING_SYNC_CREATE));
+  gtk_box_pack_start(GTK_BOX(box), label, FALSE, FALSE, 0);
+  gtk_box_pack_start(GTK_BOX(box), spin, FALSE, FALSE, 0);
+  gtk_widget_show_all(box);
+  return box;
+}
+
+bool is_display_property(GParamSpec *spec) {
+  return (spec->flags & G_PARAM_READWRITE) == G_PARAM_READWRITE &&
+         !(spec->flags & (G_PARAM_CONSTRUCT_ONLY | G_PARAM_DEPRECATED));
+}
+
+}  // namespace
+
+// ------------------------------------------------------------------- base
+
+// The base type is registered apart from fenk_color_display_get_type, which
+// also registers the built-in filters: they name the base as their parent.
+static GType color_display_base_get_type(void);
+G_DEFINE_ABSTRACT_TYPE(FenkColorDisplay, color_display_base, G_TYPE_OBJECT)
+
+GType fenk_color_display_get_type(void) {
+  const GType type = color_display_base_get_type();
+  static gsize builtins = 0;
+  if (g_once_init_enter(&builtins)) {
+    g_type_ensure(fenk_color_display_gamma_get_type());
+    g_type_ensure(fenk_color_display_contrast_get_type());
+    g_once_init_leave(&builtins, 1);
+  }
+  return type;
+}
+
+static FenkColorDisplay *color_display_default_clone(FenkColorDisplay *display) {
+  GObject *copy = G_OBJECT(g_object_new(G_OBJECT_TYPE(display), nullptr));
+  guint n_specs = 0;
+  GParamSpec **specs = g_object_class_list_properties(G_OBJECT_GET_CLASS(display), &n_specs);
+  for (guint i = 0; i < n_specs; i++) {
+    if (!is_display_property(specs[i])) continue;
+    GValue value = G_VALUE_INIT;
+    g_value_init(&value, specs[i]->value_type);
+    g_object_get_property(G_OBJECT(display), specs[i]->name, &value);
+    g_object_set_property(copy, specs[i]->name, &value);
+    g_value_unset(&value);
+  }
+  g_free(specs);
+  return FENK_COLOR_DISPLAY(copy);
+}
+
+static void color_display_base_set_property(GObject *object, guint id, const GValue *value,
+                                            GParamSpec *pspec) {
+  if (id == PROP_ENABLED)
+    fenk_color_display_set_enabled(FENK_COLOR_DISPLAY(object), g_value_get_boolean(value));
+  else
+    G_OBJECT_WARN_INVALID_PROPERTY_ID(object, id, pspec);
+}
+
+static void color_display_base_get_property(GObject *object, guint id, GValue *value,
+                                            GParamSpec *pspec) {
+  if (id == PROP_ENABLED)
+    g_value_set_boolean(value, FENK_COLOR_DISPLAY(object)->enabled);
+  else
+    G_OBJECT_WARN_INVALID_PROPERTY_ID(object, id, pspec);
+}
+
+static void color_display_base_class_init(FenkColorDisplayClass *klass) {
+  GObjectClass *object_class = G_OBJECT_CLASS(klass);
+  object_class->set_property = color_display_base_set_property;
+  object_class->get_property = color_display_base_get_property;
+  klass->name = "Display filter";
+  klass->clone = color_display_default_clone;
+  g_object_class_install_property(
+      object_class, PROP_ENABLED,
+      g_param_spec_boolean("enabled", "Enabled", "Whether the filter converts", TRUE, rw_flags));
+  signals[CHANGED] = g_signal_new("changed", G_TYPE_FROM_CLASS(klass), G_SIGNAL_RUN_FIRST,
+                                  G_STRUCT_OFFSET(FenkColorDisplayClass, changed), nullptr,
+                                  nullptr, nullptr, G_TYPE_NONE, 0);
+}
+
+static void color_display_base_init(FenkColorDisplay *display) { display->enabled = TRUE; }
+
+FenkColorDisplay *fenk_color_display_new(GType display_type) {
+  if (!g_type_is_a(display_type, FENK_TYPE_COLOR_DISPLAY) || G_TYPE_IS_ABSTRACT(display_type))
+    return nullptr;
+  return FENK_COLOR_DISPLAY(g_object_new(display_type, nullptr));
+}
+
+FenkColorDisplay *fenk_color_display_clone(FenkColorDisplay *display) {
+  g_return_val_if_fail(FENK_IS_COLOR_DISPLAY(display), nullptr);
+  auto clone = FENK_COLOR_DISPLAY_GET_CLASS(display)->clone;
+  return clone ? clone(display) : nullptr;
+}
+
+void fenk_color_display_convert(FenkColorDisplay *display, guchar *buf, gint width, gint height,
+                                gint bpp, gint bpl) {
+  g_return_if_fail(FENK_IS_COLOR_DISPLAY(display));
+  if (!display->enabled || !buf || width <= 0 || height <= 0 ||
+      !fenk_color_display_bpp_supported(bpp) ||
+      static_cast<gint64>(bpl) < static_cast<gint64>(width) * bpp)
+    return;
+  if (auto convert = FENK_COLOR_DISPLAY_GET_CLASS(display)->convert)
+    convert(display, buf, width, height, bpp, bpl);
+}
+
+GtkWidget *fenk_color_display_configure(FenkColorDisplay *display) {
+  g_return_val_if_fail(FENK_IS_COLOR_DISPLAY(display), nullptr);
+  auto configure = FENK_COLOR_DISPLAY_GET_CLASS(display)->configure;
+  return configure ? configure(display) : nullptr;
+}
+
+void fenk_color_display_configure_reset(FenkColorDisplay *display) {
+  g_return_if_fail(FENK_IS_COLOR_DISPLAY(display));
+  if (auto reset = FENK_COLOR_DISPLAY_GET_CLASS(display)->configure_reset) reset(display);
+}
+
+void fenk_color_display_changed(FenkColorDisplay *display) {
+  g_return_if_fail(FENK_IS_COLOR_DISPLAY(display));
+  g_signal_emit(display, signals[CHANGED], 0);
+}
+
+void fenk_color_display_set_enabled(FenkColorDisplay *display, gboolean enabled) {
+  g_return_if_fail(FENK_IS_COLOR_DISPLAY(display));
+  enabled = enabled != FALSE;
+  if (display->enabled == enabled) return;
+  display->enabled = enabled;
+  g_object_notify(G_OBJECT(display), "enabled");
+  fenk_color_display_changed(display);
+}
+
+gboolean fenk_color_display_get_enabled(FenkColorDisplay *display) {
+  g_return_val_if_fail(FENK_IS_COLOR_DISPLAY(display), FALSE);
+  return display->enabled;
+}
+
+// ------------------------------------------------------------------ gamma
+
+namespace {
+
+struct FenkColorDisplayGamma {
+  FenkColorDisplay parent_instance;
+  gdouble gamma;
+};
+struct FenkColorDisplayGammaClass {
+  FenkColorDisplayClass parent_class;
+};
+
+enum { PROP_GAMMA = 1 };
+constexpr gdouble default_gamma = 1.0;
+
+}  // namespace
+
+G_DEFINE_TYPE(FenkColorDisplayGamma, fenk_color_display_gamma, color_display_base_get_type())
+
+static FenkColorDisplayGamma *as_gamma(gpointer object) {
+  return G_TYPE_CHECK_INSTANCE_CAST(object, fenk_color_display_gamma_get_type(),
+                                    FenkColorDisplayGamma);
+}
+
+static void gamma_convert(FenkColorDisplay *display, guchar *buf, gint width, gint height,
+                          gint bpp, gint bpl) {
+  const gdouble exponent = 1.0 / as_gamma(display)->gamma;
+  guchar table[256];
+  fill_table(table, [exponent](double v) { return std::pow(v, exponent); });
+  apply_table(table, buf, width, height, bpp, bpl);
+}
+
+static GtkWidget *gamma_configure(FenkColorDisplay *display) {
+  return property_spin(G_OBJECT(display), "gamma", "_Gamma:", 0.01, 10.0);
+}
+
+static void gamma_configure_reset(FenkColorDisplay *display) {
+  g_object_set(display, "gamma", default_gamma, nullptr);
+}
+
+static void gamma_set_property(GObject *object, guint id, const GValue *value, GParamSpec *pspec) {
+  FenkColorDisplayGamma *self = as_gamma(object);
+  if (id != PROP_GAMMA) {
+    G_OBJECT_WARN_INVALID_PROPERTY_ID(object, id, pspec);
+    return;
+  }
+  const gdouble gamma = g_value_get_double(value);
+  if (gamma == self->gamma) return;
+  self->gamma = gamma;
+  g_object_notify_by_pspec(object, pspec);
+  fenk_color_display_changed(FENK_COLOR_DISPLAY(object));
+}
+
+static void gamma_get_property(GObject *object, guint id, GValue *value, GParamSpec *pspec) {
+  if (id == PROP_GAMMA)
+    g_value_set_double(value, as_gamma(object)->gamma);
+  else
+    G_OBJECT_WARN_INVALID_PROPERTY_ID(object, id, pspec);
+}
+
+static void fenk_color_display_gamma_class_init(FenkColorDisplayGammaClass *klass) {
+  GObjectClass *object_class = G_OBJECT_CLASS(klass);
+  auto *display_class = reinterpret_cast<FenkColorDisplayClass *>(klass);
+  object_class->set_property = gamma_set_property;
+  object_class->get_property = gamma_get_property;
+  display_class->name = "Gamma";
+  display_class->convert = gamma_convert;
+  display_class->configure = gamma_configure;
+  display_class->configure_reset = gamma_configure_reset;
+  g_object_class_install_property(
+      object_class, PROP_GAMMA,
+      g_param_spec_double("gamma", "Gamma", "Display gamma", 0.01, 10.0, default_gamma,
+                          static_cast<GParamFlags>(rw_flags | G_PARAM_EXPLICIT_NOTIFY)));
+}
+
+static void fenk_color_display_gamma_init(FenkColorDisplayGamma *self) { self->gamma = default_gamma; }
+
+// --------------------------------------------------------------- contrast
+
+namespace {
+
+struct FenkColorDisplayContrast {
+  FenkColorDisplay parent_instance;
+  gdouble contrast;
+};
+struct FenkColorDisplayContrastClass {
+  FenkColorDisplayClass parent_class;
+};
+
+enum { PROP_CONTRAST = 1 };
+constexpr gdouble default_contrast = 1.0;
+
+}  // namespace
+
+G_DEFINE_TYPE(FenkColorDisplayContrast, fenk_color_display_contrast, color_display_base_get_type())
+
+static FenkColorDisplayContrast *as_contrast(gpointer object) {
+  return G_TYPE_CHECK_INSTANCE_CAST(object, fenk_color_display_contrast_get_type(),
+                                    FenkColorDisplayContrast);
+}
+
+static void contrast_convert(FenkColorDisplay *display, guchar *buf, gint width, gint height,
+                             gint bpp, gint bpl) {
+  const gdouble contrast = as_contrast(display)->contrast;
+  guchar table[256];
+  fill_table(table, [contrast](double v) { return 0.5 + (v - 0.5) * contrast; });
+  apply_table(table, buf, width, height, bpp, bpl);
+}
+
+static GtkWidget *contrast_configure(FenkColorDisplay *display) {
+  return property_spin(G_OBJECT(display), "contrast", "_Contrast:", 0.0, 4.0);
+}
+
+static void contrast_configure_reset(FenkColorDisplay *display) {
+  g_object_set(display, "contrast", default_contrast, nullptr);
+}
+
+static void contrast_set_property(GObject *object, guint id, const GValue *value,
+                                  GParamSpec *pspec) {
+  FenkColorDisplayContrast *self = as_contrast(object);
+  if (id != PROP_CONTRAST) {
+    G_OBJECT_WARN_INVALID_PROPERTY_ID(object, id, pspec);
+    return;
+  }
+  const gdouble contrast = g_value_get_double(value);
+  if (contrast == self->contrast) return;
+  self->contrast = contrast;
+  g_object_notify_by_pspec(object, pspec);
+  fenk_color_display_changed(FENK_COLOR_DISPLAY(object));
+}
+
+static void contrast_get_property(GObject *object, guint id, GValue *value, GParamSpec *pspec) {
+  if (id == PROP_CONTRAST)
+    g_value_set_double(value, as_contrast(object)->contrast);
+  else
+    G_OBJECT_WARN_INVALID_PROPERTY_ID(object, id, pspec);
+}
+
+static void fenk_color_display_contrast_class_init(FenkColorDisplayContrastClass *klass) {
+  GObjectClass *object_class = G_OBJECT_CLASS(klass);
+  auto *display_class = reinterpret_cast<FenkColorDisplayClass *>(klass);
+  object_class->set_property = contrast_set_property;
+  object_class->get_property = contrast_get_property;
+  display_class->name = "Contrast";
+  display_class->convert = contrast_convert;
+  display_class->configure = contrast_configure;
+  display_class->configure_reset = contrast_configure_reset;
+  g_object_class_install_property(
+      object_class, PROP_CONTRAST,
+      g_param_spec_double("contrast", "Contrast", "Contrast factor around mid-grey", 0.0, 4.0,
+                          default_contrast,
+                          static_cast<GParamFlags>(rw_flags | G_PARAM_EXPLICIT_NOTIFY)));
+}
+
+static void fenk_color_display_contrast_init(FenkColorDisplayContrast *self) {
+  self->contrast = default_contrast;
+}

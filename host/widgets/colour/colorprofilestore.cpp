@@ -1,0 +1,230 @@
+// FenkColorProfileStore: the profiles a user picked, most recent first,
+// followed by a row that asks for another file. The history file holds a
+// header line and then one "filename<TAB>label" line per profile, both
+// fields escaped. It is replaced atomically (g_file_set_contents writes a
+// new file and renames it over the old one).
+#include "fenkcolourdisplay.h"
+
+#include <cstring>
+
+namespace {
+
+enum { PROP_0, PROP_HISTORY };
+
+const char history_header[] = "# fenk colour profile history 1";
+const char dialog_label[] = "Select color profile from disk...";
+
+struct Profile {
+  gchar *filename;
+  gchar *label;
+};
+
+void profiles_free(GArray *profiles) {
+  for (guint i = 0; i < profiles->len; i++) {
+    g_free(g_array_index(profiles, Profile, i).filename);
+    g_free(g_array_index(profiles, Profile, i).label);
+  }
+  g_array_free(profiles, TRUE);
+}
+
+// The profiles of a history text; nullptr when the text is not a history.
+GArray *parse_history(const gchar *text, gsize length) {
+  if (memchr(text, '\0', length)) return nullptr;
+  gchar **lines = g_strsplit(text, "\n", -1);
+  GArray *profiles = g_array_new(FALSE, FALSE, sizeof(Profile));
+  bool ok = lines[0] && strcmp(lines[0], history_header) == 0;
+  for (int i = 1; ok && lines[i]; i++) {
+    if (!lines[i][0]) continue;  // the final newline, or a blank line
+    gchar **fields = g_strsplit(lines[i], "\t", 3);
+    ok = g_strv_length(fields) == 2 && fields[0][0];
+    if (ok) {
+      Profile p = {g_strcompress(fields[0]), g_strcompress(fields[1])};
+      ok = p.filename[0] && g_utf8_validate(p.label, -1, nullptr);
+      g_array_append_val(profiles, p);
+    }
+    g_strfreev(fields);
+  }
+  g_strfreev(lines);
+  if (!ok) {
+    profiles_free(profiles);
+    return nullptr;
+  }
+  return profiles;
+}
+
+gchar *default_label(const gchar *filename) {
+  gchar *base = g_path_get_basename(filename);
+  gchar *label = g_filename_display_name(base);
+  g_free(base);
+  return label;
+}
+
+// The dialog row is always last; profile rows come before it.
+bool dialog_row(GtkTreeModel *model, GtkTreeIter *iter) {
+  gint type = FENK_COLOR_PROFILE_STORE_ITEM_FILE;
+  gtk_tree_model_get(model, iter, FENK_COLOR_PROFILE_STORE_ITEM_TYPE, &type, -1);
+  return type == FENK_COLOR_PROFILE_STORE_ITEM_DIALOG;
+}
+
+}  // namespace
+
+G_DEFINE_TYPE(FenkColorProfileStore, fenk_color_profile_store, GTK_TYPE_LIST_STORE)
+
+static void store_insert(FenkColorProfileStore *store, gint position, const gchar *filename,
+                         const gchar *label) {
+  gtk_list_store_insert_with_values(GTK_LIST_STORE(store), nullptr, position,
+                                    FENK_COLOR_PROFILE_STORE_ITEM_TYPE,
+                                    FENK_COLOR_PROFILE_STORE_ITEM_FILE,
+                                    FENK_COLOR_PROFILE_STORE_FILENAME, filename,
+                                    FENK_COLOR_PROFILE_STORE_LABEL, label, -1);
+}
+
+static void store_load(FenkColorProfileStore *store) {
+  gchar *text = nullptr;
+  gsize length = 0;
+  GError *error = nullptr;
+  if (!g_file_get_contents(store->history, &text, &length, &error)) {
+    // No file yet is a new, empty history; anything else is worth a word.
+    if (!g_error_matches(error, G_FILE_ERROR, G_FILE_ERROR_NOENT))
+      g_warning("cannot read colour profile history: %s", error->message);
+    g_error_free(error);
+    return;
+  }
+  GArray *profiles = parse_history(text, length);
+  g_free(text);
+  if (!profiles) {
+    g_warning("colour profile history '%s' is corrupt: starting with an empty history",
+              store->history);
+    return;
+  }
+  const guint n = MIN(profiles->len, guint(FENK_COLOR_PROFILE_STORE_MAX_HISTORY));
+  for (guint i = 0; i < n; i++) {
+    const Profile &p = g_array_index(profiles, Profile, i);
+    store_insert(store, i, p.filename, p.label);
+  }
+  profiles_free(profiles);
+}
+
+static void store_save(FenkColorProfileStore *store) {
+  if (!store->history) return;
+  GtkTreeModel *model = GTK_TREE_MODEL(store);
+  GString *text = g_string_new(history_header);
+  g_string_append_c(text, '\n');
+  GtkTreeIter iter;
+  for (gboolean valid = gtk_tree_model_get_iter_first(model, &iter); valid;
+       valid = gtk_tree_model_iter_next(model, &iter)) {
+    if (dialog_row(model, &iter)) continue;
+    gchar *filename = nullptr, *label = nullptr;
+    gtk_tree_model_get(model, &iter, FENK_COLOR_PROFILE_STORE_FILENAME, &filename,
+                       FENK_COLOR_PROFILE_STORE_LABEL, &label, -1);
+    gchar *f = g_strescape(filename ? filename : "", nullptr);
+    gchar *l = g_strescape(label ? label : "", nullptr);
+    g_string_append_printf(text, "%s\t%s\n", f, l);
+    g_free(f);
+    g_free(l);
+    g_free(filename);
+    g_free(label);
+  }
+  GError *error = nullptr;
+  if (!g_file_set_contents(store->history, text->str, static_cast<gssize>(text->len), &error)) {
+    g_warning("cannot save colour profile history: %s", error->message);
+    g_error_free(error);
+  }
+  g_string_free(text, TRUE);
+}
+
+static void fenk_color_profile_store_constructed(GObject *object) {
+  G_OBJECT_CLASS(fenk_color_profile_store_parent_class)->constructed(object);
+  FenkColorProfileStore *store = FENK_COLOR_PROFILE_STORE(object);
+  if (store->history) store_load(store);
+}
+
+static void fenk_color_profile_store_set_property(GObject *object, guint id, const GValue *value,
+                                                  GParamSpec *pspec) {
+  FenkColorProfileStore *store = FENK_COLOR_PROFILE_STORE(object);
+  if (id == PROP_HISTORY) {
+    g_free(store->history);
+    store->history = g_value_dup_string(value);
+  } else {
+    G_OBJECT_WARN_INVALID_PROPERTY_ID(object, id, pspec);
+  }
+}
+
+static void fenk_color_profile_store_get_property(GObject *object, guint id, GValue *value,
+                                                  GParamSpec *pspec) {
+  if (id == PROP_HISTORY)
+    g_value_set_string(value, FENK_COLOR_PROFILE_STORE(object)->history);
+  else
+    G_OBJECT_WARN_INVALID_PROPERTY_ID(object, id, pspec);
+}
+
+static void fenk_color_profile_store_finalize(GObject *object) {
+  g_free(FENK_COLOR_PROFILE_STORE(object)->history);
+  G_OBJECT_CLASS(fenk_color_profile_store_parent_class)->finalize(object);
+}
+
+static void fenk_color_profile_store_class_init(FenkColorProfileStoreClass *klass) {
+  GObjectClass *object_class = G_OBJECT_CLASS(klass);
+  object_class->constructed = fenk_color_profile_store_constructed;
+  object_class->set_property = fenk_color_profile_store_set_property;
+  object_class->get_property = fenk_color_profile_store_get_property;
+  object_class->finalize = fenk_color_profile_store_finalize;
+  g_object_class_install_property(
+      object_class, PROP_HISTORY,
+      g_param_spec_string("history", "History", "File that keeps the profile history", nullptr,
+                          static_cast<GParamFlags>(G_PARAM_READWRITE | G_PARAM_CONSTRUCT_ONLY |
+                                                   G_PARAM_STATIC_STRINGS)));
+}
+
+static void fenk_color_profile_store_init(FenkColorProfileStore *store) {
+  GType types[FENK_COLOR_PROFILE_STORE_N_COLUMNS] = {G_TYPE_INT, G_TYPE_STRING, G_TYPE_STRING};
+  gtk_list_store_set_column_types(GTK_LIST_STORE(store), FENK_COLOR_PROFILE_STORE_N_COLUMNS, types);
+  gtk_list_store_insert_with_values(GTK_LIST_STORE(store), nullptr, -1,
+                                    FENK_COLOR_PROFILE_STORE_ITEM_TYPE,
+                                    FENK_COLOR_PROFILE_STORE_ITEM_DIALOG,
+                                    FENK_COLOR_PROFILE_STORE_LABEL, dialog_label, -1);
+}
+
+GtkListStore *fenk_color_profile_store_new(const gchar *history) {
+  return GTK_LIST_STORE(g_object_new(FENK_TYPE_COLOR_PROFILE_STORE, "history", history, nullptr));
+}
+
+gboolean fenk_color_profile_store_lookup(FenkColorProfileStore *store, const gchar *filename,
+                                         GtkTreeIter *iter) {
+  g_return_val_if_fail(FENK_IS_COLOR_PROFILE_STORE(store) && iter, FALSE);
+  if (!filename) return FALSE;
+  GtkTreeModel *model = GTK_TREE_MODEL(store);
+  for (gboolean valid = gtk_tree_model_get_iter_first(model, iter); valid;
+       valid = gtk_tree_model_iter_next(model, iter)) {
+    if (dialog_row(model, iter)) continue;
+    gchar *name = nullptr;
+    gtk_tree_model_get(model, iter, FENK_COLOR_PROFILE_STORE_FILENAME, &name, -1);
+    const bool same = name && strcmp(name, filename) == 0;
+    g_free(name);
+    if (same) return TRUE;
+  }
+  return FALSE;
+}
+
+void fenk_color_profile_store_add(FenkColorProfileStore *store, const gchar *filename,
+                                  const gchar *label) {
+  g_return_if_fail(FENK_IS_COLOR_PROFILE_STORE(store));
+  if (!filename || !filename[0]) return;
+  gchar *shown = label && label[0] ? g_strdup(label) : default_label(filename);
+  GtkListStore *list = GTK_LIST_STORE(store);
+  GtkTreeIter iter;
+  if (fenk_color_profile_store_lookup(store, filename, &iter)) {
+    gtk_list_store_set(list, &iter, FENK_COLOR_PROFILE_STORE_LABEL, shown, -1);
+    gtk_list_store_move_after(list, &iter, nullptr);  // to the front
+  } else {
+    store_insert(store, 0, filename, shown);
+  }
+  g_free(shown);
+
+  // The oldest profiles beyond the history's length go.
+  GtkTreeModel *model = GTK_TREE_MODEL(store);
+  while (gtk_tree_model_iter_nth_child(model, &iter, nullptr, FENK_COLOR_PROFILE_STORE_MAX_HISTORY) &&
+         !dialog_row(model, &iter))
+    gtk_list_store_remove(list, &iter);
+  store_save(store);
+}

@@ -1,0 +1,410 @@
+// FenkPageSelector: pages with thumbnails and labels in an icon view, a
+// range entry ("1-3,5") and the target chooser.
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "fenkentries.h"
+
+struct _FenkPageSelector {
+  GtkVBox parent_instance;
+  GtkListStore *store;
+  GtkWidget *view, *range_entry, *target_combo;
+  FenkPageSelectorTarget target;
+  gboolean updating;  // selection changes made by the selector itself
+};
+struct FenkPageSelectorClass {
+  GtkVBoxClass parent_class;
+  void (*selection_changed)(FenkPageSelector *selector);
+};
+
+G_DEFINE_TYPE(FenkPageSelector, fenk_page_selector, GTK_TYPE_VBOX)
+
+enum { COLUMN_THUMBNAIL, COLUMN_ICON, COLUMN_LABEL, COLUMN_TEXT, N_COLUMNS };
+enum { PROP_0, PROP_N_PAGES, PROP_TARGET };
+enum { SELECTION_CHANGED, N_SIGNALS };
+static guint selector_signals[N_SIGNALS];
+
+static const int kIconSize = 64;
+
+static gint n_pages(FenkPageSelector *selector) {
+  return gtk_tree_model_iter_n_children(GTK_TREE_MODEL(selector->store), nullptr);
+}
+
+static bool page_iter(FenkPageSelector *selector, gint page_no, GtkTreeIter *iter) {
+  return page_no >= 0 &&
+         gtk_tree_model_iter_nth_child(GTK_TREE_MODEL(selector->store), iter, nullptr, page_no);
+}
+
+static GtkIconView *icon_view(FenkPageSelector *selector) {
+  return GTK_ICON_VIEW(selector->view);
+}
+
+static void page_set_text(FenkPageSelector *selector, GtkTreeIter *iter, gint page_no,
+                          const gchar *label) {
+  gchar *text = label ? g_strdup(label) : g_strdup_printf("Page %d", page_no + 1);
+  gtk_list_store_set(selector->store, iter, COLUMN_LABEL, label, COLUMN_TEXT, text, -1);
+  g_free(text);
+}
+
+// One report per change, and the range entry kept in step.
+static void selection_report(FenkPageSelector *selector) {
+  gchar *range = fenk_page_selector_get_selected_range(selector);
+  gtk_entry_set_text(GTK_ENTRY(selector->range_entry), range);
+  g_free(range);
+  g_signal_emit(selector, selector_signals[SELECTION_CHANGED], 0);
+}
+
+static void view_selection_changed(GtkIconView *, gpointer data) {
+  auto *selector = static_cast<FenkPageSelector *>(data);
+  if (!selector->updating) selection_report(selector);
+}
+
+static std::vector<gint> selected_pages(FenkPageSelector *selector) {
+  std::vector<gint> pages;
+  for (gint i = 0, n = n_pages(selector); i < n; i++)
+    if (fenk_page_selector_page_is_selected(selector, i)) pages.push_back(i);
+  return pages;
+}
+
+template <typename Change>
+static void selection_change(FenkPageSelector *selector, Change change) {
+  std::vector<gint> before = selected_pages(selector);
+  selector->updating = TRUE;
+  change();
+  selector->updating = FALSE;
+  if (selected_pages(selector) != before) selection_report(selector);
+}
+
+static void range_entry_activate(GtkEntry *entry, gpointer data) {
+  fenk_page_selector_select_range(static_cast<FenkPageSelector *>(data),
+                                  gtk_entry_get_text(entry));
+}
+
+static gboolean range_entry_focus_out(GtkWidget *entry, GdkEvent *, gpointer data) {
+  range_entry_activate(GTK_ENTRY(entry), data);
+  return FALSE;
+}
+
+static void target_combo_changed(GtkComboBox *combo, gpointer data) {
+  auto *selector = static_cast<FenkPageSelector *>(data);
+  gint active = gtk_combo_box_get_active(combo);
+  if (active >= 0) fenk_page_selector_set_target(selector, FenkPageSelectorTarget(active));
+}
+
+static void selector_set_property(GObject *object, guint id, const GValue *value,
+                                  GParamSpec *pspec) {
+  auto *selector = FENK_PAGE_SELECTOR(object);
+  switch (id) {
+    case PROP_N_PAGES: fenk_page_selector_set_n_pages(selector, g_value_get_int(value)); break;
+    case PROP_TARGET:
+      fenk_page_selector_set_target(selector, FenkPageSelectorTarget(g_value_get_enum(value)));
+      break;
+    default: G_OBJECT_WARN_INVALID_PROPERTY_ID(object, id, pspec);
+  }
+}
+
+static void selector_get_property(GObject *object, guint id, GValue *value, GParamSpec *pspec) {
+  auto *selector = FENK_PAGE_SELECTOR(object);
+  switch (id) {
+    case PROP_N_PAGES: g_value_set_int(value, n_pages(selector)); break;
+    case PROP_TARGET: g_value_set_enum(value, selector->target); break;
+    default: G_OBJECT_WARN_INVALID_PROPERTY_ID(object, id, pspec);
+  }
+}
+
+static void selector_dispose(GObject *object) {
+  auto *selector = FENK_PAGE_SELECTOR(object);
+  if (selector->view) {
+    g_signal_handlers_disconnect_by_data(selector->view, selector);
+    selector->view = nullptr;
+  }
+  g_clear_object(&selector->store);
+  G_OBJECT_CLASS(fenk_page_selector_parent_class)->dispose(object);
+}
+
+static void fenk_page_selector_class_init(FenkPageSelectorClass *klass) {
+  GObjectClass *object_class = G_OBJECT_CLASS(klass);
+  object_class->set_property = selector_set_property;
+  object_class->get_property = selector_get_property;
+  object_class->dispose = selector_dispose;
+  auto flags = GParamFlags(G_PARAM_READWRITE | G_PARAM_EXPLICIT_NOTIFY | G_PARAM_STATIC_STRINGS);
+  g_object_class_install_property(
+      object_class, PROP_N_PAGES,
+      g_param_spec_int("n-pages", "Number of pages", "Pages to choose from", 0, G_MAXINT, 0,
+                       flags));
+  g_object_class_install_property(
+      object_class, PROP_TARGET,
+      g_param_spec_enum("target", "Target", "Open the pages as layers or images",
+                        FENK_TYPE_PAGE_SELECTOR_TARGET, FENK_PAGE_SELECTOR_TARGET_LAYERS, flags));
+  selector_signals[SELECTION_CHANGED] = g_signal_new(
+      "selection-changed", G_TYPE_FROM_CLASS(klass), G_SIGNAL_RUN_FIRST,
+      G_STRUCT_OFFSET(FenkPageSelectorClass, selection_changed), nullptr, nullptr, nullptr,
+      G_TYPE_NONE, 0);
+}
+
+static void fenk_page_selector_init(FenkPageSelector *selector) {
+  GtkBox *box = GTK_BOX(selector);
+  gtk_box_set_spacing(box, 6);
+  selector->target = FENK_PAGE_SELECTOR_TARGET_LAYERS;
+  selector->store = gtk_list_store_new(N_COLUMNS, GDK_TYPE_PIXBUF, GDK_TYPE_PIXBUF, G_TYPE_STRING,
+                                       G_TYPE_STRING);
+
+  GtkWidget *scrolled = gtk_scrolled_window_new(nullptr, nullptr);
+  gtk_scrolled_window_set_policy(GTK_SCROLLED_WINDOW(scrolled), GTK_POLICY_NEVER,
+                                 GTK_POLICY_AUTOMATIC);
+  gtk_scrolled_window_set_shadow_type(GTK_SCROLLED_WINDOW(scrolled), GTK_SHADOW_IN);
+  gtk_widget_set_size_request(scrolled, -1, 120);
+  gtk_box_pack_start(box, scrolled, TRUE, TRUE, 0);
+  selector->view = gtk_icon_view_new_with_model(GTK_TREE_MODEL(selector->store));
+  gtk_icon_view_set_pixbuf_column(icon_view(selector), COLUMN_ICON);
+  gtk_icon_view_set_text_column(icon_view(selector), COLUMN_TEXT);
+  gtk_icon_view_set_selection_mode(icon_view(selector), GTK_SELECTION_MULTIPLE);
+  gtk_icon_view_set_item_width(icon_view(selector), kIconSize + 16);
+  gtk_container_add(GTK_CONTAINER(scrolled), selector->view);
+  g_signal_connect(selector->view, "selection-changed", G_CALLBACK(view_selection_changed),
+                   selector);
+
+  GtkWidget *row = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 6);
+  gtk_box_pack_start(box, row, FALSE, FALSE, 0);
+  GtkWidget *label = gtk_label_new_with_mnemonic("Select _range:");
+  gtk_box_pack_start(GTK_BOX(row), label, FALSE, FALSE, 0);
+  selector->range_entry = gtk_entry_new();
+  gtk_label_set_mnemonic_widget(GTK_LABEL(label), selector->range_entry);
+  gtk_widget_set_tooltip_text(selector->range_entry, "Pages such as 1-3,5");
+  gtk_box_pack_start(GTK_BOX(row), selector->range_entry, TRUE, TRUE, 0);
+  g_signal_connect(selector->range_entry, "activate", G_CALLBACK(range_entry_activate), selector);
+  g_signal_connect(selector->range_entry, "focus-out-event", G_CALLBACK(range_entry_focus_out),
+                   selector);
+  label = gtk_label_new_with_mnemonic("_Open pages as");
+  gtk_box_pack_start(GTK_BOX(row), label, FALSE, FALSE, 0);
+  selector->target_combo = gtk_combo_box_text_new();
+  gtk_combo_box_text_append_text(GTK_COMBO_BOX_TEXT(selector->target_combo), "Layers");
+  gtk_combo_box_text_append_text(GTK_COMBO_BOX_TEXT(selector->target_combo), "Images");
+  gtk_combo_box_set_active(GTK_COMBO_BOX(selector->target_combo), selector->target);
+  gtk_label_set_mnemonic_widget(GTK_LABEL(label), selector->target_combo);
+  gtk_box_pack_start(GTK_BOX(row), selector->target_combo, FALSE, FALSE, 0);
+  g_signal_connect(selector->target_combo, "changed", G_CALLBACK(target_combo_changed), selector);
+  gtk_widget_show_all(GTK_WIDGET(selector));
+  gtk_widget_hide(GTK_WIDGET(selector));  // children shown, the selector itself as usual
+}
+
+GtkWidget *fenk_page_selector_new(void) {
+  return GTK_WIDGET(g_object_new(FENK_TYPE_PAGE_SELECTOR, nullptr));
+}
+
+#define CHECK_SELECTOR(selector, ...) \
+  g_return_val_if_fail(G_TYPE_CHECK_INSTANCE_TYPE(selector, FENK_TYPE_PAGE_SELECTOR), __VA_ARGS__)
+#define CHECK_SELECTOR_VOID(selector) \
+  g_return_if_fail(G_TYPE_CHECK_INSTANCE_TYPE(selector, FENK_TYPE_PAGE_SELECTOR))
+
+void fenk_page_selector_set_n_pages(FenkPageSelector *selector, gint count) {
+  CHECK_SELECTOR_VOID(selector);
+  count = std::max(0, count);
+  gint current = n_pages(selector);
+  if (count == current) return;
+  selection_change(selector, [&] {
+    GtkTreeIter iter;
+    for (gint i = current; i < count; i++) {
+      gtk_list_store_append(selector->store, &iter);
+      page_set_text(selector, &iter, i, nullptr);
+    }
+    while (n_pages(selector) > count && page_iter(selector, n_pages(selector) - 1, &iter))
+      gtk_list_store_remove(selector->store, &iter);
+  });
+  g_object_notify(G_OBJECT(selector), "n-pages");
+}
+
+gint fenk_page_selector_get_n_pages(FenkPageSelector *selector) {
+  CHECK_SELECTOR(selector, 0);
+  return n_pages(selector);
+}
+
+void fenk_page_selector_set_target(FenkPageSelector *selector, FenkPageSelectorTarget target) {
+  CHECK_SELECTOR_VOID(selector);
+  g_return_if_fail(target == FENK_PAGE_SELECTOR_TARGET_LAYERS ||
+                   target == FENK_PAGE_SELECTOR_TARGET_IMAGES);
+  if (selector->target == target) return;
+  selector->target = target;
+  gtk_combo_box_set_active(GTK_COMBO_BOX(selector->target_combo), target);
+  g_object_notify(G_OBJECT(selector), "target");
+}
+
+FenkPageSelectorTarget fenk_page_selector_get_target(FenkPageSelector *selector) {
+  CHECK_SELECTOR(selector, FENK_PAGE_SELECTOR_TARGET_LAYERS);
+  return selector->target;
+}
+
+void fenk_page_selector_set_page_thumbnail(FenkPageSelector *selector, gint page_no,
+                                           GdkPixbuf *thumbnail) {
+  CHECK_SELECTOR_VOID(selector);
+  g_return_if_fail(thumbnail == nullptr || GDK_IS_PIXBUF(thumbnail));
+  GtkTreeIter iter;
+  if (!page_iter(selector, page_no, &iter)) return;
+  // The view shows a copy no larger than an icon; the page keeps the original.
+  GdkPixbuf *icon = nullptr;
+  if (thumbnail) {
+    int w = gdk_pixbuf_get_width(thumbnail), h = gdk_pixbuf_get_height(thumbnail);
+    if (w <= kIconSize && h <= kIconSize) {
+      icon = GDK_PIXBUF(g_object_ref(thumbnail));
+    } else {
+      double scale = double(kIconSize) / std::max(w, h);
+      icon = gdk_pixbuf_scale_simple(thumbnail, std::max(1, int(w * scale)),
+                                     std::max(1, int(h * scale)), GDK_INTERP_BILINEAR);
+    }
+  }
+  gtk_list_store_set(selector->store, &iter, COLUMN_THUMBNAIL, thumbnail, COLUMN_ICON, icon, -1);
+  if (icon) g_object_unref(icon);
+}
+
+GdkPixbuf *fenk_page_selector_get_page_thumbnail(FenkPageSelector *selector, gint page_no) {
+  CHECK_SELECTOR(selector, nullptr);
+  GtkTreeIter iter;
+  if (!page_iter(selector, page_no, &iter)) return nullptr;
+  GdkPixbuf *thumbnail = nullptr;
+  gtk_tree_model_get(GTK_TREE_MODEL(selector->store), &iter, COLUMN_THUMBNAIL, &thumbnail, -1);
+  if (thumbnail) g_object_unref(thumbnail);  // the store keeps its reference
+  return thumbnail;
+}
+
+void fenk_page_selector_set_page_label(FenkPageSelector *selector, gint page_no,
+                                       const gchar *label) {
+  CHECK_SELECTOR_VOID(selector);
+  GtkTreeIter iter;
+  if (page_iter(selector, page_no, &iter)) page_set_text(selector, &iter, page_no, label);
+}
+
+gchar *fenk_page_selector_get_page_label(FenkPageSelector *selector, gint page_no) {
+  CHECK_SELECTOR(selector, nullptr);
+  GtkTreeIter iter;
+  if (!page_iter(selector, page_no, &iter)) return nullptr;
+  gchar *label = nullptr;
+  gtk_tree_model_get(GTK_TREE_MODEL(selector->store), &iter, COLUMN_LABEL, &label, -1);
+  return label;
+}
+
+void fenk_page_selector_select_all(FenkPageSelector *selector) {
+  CHECK_SELECTOR_VOID(selector);
+  selection_change(selector, [&] { gtk_icon_view_select_all(icon_view(selector)); });
+}
+
+void fenk_page_selector_unselect_all(FenkPageSelector *selector) {
+  CHECK_SELECTOR_VOID(selector);
+  selection_change(selector, [&] { gtk_icon_view_unselect_all(icon_view(selector)); });
+}
+
+void fenk_page_selector_select_page(FenkPageSelector *selector, gint page_no) {
+  CHECK_SELECTOR_VOID(selector);
+  if (page_no < 0 || page_no >= n_pages(selector)) return;
+  selection_change(selector, [&] {
+    GtkTreePath *path = gtk_tree_path_new_from_indices(page_no, -1);
+    gtk_icon_view_select_path(icon_view(selector), path);
+    gtk_tree_path_free(path);
+  });
+}
+
+void fenk_page_selector_unselect_page(FenkPageSelector *selector, gint page_no) {
+  CHECK_SELECTOR_VOID(selector);
+  if (page_no < 0 || page_no >= n_pages(selector)) return;
+  selection_change(selector, [&] {
+    GtkTreePath *path = gtk_tree_path_new_from_indices(page_no, -1);
+    gtk_icon_view_unselect_path(icon_view(selector), path);
+    gtk_tree_path_free(path);
+  });
+}
+
+gboolean fenk_page_selector_page_is_selected(FenkPageSelector *selector, gint page_no) {
+  CHECK_SELECTOR(selector, FALSE);
+  if (page_no < 0 || page_no >= n_pages(selector)) return FALSE;
+  GtkTreePath *path = gtk_tree_path_new_from_indices(page_no, -1);
+  gboolean selected = gtk_icon_view_path_is_selected(icon_view(selector), path);
+  gtk_tree_path_free(path);
+  return selected;
+}
+
+gint *fenk_page_selector_get_selected_pages(FenkPageSelector *selector, gint *n_selected) {
+  if (n_selected) *n_selected = 0;
+  CHECK_SELECTOR(selector, nullptr);
+  g_return_val_if_fail(n_selected != nullptr, nullptr);
+  std::vector<gint> pages = selected_pages(selector);
+  *n_selected = pages.size();
+  if (pages.empty()) return nullptr;
+  gint *result = g_new(gint, pages.size());
+  std::copy(pages.begin(), pages.end(), result);
+  return result;
+}
+
+static std::string trimmed(const std::string &text) {
+  size_t first = text.find_first_not_of(" \t"), last = text.find_last_not_of(" \t");
+  return first == std::string::npos ? std::string() : text.substr(first, last - first + 1);
+}
+
+// A page number as users write it (from 1); false for anything else.
+static bool parse_page_number(const std::string &text, gint64 *number) {
+  std::string digits = trimmed(text);
+  if (digits.empty() || !g_ascii_isdigit(digits[0])) return false;
+  gchar *end;
+  *number = g_ascii_strtoll(digits.c_str(), &end, 10);
+  return !*end;
+}
+
+void fenk_page_selector_select_range(FenkPageSelector *selector, const gchar *range) {
+  CHECK_SELECTOR_VOID(selector);
+  g_return_if_fail(range != nullptr);
+  gint count = n_pages(selector);
+  std::vector<bool> wanted(count, false);
+  gchar **parts = g_strsplit(range, ",", -1);
+  for (gchar **part = parts; *part; part++) {
+    std::string text(*part);
+    gint64 first, last;
+    size_t dash = text.find('-');
+    if (dash == std::string::npos) {
+      if (!parse_page_number(text, &first)) continue;
+      last = first;
+    } else {
+      std::string left = trimmed(text.substr(0, dash)), right = trimmed(text.substr(dash + 1));
+      bool open_left = left.empty(), open_right = right.empty();
+      if (open_left && open_right) continue;
+      if (!open_left && !parse_page_number(left, &first)) continue;
+      if (!open_right && !parse_page_number(right, &last)) continue;
+      if (open_left) first = 1;
+      if (open_right) last = count;
+    }
+    if (first > last) std::swap(first, last);
+    for (gint64 page = std::max<gint64>(first, 1); page <= std::min<gint64>(last, count); page++)
+      wanted[page - 1] = true;
+  }
+  g_strfreev(parts);
+  selection_change(selector, [&] {
+    for (gint i = 0; i < count; i++) {
+      GtkTreePath *path = gtk_tree_path_new_from_indices(i, -1);
+      if (wanted[i])
+        gtk_icon_view_select_path(icon_view(selector), path);
+      else
+        gtk_icon_view_unselect_path(icon_view(selector), path);
+      gtk_tree_path_free(path);
+    }
+  });
+  // Shown in its normal form even when the selection stayed the same.
+  gchar *normal = fenk_page_selector_get_selected_range(selector);
+  gtk_entry_set_text(GTK_ENTRY(selector->range_entry), normal);
+  g_free(normal);
+}
+
+gchar *fenk_page_selector_get_selected_range(FenkPageSelector *selector) {
+  CHECK_SELECTOR(selector, nullptr);
+  GString *range = g_string_new(nullptr);
+  gint count = n_pages(selector);
+  for (gint i = 0; i < count; i++) {
+    if (!fenk_page_selector_page_is_selected(selector, i)) continue;
+    gint last = i;
+    while (last + 1 < count && fenk_page_selector_page_is_selected(selector, last + 1)) last++;
+    if (range->len) g_string_append_c(range, ',');
+    if (last == i)
+      g_string_append_printf(range, "%d", i + 1);
+    else
+      g_string_append_printf(range, "%d-%d", i + 1, last + 1);
+    i = last;
+  }
+  return g_string_free(range, FALSE);
+}

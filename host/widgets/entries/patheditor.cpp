@@ -1,0 +1,405 @@
+// FenkPathEditor: an editable list of directories with writable marks,
+// read and written as search paths.
+#include <set>
+#include <string>
+#include <vector>
+
+#include "fenkentries.h"
+
+struct _FenkPathEditor {
+  GtkVBox parent_instance;
+  gchar *title;
+  GtkListStore *store;
+  GtkWidget *view;
+  GtkWidget *remove_button, *up_button, *down_button;
+};
+struct FenkPathEditorClass {
+  GtkVBoxClass parent_class;
+  void (*path_changed)(FenkPathEditor *editor);
+  void (*writable_changed)(FenkPathEditor *editor);
+};
+
+G_DEFINE_TYPE(FenkPathEditor, fenk_path_editor, GTK_TYPE_VBOX)
+
+enum { COLUMN_DIRECTORY, COLUMN_WRITABLE, N_COLUMNS };
+enum { PROP_0, PROP_TITLE, PROP_PATH, PROP_WRITABLE_PATH };
+enum { PATH_CHANGED, WRITABLE_CHANGED, N_SIGNALS };
+static guint editor_signals[N_SIGNALS];
+
+namespace {
+
+struct Dir {
+  std::string name;
+  bool writable;
+  bool operator==(const Dir &o) const { return name == o.name && writable == o.writable; }
+};
+
+// The path's directories in order, without empty elements and repeats.
+std::vector<std::string> split_path(const gchar *path) {
+  std::vector<std::string> dirs;
+  std::set<std::string> seen;
+  if (!path) return dirs;
+  gchar **parts = g_strsplit(path, G_SEARCHPATH_SEPARATOR_S, -1);
+  for (gchar **part = parts; *part; part++)
+    if (**part && seen.insert(*part).second) dirs.emplace_back(*part);
+  g_strfreev(parts);
+  return dirs;
+}
+
+}  // namespace
+
+static std::vector<Dir> editor_dirs(FenkPathEditor *editor) {
+  std::vector<Dir> dirs;
+  GtkTreeModel *model = GTK_TREE_MODEL(editor->store);
+  GtkTreeIter iter;
+  for (gboolean ok = gtk_tree_model_get_iter_first(model, &iter); ok;
+       ok = gtk_tree_model_iter_next(model, &iter)) {
+    gchar *name = nullptr;
+    gboolean writable = FALSE;
+    gtk_tree_model_get(model, &iter, COLUMN_DIRECTORY, &name, COLUMN_WRITABLE, &writable, -1);
+    dirs.push_back({name ? name : "", writable != FALSE});
+    g_free(name);
+  }
+  return dirs;
+}
+
+static gchar *join_dirs(const std::vector<Dir> &dirs, bool writable_only) {
+  GString *path = g_string_new(nullptr);
+  for (const Dir &dir : dirs) {
+    if (writable_only && !dir.writable) continue;
+    if (path->len) g_string_append(path, G_SEARCHPATH_SEPARATOR_S);
+    g_string_append(path, dir.name.c_str());
+  }
+  return g_string_free(path, FALSE);
+}
+
+// Reports what a change did to the list and to the marks.
+template <typename Change>
+static void editor_change(FenkPathEditor *editor, Change change) {
+  std::vector<Dir> before = editor_dirs(editor);
+  change();
+  std::vector<Dir> after = editor_dirs(editor);
+  std::vector<std::string> names_before, names_after, writable_before, writable_after;
+  for (const Dir &d : before) {
+    names_before.push_back(d.name);
+    if (d.writable) writable_before.push_back(d.name);
+  }
+  for (const Dir &d : after) {
+    names_after.push_back(d.name);
+    if (d.writable) writable_after.push_back(d.name);
+  }
+  if (names_before != names_after) {
+    g_object_notify(G_OBJECT(editor), "path");
+    g_signal_emit(editor, editor_signals[PATH_CHANGED], 0);
+  }
+  if (writable_before != writable_after) {
+    g_object_notify(G_OBJECT(editor), "writable-path");
+    g_signal_emit(editor, editor_signals[WRITABLE_CHANGED], 0);
+  }
+}
+
+static bool find_dir(FenkPathEditor *editor, const gchar *directory, GtkTreeIter *iter) {
+  GtkTreeModel *model = GTK_TREE_MODEL(editor->store);
+  for (gboolean ok = gtk_tree_model_get_iter_first(model, iter); ok;
+       ok = gtk_tree_model_iter_next(model, iter)) {
+    gchar *name = nullptr;
+    gtk_tree_model_get(model, iter, COLUMN_DIRECTORY, &name, -1);
+    bool same = g_strcmp0(name, directory) == 0;
+    g_free(name);
+    if (same) return true;
+  }
+  return false;
+}
+
+static bool selected_row(FenkPathEditor *editor, GtkTreeIter *iter) {
+  return gtk_tree_selection_get_selected(
+      gtk_tree_view_get_selection(GTK_TREE_VIEW(editor->view)), nullptr, iter);
+}
+
+static void update_buttons(FenkPathEditor *editor) {
+  GtkTreeIter iter;
+  bool selected = selected_row(editor, &iter);
+  GtkTreeModel *model = GTK_TREE_MODEL(editor->store);
+  gint index = -1, count = gtk_tree_model_iter_n_children(model, nullptr);
+  if (selected) {
+    GtkTreePath *path = gtk_tree_model_get_path(model, &iter);
+    index = gtk_tree_path_get_indices(path)[0];
+    gtk_tree_path_free(path);
+  }
+  gtk_widget_set_sensitive(editor->remove_button, selected);
+  gtk_widget_set_sensitive(editor->up_button, selected && index > 0);
+  gtk_widget_set_sensitive(editor->down_button, selected && index + 1 < count);
+}
+
+static void writable_toggled(GtkCellRendererToggle *, gchar *path, gpointer data) {
+  auto *editor = static_cast<FenkPathEditor *>(data);
+  GtkTreeIter iter;
+  if (!gtk_tree_model_get_iter_from_string(GTK_TREE_MODEL(editor->store), &iter, path)) return;
+  editor_change(editor, [&] {
+    gboolean writable = FALSE;
+    gtk_tree_model_get(GTK_TREE_MODEL(editor->store), &iter, COLUMN_WRITABLE, &writable, -1);
+    gtk_list_store_set(editor->store, &iter, COLUMN_WRITABLE, !writable, -1);
+  });
+}
+
+// An edited name: empty removes the row, a name already listed is refused.
+static void directory_edited(GtkCellRendererText *, gchar *path, gchar *text, gpointer data) {
+  auto *editor = static_cast<FenkPathEditor *>(data);
+  GtkTreeIter iter, other;
+  if (!gtk_tree_model_get_iter_from_string(GTK_TREE_MODEL(editor->store), &iter, path)) return;
+  if (*text && find_dir(editor, text, &other)) return;
+  editor_change(editor, [&] {
+    if (*text)
+      gtk_list_store_set(editor->store, &iter, COLUMN_DIRECTORY, text, -1);
+    else
+      gtk_list_store_remove(editor->store, &iter);
+  });
+  update_buttons(editor);
+}
+
+static void chooser_response(GtkDialog *dialog, gint response, gpointer data) {
+  auto *editor = static_cast<FenkPathEditor *>(data);
+  if (response == GTK_RESPONSE_ACCEPT) {
+    gchar *folder = gtk_file_chooser_get_filename(GTK_FILE_CHOOSER(dialog));
+    GtkTreeIter iter;
+    if (folder && !find_dir(editor, folder, &iter))
+      editor_change(editor, [&] {
+        gtk_list_store_insert_with_values(editor->store, &iter, -1, COLUMN_DIRECTORY, folder,
+                                          COLUMN_WRITABLE, FALSE, -1);
+      });
+    g_free(folder);
+  }
+  gtk_widget_destroy(GTK_WIDGET(dialog));
+}
+
+static void add_clicked(GtkButton *, gpointer data) {
+  auto *editor = static_cast<FenkPathEditor *>(data);
+  GtkWidget *toplevel = gtk_widget_get_toplevel(GTK_WIDGET(editor));
+  GtkWidget *dialog = gtk_file_chooser_dialog_new(
+      editor->title ? editor->title : "Choose a folder",
+      GTK_IS_WINDOW(toplevel) ? GTK_WINDOW(toplevel) : nullptr,
+      GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER, "_Cancel", GTK_RESPONSE_CANCEL, "_Add",
+      GTK_RESPONSE_ACCEPT, nullptr);
+  gtk_window_set_modal(GTK_WINDOW(dialog), TRUE);
+  g_signal_connect_object(dialog, "response", G_CALLBACK(chooser_response), editor,
+                          GConnectFlags(0));
+  gtk_widget_show(dialog);
+}
+
+static void remove_clicked(GtkButton *, gpointer data) {
+  auto *editor = static_cast<FenkPathEditor *>(data);
+  GtkTreeIter iter;
+  if (!selected_row(editor, &iter)) return;
+  editor_change(editor, [&] { gtk_list_store_remove(editor->store, &iter); });
+  update_buttons(editor);
+}
+
+static void move_selected(FenkPathEditor *editor, bool up) {
+  GtkTreeIter iter;
+  if (!selected_row(editor, &iter)) return;
+  GtkTreeIter other = iter;
+  GtkTreeModel *model = GTK_TREE_MODEL(editor->store);
+  if (!(up ? gtk_tree_model_iter_previous(model, &other) : gtk_tree_model_iter_next(model, &other)))
+    return;
+  editor_change(editor, [&] { gtk_list_store_swap(editor->store, &iter, &other); });
+  update_buttons(editor);
+}
+
+static void up_clicked(GtkButton *, gpointer data) {
+  move_selected(static_cast<FenkPathEditor *>(data), true);
+}
+
+static void down_clicked(GtkButton *, gpointer data) {
+  move_selected(static_cast<FenkPathEditor *>(data), false);
+}
+
+static void selection_changed(GtkTreeSelection *, gpointer data) {
+  update_buttons(static_cast<FenkPathEditor *>(data));
+}
+
+static GtkWidget *tool_button(GtkWidget *row, const char *icon, const char *tooltip,
+                              GCallback callback, FenkPathEditor *editor) {
+  GtkWidget *button = gtk_button_new_from_icon_name(icon, GTK_ICON_SIZE_BUTTON);
+  gtk_widget_set_tooltip_text(button, tooltip);
+  gtk_box_pack_start(GTK_BOX(row), button, FALSE, FALSE, 0);
+  g_signal_connect(button, "clicked", callback, editor);
+  return button;
+}
+
+static void editor_set_property(GObject *object, guint id, const GValue *value,
+                                GParamSpec *pspec) {
+  auto *editor = FENK_PATH_EDITOR(object);
+  switch (id) {
+    case PROP_TITLE:
+      g_free(editor->title);
+      editor->title = g_value_dup_string(value);
+      break;
+    case PROP_PATH: fenk_path_editor_set_path(editor, g_value_get_string(value)); break;
+    case PROP_WRITABLE_PATH:
+      fenk_path_editor_set_writable_path(editor, g_value_get_string(value));
+      break;
+    default: G_OBJECT_WARN_INVALID_PROPERTY_ID(object, id, pspec);
+  }
+}
+
+static void editor_get_property(GObject *object, guint id, GValue *value, GParamSpec *pspec) {
+  auto *editor = FENK_PATH_EDITOR(object);
+  switch (id) {
+    case PROP_TITLE: g_value_set_string(value, editor->title); break;
+    case PROP_PATH: g_value_take_string(value, fenk_path_editor_get_path(editor)); break;
+    case PROP_WRITABLE_PATH:
+      g_value_take_string(value, fenk_path_editor_get_writable_path(editor));
+      break;
+    default: G_OBJECT_WARN_INVALID_PROPERTY_ID(object, id, pspec);
+  }
+}
+
+static void editor_dispose(GObject *object) {
+  g_clear_object(&FENK_PATH_EDITOR(object)->store);
+  G_OBJECT_CLASS(fenk_path_editor_parent_class)->dispose(object);
+}
+
+static void editor_finalize(GObject *object) {
+  g_free(FENK_PATH_EDITOR(object)->title);
+  G_OBJECT_CLASS(fenk_path_editor_parent_class)->finalize(object);
+}
+
+static void fenk_path_editor_class_init(FenkPathEditorClass *klass) {
+  GObjectClass *object_class = G_OBJECT_CLASS(klass);
+  object_class->set_property = editor_set_property;
+  object_class->get_property = editor_get_property;
+  object_class->dispose = editor_dispose;
+  object_class->finalize = editor_finalize;
+  g_object_class_install_property(
+      object_class, PROP_TITLE,
+      g_param_spec_string("title", "Title", "Title of the folder chooser", nullptr,
+                          GParamFlags(G_PARAM_READWRITE | G_PARAM_CONSTRUCT_ONLY |
+                                      G_PARAM_STATIC_STRINGS)));
+  auto flags = GParamFlags(G_PARAM_READWRITE | G_PARAM_EXPLICIT_NOTIFY | G_PARAM_STATIC_STRINGS);
+  g_object_class_install_property(
+      object_class, PROP_PATH,
+      g_param_spec_string("path", "Path", "The directories as a search path", nullptr, flags));
+  g_object_class_install_property(
+      object_class, PROP_WRITABLE_PATH,
+      g_param_spec_string("writable-path", "Writable path", "The writable directories", nullptr,
+                          flags));
+  editor_signals[PATH_CHANGED] = g_signal_new(
+      "path-changed", G_TYPE_FROM_CLASS(klass), G_SIGNAL_RUN_FIRST,
+      G_STRUCT_OFFSET(FenkPathEditorClass, path_changed), nullptr, nullptr, nullptr, G_TYPE_NONE, 0);
+  editor_signals[WRITABLE_CHANGED] = g_signal_new(
+      "writable-changed", G_TYPE_FROM_CLASS(klass), G_SIGNAL_RUN_FIRST,
+      G_STRUCT_OFFSET(FenkPathEditorClass, writable_changed), nullptr, nullptr, nullptr,
+      G_TYPE_NONE, 0);
+}
+
+static void fenk_path_editor_init(FenkPathEditor *editor) {
+  GtkBox *box = GTK_BOX(editor);
+  gtk_box_set_spacing(box, 4);
+  editor->store = gtk_list_store_new(N_COLUMNS, G_TYPE_STRING, G_TYPE_BOOLEAN);
+
+  GtkWidget *row = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 2);
+  gtk_box_pack_start(box, row, FALSE, FALSE, 0);
+  tool_button(row, "list-add-symbolic", "Add a folder", G_CALLBACK(add_clicked), editor);
+  editor->remove_button = tool_button(row, "list-remove-symbolic", "Remove the folder",
+                                      G_CALLBACK(remove_clicked), editor);
+  editor->up_button = tool_button(row, "go-up-symbolic", "Move the folder up",
+                                  G_CALLBACK(up_clicked), editor);
+  editor->down_button = tool_button(row, "go-down-symbolic", "Move the folder down",
+                                    G_CALLBACK(down_clicked), editor);
+
+  GtkWidget *scrolled = gtk_scrolled_window_new(nullptr, nullptr);
+  gtk_scrolled_window_set_policy(GTK_SCROLLED_WINDOW(scrolled), GTK_POLICY_AUTOMATIC,
+                                 GTK_POLICY_AUTOMATIC);
+  gtk_scrolled_window_set_shadow_type(GTK_SCROLLED_WINDOW(scrolled), GTK_SHADOW_IN);
+  gtk_widget_set_size_request(scrolled, -1, 100);
+  gtk_box_pack_start(box, scrolled, TRUE, TRUE, 0);
+  editor->view = gtk_tree_view_new_with_model(GTK_TREE_MODEL(editor->store));
+  gtk_container_add(GTK_CONTAINER(scrolled), editor->view);
+
+  GtkCellRenderer *toggle = gtk_cell_renderer_toggle_new();
+  g_signal_connect(toggle, "toggled", G_CALLBACK(writable_toggled), editor);
+  gtk_tree_view_insert_column_with_attributes(GTK_TREE_VIEW(editor->view), -1, "Writable",
+                                              toggle, "active", COLUMN_WRITABLE, nullptr);
+  GtkCellRenderer *text = gtk_cell_renderer_text_new();
+  g_object_set(text, "editable", TRUE, nullptr);
+  g_signal_connect(text, "edited", G_CALLBACK(directory_edited), editor);
+  gtk_tree_view_insert_column_with_attributes(GTK_TREE_VIEW(editor->view), -1, "Folder", text,
+                                              "text", COLUMN_DIRECTORY, nullptr);
+  g_signal_connect(gtk_tree_view_get_selection(GTK_TREE_VIEW(editor->view)), "changed",
+                   G_CALLBACK(selection_changed), editor);
+  update_buttons(editor);
+  gtk_widget_show_all(GTK_WIDGET(editor));
+  gtk_widget_hide(GTK_WIDGET(editor));  // children shown, the editor itself as usual
+}
+
+GtkWidget *fenk_path_editor_new(const gchar *title, const gchar *path) {
+  return GTK_WIDGET(g_object_new(FENK_TYPE_PATH_EDITOR, "title", title, "path", path, nullptr));
+}
+
+#define CHECK_EDITOR(editor, ...) \
+  g_return_val_if_fail(G_TYPE_CHECK_INSTANCE_TYPE(editor, FENK_TYPE_PATH_EDITOR), __VA_ARGS__)
+#define CHECK_EDITOR_VOID(editor) \
+  g_return_if_fail(G_TYPE_CHECK_INSTANCE_TYPE(editor, FENK_TYPE_PATH_EDITOR))
+
+gchar *fenk_path_editor_get_path(FenkPathEditor *editor) {
+  CHECK_EDITOR(editor, nullptr);
+  return join_dirs(editor_dirs(editor), false);
+}
+
+void fenk_path_editor_set_path(FenkPathEditor *editor, const gchar *path) {
+  CHECK_EDITOR_VOID(editor);
+  std::set<std::string> writable;
+  for (const Dir &dir : editor_dirs(editor))
+    if (dir.writable) writable.insert(dir.name);
+  editor_change(editor, [&] {
+    gtk_list_store_clear(editor->store);
+    for (const std::string &name : split_path(path)) {
+      GtkTreeIter iter;
+      gtk_list_store_insert_with_values(editor->store, &iter, -1, COLUMN_DIRECTORY, name.c_str(),
+                                        COLUMN_WRITABLE, writable.count(name) > 0, -1);
+    }
+  });
+  update_buttons(editor);
+}
+
+gchar *fenk_path_editor_get_writable_path(FenkPathEditor *editor) {
+  CHECK_EDITOR(editor, nullptr);
+  return join_dirs(editor_dirs(editor), true);
+}
+
+void fenk_path_editor_set_writable_path(FenkPathEditor *editor, const gchar *path) {
+  CHECK_EDITOR_VOID(editor);
+  std::vector<std::string> names = split_path(path);
+  std::set<std::string> writable(names.begin(), names.end());
+  editor_change(editor, [&] {
+    GtkTreeModel *model = GTK_TREE_MODEL(editor->store);
+    GtkTreeIter iter;
+    for (gboolean ok = gtk_tree_model_get_iter_first(model, &iter); ok;
+         ok = gtk_tree_model_iter_next(model, &iter)) {
+      gchar *name = nullptr;
+      gtk_tree_model_get(model, &iter, COLUMN_DIRECTORY, &name, -1);
+      gtk_list_store_set(editor->store, &iter, COLUMN_WRITABLE,
+                         name && writable.count(name) > 0, -1);
+      g_free(name);
+    }
+  });
+}
+
+gboolean fenk_path_editor_get_dir_writable(FenkPathEditor *editor, const gchar *directory) {
+  CHECK_EDITOR(editor, FALSE);
+  GtkTreeIter iter;
+  if (!directory || !find_dir(editor, directory, &iter)) return FALSE;
+  gboolean writable = FALSE;
+  gtk_tree_model_get(GTK_TREE_MODEL(editor->store), &iter, COLUMN_WRITABLE, &writable, -1);
+  return writable;
+}
+
+void fenk_path_editor_set_dir_writable(FenkPathEditor *editor, const gchar *directory,
+                                       gboolean writable) {
+  CHECK_EDITOR_VOID(editor);
+  GtkTreeIter iter;
+  if (!directory || !find_dir(editor, directory, &iter)) return;
+  editor_change(editor, [&] {
+    gtk_list_store_set(editor->store, &iter, COLUMN_WRITABLE, writable != FALSE, -1);
+  });
+}

@@ -1,0 +1,313 @@
+// FenkPreview: the area in a frame above a controls row with the "update"
+// toggle. The base shows a region of bounds 1:1, as large as the area may be.
+#include "fenkpreviews.h"
+
+struct FenkPreviewPrivate {
+  GtkWidget *frame;
+  GtkWidget *area;
+  GtkWidget *controls;
+  GtkWidget *toggle;
+  gboolean update;
+  gint xmin, ymin, xmax, ymax;
+  gint xoff, yoff;
+  gint width, height;
+  FenkImageType image_type;
+  GdkCursor *default_cursor;
+  guint idle_id;
+};
+
+G_DEFINE_TYPE_WITH_PRIVATE(FenkPreview, fenk_preview, GTK_TYPE_VBOX)
+
+enum { PROP_0, PROP_UPDATE, N_PROPS };
+static GParamSpec *preview_props[N_PROPS];
+
+enum { INVALIDATED, N_SIGNALS };
+static guint preview_signals[N_SIGNALS];
+
+static FenkPreviewPrivate *priv_of(FenkPreview *preview) {
+  return static_cast<FenkPreviewPrivate *>(fenk_preview_get_instance_private(preview));
+}
+
+static void toggle_toggled(GtkToggleButton *toggle, FenkPreview *preview) {
+  fenk_preview_set_update(preview, gtk_toggle_button_get_active(toggle));
+}
+
+static void area_realized(GtkWidget *area, FenkPreview *preview) {
+  gdk_window_set_cursor(gtk_widget_get_window(area), priv_of(preview)->default_cursor);
+}
+
+static void area_max_size_changed(GObject *, GParamSpec *, FenkPreview *preview) {
+  FENK_PREVIEW_GET_CLASS(preview)->update_size(preview);
+  fenk_preview_draw(preview);
+  fenk_preview_invalidate(preview);
+}
+
+static void fenk_preview_real_draw_buffer(FenkPreview *preview, const guchar *buffer, gint rowstride) {
+  FenkPreviewPrivate *priv = priv_of(preview);
+  fenk_preview_area_draw(FENK_PREVIEW_AREA(priv->area), 0, 0, priv->width, priv->height,
+                         priv->image_type, buffer, rowstride);
+}
+
+static void fenk_preview_real_transform(FenkPreview *preview, gint src_x, gint src_y,
+                                        gint *dest_x, gint *dest_y) {
+  FenkPreviewPrivate *priv = priv_of(preview);
+  *dest_x = src_x - priv->xmin - priv->xoff;
+  *dest_y = src_y - priv->ymin - priv->yoff;
+}
+
+static void fenk_preview_real_untransform(FenkPreview *preview, gint src_x, gint src_y,
+                                          gint *dest_x, gint *dest_y) {
+  FenkPreviewPrivate *priv = priv_of(preview);
+  *dest_x = src_x + priv->xmin + priv->xoff;
+  *dest_y = src_y + priv->ymin + priv->yoff;
+}
+
+static void fenk_preview_real_update_size(FenkPreview *preview) {
+  FenkPreviewPrivate *priv = priv_of(preview);
+  gint max_width, max_height;
+  fenk_preview_area_get_max_size(FENK_PREVIEW_AREA(priv->area), &max_width, &max_height);
+  fenk_preview_set_size(preview, MIN(priv->xmax - priv->xmin, max_width),
+                        MIN(priv->ymax - priv->ymin, max_height));
+}
+
+static void fenk_preview_set_property(GObject *object, guint id, const GValue *value,
+                                      GParamSpec *pspec) {
+  switch (id) {
+    case PROP_UPDATE: fenk_preview_set_update(FENK_PREVIEW(object), g_value_get_boolean(value)); break;
+    default: G_OBJECT_WARN_INVALID_PROPERTY_ID(object, id, pspec);
+  }
+}
+
+static void fenk_preview_get_property(GObject *object, guint id, GValue *value, GParamSpec *pspec) {
+  switch (id) {
+    case PROP_UPDATE: g_value_set_boolean(value, priv_of(FENK_PREVIEW(object))->update); break;
+    default: G_OBJECT_WARN_INVALID_PROPERTY_ID(object, id, pspec);
+  }
+}
+
+static void fenk_preview_dispose(GObject *object) {
+  FenkPreviewPrivate *priv = priv_of(FENK_PREVIEW(object));
+  if (priv->idle_id) {
+    g_source_remove(priv->idle_id);
+    priv->idle_id = 0;
+  }
+  g_clear_object(&priv->default_cursor);
+  G_OBJECT_CLASS(fenk_preview_parent_class)->dispose(object);
+}
+
+static void fenk_preview_class_init(FenkPreviewClass *klass) {
+  GObjectClass *object_class = G_OBJECT_CLASS(klass);
+  object_class->set_property = fenk_preview_set_property;
+  object_class->get_property = fenk_preview_get_property;
+  object_class->dispose = fenk_preview_dispose;
+  klass->draw = nullptr;
+  klass->draw_buffer = fenk_preview_real_draw_buffer;
+  klass->transform = fenk_preview_real_transform;
+  klass->untransform = fenk_preview_real_untransform;
+  klass->update_size = fenk_preview_real_update_size;
+
+  preview_props[PROP_UPDATE] = g_param_spec_boolean(
+      "update", "Update", "Whether the preview shows the plug-in's result", TRUE,
+      static_cast<GParamFlags>(G_PARAM_READWRITE | G_PARAM_STATIC_STRINGS | G_PARAM_EXPLICIT_NOTIFY));
+  g_object_class_install_properties(object_class, N_PROPS, preview_props);
+
+  preview_signals[INVALIDATED] = g_signal_new(
+      "invalidated", G_TYPE_FROM_CLASS(klass), G_SIGNAL_RUN_FIRST,
+      G_STRUCT_OFFSET(FenkPreviewClass, invalidated), nullptr, nullptr, nullptr, G_TYPE_NONE, 0);
+}
+
+static void fenk_preview_init(FenkPreview *preview) {
+  FenkPreviewPrivate *priv = priv_of(preview);
+  priv->update = TRUE;
+  priv->image_type = FENK_RGB_IMAGE;
+  gtk_box_set_spacing(GTK_BOX(preview), 6);
+
+  priv->frame = gtk_frame_new(nullptr);
+  gtk_frame_set_shadow_type(GTK_FRAME(priv->frame), GTK_SHADOW_IN);
+  gtk_widget_set_halign(priv->frame, GTK_ALIGN_CENTER);
+  gtk_widget_set_valign(priv->frame, GTK_ALIGN_CENTER);
+  gtk_box_pack_start(GTK_BOX(preview), priv->frame, TRUE, TRUE, 0);
+
+  priv->area = fenk_preview_area_new();
+  gtk_widget_set_size_request(priv->area, 0, 0);
+  gtk_container_add(GTK_CONTAINER(priv->frame), priv->area);
+  g_signal_connect(priv->area, "realize", G_CALLBACK(area_realized), preview);
+  g_signal_connect(priv->area, "notify::max-width", G_CALLBACK(area_max_size_changed), preview);
+  g_signal_connect(priv->area, "notify::max-height", G_CALLBACK(area_max_size_changed), preview);
+
+  priv->controls = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 6);
+  priv->toggle = gtk_check_button_new_with_mnemonic("_Preview");
+  gtk_toggle_button_set_active(GTK_TOGGLE_BUTTON(priv->toggle), TRUE);
+  g_signal_connect(priv->toggle, "toggled", G_CALLBACK(toggle_toggled), preview);
+  gtk_box_pack_start(GTK_BOX(priv->controls), priv->toggle, FALSE, FALSE, 0);
+  gtk_box_pack_end(GTK_BOX(preview), priv->controls, FALSE, FALSE, 0);
+
+  gtk_widget_show_all(priv->frame);
+  gtk_widget_show_all(priv->controls);
+}
+
+void fenk_preview_set_update(FenkPreview *preview, gboolean update) {
+  g_return_if_fail(FENK_IS_PREVIEW(preview));
+  FenkPreviewPrivate *priv = priv_of(preview);
+  update = update != FALSE;
+  if (priv->update == update) return;
+  priv->update = update;
+  gtk_toggle_button_set_active(GTK_TOGGLE_BUTTON(priv->toggle), update);
+  g_object_notify_by_pspec(G_OBJECT(preview), preview_props[PROP_UPDATE]);
+  // Off: show the source itself; on: ask the plug-in for its result.
+  if (update)
+    fenk_preview_invalidate(preview);
+  else
+    fenk_preview_draw(preview);
+}
+
+gboolean fenk_preview_get_update(FenkPreview *preview) {
+  g_return_val_if_fail(FENK_IS_PREVIEW(preview), FALSE);
+  return priv_of(preview)->update;
+}
+
+void fenk_preview_set_bounds(FenkPreview *preview, gint xmin, gint ymin, gint xmax, gint ymax) {
+  g_return_if_fail(FENK_IS_PREVIEW(preview));
+  FenkPreviewPrivate *priv = priv_of(preview);
+  priv->xmin = xmin;
+  priv->ymin = ymin;
+  // An inverted or overflowing range is empty.
+  priv->xmax = gint64(xmax) >= xmin ? xmax : xmin;
+  priv->ymax = gint64(ymax) >= ymin ? ymax : ymin;
+  if (gint64(priv->xmax) - priv->xmin > G_MAXINT) priv->xmax = priv->xmin;
+  if (gint64(priv->ymax) - priv->ymin > G_MAXINT) priv->ymax = priv->ymin;
+  FENK_PREVIEW_GET_CLASS(preview)->update_size(preview);
+  fenk_preview_set_offsets(preview, priv->xoff, priv->yoff);
+  fenk_preview_draw(preview);
+  fenk_preview_invalidate(preview);
+}
+
+void fenk_preview_get_bounds(FenkPreview *preview, gint *xmin, gint *ymin, gint *xmax, gint *ymax) {
+  g_return_if_fail(FENK_IS_PREVIEW(preview));
+  FenkPreviewPrivate *priv = priv_of(preview);
+  if (xmin) *xmin = priv->xmin;
+  if (ymin) *ymin = priv->ymin;
+  if (xmax) *xmax = priv->xmax;
+  if (ymax) *ymax = priv->ymax;
+}
+
+void fenk_preview_get_position(FenkPreview *preview, gint *x, gint *y) {
+  g_return_if_fail(FENK_IS_PREVIEW(preview));
+  FenkPreviewPrivate *priv = priv_of(preview);
+  if (x) *x = priv->xmin + priv->xoff;
+  if (y) *y = priv->ymin + priv->yoff;
+}
+
+void fenk_preview_get_size(FenkPreview *preview, gint *width, gint *height) {
+  g_return_if_fail(FENK_IS_PREVIEW(preview));
+  FenkPreviewPrivate *priv = priv_of(preview);
+  if (width) *width = priv->width;
+  if (height) *height = priv->height;
+}
+
+void fenk_preview_transform(FenkPreview *preview, gint src_x, gint src_y, gint *dest_x, gint *dest_y) {
+  g_return_if_fail(FENK_IS_PREVIEW(preview));
+  gint x = 0, y = 0;
+  FENK_PREVIEW_GET_CLASS(preview)->transform(preview, src_x, src_y, &x, &y);
+  if (dest_x) *dest_x = x;
+  if (dest_y) *dest_y = y;
+}
+
+void fenk_preview_untransform(FenkPreview *preview, gint src_x, gint src_y, gint *dest_x, gint *dest_y) {
+  g_return_if_fail(FENK_IS_PREVIEW(preview));
+  gint x = 0, y = 0;
+  FENK_PREVIEW_GET_CLASS(preview)->untransform(preview, src_x, src_y, &x, &y);
+  if (dest_x) *dest_x = x;
+  if (dest_y) *dest_y = y;
+}
+
+GtkWidget *fenk_preview_get_area(FenkPreview *preview) {
+  g_return_val_if_fail(FENK_IS_PREVIEW(preview), nullptr);
+  return priv_of(preview)->area;
+}
+
+void fenk_preview_draw(FenkPreview *preview) {
+  g_return_if_fail(FENK_IS_PREVIEW(preview));
+  FenkPreviewClass *klass = FENK_PREVIEW_GET_CLASS(preview);
+  if (klass->draw) klass->draw(preview);
+}
+
+void fenk_preview_draw_buffer(FenkPreview *preview, const guchar *buffer, gint rowstride) {
+  g_return_if_fail(FENK_IS_PREVIEW(preview));
+  FENK_PREVIEW_GET_CLASS(preview)->draw_buffer(preview, buffer, rowstride);
+}
+
+static gboolean emit_invalidated(gpointer data) {
+  FenkPreview *preview = FENK_PREVIEW(data);
+  priv_of(preview)->idle_id = 0;
+  g_signal_emit(preview, preview_signals[INVALIDATED], 0);
+  return G_SOURCE_REMOVE;
+}
+
+void fenk_preview_invalidate(FenkPreview *preview) {
+  g_return_if_fail(FENK_IS_PREVIEW(preview));
+  FenkPreviewPrivate *priv = priv_of(preview);
+  if (priv->update && !priv->idle_id)
+    priv->idle_id = g_idle_add_full(G_PRIORITY_DEFAULT_IDLE, emit_invalidated, preview, nullptr);
+}
+
+void fenk_preview_set_default_cursor(FenkPreview *preview, GdkCursor *cursor) {
+  g_return_if_fail(FENK_IS_PREVIEW(preview));
+  g_return_if_fail(cursor == nullptr || GDK_IS_CURSOR(cursor));
+  FenkPreviewPrivate *priv = priv_of(preview);
+  if (cursor) g_object_ref(cursor);
+  g_clear_object(&priv->default_cursor);
+  priv->default_cursor = cursor;
+  if (gtk_widget_get_realized(priv->area))
+    gdk_window_set_cursor(gtk_widget_get_window(priv->area), cursor);
+}
+
+GdkCursor *fenk_preview_get_default_cursor(FenkPreview *preview) {
+  g_return_val_if_fail(FENK_IS_PREVIEW(preview), nullptr);
+  return priv_of(preview)->default_cursor;
+}
+
+GtkWidget *fenk_preview_get_controls(FenkPreview *preview) {
+  g_return_val_if_fail(FENK_IS_PREVIEW(preview), nullptr);
+  return priv_of(preview)->controls;
+}
+
+FenkImageType fenk_preview_get_image_type(FenkPreview *preview) {
+  g_return_val_if_fail(FENK_IS_PREVIEW(preview), FENK_RGB_IMAGE);
+  return priv_of(preview)->image_type;
+}
+
+void fenk_preview_set_image_type(FenkPreview *preview, FenkImageType type) {
+  g_return_if_fail(FENK_IS_PREVIEW(preview));
+  g_return_if_fail(fenk_image_type_bpp(type) > 0);
+  priv_of(preview)->image_type = type;
+}
+
+void fenk_preview_set_size(FenkPreview *preview, gint width, gint height) {
+  g_return_if_fail(FENK_IS_PREVIEW(preview));
+  FenkPreviewPrivate *priv = priv_of(preview);
+  priv->width = MAX(width, 0);
+  priv->height = MAX(height, 0);
+  gtk_widget_set_size_request(priv->area, priv->width, priv->height);
+}
+
+void fenk_preview_set_offsets(FenkPreview *preview, gint xoff, gint yoff) {
+  g_return_if_fail(FENK_IS_PREVIEW(preview));
+  FenkPreviewPrivate *priv = priv_of(preview);
+  // The shown region stays inside the bounds.
+  priv->xoff = CLAMP(xoff, 0, MAX(priv->xmax - priv->xmin - priv->width, 0));
+  priv->yoff = CLAMP(yoff, 0, MAX(priv->ymax - priv->ymin - priv->height, 0));
+  fenk_preview_area_set_offsets(FENK_PREVIEW_AREA(priv->area), priv->xoff, priv->yoff);
+}
+
+void fenk_preview_get_offsets(FenkPreview *preview, gint *xoff, gint *yoff) {
+  g_return_if_fail(FENK_IS_PREVIEW(preview));
+  FenkPreviewPrivate *priv = priv_of(preview);
+  if (xoff) *xoff = priv->xoff;
+  if (yoff) *yoff = priv->yoff;
+}
+
+GtkWidget *fenk_preview_get_frame(FenkPreview *preview) {
+  g_return_val_if_fail(FENK_IS_PREVIEW(preview), nullptr);
+  return priv_of(preview)->frame;
+}

@@ -1,0 +1,340 @@
+// FenkPreviewArea: keeps the last pixels drawn as RGBA and paints them,
+// alpha over a checkerboard, each time the widget is exposed.
+#include "fenkpreviews.h"
+
+#include <cstring>
+#include <vector>
+
+struct _FenkPreviewArea {
+  GtkDrawingArea parent_instance;
+  gint max_width;
+  gint max_height;
+  std::vector<guchar> *pixels;  // max_width * max_height * 4, RGBA
+  gboolean has_pixels;          // nothing is painted until the first draw
+  gint offset_x;
+  gint offset_y;
+  guchar colormap[256 * 3];
+  gint num_colors;
+  gint check_size;
+  gint check_type;
+  GtkWidget *menu;
+};
+
+G_DEFINE_TYPE(FenkPreviewArea, fenk_preview_area, GTK_TYPE_DRAWING_AREA)
+
+enum { PROP_0, PROP_CHECK_SIZE, PROP_CHECK_TYPE, PROP_MAX_WIDTH, PROP_MAX_HEIGHT, N_PROPS };
+static GParamSpec *area_props[N_PROPS];
+
+static const gint check_sizes[FENK_PREVIEW_AREA_CHECK_SIZES] = {4, 8, 16};
+// Light and dark check grey of each check type.
+static const guchar check_colors[FENK_PREVIEW_AREA_CHECK_TYPES][2] = {
+    {0xcc, 0xff}, {0x66, 0x99}, {0x00, 0x33}, {0xff, 0xff}, {0x80, 0x80}, {0x00, 0x00}};
+
+static const char *const check_size_labels[FENK_PREVIEW_AREA_CHECK_SIZES] = {
+    "_Small Checks", "M_edium Checks", "_Large Checks"};
+static const char *const check_type_labels[FENK_PREVIEW_AREA_CHECK_TYPES] = {
+    "_Light Checks", "_Mid-Tone Checks", "_Dark Checks",
+    "_White Only", "_Gray Only", "Bl_ack Only"};
+
+static void reset_pixels(FenkPreviewArea *area) {
+  area->pixels->assign(static_cast<gsize>(area->max_width) * area->max_height * 4, 0);
+  area->has_pixels = FALSE;
+}
+
+static guchar check_value(FenkPreviewArea *area, gint x, gint y) {
+  gint size = check_sizes[area->check_size];
+  gint cx = (x + area->offset_x) / size, cy = (y + area->offset_y) / size;
+  // Integer division rounds towards zero: shift negative coordinates so the
+  // pattern stays regular across the origin.
+  if (x + area->offset_x < 0) cx--;
+  if (y + area->offset_y < 0) cy--;
+  return check_colors[area->check_type][(cx + cy) & 1];
+}
+
+static gboolean fenk_preview_area_draw_widget(GtkWidget *widget, cairo_t *cr) {
+  FenkPreviewArea *area = FENK_PREVIEW_AREA(widget);
+  gint width = MIN(gtk_widget_get_allocated_width(widget), area->max_width);
+  gint height = MIN(gtk_widget_get_allocated_height(widget), area->max_height);
+  if (!area->has_pixels || width <= 0 || height <= 0) return FALSE;
+
+  cairo_surface_t *surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
+  if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
+    cairo_surface_destroy(surface);
+    return FALSE;
+  }
+  cairo_surface_flush(surface);
+  guchar *data = cairo_image_surface_get_data(surface);
+  gint stride = cairo_image_surface_get_stride(surface);
+  for (gint y = 0; y < height; y++) {
+    const guchar *src = area->pixels->data() + (static_cast<gsize>(y) * area->max_width) * 4;
+    guint32 *dest = reinterpret_cast<guint32 *>(data + static_cast<gsize>(y) * stride);
+    for (gint x = 0; x < width; x++, src += 4) {
+      guint r = src[0], g = src[1], b = src[2], a = src[3];
+      if (a != 255) {
+        guint c = check_value(area, x, y);
+        r = (r * a + c * (255 - a) + 127) / 255;
+        g = (g * a + c * (255 - a) + 127) / 255;
+        b = (b * a + c * (255 - a) + 127) / 255;
+      }
+      dest[x] = (r << 16) | (g << 8) | b;
+    }
+  }
+  cairo_surface_mark_dirty(surface);
+  cairo_set_source_surface(cr, surface, 0, 0);
+  cairo_rectangle(cr, 0, 0, width, height);
+  cairo_fill(cr);
+  cairo_surface_destroy(surface);
+  return FALSE;
+}
+
+static gboolean fenk_preview_area_button_press(GtkWidget *widget, GdkEventButton *event) {
+  if (gdk_event_triggers_context_menu(reinterpret_cast<GdkEvent *>(event))) {
+    fenk_preview_area_menu_popup(FENK_PREVIEW_AREA(widget), event);
+    return TRUE;
+  }
+  return GTK_WIDGET_CLASS(fenk_preview_area_parent_class)->button_press_event
+             ? GTK_WIDGET_CLASS(fenk_preview_area_parent_class)->button_press_event(widget, event)
+             : FALSE;
+}
+
+static void set_check(FenkPreviewArea *area, GParamSpec *pspec, gint *field, gint value) {
+  if (*field == value) return;
+  *field = value;
+  gtk_widget_queue_draw(GTK_WIDGET(area));
+  g_object_notify_by_pspec(G_OBJECT(area), pspec);
+}
+
+static void fenk_preview_area_set_property(GObject *object, guint id, const GValue *value,
+                                           GParamSpec *pspec) {
+  FenkPreviewArea *area = FENK_PREVIEW_AREA(object);
+  switch (id) {
+    case PROP_CHECK_SIZE: set_check(area, pspec, &area->check_size, g_value_get_int(value)); break;
+    case PROP_CHECK_TYPE: set_check(area, pspec, &area->check_type, g_value_get_int(value)); break;
+    case PROP_MAX_WIDTH: fenk_preview_area_set_max_size(area, g_value_get_int(value), -1); break;
+    case PROP_MAX_HEIGHT: fenk_preview_area_set_max_size(area, -1, g_value_get_int(value)); break;
+    default: G_OBJECT_WARN_INVALID_PROPERTY_ID(object, id, pspec);
+  }
+}
+
+static void fenk_preview_area_get_property(GObject *object, guint id, GValue *value,
+                                           GParamSpec *pspec) {
+  FenkPreviewArea *area = FENK_PREVIEW_AREA(object);
+  switch (id) {
+    case PROP_CHECK_SIZE: g_value_set_int(value, area->check_size); break;
+    case PROP_CHECK_TYPE: g_value_set_int(value, area->check_type); break;
+    case PROP_MAX_WIDTH: g_value_set_int(value, area->max_width); break;
+    case PROP_MAX_HEIGHT: g_value_set_int(value, area->max_height); break;
+    default: G_OBJECT_WARN_INVALID_PROPERTY_ID(object, id, pspec);
+  }
+}
+
+static void fenk_preview_area_dispose(GObject *object) {
+  FenkPreviewArea *area = FENK_PREVIEW_AREA(object);
+  if (area->menu) {
+    GtkWidget *menu = area->menu;
+    area->menu = nullptr;
+    gtk_widget_destroy(menu);  // also detaches it
+  }
+  G_OBJECT_CLASS(fenk_preview_area_parent_class)->dispose(object);
+}
+
+static void fenk_preview_area_finalize(GObject *object) {
+  delete FENK_PREVIEW_AREA(object)->pixels;
+  G_OBJECT_CLASS(fenk_preview_area_parent_class)->finalize(object);
+}
+
+static void fenk_preview_area_class_init(FenkPreviewAreaClass *klass) {
+  GObjectClass *object_class = G_OBJECT_CLASS(klass);
+  GtkWidgetClass *widget_class = GTK_WIDGET_CLASS(klass);
+  object_class->set_property = fenk_preview_area_set_property;
+  object_class->get_property = fenk_preview_area_get_property;
+  object_class->dispose = fenk_preview_area_dispose;
+  object_class->finalize = fenk_preview_area_finalize;
+  widget_class->draw = fenk_preview_area_draw_widget;
+  widget_class->button_press_event = fenk_preview_area_button_press;
+
+  auto flags = static_cast<GParamFlags>(G_PARAM_READWRITE | G_PARAM_STATIC_STRINGS |
+                                        G_PARAM_EXPLICIT_NOTIFY);
+  area_props[PROP_CHECK_SIZE] = g_param_spec_int("check-size", "Check size", "Size of the checks",
+                                                 0, FENK_PREVIEW_AREA_CHECK_SIZES - 1, 1, flags);
+  area_props[PROP_CHECK_TYPE] = g_param_spec_int("check-type", "Check type", "Colours of the checks",
+                                                 0, FENK_PREVIEW_AREA_CHECK_TYPES - 1, 1, flags);
+  area_props[PROP_MAX_WIDTH] = g_param_spec_int("max-width", "Max width", "Largest width",
+                                                1, G_MAXINT, FENK_PREVIEW_AREA_DEFAULT_MAX, flags);
+  area_props[PROP_MAX_HEIGHT] = g_param_spec_int("max-height", "Max height", "Largest height",
+                                                 1, G_MAXINT, FENK_PREVIEW_AREA_DEFAULT_MAX, flags);
+  g_object_class_install_properties(object_class, N_PROPS, area_props);
+}
+
+static void fenk_preview_area_init(FenkPreviewArea *area) {
+  area->max_width = FENK_PREVIEW_AREA_DEFAULT_MAX;
+  area->max_height = FENK_PREVIEW_AREA_DEFAULT_MAX;
+  area->pixels = new std::vector<guchar>();
+  reset_pixels(area);
+  for (gint i = 0; i < 256; i++)
+    area->colormap[i * 3] = area->colormap[i * 3 + 1] = area->colormap[i * 3 + 2] = guchar(i);
+  area->num_colors = 256;
+  area->check_size = 1;
+  area->check_type = 1;
+  gtk_widget_add_events(GTK_WIDGET(area), GDK_BUTTON_PRESS_MASK);
+}
+
+GtkWidget *fenk_preview_area_new(void) {
+  return GTK_WIDGET(g_object_new(FENK_TYPE_PREVIEW_AREA, nullptr));
+}
+
+// Clips (x, y, width, height) to the kept pixels; false when nothing is left.
+// skip_x and skip_y say how many source columns and rows fall off at the start.
+static bool clip(FenkPreviewArea *area, gint *x, gint *y, gint *width, gint *height,
+                 gint *skip_x, gint *skip_y) {
+  *skip_x = *x < 0 ? -*x : 0;
+  *skip_y = *y < 0 ? -*y : 0;
+  gint64 x0 = MAX(*x, 0), y0 = MAX(*y, 0);
+  gint64 x1 = MIN(gint64(*x) + *width, gint64(area->max_width));
+  gint64 y1 = MIN(gint64(*y) + *height, gint64(area->max_height));
+  if (x1 <= x0 || y1 <= y0) return false;
+  *x = gint(x0);
+  *y = gint(y0);
+  *width = gint(x1 - x0);
+  *height = gint(y1 - y0);
+  return true;
+}
+
+void fenk_preview_area_draw(FenkPreviewArea *area, gint x, gint y, gint width, gint height,
+                            FenkImageType type, const guchar *buf, gint rowstride) {
+  g_return_if_fail(FENK_IS_PREVIEW_AREA(area));
+  gint bpp = fenk_image_type_bpp(type);
+  g_return_if_fail(bpp > 0);
+  g_return_if_fail(buf != nullptr || width <= 0 || height <= 0);
+  gint skip_x, skip_y;
+  if (!clip(area, &x, &y, &width, &height, &skip_x, &skip_y)) return;
+
+  for (gint row = 0; row < height; row++) {
+    const guchar *src = buf + gint64(skip_y + row) * rowstride + gint64(skip_x) * bpp;
+    guchar *dest = area->pixels->data() + (gsize(y + row) * area->max_width + x) * 4;
+    for (gint col = 0; col < width; col++, src += bpp, dest += 4) {
+      switch (type) {
+        case FENK_RGB_IMAGE:
+          dest[0] = src[0]; dest[1] = src[1]; dest[2] = src[2]; dest[3] = 255;
+          break;
+        case FENK_RGBA_IMAGE:
+          dest[0] = src[0]; dest[1] = src[1]; dest[2] = src[2]; dest[3] = src[3];
+          break;
+        case FENK_GRAY_IMAGE:
+        case FENK_GRAYA_IMAGE:
+          dest[0] = dest[1] = dest[2] = src[0];
+          dest[3] = type == FENK_GRAYA_IMAGE ? src[1] : 255;
+          break;
+        case FENK_INDEXED_IMAGE:
+        case FENK_INDEXEDA_IMAGE: {
+          gint index = src[0];
+          if (index < area->num_colors) {
+            memcpy(dest, area->colormap + index * 3, 3);
+          } else {
+            dest[0] = dest[1] = dest[2] = 0;  // no such colour: black
+          }
+          dest[3] = type == FENK_INDEXEDA_IMAGE ? src[1] : 255;
+          break;
+        }
+      }
+    }
+  }
+  area->has_pixels = TRUE;
+  gtk_widget_queue_draw(GTK_WIDGET(area));
+}
+
+void fenk_preview_area_fill(FenkPreviewArea *area, gint x, gint y, gint width, gint height,
+                            guchar red, guchar green, guchar blue) {
+  g_return_if_fail(FENK_IS_PREVIEW_AREA(area));
+  gint skip_x, skip_y;
+  if (!clip(area, &x, &y, &width, &height, &skip_x, &skip_y)) return;
+  for (gint row = 0; row < height; row++) {
+    guchar *dest = area->pixels->data() + (gsize(y + row) * area->max_width + x) * 4;
+    for (gint col = 0; col < width; col++, dest += 4) {
+      dest[0] = red; dest[1] = green; dest[2] = blue; dest[3] = 255;
+    }
+  }
+  area->has_pixels = TRUE;
+  gtk_widget_queue_draw(GTK_WIDGET(area));
+}
+
+void fenk_preview_area_set_offsets(FenkPreviewArea *area, gint x, gint y) {
+  g_return_if_fail(FENK_IS_PREVIEW_AREA(area));
+  if (area->offset_x == x && area->offset_y == y) return;
+  area->offset_x = x;
+  area->offset_y = y;
+  gtk_widget_queue_draw(GTK_WIDGET(area));
+}
+
+void fenk_preview_area_set_colormap(FenkPreviewArea *area, const guchar *colormap, gint num_colors) {
+  g_return_if_fail(FENK_IS_PREVIEW_AREA(area));
+  g_return_if_fail(num_colors >= 0 && num_colors <= 256);
+  g_return_if_fail(colormap != nullptr || num_colors == 0);
+  if (num_colors > 0) memcpy(area->colormap, colormap, gsize(num_colors) * 3);
+  area->num_colors = num_colors;
+}
+
+void fenk_preview_area_set_max_size(FenkPreviewArea *area, gint width, gint height) {
+  g_return_if_fail(FENK_IS_PREVIEW_AREA(area));
+  gint new_width = width < 0 ? area->max_width : MAX(width, 1);
+  gint new_height = height < 0 ? area->max_height : MAX(height, 1);
+  // Keep the kept pixels within what an allocation can address.
+  g_return_if_fail(gint64(new_width) * new_height <= G_MAXINT / 4);
+  bool width_changed = new_width != area->max_width;
+  bool height_changed = new_height != area->max_height;
+  if (!width_changed && !height_changed) return;
+  area->max_width = new_width;
+  area->max_height = new_height;
+  reset_pixels(area);
+  gtk_widget_queue_resize(GTK_WIDGET(area));
+  if (width_changed) g_object_notify_by_pspec(G_OBJECT(area), area_props[PROP_MAX_WIDTH]);
+  if (height_changed) g_object_notify_by_pspec(G_OBJECT(area), area_props[PROP_MAX_HEIGHT]);
+}
+
+void fenk_preview_area_get_max_size(FenkPreviewArea *area, gint *width, gint *height) {
+  g_return_if_fail(FENK_IS_PREVIEW_AREA(area));
+  if (width) *width = area->max_width;
+  if (height) *height = area->max_height;
+}
+
+static void menu_item_toggled(GtkCheckMenuItem *item, FenkPreviewArea *area) {
+  if (!gtk_check_menu_item_get_active(item)) return;
+  const char *property = static_cast<const char *>(g_object_get_data(G_OBJECT(item), "fenk-property"));
+  gint value = GPOINTER_TO_INT(g_object_get_data(G_OBJECT(item), "fenk-value"));
+  g_object_set(area, property, value, nullptr);
+}
+
+static void add_radio_items(FenkPreviewArea *area, GtkWidget *menu, const char *property,
+                            const char *const *labels, gint n, gint current) {
+  GSList *group = nullptr;
+  for (gint i = 0; i < n; i++) {
+    GtkWidget *item = gtk_radio_menu_item_new_with_mnemonic(group, labels[i]);
+    group = gtk_radio_menu_item_get_group(GTK_RADIO_MENU_ITEM(item));
+    g_object_set_data(G_OBJECT(item), "fenk-property", const_cast<char *>(property));
+    g_object_set_data(G_OBJECT(item), "fenk-value", GINT_TO_POINTER(i));
+    gtk_check_menu_item_set_active(GTK_CHECK_MENU_ITEM(item), i == current);
+    g_signal_connect(item, "toggled", G_CALLBACK(menu_item_toggled), area);
+    gtk_menu_shell_append(GTK_MENU_SHELL(menu), item);
+  }
+}
+
+GtkWidget *fenk_preview_area_get_menu(FenkPreviewArea *area) {
+  g_return_val_if_fail(FENK_IS_PREVIEW_AREA(area), nullptr);
+  if (area->menu) gtk_widget_destroy(area->menu);
+  // Built afresh so the radio items show the current settings.
+  area->menu = gtk_menu_new();
+  add_radio_items(area, area->menu, "check-size", check_size_labels,
+                  FENK_PREVIEW_AREA_CHECK_SIZES, area->check_size);
+  gtk_menu_shell_append(GTK_MENU_SHELL(area->menu), gtk_separator_menu_item_new());
+  add_radio_items(area, area->menu, "check-type", check_type_labels,
+                  FENK_PREVIEW_AREA_CHECK_TYPES, area->check_type);
+  gtk_widget_show_all(area->menu);
+  gtk_menu_attach_to_widget(GTK_MENU(area->menu), GTK_WIDGET(area), nullptr);
+  return area->menu;
+}
+
+void fenk_preview_area_menu_popup(FenkPreviewArea *area, GdkEventButton *event) {
+  g_return_if_fail(FENK_IS_PREVIEW_AREA(area));
+  GtkWidget *menu = fenk_preview_area_get_menu(area);
+  gtk_menu_popup_at_pointer(GTK_MENU(menu), reinterpret_cast<GdkEvent *>(event));
+}

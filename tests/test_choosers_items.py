@@ -1,0 +1,214 @@
+"""The image, drawable, channel, layer and vectors combo boxes: what they
+list, the constraint bridge and its references, the active object."""
+import sys
+
+import pytest
+
+import fenk
+import fenkui
+
+from choosers_fixtures import editor, rows  # noqa: F401  (fixture)
+
+
+def items_of(state, kind):
+    """What a combo box of kind lists of the fixture's images, in order."""
+    per_image = {
+        "layer": lambda image: image.layers,
+        "channel": lambda image: image.channels,
+        "vectors": lambda image: image.vectors,
+        "drawable": lambda image: image.layers + image.channels,
+    }[kind]
+    return [item for image in (state.alpha, state.beta) for item in per_image(image)]
+
+
+KINDS = [
+    ("drawable", fenkui.DrawableComboBox, fenk.Drawable),
+    ("channel", fenkui.ChannelComboBox, fenk.Channel),
+    ("layer", fenkui.LayerComboBox, fenk.Layer),
+    ("vectors", fenkui.VectorsComboBox, fenk.Vectors),
+]
+
+
+def mine(state):
+    return lambda image, *rest: image.ID in state.ids
+
+
+# ------------------------------------------------------------------ listing
+
+def test_image_combo_box_lists_images_and_activates_the_first(editor):
+    combo = fenkui.ImageComboBox(lambda image: image.ID in editor.ids)
+    assert rows(combo) == [("alpha-%d" % editor.alpha.ID, editor.alpha.ID),
+                           ("beta-%d" % editor.beta.ID, editor.beta.ID)]
+    active = combo.get_active_image()
+    assert isinstance(active, fenk.Image) and active.ID == editor.alpha.ID
+
+
+def test_image_combo_box_without_constraint_lists_every_image(editor):
+    combo = fenkui.ImageComboBox()
+    assert [value for _, value in rows(combo)] == [image.ID for image in fenk.image_list()]
+
+
+@pytest.mark.parametrize("kind, cls, item_type", KINDS)
+def test_item_combo_boxes_list_their_kind_in_order(editor, kind, cls, item_type):
+    combo = cls(constraint=mine(editor))
+    expected = items_of(editor, kind)
+    assert [value for _, value in rows(combo)] == [item.ID for item in expected]
+    first = expected[0]
+    assert rows(combo)[0][0] == "alpha-%d/%s-%d" % (editor.alpha.ID, first.name, first.ID)
+    active = getattr(combo, "get_active_" + kind)()
+    assert isinstance(active, item_type) and active.ID == first.ID
+
+
+# --------------------------------------------------------------- constraint
+
+@pytest.mark.parametrize("data, extra", [(None, ()), ("tag", ("tag",)), (0, (0,))])
+def test_image_constraint_arguments(editor, data, extra):
+    calls = []
+    fenkui.ImageComboBox(lambda *args: calls.append(args), data)
+    assert [(args[0].ID,) + args[1:] for args in calls if args[0].ID in editor.ids] == [
+        (editor.alpha.ID,) + extra, (editor.beta.ID,) + extra]
+    assert all(isinstance(args[0], fenk.Image) for args in calls)
+
+
+@pytest.mark.parametrize("kind, cls, item_type", KINDS)
+@pytest.mark.parametrize("data, extra", [(None, ()), ("tag", ("tag",))])
+def test_item_constraint_arguments(editor, kind, cls, item_type, data, extra):
+    calls = []
+    cls(lambda *args: calls.append(args), data=data)
+    ours = [args for args in calls if args[0].ID in editor.ids]
+    assert [(args[0].ID, args[1].ID) + args[2:] for args in ours] == [
+        (item.image.ID, item.ID) + extra for item in items_of(editor, kind)]
+    assert all(isinstance(args[1], item_type) for args in ours)
+
+
+@pytest.mark.parametrize("answer, listed", [
+    (0, False), ("", False), (None, False), ([], False),
+    (1, True), ("yes", True), ([0], True),
+])
+def test_constraint_truth_value_decides(editor, answer, listed):
+    combo = fenkui.ImageComboBox(lambda image: image.ID in editor.ids and answer)
+    assert [value for _, value in rows(combo)] == (
+        [editor.alpha.ID, editor.beta.ID] if listed else [])
+
+
+def test_constraint_that_raises_leaves_only_that_candidate_out(editor, capsys):
+    def constraint(image, layer):
+        if layer.ID == editor.a_top.ID:
+            raise ValueError("cannot judge the top layer")
+        return image.ID in editor.ids
+
+    combo = fenkui.LayerComboBox(constraint)
+    assert [value for _, value in rows(combo)] == [editor.a_bottom.ID, editor.b_layer.ID]
+    assert "ValueError: cannot judge the top layer" in capsys.readouterr().err
+
+
+def test_constraint_is_asked_only_during_construction(editor):
+    calls = []
+    combo = fenkui.ChannelComboBox(lambda image, channel: calls.append(channel.ID) or True)
+    asked = len(calls)
+    assert asked >= 2
+    combo.set_active_channel(editor.b_channel)
+    combo.get_active_channel()
+    rows(combo)
+    assert len(calls) == asked
+
+
+@pytest.mark.parametrize("cls", [fenkui.ImageComboBox] + [cls for _, cls, _ in KINDS])
+def test_references_of_constraint_and_data_restored(editor, cls):
+    def constraint(*args):
+        return True
+
+    data = object()
+    before = sys.getrefcount(constraint), sys.getrefcount(data)
+    cls(constraint, data)
+    assert (sys.getrefcount(constraint), sys.getrefcount(data)) == before
+
+
+def test_data_alone_is_ignored(editor):
+    data = object()
+    before = sys.getrefcount(data)
+    combo = fenkui.ImageComboBox(None, data)
+    assert editor.alpha.ID in [value for _, value in rows(combo)]
+    assert sys.getrefcount(data) == before
+
+
+@pytest.mark.parametrize("cls", [fenkui.ImageComboBox] + [cls for _, cls, _ in KINDS])
+@pytest.mark.parametrize("constraint", [5, "callable"])
+def test_non_callable_constraint(cls, constraint):
+    with pytest.raises(TypeError, match="^first arg must be callable$"):
+        cls(constraint)
+
+
+@pytest.mark.parametrize("cls", [fenkui.ImageComboBox] + [cls for _, cls, _ in KINDS])
+def test_python_subclass_refused_after_building(editor, cls):
+    sub = type("Sub", (cls,), {})
+    calls = []
+    with pytest.raises(RuntimeError) as raised:
+        sub(lambda *args: calls.append(args) or True)
+    assert str(raised.value) == (
+        "GObject.Object.__init__ must be used when subclassing fenkui.%s" % cls.__name__)
+    assert calls  # the widget was built (and its constraint asked) first
+
+
+# ---------------------------------------------------------- active object
+
+def test_get_active_none_when_nothing_is_listed():
+    combo = fenkui.LayerComboBox(lambda image, layer: False)
+    assert combo.get_active_layer() is None
+
+
+@pytest.mark.parametrize("kind, cls, item_type", KINDS)
+def test_set_active_round_trip(editor, kind, cls, item_type):
+    combo = cls(mine(editor))
+    last = items_of(editor, kind)[-1]
+    getattr(combo, "set_active_" + kind)(last)
+    assert getattr(combo, "get_active_" + kind)().ID == last.ID
+
+
+def test_set_active_image_round_trip(editor):
+    combo = fenkui.ImageComboBox(lambda image: image.ID in editor.ids)
+    combo.set_active_image(image=editor.beta)
+    assert combo.get_active_image().ID == editor.beta.ID
+    assert combo.get_active() == editor.beta.ID  # inherited from IntComboBox
+
+
+@pytest.mark.parametrize("cls, method, item, message", [
+    (fenkui.ImageComboBox, "set_active_image", "alpha", "Image (ID %d) does not exist in FenkImageComboBox"),
+    (fenkui.DrawableComboBox, "set_active_drawable", "a_mask", "Drawable (ID %d) does not exist in FenkDrawableComboBox"),
+    (fenkui.ChannelComboBox, "set_active_channel", "a_mask", "Channel (ID %d) does not exist in FenkChannelComboBox"),
+    (fenkui.LayerComboBox, "set_active_layer", "a_top", "Layer (ID %d) does not exist in FenkLayerComboBox"),
+    (fenkui.VectorsComboBox, "set_active_vectors", "a_path", "Vectors (ID %d) does not exist in FenkVectorsComboBox"),
+])
+def test_set_active_unlisted_raises_host_error(editor, cls, method, item, message):
+    item = getattr(editor, item)
+    combo = cls(lambda *args: args[-1].ID != item.ID and args[0].ID in editor.ids)
+    with pytest.raises(fenk.error) as raised:
+        getattr(combo, method)(item)
+    assert str(raised.value) == message % item.ID
+
+
+@pytest.mark.parametrize("cls, method, wrong", [
+    (fenkui.ImageComboBox, "set_active_image", "a_top"),
+    (fenkui.LayerComboBox, "set_active_layer", "a_mask"),
+    (fenkui.ChannelComboBox, "set_active_channel", "alpha"),
+    (fenkui.VectorsComboBox, "set_active_vectors", "a_top"),
+    (fenkui.DrawableComboBox, "set_active_drawable", "a_path"),
+])
+def test_set_active_refuses_other_kinds(editor, cls, method, wrong):
+    with pytest.raises(TypeError):
+        getattr(cls(), method)(getattr(editor, wrong))
+
+
+def test_drawable_combo_box_takes_layers_and_channels(editor):
+    combo = fenkui.DrawableComboBox(mine(editor))
+    combo.set_active_drawable(editor.a_mask)
+    assert isinstance(combo.get_active_drawable(), fenk.Channel)
+    combo.set_active_drawable(editor.b_layer)
+    assert isinstance(combo.get_active_drawable(), fenk.Layer)
+
+
+def test_getter_passes_on_the_host_error_for_a_deleted_object(editor):
+    combo = fenkui.VectorsComboBox(mine(editor))
+    editor.a_path.delete()
+    with pytest.raises(fenk.error):
+        combo.get_active_vectors()

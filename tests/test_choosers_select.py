@@ -1,0 +1,170 @@
+"""The resource select buttons: names, the brush settings, the chooser a
+button opens and the pattern selection that ends by its callback name."""
+import pytest
+
+import fenkui
+from gi.repository import GObject, Gtk
+
+SIMPLE = [
+    (fenkui.PatternSelectButton, "pattern", ["Checks Blue", "Brick Red", "Moss", "Sand"]),
+    (fenkui.GradientSelectButton, "gradient", ["Black to White", "Sunset", "Sea", "Fire"]),
+    (fenkui.FontSelectButton, "font", ["Sans", "Serif", "Monospace", "Sans Bold", "Serif Italic"]),
+    (fenkui.PaletteSelectButton, "palette", ["Primaries", "Greys", "Earth", "Pastel"]),
+]
+ALL = [cls for cls, _, _ in SIMPLE] + [fenkui.BrushSelectButton]
+
+
+def chooser(button):
+    """The chooser window a select button opened, and its list."""
+    windows = [w for w in Gtk.Window.list_toplevels()
+               if w.get_title() == button.props.title and w.get_visible()]
+    assert len(windows) == 1
+    scrolled = windows[0].get_child().get_children()[0]
+    return windows[0], scrolled.get_child()
+
+
+def open_chooser(button):
+    button.get_children()[0].clicked()
+    assert button.props.select_callback
+    return chooser(button)
+
+
+# -------------------------------------------------------------------- names
+
+@pytest.mark.parametrize("cls, kind, names", SIMPLE)
+def test_default_is_the_current_resource(cls, kind, names):
+    button = cls()
+    assert isinstance(button, fenkui.SelectButton) and isinstance(button, Gtk.HBox)
+    assert getattr(button, "get_" + kind)() == names[0]
+
+
+@pytest.mark.parametrize("cls, kind, names", SIMPLE)
+def test_name_and_title_keywords_and_setter(cls, kind, names):
+    button = cls(title="Pick one", **{kind + "_name": names[1]})
+    assert button.props.title == "Pick one"
+    assert getattr(button, "get_" + kind)() == names[1]
+    getattr(button, "set_" + kind)(names[2])
+    assert getattr(button, "get_" + kind)() == names[2]
+    getattr(button, "set_" + kind)(**{kind + "_name": "No such " + kind})
+    assert getattr(button, "get_" + kind)() == names[2]
+    with pytest.raises(TypeError):
+        getattr(button, "set_" + kind)(None)
+
+
+@pytest.mark.parametrize("cls", ALL)
+def test_constructor_refuses_extra_arguments(cls):
+    with pytest.raises(TypeError, match=cls.__name__ + r"\.__init__"):
+        cls("title", "name", "too many", "arguments", "for", "any")
+
+
+@pytest.mark.parametrize("kwargs", [{"opacity": "opaque"}, {"spacing": "wide"},
+                                    {"paint_mode": "no-such-mode"}])
+def test_brush_constructor_refuses_values_its_properties_cannot_take(kwargs):
+    with pytest.raises(TypeError):
+        fenkui.BrushSelectButton(**kwargs)
+
+
+# -------------------------------------------------------------------- brush
+
+def test_brush_with_only_spacing_keeps_the_other_defaults():
+    name, opacity, spacing, mode = fenkui.BrushSelectButton(spacing=25).get_brush()
+    assert (name, opacity, spacing) == ("Round Hard 11", 100.0, 25)
+    assert mode == 0
+
+
+def test_get_brush_mode_is_an_enumeration_object():
+    button = fenkui.BrushSelectButton(brush_name="Round Soft 15", opacity=40.0,
+                                      paint_mode="FENK_MULTIPLY_MODE")
+    name, opacity, spacing, mode = button.get_brush()
+    assert (name, opacity, spacing) == ("Round Soft 15", 40.0, -1)
+    assert isinstance(mode, GObject.GEnum)
+    assert type(mode).__gtype__.name == "FenkLayerModeEffects" and mode == 3
+    assert isinstance(opacity, float) and isinstance(spacing, int)
+
+
+@pytest.mark.parametrize("mode, expected", [(5, 5), ("FENK_SCREEN_MODE", 4), ("screen-mode", 4)])
+def test_set_brush_round_trip(mode, expected):
+    button = fenkui.BrushSelectButton()
+    button.set_brush("Dot 1", 12.5, 80, mode)
+    assert button.get_brush() == ("Dot 1", 12.5, 80, expected)
+    again = fenkui.BrushSelectButton()
+    again.set_brush(*button.get_brush())  # what get_brush gives, set_brush takes
+    assert again.get_brush() == button.get_brush()
+
+
+def test_set_brush_with_a_bad_mode_changes_nothing():
+    button = fenkui.BrushSelectButton()
+    before = button.get_brush()
+    with pytest.raises(TypeError):
+        button.set_brush("Dot 1", 10.0, 5, object())
+    assert button.get_brush() == before
+
+
+@pytest.mark.parametrize("args", [("Dot 1", 10.0, 5), (None, 10.0, 5, 0), ("Dot 1", "x", 5, 0)])
+def test_set_brush_parse_errors(args):
+    with pytest.raises(TypeError):
+        fenkui.BrushSelectButton().set_brush(*args)
+
+
+# ------------------------------------------------------------------ chooser
+
+@pytest.mark.parametrize("cls, kind, names", SIMPLE)
+def test_chooser_lists_resources_and_a_choice_updates_the_button(toplevel, pump, cls, kind, names):
+    button = cls(title="Choose a " + kind)
+    toplevel.add(button)
+    toplevel.show_all()
+    reported = []
+    button.connect("resource-set", lambda b, name, closing: reported.append((name, closing)))
+    window, view = open_chooser(button)
+    pump()
+    assert [row[0] for row in view.get_model()] == names
+    view.get_selection().select_path(Gtk.TreePath(2))
+    assert getattr(button, "get_" + kind)() == names[2]
+    button.close_popup()
+    pump()
+    assert button.props.select_callback is None and not window.get_visible()
+    assert reported == [(names[2], False), (names[2], True)]
+
+
+def test_closing_the_chooser_window_ends_the_selection(toplevel, pump):
+    button = fenkui.GradientSelectButton()
+    window, _ = open_chooser(button)
+    window.destroy()
+    pump()
+    assert button.props.select_callback is None
+    button.close_popup()  # nothing open: nothing happens
+
+
+@pytest.mark.parametrize("cls", ALL)
+def test_close_popup_without_a_chooser_is_harmless(cls):
+    assert cls().close_popup() is None
+
+
+def test_pattern_select_destroy_ends_the_pattern_selection(pump):
+    button = fenkui.PatternSelectButton(title="Patterns")
+    window, _ = open_chooser(button)
+    callback = button.props.select_callback
+    assert fenkui.fenk_pattern_select_destroy(pattern_callback=callback) is None
+    pump()
+    assert button.props.select_callback is None and not window.get_visible()
+    fenkui.fenk_pattern_select_destroy(callback)  # ended already: nothing
+
+
+def test_pattern_select_destroy_ignores_other_names(pump):
+    brushes = fenkui.BrushSelectButton(title="Brushes")
+    open_chooser(brushes)
+    fenkui.fenk_pattern_select_destroy(brushes.props.select_callback)
+    fenkui.fenk_pattern_select_destroy("no-such-selection")
+    assert brushes.props.select_callback
+    brushes.close_popup()
+    assert brushes.props.select_callback is None
+    with pytest.raises(TypeError):
+        fenkui.fenk_pattern_select_destroy(None)
+
+
+def test_destroying_the_button_closes_its_chooser(pump):
+    button = fenkui.FontSelectButton(title="Fonts")
+    window, _ = open_chooser(button)
+    button.destroy()
+    pump()
+    assert not window.get_visible()

@@ -1,0 +1,129 @@
+"""fenkui.Browser: construction, search types, the "search" signal, the
+widget slot and messages."""
+import pytest
+
+import fenkui
+from gi.repository import Gtk
+
+from dialogs_fixtures import descendants, find
+
+
+@pytest.fixture
+def browser(toplevel):
+    browser = fenkui.Browser()
+    toplevel.add(browser)
+    toplevel.show_all()
+    return browser
+
+
+def search_types(browser):
+    combo = find(browser, Gtk.ComboBox)[0]
+    return [tuple(row) for row in combo.get_model()], combo
+
+
+def right_pane_labels(browser):
+    scrolled = browser.get_child2()
+    return [w.get_text() for w in descendants(scrolled) if isinstance(w, Gtk.Label)]
+
+
+def test_browser_is_a_paned_host_widget(browser):
+    assert isinstance(browser, Gtk.Paned)
+    assert type(browser).__gtype__.name == "FenkBrowser"
+    assert search_types(browser)[0] == []
+
+
+@pytest.mark.parametrize("args, kwargs", [((1,), {}), ((), {"widget": None})])
+def test_constructor_refuses_arguments(args, kwargs):
+    with pytest.raises(TypeError, match=r"fenkui\.Browser\.__init__"):
+        fenkui.Browser(*args, **kwargs)
+
+
+def test_add_search_types_in_order(browser):
+    assert browser.add_search_types(("by name", 0), ("by author", 7)) is None
+    types, combo = search_types(browser)
+    assert types == [("by name", 0), ("by author", 7)]
+    assert combo.get_visible()
+    assert combo.get_active() == 0
+    browser.add_search_types(("by date", 9))
+    assert search_types(browser)[0][-1] == ("by date", 9)
+    assert browser.add_search_types() is None
+    assert len(search_types(browser)[0]) == 3
+
+
+@pytest.mark.parametrize("args, text", [
+    ([("by name", 0)], "FenkBrowser.add_search_types: Arguments must be tuples"),
+    ("by name", "FenkBrowser.add_search_types: Arguments must be tuples"),
+    (("by name",), None),
+    ((0, "by name"), None),
+    (("by name", 2 ** 40), None),
+])
+def test_bad_search_type_keeps_the_earlier_ones(browser, args, text):
+    with pytest.raises((TypeError, OverflowError)) as info:
+        browser.add_search_types(("first", 1), args, ("after", 3))
+    if text:
+        assert str(info.value) == text
+    assert search_types(browser)[0] == [("first", 1)]
+
+
+def test_add_search_types_refuses_keywords(browser):
+    with pytest.raises(TypeError):
+        browser.add_search_types(types=("a", 1))
+
+
+def test_search_is_emitted_as_the_user_types(browser):
+    browser.add_search_types(("by name", 4), ("by blurb", 5))
+    seen = []
+    browser.connect("search", lambda b, text, kind: seen.append((text, kind)))
+    entry = find(browser, Gtk.Entry)[0]
+    entry.set_text("bl")
+    entry.set_text("blu")
+    search_types(browser)[1].set_active(1)
+    assert seen == [("bl", 4), ("blu", 4), ("blu", 5)]
+
+
+def test_search_without_search_types_has_type_zero(browser):
+    seen = []
+    browser.connect("search", lambda b, text, kind: seen.append((text, kind)))
+    find(browser, Gtk.Entry)[0].set_text("x")
+    assert seen == [("x", 0)]
+
+
+def test_set_widget_replaces_the_right_pane(browser):
+    first, second = Gtk.Label(label="first"), Gtk.Button(label="second")
+    browser.set_widget(first)
+    assert first.get_parent() is not None and first.is_ancestor(browser)
+    browser.set_widget(widget=second)
+    assert first.get_parent() is None  # removed, still ours
+    assert second.is_ancestor(browser) and second.get_visible()
+    browser.show_message("Nothing selected")
+    assert second.get_parent() is None
+    assert right_pane_labels(browser) == ["Nothing selected"]
+    browser.show_message(message="Still nothing")
+    assert right_pane_labels(browser) == ["Still nothing"]
+    browser.set_widget(first)
+    assert right_pane_labels(browser) == ["first"]
+
+
+@pytest.mark.parametrize("method, args", [
+    ("set_widget", (None,)),
+    ("set_widget", ("label",)),
+    ("set_widget", ()),
+    ("show_message", (None,)),
+    ("show_message", (b"bytes",)),
+    ("show_message", ("a", "b")),
+])
+def test_method_argument_errors(browser, method, args):
+    with pytest.raises(TypeError, match=f"Fenk.Browser.{method}"):
+        getattr(browser, method)(*args)
+
+
+def test_result_list_and_selection(browser):
+    model = browser.props.model
+    assert isinstance(model, Gtk.ListStore)
+    model.append(["red", "a colour"])
+    model.append(["green", "another"])
+    assert "2 results" in [w.get_text() for w in find(browser, Gtk.Label)]
+    assert browser.props.selected is None
+    view = find(browser, Gtk.TreeView)[0]
+    view.get_selection().select_path(Gtk.TreePath.new_from_indices([1]))
+    assert browser.props.selected == "green"

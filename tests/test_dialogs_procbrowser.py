@@ -1,0 +1,123 @@
+"""fenkui.ProcBrowserDialog: the initial search, searching, get_selected and
+the construction checks it shares with fenkui.Dialog."""
+import pytest
+
+import fenkui
+from gi.repository import Gtk
+
+from dialogs_fixtures import (descendants, fenk_toplevels, find, help_button, made,  # noqa: F401
+                              no_dialog_left, response_buttons, run_with_timeout)
+
+
+def browser_of(dialog):
+    return find(dialog, fenkui.Browser)[0]
+
+
+def listed(dialog):
+    return [row[0] for row in browser_of(dialog).props.model]
+
+
+def select(dialog, name):
+    view = find(browser_of(dialog), Gtk.TreeView)[0]
+    index = listed(dialog).index(name)
+    view.get_selection().select_path(Gtk.TreePath.new_from_indices([index]))
+
+
+def search(dialog, text, kind=0):
+    browser = browser_of(dialog)
+    find(browser, Gtk.ComboBox)[0].set_active(kind)
+    find(browser, Gtk.Entry)[0].set_text(text)
+
+
+@pytest.fixture
+def dialog(made):
+    dialog = fenkui.ProcBrowserDialog(None, None)
+    made.append(dialog)
+    return dialog
+
+
+def test_lists_every_procedure_at_once(dialog):
+    assert isinstance(dialog, fenkui.Dialog)
+    assert type(dialog).__gtype__.name == "FenkProcBrowserDialog"
+    names = listed(dialog)
+    assert len(names) >= 30
+    assert names == sorted(names) and len(set(names)) == len(names)
+    assert {"fenk-image-new", "fenk-layer-new", "filter-blur-gaussian"} <= set(names)
+    assert response_buttons(dialog) == []
+    assert dialog.get_title() is None and dialog.get_role() is None
+
+
+def test_get_selected_before_and_after_a_selection(dialog):
+    assert dialog.get_selected() is None
+    select(dialog, "filter-blur-gaussian")
+    assert dialog.get_selected() == "filter-blur-gaussian"
+    # The details of the selection replace the message.
+    texts = [w.get_text() for w in find(browser_of(dialog).get_child2(), Gtk.Label)]
+    assert "filter-blur-gaussian" in texts and "horizontal" in texts
+    select(dialog, "fenk-image-new")
+    assert dialog.get_selected() == "fenk-image-new"
+
+
+@pytest.mark.parametrize("text, kind, expected, absent", [
+    ("BLUR", 0, {"filter-blur-gaussian", "filter-blur-motion"}, "fenk-image-new"),
+    ("image_new", 0, {"fenk-image-new"}, "fenk-layer-new"),
+    ("sine wave", 1, {"filter-distort-ripple"}, "filter-blur-gaussian"),
+    ("Irena", 2, {"filter-blur-gaussian", "filter-colors-curves"}, "file-png-load"),
+])
+def test_search(dialog, text, kind, expected, absent):
+    everything = listed(dialog)
+    search(dialog, text, kind)
+    found = set(listed(dialog))
+    assert expected <= found and absent not in found
+    search(dialog, "", kind)
+    assert listed(dialog) == everything
+
+
+def test_search_without_matches_clears_the_selection(dialog):
+    select(dialog, "fenk-image-new")
+    search(dialog, "no procedure is called this")
+    assert listed(dialog) == []
+    assert dialog.get_selected() is None
+
+
+@pytest.mark.parametrize("kwargs", [{"parent": None}, {"flags": 0}])
+def test_parent_and_flags_are_refused(no_dialog_left, kwargs):
+    with pytest.raises(TypeError, match="fenkui.FenkProcBrowserDialog.__init__"):
+        fenkui.ProcBrowserDialog(None, None, **kwargs)
+
+
+@pytest.mark.parametrize("kwargs, error, text", [
+    ({"buttons": ["OK", 1]}, TypeError,
+     "buttons must be a tuple containing text/response pairs or None"),
+    ({"buttons": ("OK",)}, RuntimeError, "buttons tuple must contain text/response id pairs"),
+    ({"help_func": 3}, TypeError, "help_func must be callable"),
+    ({"buttons": (1, 1)}, RuntimeError,
+     "first member of each text/response id pair must be a string"),
+    ({"buttons": ("OK", 1, "Close", None)}, RuntimeError,
+     "second member of each text/response id pair must be a number"),
+])
+def test_errors_leave_no_dialog(no_dialog_left, kwargs, error, text):
+    with pytest.raises(error) as info:
+        fenkui.ProcBrowserDialog("t", None, **kwargs)
+    assert str(info.value) == text
+    assert fenk_toplevels() == []
+
+
+def test_buttons_help_and_run(made):
+    calls = []
+    dialog = fenkui.ProcBrowserDialog("Procedures", "fenk-procs", help_id="proc-browser",
+                                      help_func=lambda *a: calls.append(a),
+                                      buttons=("_Close", Gtk.ResponseType.CLOSE))
+    made.append(dialog)
+    assert (dialog.get_title(), dialog.get_role()) == ("Procedures", "fenk-procs")
+    assert not dialog.get_modal()
+    assert response_buttons(dialog) == [("_Close", Gtk.ResponseType.CLOSE)]
+    help_button(dialog).clicked()
+    assert calls == [("proc-browser", dialog)]
+
+    def choose_and_close():
+        select(dialog, "fenk-message")
+        dialog.get_widget_for_response(Gtk.ResponseType.CLOSE).clicked()
+
+    assert run_with_timeout(dialog, choose_and_close) == Gtk.ResponseType.CLOSE
+    assert dialog.get_selected() == "fenk-message"
