@@ -5,7 +5,7 @@ EXAMPLE ?= demo
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS ?=
 
-.PHONY: all deps configure build demo test asan clean
+.PHONY: all deps configure build demo test bench asan clean
 
 all: build
 
@@ -28,6 +28,10 @@ demo: build
 test: build
 	@py=$$(tools/find-python); \
 	FENKUI_XVFB=1 PYTHONPATH=$(BUILD)/python tools/with-display $$py -m pytest -q tests $(PYTEST_ARGS)
+
+bench: build
+	@py=$$(tools/find-python); \
+	FENKUI_XVFB=1 PYTHONPATH=$(BUILD)/python tools/with-display $$py bench/run.py $(BENCH_ARGS)
 
 asan:
 	$(MAKE) test BUILD=build-asan CMAKE_FLAGS="-DFENKUI_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug"

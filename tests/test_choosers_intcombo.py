@@ -190,6 +190,7 @@ def test_sensitivity_function_may_replace_itself():
     combo.set_sensitivity(first)
     assert row_sensitive(combo, 1)      # answered by the first function
     assert not row_sensitive(combo, 1)  # which had replaced itself
+    combo.destroy()  # drops the function, which refers to the combo box
 
 
 # ----------------------------------------------------------------- store

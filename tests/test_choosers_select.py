@@ -1,5 +1,7 @@
 """The resource select buttons: names, the brush settings, the chooser a
 button opens and the pattern selection that ends by its callback name."""
+import gc
+
 import pytest
 
 import fenkui
@@ -16,6 +18,9 @@ ALL = [cls for cls, _, _ in SIMPLE] + [fenkui.BrushSelectButton]
 
 def chooser(button):
     """The chooser window a select button opened, and its list."""
+    # list_toplevels hands over windows it holds no reference to: garbage
+    # collected while gi wraps them could destroy one of them first.
+    gc.collect()
     windows = [w for w in Gtk.Window.list_toplevels()
                if w.get_title() == button.props.title and w.get_visible()]
     assert len(windows) == 1

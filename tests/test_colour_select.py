@@ -1,5 +1,7 @@
 """Colour selection widgets: ColorScale, ColorSelector with ColorScales and
 ColorNotebook, and ColorSelection."""
+import gc
+
 import pytest
 
 import fenkcolor
@@ -7,6 +9,14 @@ import fenkui
 from gi.repository import Gtk
 
 from colour_fixtures import MyRGB, descendants, gtype_name, rgb_tuple, selector_args
+
+class MyScales(fenkui.ColorScales):
+    """A selector implemented in Python."""
+
+
+class MyScale(fenkui.ColorScale):
+    pass
+
 
 RGB = fenkcolor.RGB(0.2, 0.4, 0.6, 1.0)
 HSV = RGB.to_hsv()
@@ -60,6 +70,10 @@ class TestColorScale:
         assert scale.get_orientation() == (Gtk.Orientation.HORIZONTAL if flippable
                                            else Gtk.Orientation.VERTICAL)
 
+    def test_python_subclass(self):
+        scale = MyScale(Gtk.Orientation.HORIZONTAL, fenkui.COLOR_SELECTOR_GREEN)
+        assert type(scale) is MyScale and scale.get_flippable()
+
     def test_keywords(self):
         scale = fenkui.ColorScale(channel="alpha", orientation=Gtk.Orientation.VERTICAL)
         assert scale.get_orientation() == Gtk.Orientation.VERTICAL
@@ -112,6 +126,20 @@ class TestColorSelector:
         args = (fenkui.ColorScales,) + selector_args()
         with pytest.raises(TypeError, match="Fenk.ColorSelector.__init__"):
             fenkui.ColorSelector(*args[:n_args])
+
+    def test_python_selector_type(self):
+        selector = MyScales(MyScales, *selector_args())
+        assert type(selector) is MyScales
+        assert gtype_name(selector) == MyScales.__gtype__.name
+        selector.set_color(RGB, HSV)
+        page = fenkui.ColorNotebook(fenkui.ColorNotebook, *selector_args()).set_has_page(
+            MyScales, True)
+        assert type(page) is MyScales
+        # Made by the host, it has its wrapper already: no second one for another class.
+        with pytest.raises(RuntimeError, match="^could not create FenkColorSelector object$"):
+            fenkui.ColorSelector(MyScales, *selector_args())
+        del selector, page
+        gc.collect()
 
     def test_type_that_is_no_selector_is_not_created(self):
         with pytest.raises(RuntimeError, match="^could not create FenkColorSelector object$"):
@@ -190,7 +218,7 @@ class TestColorNotebook:
         again = notebook.set_has_page(fenkui.ColorScales, True)
         assert isinstance(again, fenkui.ColorScales) and again is not page
 
-    @pytest.mark.parametrize("page_type", [Gtk.Button, fenkui.ColorNotebook])
+    @pytest.mark.parametrize("page_type", [Gtk.Button, Gtk.Widget])
     def test_type_that_cannot_be_a_page_gives_none(self, page_type):
         assert self.new_notebook().set_has_page(page_type, True) is None
 

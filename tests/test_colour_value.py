@@ -64,7 +64,17 @@ class TestColourRules:
         assert get_color().r == 1.0
 
 
+class MyButton(fenkui.ColorButton):
+    pass
+
+
 class TestColorButton:
+    def test_python_subclass(self):
+        button = MyButton(width=10)
+        assert type(button) is MyButton
+        assert button.get_child().get_size_request() == (10, -1)
+        assert button.get_color().a == 100.0
+
     def test_defaults(self):
         button = fenkui.ColorButton()
         assert rgb_tuple(button.get_color()) == (0.0, 0.0, 0.0, 100.0)
@@ -142,6 +152,22 @@ class TestColorButton:
         selection.set_color(fenkcolor.RGB(0, 1, 0, 1))
         dialog.response(Gtk.ResponseType.OK)
         assert rgb_tuple(button.get_color()) == (0.0, 1.0, 0.0, 1.0)
+
+
+    def test_destroyed_dialog_is_made_anew(self, toplevel, pump):
+        button = fenkui.ColorButton("Short-lived")
+        toplevel.add(button)
+        toplevel.show_all()
+
+        def dialogs():
+            return [w for w in Gtk.Window.list_toplevels()
+                    if isinstance(w, Gtk.Dialog) and w.get_title() == "Short-lived"]
+        button.clicked()
+        dialogs()[0].destroy()
+        pump()
+        assert dialogs() == []
+        button.clicked()
+        assert len(dialogs()) == 1 and dialogs()[0].get_visible()
 
 
 class TestColorArea:

@@ -67,7 +67,7 @@ PyObject *add_items(PyObject *self, PyObject *args, PyObject *kwargs, const char
   return pyfenk_none();
 }
 
-// The record of a sensitivity function, kept by the combo box.
+// Asked by the combo box whether the row holding value is sensitive.
 gboolean pyfenk_int_combo_box_sensitivity_marshal(gint value, gpointer data) {
   GilGuard gil;
   auto *record = static_cast<PyFenkCallbackRecord *>(data);
@@ -114,7 +114,8 @@ int _wrap_fenk_int_combo_box_new(PyObject *self, PyObject *args, PyObject *kwarg
     PyObject *type, *value, *traceback;
     PyErr_Fetch(&type, &value, &traceback);
     gtk_widget_destroy(GTK_WIDGET(combo));
-    PyGObject_Type.tp_clear(self);
+    // gi's own clear: drops its registration and its reference together.
+    if (PyGObject_Type.tp_clear) PyGObject_Type.tp_clear(self);
     PyErr_Restore(type, value, traceback);
     return -1;
   }

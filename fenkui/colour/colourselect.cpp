@@ -170,6 +170,26 @@ PyMethodDef _PyFenkColorSelection_methods[] = {
 
 // --------------------------------------------------------- ColorSelector
 
+// self's class is a Python subclass rather than one of the module's own.
+static bool is_python_subclass(PyObject *self) {
+  PyTypeObject *cls = Py_TYPE(self);
+  return cls != PyFenkColorSelector_Type && cls != PyFenkColorScales_Type &&
+         cls != PyFenkColorNotebook_Type;
+}
+
+// The GType gi gave self's class (0 if none).
+static GType class_gtype(PyObject *self) {
+  const GType type = pyg_type_from_object(reinterpret_cast<PyObject *>(Py_TYPE(self)));
+  if (!type) PyErr_Clear();
+  return type;
+}
+
+// Whether obj already has a Python wrapper (gi keeps it under this key).
+static bool has_other_wrapper(gpointer obj) {
+  const GQuark key = g_quark_try_string("PyGObject::wrapper");
+  return key && g_object_get_qdata(G_OBJECT(obj), key);
+}
+
 // The selector_type argument alone decides which selector is made, also
 // for fenkui.ColorScales and fenkui.ColorNotebook, which inherit this.
 int _wrap_fenk_color_selector_new(PyObject *self, PyObject *args, PyObject *kwargs) {
@@ -187,10 +207,28 @@ int _wrap_fenk_color_selector_new(PyObject *self, PyObject *args, PyObject *kwar
   if (!pyfenk_rgb_hsv_args(py_rgb, py_hsv, &rgb, &hsv)) return -1;
   gint channel;
   if (!pyfenk_enum_arg(FENK_TYPE_COLOR_SELECTOR_CHANNEL, py_channel, &channel)) return -1;
-  return pyfenk_adopt(self,
-                      fenk_color_selector_new(selector_type, rgb, hsv,
-                                              static_cast<FenkColorSelectorChannel>(channel)),
-                      "FenkColorSelector");
+
+  // gi wraps every instance of a Python-defined GType the moment it is made,
+  // unless it is made through gi's own initialiser with self marked as the
+  // wrapper. So a Python subclass naming its own type is built that way and
+  // then given what the host constructor gives a new selector.
+  if (is_python_subclass(self) && selector_type == class_gtype(self)) {
+    if (pyfenk_construct(self, nullptr, 0) < 0) return -1;
+    auto *selector = pyfenk_cast<FenkColorSelector>(self, FENK_TYPE_COLOR_SELECTOR);
+    if (!selector) return -1;
+    fenk_color_selector_set_channel(selector, static_cast<FenkColorSelectorChannel>(channel));
+    fenk_color_selector_set_color(selector, rgb, hsv);
+    return 0;
+  }
+  GtkWidget *widget = fenk_color_selector_new(selector_type, rgb, hsv,
+                                              static_cast<FenkColorSelectorChannel>(channel));
+  if (widget && has_other_wrapper(widget)) {
+    // Another class's Python-defined selector: it has its wrapper already,
+    // and a second one would outlive the object. It stays with its own.
+    PyErr_SetString(PyExc_RuntimeError, "could not create FenkColorSelector object");
+    return -1;
+  }
+  return pyfenk_adopt(self, widget, "FenkColorSelector");
 }
 
 static FenkColorSelector *selector_of(PyObject *self) {

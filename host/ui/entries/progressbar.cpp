@@ -15,13 +15,12 @@ G_DEFINE_TYPE(FenkProgressBar, fenk_progress_bar, GTK_TYPE_PROGRESS_BAR)
 
 #define PROGRESS_BAR(obj) G_TYPE_CHECK_INSTANCE_CAST((obj), FENK_TYPE_PROGRESS_BAR, FenkProgressBar)
 
-// A message (given by init) replaces the text; an empty one clears it.
+// Every report carries the current message (NULL for none) and fraction.
 static void progress_bar_report(const gchar *message, gdouble fraction, gpointer data) {
   GtkProgressBar *bar = GTK_PROGRESS_BAR(data);
-  if (message) {
-    gtk_progress_bar_set_text(bar, *message ? message : nullptr);
-    gtk_progress_bar_set_show_text(bar, *message != '\0');
-  }
+  bool has_text = message && *message;
+  gtk_progress_bar_set_text(bar, has_text ? message : nullptr);
+  gtk_progress_bar_set_show_text(bar, has_text);
   gtk_progress_bar_set_fraction(bar, CLAMP(fraction, 0.0, 1.0));
 }
 

@@ -50,6 +50,12 @@ static void on_dialog_response(GtkDialog *dialog, gint response, FenkColorButton
   gtk_widget_hide(GTK_WIDGET(dialog));
 }
 
+// The dialog goes with its transient parent: forget it then.
+static void on_dialog_destroy(GtkWidget *dialog, FenkColorButton *button) {
+  if (button->dialog != dialog) return;
+  button->dialog = button->selection = nullptr;
+}
+
 static void fenk_color_button_open_dialog(FenkColorButton *button) {
   if (!button->dialog) {
     GtkWidget *toplevel = gtk_widget_get_toplevel(GTK_WIDGET(button));
@@ -68,6 +74,7 @@ static void fenk_color_button_open_dialog(FenkColorButton *button) {
     g_signal_connect(button->dialog, "response", G_CALLBACK(on_dialog_response), button);
     g_signal_connect(button->dialog, "delete-event", G_CALLBACK(gtk_widget_hide_on_delete),
                      nullptr);
+    g_signal_connect(button->dialog, "destroy", G_CALLBACK(on_dialog_destroy), button);
   }
   auto *selection = FENK_COLOR_SELECTION(button->selection);
   FenkRGB color;

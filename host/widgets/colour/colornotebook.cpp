@@ -104,8 +104,6 @@ GtkWidget *fenk_color_notebook_set_has_page(FenkColorNotebook *notebook, GType p
     return nullptr;
   }
   if (page) return page;
-  // A notebook inside a notebook would nest without end.
-  if (g_type_is_a(page_type, FENK_TYPE_COLOR_NOTEBOOK)) return nullptr;
 
   FenkColorSelector *selector = FENK_COLOR_SELECTOR(notebook);
   page = fenk_color_selector_new(page_type, &selector->rgb, &selector->hsv, selector->channel);

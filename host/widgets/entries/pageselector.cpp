@@ -117,6 +117,9 @@ static void selector_dispose(GObject *object) {
   auto *selector = FENK_PAGE_SELECTOR(object);
   if (selector->view) {
     g_signal_handlers_disconnect_by_data(selector->view, selector);
+    // An icon view destroyed with selected items reaches for its cell area
+    // after dropping it.
+    gtk_icon_view_unselect_all(icon_view(selector));
     selector->view = nullptr;
   }
   g_clear_object(&selector->store);

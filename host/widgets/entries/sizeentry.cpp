@@ -42,6 +42,8 @@ const gchar *fenk_unit_get_abbreviation(FenkUnit unit) {
 struct _FenkUnitMenu {
   GtkComboBox parent_instance;
   gint pixel_digits;
+  gint construct_unit;  // the unit given before the combo box is complete
+  gboolean constructed;
 };
 struct FenkUnitMenuClass {
   GtkComboBoxClass parent_class;
@@ -76,13 +78,23 @@ static void unit_menu_get_property(GObject *object, guint id, GValue *value, GPa
   }
 }
 
-// The combo box has its cell area only once constructed.
+// The combo box has its cell area and cell view only once constructed.
 static void unit_menu_constructed(GObject *object) {
   G_OBJECT_CLASS(fenk_unit_menu_parent_class)->constructed(object);
   FenkUnitMenu *menu = FENK_UNIT_MENU(object);
+  GtkListStore *store = gtk_list_store_new(1, G_TYPE_STRING);
+  for (const UnitInfo &unit : kUnits) {
+    GtkTreeIter iter;
+    gtk_list_store_append(store, &iter);
+    gtk_list_store_set(store, &iter, 0, unit.name, -1);
+  }
+  gtk_combo_box_set_model(GTK_COMBO_BOX(menu), GTK_TREE_MODEL(store));
+  g_object_unref(store);
   GtkCellRenderer *text = gtk_cell_renderer_text_new();
   gtk_cell_layout_pack_start(GTK_CELL_LAYOUT(menu), text, TRUE);
   gtk_cell_layout_add_attribute(GTK_CELL_LAYOUT(menu), text, "text", 0);
+  menu->constructed = TRUE;
+  gtk_combo_box_set_active(GTK_COMBO_BOX(menu), menu->construct_unit);
 }
 
 static void fenk_unit_menu_class_init(FenkUnitMenuClass *klass) {
@@ -106,15 +118,7 @@ static void fenk_unit_menu_class_init(FenkUnitMenuClass *klass) {
 }
 
 static void fenk_unit_menu_init(FenkUnitMenu *menu) {
-  GtkListStore *store = gtk_list_store_new(1, G_TYPE_STRING);
-  for (const UnitInfo &unit : kUnits) {
-    GtkTreeIter iter;
-    gtk_list_store_append(store, &iter);
-    gtk_list_store_set(store, &iter, 0, unit.name, -1);
-  }
-  gtk_combo_box_set_model(GTK_COMBO_BOX(menu), GTK_TREE_MODEL(store));
-  g_object_unref(store);
-  gtk_combo_box_set_active(GTK_COMBO_BOX(menu), FENK_UNIT_PIXEL);
+  menu->construct_unit = FENK_UNIT_PIXEL;
 }
 
 GtkWidget *fenk_unit_menu_new(FenkUnit unit) {
@@ -124,11 +128,15 @@ GtkWidget *fenk_unit_menu_new(FenkUnit unit) {
 void fenk_unit_menu_set_unit(FenkUnitMenu *menu, FenkUnit unit) {
   g_return_if_fail(G_TYPE_CHECK_INSTANCE_TYPE(menu, FENK_TYPE_UNIT_MENU));
   g_return_if_fail(unit_valid(unit));
-  gtk_combo_box_set_active(GTK_COMBO_BOX(menu), unit);
+  if (menu->constructed)
+    gtk_combo_box_set_active(GTK_COMBO_BOX(menu), unit);
+  else
+    menu->construct_unit = unit;
 }
 
 FenkUnit fenk_unit_menu_get_unit(FenkUnitMenu *menu) {
   g_return_val_if_fail(G_TYPE_CHECK_INSTANCE_TYPE(menu, FENK_TYPE_UNIT_MENU), FENK_UNIT_PIXEL);
+  if (!menu->constructed) return FenkUnit(menu->construct_unit);
   gint active = gtk_combo_box_get_active(GTK_COMBO_BOX(menu));
   return unit_valid(active) ? FenkUnit(active) : FENK_UNIT_PIXEL;
 }

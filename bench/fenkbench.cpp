@@ -1,0 +1,81 @@
+// _fenkbench: the reference points of the benchmarks. Floor has a getter
+// and a setter of exactly the shape of the fenkui wrappers measured against
+// it (METH_NOARGS returning a float from a C field; METH_VARARGS |
+// METH_KEYWORDS parsing "d" with a keyword list and storing it), so what
+// they cost is the least any C method call of that shape costs. copy is
+// the memory bandwidth floor for the pixel figures.
+#define PY_SSIZE_T_CLEAN
+#include <Python.h>
+
+#include <cstring>
+
+namespace {
+
+struct Floor {
+  PyObject_HEAD
+  double position;
+};
+
+PyObject *floor_get_position(PyObject *self, PyObject *) {
+  return PyFloat_FromDouble(reinterpret_cast<Floor *>(self)->position);
+}
+
+PyObject *floor_set_position(PyObject *self, PyObject *args, PyObject *kwargs) {
+  static const char *kwlist[] = {"position", nullptr};
+  double position;
+  if (!PyArg_ParseTupleAndKeywords(args, kwargs, "d:Floor.set_position",
+                                   const_cast<char **>(kwlist), &position))
+    return nullptr;
+  reinterpret_cast<Floor *>(self)->position = position;
+  Py_RETURN_NONE;
+}
+
+PyMethodDef floor_methods[] = {
+    {"get_position", floor_get_position, METH_NOARGS, "The stored position."},
+    {"set_position",
+     reinterpret_cast<PyCFunction>(reinterpret_cast<void (*)(void)>(floor_set_position)),
+     METH_VARARGS | METH_KEYWORDS, "set_position(position): stores the position."},
+    {nullptr, nullptr, 0, nullptr}};
+
+PyTypeObject Floor_Type = {PyVarObject_HEAD_INIT(nullptr, 0)};
+
+// copy(dest, src): the bytes of src into the start of the writable dest.
+PyObject *copy(PyObject *, PyObject *args) {
+  Py_buffer dest, src;
+  if (!PyArg_ParseTuple(args, "w*y*:copy", &dest, &src)) return nullptr;
+  bool fits = src.len <= dest.len;
+  if (fits) memcpy(dest.buf, src.buf, static_cast<size_t>(src.len));
+  PyBuffer_Release(&src);
+  PyBuffer_Release(&dest);
+  if (!fits) {
+    PyErr_SetString(PyExc_ValueError, "dest is shorter than src");
+    return nullptr;
+  }
+  Py_RETURN_NONE;
+}
+
+PyMethodDef bench_functions[] = {
+    {"copy", copy, METH_VARARGS, "copy(dest, src): memcpy of src into dest."},
+    {nullptr, nullptr, 0, nullptr}};
+
+PyModuleDef bench_module = {PyModuleDef_HEAD_INIT, "_fenkbench",
+                            "Reference points of the fenkui benchmarks.", -1, bench_functions};
+
+}  // namespace
+
+PyMODINIT_FUNC PyInit__fenkbench(void) {
+  Floor_Type.tp_name = "_fenkbench.Floor";
+  Floor_Type.tp_basicsize = sizeof(Floor);
+  Floor_Type.tp_flags = Py_TPFLAGS_DEFAULT;
+  Floor_Type.tp_doc = "A C field behind a getter and a setter: the floor of a C method call.";
+  Floor_Type.tp_methods = floor_methods;
+  Floor_Type.tp_new = PyType_GenericNew;
+  if (PyType_Ready(&Floor_Type) < 0) return nullptr;
+  PyObject *module = PyModule_Create(&bench_module);
+  if (!module) return nullptr;
+  if (PyModule_AddObjectRef(module, "Floor", reinterpret_cast<PyObject *>(&Floor_Type)) < 0) {
+    Py_DECREF(module);
+    return nullptr;
+  }
+  return module;
+}

@@ -1,0 +1,32 @@
+"""Shared helpers of the entries tests: size entries made the way a plug-in
+gets one, and showing a widget in a toplevel."""
+import pytest
+
+import fenkui
+from gi.repository import GObject, Gtk
+
+from conftest import run_until
+
+PIXEL, INCH, MM, POINT, PICA = range(5)  # the host's units
+
+
+@pytest.fixture
+def make_size_entry():
+    """make_size_entry(fields=2, unit=PIXEL, **props) -> fenkui.SizeEntry."""
+    made = []
+
+    def make(fields=2, unit=PIXEL, **props):
+        entry = GObject.new(fenkui.SizeEntry, number_of_fields=fields, unit=unit, **props)
+        made.append(entry)
+        return entry
+
+    yield make
+    for entry in made:
+        entry.destroy()
+
+
+def show(toplevel, widget):
+    """Packs widget into the toplevel, shows it and waits until it is drawn."""
+    toplevel.add(widget)
+    toplevel.show_all()
+    assert run_until(lambda: widget.get_mapped() and widget.get_allocated_width() > 1)

@@ -1,0 +1,191 @@
+"""fenkui.MemsizeEntry (64-bit sizes) and fenkui.NumberPairEntry."""
+import pytest
+
+import fenkui
+from gi.repository import Gtk
+
+MAX_U64 = 2**64 - 1
+
+
+def memsize_parts(entry):
+    spin, units = entry.get_children()
+    return spin, units
+
+
+class TestMemsizeEntry:
+    @pytest.mark.parametrize("args, value", [
+        ((0, 0, 1024), 0),
+        ((2048, 0, 4096), 2048),
+        ((5000, 0, 1024), 1024),  # clamped by the host
+        ((5, 10, 20), 10),
+        ((-1, 0, -1), MAX_U64),   # -1 arrives as all 64 bits
+        ((2**63 - 1, 0, -1), 2**63 - 1),
+    ])
+    def test_construct_and_get(self, args, value):
+        entry = fenkui.MemsizeEntry(*args)
+        assert entry.get_value() == value and type(entry.get_value()) is int
+
+    def test_keywords_and_set_value(self):
+        entry = fenkui.MemsizeEntry(value=0, lower=0, upper=-1)
+        entry.set_value(value=-1)
+        assert entry.get_value() == MAX_U64
+        entry.set_value(3 << 20)
+        assert entry.get_value() == 3 << 20
+
+    @pytest.mark.parametrize("call", [
+        lambda: fenkui.MemsizeEntry(2**63, 0, 1),
+        lambda: fenkui.MemsizeEntry(0, 0, 1024).set_value(2**63),
+        lambda: fenkui.MemsizeEntry(0, -2**63 - 1, 1),
+    ])
+    def test_past_signed_64_bits_overflows(self, call):
+        with pytest.raises(OverflowError):
+            call()
+
+    @pytest.mark.parametrize("args, kwargs", [((0, 0), {}), ((), {"value": 0, "lower": 0}),
+                                              ((0, 0, 1, 2), {}), ((0, 0, 1), {"stock": 1})])
+    def test_constructor_arguments(self, args, kwargs):
+        with pytest.raises(TypeError, match="FenkMemsizeEntry.__init__"):
+            fenkui.MemsizeEntry(*args, **kwargs)
+
+    @pytest.mark.parametrize("call", [lambda: fenkui.MemsizeEntry("0", 0, 1),
+                                      lambda: fenkui.MemsizeEntry(0, 0, 1).set_value("1"),
+                                      lambda: fenkui.MemsizeEntry(0, 0, 1).set_value(1.0)])
+    def test_not_an_integer(self, call):
+        with pytest.raises(TypeError):
+            call()
+
+    def test_host_refusing_bounds(self):
+        with pytest.raises(RuntimeError, match="^could not create FenkMemsizeEntry object$"):
+            fenkui.MemsizeEntry(0, 10, 5)
+
+    def test_subclass_gets_host_object(self):
+        class Quota(fenkui.MemsizeEntry):
+            pass
+
+        quota = Quota(1, 0, 2)
+        assert isinstance(quota, Quota) and "(FenkMemsizeEntry at " in repr(quota)
+        assert quota.get_value() == 1
+
+    @pytest.mark.parametrize("value, shown, unit", [(3 << 20, 3, "MiB"), (1536, 1536, "bytes"),
+                                                    (5 << 30, 5, "GiB")])
+    def test_shows_exact_size(self, value, shown, unit):
+        entry = fenkui.MemsizeEntry(value, 0, -1)
+        spin, units = memsize_parts(entry)
+        assert (spin.get_value(), units.get_active_text()) == (shown, unit)
+        spin.update()  # what losing the focus does: must not change the size
+        assert entry.get_value() == value
+
+    def test_user_edits(self):
+        entry = fenkui.MemsizeEntry(2 << 20, 0, 64 << 20)
+        spin, units = memsize_parts(entry)
+        changes = []
+        entry.connect("value-changed", lambda e: changes.append(e.get_value()))
+        spin.set_value(4)
+        units.set_active(1)  # KiB: the same size in another unit
+        assert changes == [4 << 20] and spin.get_value() == 4096
+        spin.set_value(10**9)  # clamped to the upper bound
+        assert entry.get_value() == 64 << 20
+
+
+@pytest.fixture
+def pair():
+    return fenkui.NumberPairEntry(":x", True, 0.5, 1000.0)
+
+
+def type_text(entry, text):
+    entry.set_text(text)
+    entry.activate()
+
+
+class TestNumberPairEntry:
+    def test_all_four_arguments_required(self):
+        with pytest.raises(TypeError, match="fenkui.NumberPairEntry.__init__"):
+            fenkui.NumberPairEntry(":", True, 0.0)
+
+    def test_keywords_set_properties(self):
+        entry = fenkui.NumberPairEntry(separators="/", allow_simplification=False,
+                                       min_valid_value=1.0, max_valid_value=10.0)
+        assert (entry.props.separators, entry.props.allow_simplification,
+                entry.props.min_valid_value, entry.props.max_valid_value) == ("/", False, 1.0, 10.0)
+
+    def test_unconvertible_property(self):
+        with pytest.raises(TypeError):
+            fenkui.NumberPairEntry(":", True, "low", 1.0)
+
+    @pytest.mark.parametrize("setter, getter", [("set_values", "get_values"),
+                                                ("set_default_values", "get_default_values")])
+    def test_pairs_round_trip(self, pair, setter, getter):
+        getattr(pair, setter)(4, right=3)
+        result = getattr(pair, getter)()
+        assert result == (4.0, 3.0) and type(result) is tuple
+        assert all(type(n) is float for n in result)
+
+    @pytest.mark.parametrize("simplify, shown", [(True, "4:3"), (False, "640:480")])
+    def test_simplification(self, simplify, shown):
+        entry = fenkui.NumberPairEntry(":x", simplify, 0.5, 1000.0)
+        entry.set_values(640, 480)
+        assert entry.get_text() == shown and entry.get_values() == (640.0, 480.0)
+
+    def test_default_text_none_or_copy(self, pair):
+        assert pair.get_default_text() is None
+        pair.set_default_text(string="Automatic")
+        assert pair.get_default_text() == "Automatic" and pair.get_text() == "Automatic"
+        pair.set_default_text("")
+        assert pair.get_default_text() is None
+
+    @pytest.mark.parametrize("text, values, override", [
+        ("16x9", (16.0, 9.0), True),
+        (" 3 : 2 ", (3.0, 2.0), True),
+        ("2.5", (2.5, 1.0), True),
+        ("16-9", (1.0, 1.0), False),    # not a separator
+        ("2000:1", (1.0, 1.0), False),  # outside the valid range
+        ("4:", (1.0, 1.0), False),
+    ])
+    def test_typed_text(self, pair, text, values, override):
+        type_text(pair, text)
+        assert pair.get_values() == values
+        assert pair.get_user_override() is override
+
+    def test_override_off_returns_to_defaults(self, pair):
+        pair.set_default_values(4, 3)
+        type_text(pair, "16:9")
+        pair.set_user_override(user_override=0)
+        assert pair.get_values() == (4.0, 3.0) and pair.get_user_override() is False
+        type_text(pair, "16:9")
+        type_text(pair, "")
+        assert pair.get_values() == (4.0, 3.0)
+
+    def test_ratio(self, pair):
+        pair.set_values(3, 2)
+        assert pair.get_ratio() == 1.5
+        pair.set_ratio(ratio=0.25)
+        assert pair.get_values() == (0.25, 1.0)
+
+    @pytest.mark.parametrize("aspect, values", [
+        (fenkui.ASPECT_PORTRAIT, (3.0, 4.0)),
+        (fenkui.ASPECT_LANDSCAPE, (4.0, 3.0)),
+        (fenkui.ASPECT_SQUARE, (4.0, 4.0)),
+        (1, (3.0, 4.0)),
+        ("FENK_ASPECT_LANDSCAPE", (4.0, 3.0)),
+    ])
+    def test_set_aspect(self, pair, aspect, values):
+        pair.set_values(4, 3)
+        pair.set_aspect(aspect)
+        assert pair.get_values() == values
+
+    def test_get_aspect_is_enum(self, pair):
+        pair.set_values(3, 4)
+        aspect = pair.get_aspect()
+        assert isinstance(aspect, fenkui.AspectType)
+        assert aspect == fenkui.ASPECT_PORTRAIT == 1
+
+    @pytest.mark.parametrize("bad", [1.5, None, "bogus"])
+    def test_bad_aspect_leaves_entry(self, pair, bad):
+        pair.set_values(4, 3)
+        with pytest.raises(TypeError):
+            pair.set_aspect(bad)
+        assert pair.get_values() == (4.0, 3.0)
+
+    def test_no_argument_methods(self, pair):
+        with pytest.raises(TypeError):
+            pair.get_values(1)

@@ -1,0 +1,200 @@
+"""fenkui.OffsetArea, fenkui.PageSelector and fenkui.PathEditor."""
+import os
+
+import pytest
+
+import fenkui
+from gi.repository import Gdk, GdkPixbuf, Gtk
+
+from entries_fixtures import show
+
+
+def pixbuf(width=4, height=3):
+    return GdkPixbuf.Pixbuf.new(GdkPixbuf.Colorspace.RGB, False, 8, width, height)
+
+
+class TestOffsetArea:
+    @pytest.mark.parametrize("args, kwargs", [((10,), {}), ((), {"orig_width": 10}),
+                                              ((10, 20, 30), {}), (("10", 20), {})])
+    def test_constructor_arguments(self, args, kwargs):
+        with pytest.raises(TypeError):
+            fenkui.OffsetArea(*args, **kwargs)
+
+    def test_keywords_like_positions(self):
+        a, b = fenkui.OffsetArea(10, 20), fenkui.OffsetArea(orig_width=10, orig_height=20)
+        assert a.get_preferred_size()[1].width == b.get_preferred_size()[1].width
+
+    def test_subclass_wraps_host_type(self):
+        class Placer(fenkui.OffsetArea):
+            pass
+
+        placer = Placer(8, 8)
+        assert isinstance(placer, Placer) and "(FenkOffsetArea at " in repr(placer)
+        placer.set_size(16, 16)
+
+    def test_host_refusing_size(self):
+        with pytest.raises(RuntimeError, match="^could not create FenkOffsetArea object$"):
+            fenkui.OffsetArea(0, 10)
+
+    @pytest.mark.parametrize("canvas, offsets, clamped", [
+        ((100, 50), (30, 20), (30, 20)),
+        ((100, 50), (500, -5), (90, 0)),     # image 10x10 inside the canvas
+        ((4, 4), (-20, 3), (-6, 0)),      # canvas inside the image: -6 .. 0
+    ])
+    def test_offsets_clamped_and_reported(self, canvas, offsets, clamped):
+        area = fenkui.OffsetArea(10, 10)
+        area.set_size(*canvas)
+        seen = []
+        area.connect("offsets-changed", lambda a, x, y: seen.append((x, y)))
+        area.set_offsets(*offsets)
+        assert seen == [clamped]
+
+    def test_drag_moves_image(self, toplevel):
+        area = fenkui.OffsetArea(orig_width=50, orig_height=50)
+        area.set_size(100, 100)
+        area.set_pixbuf(pixbuf(50, 50))
+        toplevel.set_default_size(102, 102)
+        show(toplevel, area)
+        seen = []
+        area.connect("offsets-changed", lambda a, x, y: seen.append((x, y)))
+        scale = (min(area.get_allocated_width(), area.get_allocated_height()) - 2) / 100
+        for kind, x in [(Gdk.EventType.BUTTON_PRESS, 10), (Gdk.EventType.MOTION_NOTIFY, 30),
+                        (Gdk.EventType.BUTTON_RELEASE, 30)]:
+            event = Gdk.Event.new(kind)
+            event.window = area.get_window()
+            event.x, event.y = x, 10.0
+            if kind != Gdk.EventType.MOTION_NOTIFY:
+                event.button = 1
+            area.event(event)
+        assert seen == [(round(20 / scale), 0)]
+
+    def test_set_pixbuf_needs_pixbuf(self):
+        with pytest.raises(TypeError, match="Fenk.OffsetArea.set_pixbuf"):
+            fenkui.OffsetArea(1, 1).set_pixbuf(Gtk.Label())
+
+
+@pytest.fixture
+def selector():
+    selector = fenkui.PageSelector()
+    selector.set_n_pages(n_pages=5)
+    return selector
+
+
+class TestPageSelector:
+    def test_nothing_selected_is_empty_tuple(self, selector):
+        assert selector.get_selected_pages() == ()
+        assert selector.get_selected_range() == ""
+
+    def test_selected_pages_tuple_in_order(self, selector):
+        selector.select_page(2)
+        selector.select_page(page_no=0)
+        pages = selector.get_selected_pages()
+        assert pages == (0, 2) and type(pages) is tuple
+        assert selector.page_is_selected(2) is True and selector.page_is_selected(1) is False
+        selector.unselect_page(0)
+        assert selector.get_selected_pages() == (2,)
+
+    @pytest.mark.parametrize("text, pages, normal", [
+        ("1-3,5", (0, 1, 2, 4), "1-3,5"),
+        ("-2", (0, 1), "1-2"),
+        ("4-", (3, 4), "4-5"),
+        ("3-1", (0, 1, 2), "1-3"),
+        (" 2 , x, 9, 4", (1, 3), "2,4"),
+        ("", (), ""),
+    ])
+    def test_select_range(self, selector, text, pages, normal):
+        selector.select_all()
+        selector.select_range(range=text)
+        assert selector.get_selected_pages() == pages
+        assert selector.get_selected_range() == normal
+
+    def test_select_all_and_shrinking(self, selector):
+        selector.select_all()
+        assert selector.get_selected_pages() == (0, 1, 2, 3, 4)
+        selector.set_n_pages(2)
+        assert selector.get_selected_pages() == (0, 1) and selector.get_n_pages() == 2
+        selector.unselect_all()
+        assert selector.get_selected_pages() == ()
+
+    def test_selection_changed_once(self, selector):
+        seen = []
+        selector.connect("selection-changed", lambda s: seen.append(s.get_selected_range()))
+        selector.select_range("1-4")
+        selector.select_range("1-4")
+        assert seen == ["1-4"]
+
+    def test_page_label_none_or_copy(self, selector):
+        assert selector.get_page_label(0) is None
+        selector.set_page_label(1, "Cover")
+        label = selector.get_page_label(page_no=1)
+        assert label == "Cover" and selector.get_page_label(1) == "Cover"
+        assert selector.get_page_label(99) is None
+
+    def test_page_thumbnail_stays_host_s(self, selector):
+        thumb = pixbuf(200, 100)
+        assert selector.get_page_thumbnail(0) is None
+        selector.set_page_thumbnail(0, thumbnail=thumb)
+        assert selector.get_page_thumbnail(0) is thumb
+        assert selector.get_page_thumbnail(0) is thumb
+
+    def test_thumbnail_needs_pixbuf(self, selector):
+        with pytest.raises(TypeError, match="Fenk.PageSelector.set_page_thumbnail"):
+            selector.set_page_thumbnail(0, None)
+
+    def test_target_is_enum(self, selector):
+        target = selector.get_target()
+        assert isinstance(target, fenkui.PageSelectorTarget) and target == 0
+        selector.set_target(fenkui.PAGE_SELECTOR_TARGET_IMAGES)
+        assert selector.get_target() == fenkui.PAGE_SELECTOR_TARGET_IMAGES == 1
+        selector.set_target(target=0)
+        assert selector.get_target() == fenkui.PAGE_SELECTOR_TARGET_LAYERS
+
+    def test_bad_target_leaves_selector(self, selector):
+        selector.set_target(1)
+        with pytest.raises(TypeError):
+            selector.set_target(2.5)
+        assert selector.get_target() == 1
+
+
+SEP = os.pathsep
+
+
+class TestPathEditor:
+    def test_title_required(self):
+        with pytest.raises(TypeError, match="fenkui.PathEditor.__init__"):
+            fenkui.PathEditor()
+
+    def test_title_alone(self):
+        editor = fenkui.PathEditor("Folders")
+        assert editor.props.title == "Folders"
+        assert editor.get_path() == "" and editor.get_writable_path() == ""
+
+    def test_path_split_and_joined(self):
+        editor = fenkui.PathEditor("x", path=SEP.join(["/a", "", "/b", "/a", "/c d"]))
+        assert editor.get_path() == SEP.join(["/a", "/b", "/c d"])
+
+    def test_writable_marks(self):
+        editor = fenkui.PathEditor("x", SEP.join(["/a", "/b", "/c"]))
+        editor.set_writable_path(path=SEP.join(["/c", "/a", "/elsewhere"]))
+        assert editor.get_writable_path() == SEP.join(["/a", "/c"])
+        assert editor.get_dir_writable("/a") is True and editor.get_dir_writable("/b") is False
+        assert editor.get_dir_writable(directory="/elsewhere") is False
+        editor.set_dir_writable("/a", 0)
+        editor.set_dir_writable(directory="/b", writable=1)
+        assert editor.get_writable_path() == SEP.join(["/b", "/c"])
+
+    def test_set_path_keeps_marks_of_kept_dirs(self):
+        editor = fenkui.PathEditor("x", SEP.join(["/a", "/b"]))
+        editor.set_writable_path("/b")
+        seen = []
+        editor.connect("path-changed", lambda e: seen.append("path"))
+        editor.connect("writable-changed", lambda e: seen.append("writable"))
+        editor.set_path(SEP.join(["/b", "/new"]))
+        assert editor.get_writable_path() == "/b" and seen == ["path"]
+        editor.set_path("/new")
+        assert editor.get_writable_path() == "" and seen == ["path", "path", "writable"]
+
+    @pytest.mark.parametrize("method", ["set_path", "set_writable_path", "get_dir_writable"])
+    def test_strings_required(self, method):
+        with pytest.raises(TypeError):
+            getattr(fenkui.PathEditor("x"), method)(None)
