@@ -7,6 +7,7 @@
 #define PY_SSIZE_T_CLEAN
 #include <Python.h>
 
+#include <cstddef>
 #include <cstring>
 
 namespace {
@@ -38,6 +39,22 @@ PyMethodDef floor_methods[] = {
     {nullptr, nullptr, 0, nullptr}};
 
 PyTypeObject Floor_Type = {PyVarObject_HEAD_INIT(nullptr, 0)};
+
+// The same methods on an object laid out like every GObject wrapper: an
+// instance dictionary slot, left empty until an attribute is set. The
+// interpreter looks such a method up on a slower path than Floor's, so
+// the two together tell the lookup apart from the wrapper's own work.
+struct DictFloor {
+  Floor base;
+  PyObject *dict;
+};
+
+void dict_floor_dealloc(PyObject *self) {
+  Py_CLEAR(reinterpret_cast<DictFloor *>(self)->dict);
+  Py_TYPE(self)->tp_free(self);
+}
+
+PyTypeObject DictFloor_Type = {PyVarObject_HEAD_INIT(nullptr, 0)};
 
 // copy(dest, src): the bytes of src into the start of the writable dest.
 PyObject *copy(PyObject *, PyObject *args) {
@@ -71,9 +88,19 @@ PyMODINIT_FUNC PyInit__fenkbench(void) {
   Floor_Type.tp_methods = floor_methods;
   Floor_Type.tp_new = PyType_GenericNew;
   if (PyType_Ready(&Floor_Type) < 0) return nullptr;
+  DictFloor_Type.tp_name = "_fenkbench.DictFloor";
+  DictFloor_Type.tp_basicsize = sizeof(DictFloor);
+  DictFloor_Type.tp_flags = Py_TPFLAGS_DEFAULT;
+  DictFloor_Type.tp_doc = "Floor with an instance dictionary slot, as a GObject wrapper has.";
+  DictFloor_Type.tp_methods = floor_methods;
+  DictFloor_Type.tp_dictoffset = offsetof(DictFloor, dict);
+  DictFloor_Type.tp_dealloc = dict_floor_dealloc;
+  DictFloor_Type.tp_new = PyType_GenericNew;
+  if (PyType_Ready(&DictFloor_Type) < 0) return nullptr;
   PyObject *module = PyModule_Create(&bench_module);
   if (!module) return nullptr;
-  if (PyModule_AddObjectRef(module, "Floor", reinterpret_cast<PyObject *>(&Floor_Type)) < 0) {
+  if (PyModule_AddObjectRef(module, "Floor", reinterpret_cast<PyObject *>(&Floor_Type)) < 0 ||
+      PyModule_AddObjectRef(module, "DictFloor", reinterpret_cast<PyObject *>(&DictFloor_Type)) < 0) {
     Py_DECREF(module);
     return nullptr;
   }

@@ -242,7 +242,7 @@ class TestPickButton:
         show(toplevel, box)
         pump(0.2)
         picked = []
-        button.connect("color-picked", lambda b, rgb: picked.append((rgb.r, rgb.g, rgb.b)))
+        button.connect("color-picked", lambda b, rgb: picked.append(rgb))  # kept past the signal
         button.clicked()
         grab = Gtk.grab_get_current()
         if grab is None:
@@ -254,7 +254,7 @@ class TestPickButton:
         event.button = 1
         event.x_root, event.y_root = x + alloc.x + 30, y + alloc.y + 30
         grab.event(event)
-        assert picked == [(0.0, 1.0, 0.0)]
+        assert [(rgb.r, rgb.g, rgb.b, rgb.a) for rgb in picked] == [(0.0, 1.0, 0.0, 1.0)]
         assert Gtk.grab_get_current() is None
 
     def test_escape_cancels(self, toplevel):

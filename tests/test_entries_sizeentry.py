@@ -89,6 +89,18 @@ class TestConversions:
         entry.set_resolution(0, 72.0, keep_size)
         assert (entry.get_value(0), entry.get_refval(0)) == pytest.approx((value, refval))
 
+    def test_rounded_display_keeps_exact_value(self, make_size_entry):
+        entry = make_size_entry(unit=INCH)
+        entry.set_resolution(0, 72.0, 1)
+        entry.set_refval(0, 200.0)
+        spin = entry.get_help_widget(0)
+        assert spin.get_text() == "2.78"
+        spin.update()  # what losing the focus does
+        assert entry.get_refval(0) == 200.0
+        spin.set_text("3.00")
+        spin.update()
+        assert entry.get_refval(0) == pytest.approx(216.0)
+
     def test_boundaries_clamp(self, make_size_entry):
         entry = make_size_entry(unit=INCH)
         entry.set_resolution(0, 100.0, 1)

@@ -106,6 +106,7 @@ def build(window):
         ruler.set_position(float(x))
 
     entry.connect("refval-changed", canvas_changed)
+    ratio.connect("numbers-changed", canvas_changed)
     area.connect("offsets-changed", offsets_changed)
     window.connect("destroy", lambda *_: image.delete())
 

@@ -270,7 +270,8 @@ GtkWidget *fenk_hint_box_new(const gchar *hint);
 
 /* FenkPickButton: clicking starts picking; the next button press anywhere
  * on the screen emits "color-picked" (FenkRGB *) with the colour under the
- * pointer and ends picking; Escape or another grab cancels. */
+ * pointer and ends picking; Escape or another grab cancels. Each colour
+ * emitted stays valid for the button's life (receivers may keep it). */
 #define FENK_TYPE_PICK_BUTTON (fenk_pick_button_get_type())
 #define FENK_PICK_BUTTON(obj) (G_TYPE_CHECK_INSTANCE_CAST((obj), FENK_TYPE_PICK_BUTTON, FenkPickButton))
 typedef struct _FenkPickButton FenkPickButton;

@@ -6,6 +6,7 @@ struct _FenkPickButton {
   GtkButton parent_instance;
   GtkWidget *grab_widget;  // the invisible window holding the grab while picking
   GdkSeat *seat;
+  GPtrArray *picked;  // every colour handed out, kept for the button's life
 };
 struct FenkPickButtonClass {
   GtkButtonClass parent_class;
@@ -43,11 +44,17 @@ static gboolean pick_screen_color(GtkWidget *widget, gint x, gint y, FenkRGB *co
 static gboolean pick_button_press(GtkWidget *grab_widget, GdkEventButton *event, gpointer data) {
   auto *button = static_cast<FenkPickButton *>(data);
   if (event->type != GDK_BUTTON_PRESS) return TRUE;
+  // Python wraps a boxed signal argument without copying it, so a handler
+  // may keep the very record emitted: it must outlive the emission.
   FenkRGB color;
   gboolean picked = pick_screen_color(grab_widget, int(event->x_root), int(event->y_root), &color);
   g_object_ref(button);  // a handler may drop the last reference
   pick_stop(button);
-  if (picked) g_signal_emit(button, pick_signals[COLOR_PICKED], 0, &color);
+  if (picked) {
+    auto *kept = static_cast<FenkRGB *>(g_memdup2(&color, sizeof color));
+    g_ptr_array_add(button->picked, kept);
+    g_signal_emit(button, pick_signals[COLOR_PICKED], 0, kept);
+  }
   g_object_unref(button);
   return TRUE;
 }
@@ -94,8 +101,14 @@ static void pick_button_dispose(GObject *object) {
   G_OBJECT_CLASS(fenk_pick_button_parent_class)->dispose(object);
 }
 
+static void pick_button_finalize(GObject *object) {
+  g_ptr_array_unref(FENK_PICK_BUTTON(object)->picked);
+  G_OBJECT_CLASS(fenk_pick_button_parent_class)->finalize(object);
+}
+
 static void fenk_pick_button_class_init(FenkPickButtonClass *klass) {
   G_OBJECT_CLASS(klass)->dispose = pick_button_dispose;
+  G_OBJECT_CLASS(klass)->finalize = pick_button_finalize;
   GTK_BUTTON_CLASS(klass)->clicked = pick_button_clicked;
   pick_signals[COLOR_PICKED] = g_signal_new(
       "color-picked", G_TYPE_FROM_CLASS(klass), G_SIGNAL_RUN_FIRST,
@@ -104,6 +117,7 @@ static void fenk_pick_button_class_init(FenkPickButtonClass *klass) {
 }
 
 static void fenk_pick_button_init(FenkPickButton *button) {
+  button->picked = g_ptr_array_new_with_free_func(g_free);
   GtkWidget *image = gtk_image_new_from_icon_name("color-select-symbolic", GTK_ICON_SIZE_BUTTON);
   gtk_button_set_image(GTK_BUTTON(button), image);
   gtk_button_set_always_show_image(GTK_BUTTON(button), TRUE);

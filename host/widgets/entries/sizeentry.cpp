@@ -307,6 +307,19 @@ static void field_refval_changed(GtkAdjustment *adj, gpointer data) {
   }
 }
 
+// A spin button reads its text back when it loses the focus. Text that
+// still shows the current value keeps the exact value: 200 pixels shown as
+// "2.78" inches must not become 200.16 pixels by tabbing through.
+static gint field_spin_input(GtkSpinButton *spin, gdouble *new_value, gpointer) {
+  double current = gtk_adjustment_get_value(gtk_spin_button_get_adjustment(spin));
+  gchar *shown = g_strdup_printf("%0.*f", gtk_spin_button_get_digits(spin), current);
+  bool unchanged = g_strcmp0(shown, gtk_entry_get_text(GTK_ENTRY(spin))) == 0;
+  g_free(shown);
+  if (!unchanged) return FALSE;  // the spin button parses it as usual
+  *new_value = current;
+  return TRUE;
+}
+
 static void entry_apply_unit(FenkSizeEntry *entry) {
   for (SizeField &f : *entry->fields) {
     entry_change(entry, &f, [&] {
@@ -381,6 +394,8 @@ static void entry_add_field(FenkSizeEntry *entry, GtkSpinButton *value_spin,
                      GtkAttachOptions(GTK_EXPAND | GTK_FILL), GTK_FILL, 0, 0);
     gtk_widget_show(GTK_WIDGET(f.refval_spin));
   }
+  g_signal_connect(value_spin, "input", G_CALLBACK(field_spin_input), entry);
+  if (f.refval_spin) g_signal_connect(f.refval_spin, "input", G_CALLBACK(field_spin_input), entry);
   f.value_handler = g_signal_connect(f.value_adj, "value-changed",
                                      G_CALLBACK(field_value_changed), entry);
   f.refval_handler = g_signal_connect(f.refval_adj, "value-changed",
@@ -417,6 +432,8 @@ static void size_entry_dispose(GObject *object) {
   for (SizeField &f : *entry->fields) {
     g_signal_handler_disconnect(f.value_adj, f.value_handler);
     g_signal_handler_disconnect(f.refval_adj, f.refval_handler);
+    g_signal_handlers_disconnect_by_data(f.value_spin, entry);
+    if (f.refval_spin) g_signal_handlers_disconnect_by_data(f.refval_spin, entry);
     g_object_unref(f.value_adj);
     g_object_unref(f.refval_adj);
     g_object_unref(f.value_spin);
