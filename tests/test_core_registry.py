@@ -175,3 +175,19 @@ def test_property_constructor_defaults_and_conversion_errors():
         fenkui.Ruler("not an orientation value at all")
     with pytest.raises(TypeError, match=r"fenkui\.Ruler\.__init__"):
         fenkui.Ruler()
+
+
+def test_signatures_come_from_the_parsers_own_keywords():
+    import inspect
+    assert str(inspect.signature(fenkui.Ruler.set_range)) == "(self, /, lower, upper, max_size)"
+    assert str(inspect.signature(fenkui.Ruler.get_position)) == "(self, /)"
+    assert str(inspect.signature(fenkui.Ruler)) == "(orientation, lower=None, upper=None, max_size=None)"
+    # the parser agrees: every keyword of the signature is accepted by name
+    ruler = fenkui.Ruler(orientation=Gtk.Orientation.HORIZONTAL)
+    ruler.set_range(lower=1.0, upper=2.0, max_size=3.0)
+    assert ruler.get_range() == (1.0, 2.0, 3.0)
+    doc = fenkui.Ruler.set_range.__doc__
+    assert "lower: float" in doc and "Returns: None" in doc
+    fmt, keywords, classes = _fenkui._argument_specs["Ruler.set_range"]
+    assert fmt == "ddd:Fenk.Ruler.set_range" and keywords == ("lower", "upper", "max_size")
+    assert classes == (None, None, None)

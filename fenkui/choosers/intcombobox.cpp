@@ -59,7 +59,7 @@ PyObject *add_items(PyObject *self, PyObject *args, PyObject *kwargs, const char
                     AddRow add) {
   static const char *kwlist[] = {"items", nullptr};
   PyObject *items = nullptr;
-  if (!PyArg_ParseTupleAndKeywords(args, kwargs, format, const_cast<char **>(kwlist), &items))
+  if (!pyfenk_parse(args, kwargs, format, const_cast<char **>(kwlist), &items))
     return nullptr;
   if (!check_items_shape(items)) return nullptr;
   auto *combo = pyfenk_cast<FenkIntComboBox>(self, FENK_TYPE_INT_COMBO_BOX);
@@ -102,7 +102,7 @@ void pyfenk_int_combo_box_sensitivity_data_destroy(gpointer data) {
 int _wrap_fenk_int_combo_box_new(PyObject *self, PyObject *args, PyObject *kwargs) {
   static const char *kwlist[] = {"items", nullptr};
   PyObject *items = nullptr;
-  if (!PyArg_ParseTupleAndKeywords(args, kwargs, "|O:fenkui.IntComboBox.__init__",
+  if (!pyfenk_parse(args, kwargs, "|O:fenkui.IntComboBox.__init__",
                                    const_cast<char **>(kwlist), &items))
     return -1;
   if (!check_items_shape(items)) return -1;
@@ -133,7 +133,7 @@ PyObject *_wrap_fenk_int_combo_box_append(PyObject *self, PyObject *args, PyObje
 PyObject *_wrap_fenk_int_combo_box_set_active(PyObject *self, PyObject *args, PyObject *kwargs) {
   static const char *kwlist[] = {"value", nullptr};
   int value = 0;
-  if (!PyArg_ParseTupleAndKeywords(args, kwargs, "i:FenkIntComboBox.set_active",
+  if (!pyfenk_parse(args, kwargs, "i:FenkIntComboBox.set_active",
                                    const_cast<char **>(kwlist), &value))
     return nullptr;
   auto *combo = pyfenk_cast<FenkIntComboBox>(self, FENK_TYPE_INT_COMBO_BOX);
@@ -156,7 +156,7 @@ PyObject *_wrap_fenk_int_combo_box_get_active(PyObject *self, PyObject *) {
 PyObject *_wrap_fenk_int_combo_box_set_sensitivity(PyObject *self, PyObject *args, PyObject *kwargs) {
   static const char *kwlist[] = {"sensitivity_func", "user_data", nullptr};
   PyObject *func = nullptr, *user_data = nullptr;
-  if (!PyArg_ParseTupleAndKeywords(args, kwargs, "O|O:FenkIntComboBox.set_sensitivity",
+  if (!pyfenk_parse(args, kwargs, "O|O:FenkIntComboBox.set_sensitivity",
                                    const_cast<char **>(kwlist), &func, &user_data))
     return nullptr;
   if (!PyCallable_Check(func)) {
@@ -188,7 +188,7 @@ PYFENK_PLAIN_CONSTRUCTOR(_wrap_fenk_int_store_new, ":fenkui.IntStore.__init__")
 PyObject *_wrap_fenk_int_store_lookup_by_value(PyObject *self, PyObject *args, PyObject *kwargs) {
   static const char *kwlist[] = {"value", nullptr};
   int value = 0;
-  if (!PyArg_ParseTupleAndKeywords(args, kwargs, "i:FenkIntStore.fenk_int_store_lookup_by_value",
+  if (!pyfenk_parse(args, kwargs, "i:FenkIntStore.fenk_int_store_lookup_by_value",
                                    const_cast<char **>(kwlist), &value))
     return nullptr;
   auto *model = pyfenk_cast<GtkTreeModel>(self, GTK_TYPE_TREE_MODEL);

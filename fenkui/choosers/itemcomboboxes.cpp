@@ -95,7 +95,7 @@ int construct(PyObject *self, PyObject *args, PyObject *kwargs, const char *form
               const char *class_name) {
   static const char *kwlist[] = {"constraint", "data", nullptr};
   PyObject *constraint = nullptr, *data = nullptr;
-  if (!PyArg_ParseTupleAndKeywords(args, kwargs, format, const_cast<char **>(kwlist), &constraint,
+  if (!pyfenk_parse(args, kwargs, format, const_cast<char **>(kwlist), &constraint,
                                    &data))
     return -1;
   if (pyfenk_has_gobject(self)) return 0;
@@ -137,7 +137,7 @@ PyObject *set_active(PyObject *self, PyObject *args, PyObject *kwargs, const cha
                      const char *keyword, PyTypeObject *item_type, const char *message) {
   const char *kwlist[] = {keyword, nullptr};
   PyObject *item = nullptr;
-  if (!PyArg_ParseTupleAndKeywords(args, kwargs, format, const_cast<char **>(kwlist), item_type,
+  if (!pyfenk_parse(args, kwargs, format, const_cast<char **>(kwlist), item_type,
                                    &item))
     return nullptr;
   gint32 id = pyfenk_item_id(item);

@@ -18,7 +18,7 @@ PyObject *set_name(PyObject *self, PyObject *args, PyObject *kwargs, const char 
                    const char *keyword, GType type, void (*setter)(Button *, const gchar *)) {
   const char *kwlist[] = {keyword, nullptr};
   const char *name = nullptr;
-  if (!PyArg_ParseTupleAndKeywords(args, kwargs, format, const_cast<char **>(kwlist), &name))
+  if (!pyfenk_parse(args, kwargs, format, const_cast<char **>(kwlist), &name))
     return nullptr;
   auto *button = pyfenk_cast<Button>(self, type);
   if (!button) return nullptr;
@@ -94,7 +94,7 @@ PyObject *_wrap_fenk_brush_select_button_set_brush(PyObject *self, PyObject *arg
   double opacity = 0.0;
   int spacing = 0;
   PyObject *py_mode = nullptr;
-  if (!PyArg_ParseTupleAndKeywords(args, kwargs, "sdiO:Fenk.BrushSelectButton.set_brush",
+  if (!pyfenk_parse(args, kwargs, "sdiO:Fenk.BrushSelectButton.set_brush",
                                    const_cast<char **>(kwlist), &name, &opacity, &spacing, &py_mode))
     return nullptr;
   gint paint_mode = 0;
@@ -117,7 +117,7 @@ PyMethodDef _PyFenkBrushSelectButton_methods[] = {
 PyObject *_wrap_fenk_pattern_select_destroy(PyObject *, PyObject *args, PyObject *kwargs) {
   static const char *kwlist[] = {"pattern_callback", nullptr};
   const char *callback = nullptr;
-  if (!PyArg_ParseTupleAndKeywords(args, kwargs, "s:fenk_pattern_select_destroy",
+  if (!pyfenk_parse(args, kwargs, "s:fenk_pattern_select_destroy",
                                    const_cast<char **>(kwlist), &callback))
     return nullptr;
   fenk_pattern_select_destroy(callback);

@@ -48,7 +48,7 @@ const char *convert_keywords[] = {"buf", "width", "height", "bpp", "bpl", nullpt
 // Parses the arguments of both convert methods; false with the exception.
 bool parse_convert(PyObject *args, PyObject *kwargs, const char *format, BufferView &buf,
                    int *width, int *height, int *bpp, int *bpl) {
-  return PyArg_ParseTupleAndKeywords(args, kwargs, format, pyfenk_keywords(convert_keywords),
+  return pyfenk_parse(args, kwargs, format, pyfenk_keywords(convert_keywords),
                                      &buf.view, width, height, bpp, bpl) &&
          check_pixels(buf.view, *width, *height, *bpp, *bpl);
 }
@@ -114,7 +114,7 @@ static PyObject *_wrap_fenk_color_display_set_enabled(PyObject *self, PyObject *
                                                       PyObject *kwargs) {
   static const char *kwlist[] = {"enabled", nullptr};
   int enabled;
-  if (!PyArg_ParseTupleAndKeywords(args, kwargs, "i:Fenk.ColorDisplay.set_enabled",
+  if (!pyfenk_parse(args, kwargs, "i:Fenk.ColorDisplay.set_enabled",
                                    pyfenk_keywords(kwlist), &enabled))
     return nullptr;
   auto *display = display_of(self);
@@ -166,7 +166,7 @@ static PyObject *stack_display_op(PyObject *self, PyObject *args, PyObject *kwar
                                   const char *format) {
   static const char *kwlist[] = {"display", nullptr};
   PyObject *py_display;
-  if (!PyArg_ParseTupleAndKeywords(args, kwargs, format, pyfenk_keywords(kwlist),
+  if (!pyfenk_parse(args, kwargs, format, pyfenk_keywords(kwlist),
                                    PyFenkColorDisplay_Type, &py_display))
     return nullptr;
   auto *display =
@@ -241,7 +241,7 @@ static PyObject *combo_profile_op(PyObject *self, PyObject *args, PyObject *kwar
                                   const char *format) {
   static const char *kwlist[] = {"filename", "label", nullptr};
   const char *filename, *label;
-  if (!PyArg_ParseTupleAndKeywords(args, kwargs, format, pyfenk_keywords(kwlist), &filename,
+  if (!pyfenk_parse(args, kwargs, format, pyfenk_keywords(kwlist), &filename,
                                    &label))
     return nullptr;
   auto *combo = combo_of(self);
@@ -283,7 +283,7 @@ static PyObject *_wrap_fenk_color_profile_store_add(PyObject *self, PyObject *ar
                                                     PyObject *kwargs) {
   static const char *kwlist[] = {"filename", "label", nullptr};
   const char *filename, *label;
-  if (!PyArg_ParseTupleAndKeywords(args, kwargs, "ss:Fenk.ColorProfileStore.add",
+  if (!pyfenk_parse(args, kwargs, "ss:Fenk.ColorProfileStore.add",
                                    pyfenk_keywords(kwlist), &filename, &label))
     return nullptr;
   auto *store = pyfenk_cast<FenkColorProfileStore>(self, FENK_TYPE_COLOR_PROFILE_STORE);

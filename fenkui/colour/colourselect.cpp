@@ -19,7 +19,7 @@ int _wrap_fenk_color_scale_new(PyObject *self, PyObject *args, PyObject *kwargs)
   if (pyfenk_has_gobject(self)) return 0;
   static const char *kwlist[] = {"orientation", "channel", nullptr};
   PyObject *py_orientation, *py_channel;
-  if (!PyArg_ParseTupleAndKeywords(args, kwargs, "OO:fenkui.ColorScale.__init__",
+  if (!pyfenk_parse(args, kwargs, "OO:fenkui.ColorScale.__init__",
                                    pyfenk_keywords(kwlist), &py_orientation, &py_channel))
     return -1;
   gint orientation, channel;
@@ -40,7 +40,7 @@ static PyObject *_wrap_fenk_color_scale_set_channel(PyObject *self, PyObject *ar
                                                     PyObject *kwargs) {
   static const char *kwlist[] = {"channel", nullptr};
   PyObject *py_channel;
-  if (!PyArg_ParseTupleAndKeywords(args, kwargs, "O:Fenk.ColorScale.set_channel",
+  if (!pyfenk_parse(args, kwargs, "O:Fenk.ColorScale.set_channel",
                                    pyfenk_keywords(kwlist), &py_channel))
     return nullptr;
   gint channel;
@@ -55,7 +55,7 @@ static PyObject *_wrap_fenk_color_scale_set_color(PyObject *self, PyObject *args
                                                   PyObject *kwargs) {
   static const char *kwlist[] = {"rgb", "hsv", nullptr};
   PyObject *py_rgb, *py_hsv;
-  if (!PyArg_ParseTupleAndKeywords(args, kwargs, "OO:Fenk.ColorScale.set_color",
+  if (!pyfenk_parse(args, kwargs, "OO:Fenk.ColorScale.set_color",
                                    pyfenk_keywords(kwlist), &py_rgb, &py_hsv))
     return nullptr;
   FenkRGB *rgb;
@@ -84,7 +84,7 @@ static PyObject *_wrap_fenk_color_selection_set_show_alpha(PyObject *self, PyObj
                                                            PyObject *kwargs) {
   static const char *kwlist[] = {"show_alpha", nullptr};
   int show_alpha;
-  if (!PyArg_ParseTupleAndKeywords(args, kwargs, "i:Fenk.ColorSelection.set_show_alpha",
+  if (!pyfenk_parse(args, kwargs, "i:Fenk.ColorSelection.set_show_alpha",
                                    pyfenk_keywords(kwlist), &show_alpha))
     return nullptr;
   auto *selection = selection_of(self);
@@ -103,7 +103,7 @@ static PyObject *_wrap_fenk_color_selection_set_color(PyObject *self, PyObject *
                                                       PyObject *kwargs) {
   static const char *kwlist[] = {"color", nullptr};
   PyObject *py_color;
-  if (!PyArg_ParseTupleAndKeywords(args, kwargs, "O:Fenk.ColorSelection.set_color",
+  if (!pyfenk_parse(args, kwargs, "O:Fenk.ColorSelection.set_color",
                                    pyfenk_keywords(kwlist), &py_color))
     return nullptr;
   FenkRGB *color = pyfenk_rgb_arg(py_color, "color should be a FenkRGB");
@@ -125,7 +125,7 @@ static PyObject *_wrap_fenk_color_selection_set_old_color(PyObject *self, PyObje
                                                           PyObject *kwargs) {
   static const char *kwlist[] = {"color", nullptr};
   PyObject *py_color;
-  if (!PyArg_ParseTupleAndKeywords(args, kwargs, "O:Fenk.ColorSelection.set_old_color",
+  if (!pyfenk_parse(args, kwargs, "O:Fenk.ColorSelection.set_old_color",
                                    pyfenk_keywords(kwlist), &py_color))
     return nullptr;
   FenkRGB *color = pyfenk_rgb_arg(py_color, "color should be a FenkRGB");
@@ -196,7 +196,7 @@ int _wrap_fenk_color_selector_new(PyObject *self, PyObject *args, PyObject *kwar
   if (pyfenk_has_gobject(self)) return 0;
   static const char *kwlist[] = {"selector_type", "rgb", "hsv", "channel", nullptr};
   PyObject *py_type, *py_rgb, *py_hsv, *py_channel;
-  if (!PyArg_ParseTupleAndKeywords(args, kwargs, "OOOO:Fenk.ColorSelector.__init__",
+  if (!pyfenk_parse(args, kwargs, "OOOO:Fenk.ColorSelector.__init__",
                                    pyfenk_keywords(kwlist), &py_type, &py_rgb, &py_hsv,
                                    &py_channel))
     return -1;
@@ -241,7 +241,7 @@ static PyObject *selector_flag(PyObject *self, PyObject *args, PyObject *kwargs,
                                const char *format, const char *keyword) {
   const char *kwlist[] = {keyword, nullptr};
   int value;
-  if (!PyArg_ParseTupleAndKeywords(args, kwargs, format, pyfenk_keywords(kwlist), &value))
+  if (!pyfenk_parse(args, kwargs, format, pyfenk_keywords(kwlist), &value))
     return nullptr;
   auto *selector = selector_of(self);
   if (!selector) return nullptr;
@@ -271,7 +271,7 @@ static PyObject *_wrap_fenk_color_selector_set_color(PyObject *self, PyObject *a
                                                      PyObject *kwargs) {
   static const char *kwlist[] = {"rgb", "hsv", nullptr};
   PyObject *py_rgb, *py_hsv;
-  if (!PyArg_ParseTupleAndKeywords(args, kwargs, "OO:Fenk.ColorSelector.set_color",
+  if (!pyfenk_parse(args, kwargs, "OO:Fenk.ColorSelector.set_color",
                                    pyfenk_keywords(kwlist), &py_rgb, &py_hsv))
     return nullptr;
   FenkRGB *rgb;
@@ -287,7 +287,7 @@ static PyObject *_wrap_fenk_color_selector_set_channel(PyObject *self, PyObject 
                                                        PyObject *kwargs) {
   static const char *kwlist[] = {"channel", nullptr};
   PyObject *py_channel;
-  if (!PyArg_ParseTupleAndKeywords(args, kwargs, "O:Fenk.ColorSelector.set_channel",
+  if (!pyfenk_parse(args, kwargs, "O:Fenk.ColorSelector.set_channel",
                                    pyfenk_keywords(kwlist), &py_channel))
     return nullptr;
   gint channel;
@@ -329,7 +329,7 @@ static PyObject *_wrap_fenk_color_notebook_set_has_page(PyObject *self, PyObject
   static const char *kwlist[] = {"page_type", "has_page", nullptr};
   PyObject *py_type;
   int has_page;
-  if (!PyArg_ParseTupleAndKeywords(args, kwargs, "Oi:Fenk.ColorNotebook.set_has_page",
+  if (!pyfenk_parse(args, kwargs, "Oi:Fenk.ColorNotebook.set_has_page",
                                    pyfenk_keywords(kwlist), &py_type, &has_page))
     return nullptr;
   const GType page_type = type_arg(py_type);

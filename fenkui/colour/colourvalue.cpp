@@ -11,7 +11,7 @@ PYFENK_PROPERTY_CONSTRUCTOR(_wrap_fenk_color_area_new, "|OOO:fenkui.ColorArea.__
 static PyObject *_wrap_fenk_color_area_set_color(PyObject *self, PyObject *args, PyObject *kwargs) {
   static const char *kwlist[] = {"color", nullptr};
   PyObject *py_color;
-  if (!PyArg_ParseTupleAndKeywords(args, kwargs, "O:Fenk.ColorArea.set_color", pyfenk_keywords(kwlist),
+  if (!pyfenk_parse(args, kwargs, "O:Fenk.ColorArea.set_color", pyfenk_keywords(kwlist),
                                    &py_color))
     return nullptr;
   FenkRGB *color = pyfenk_rgb_arg(py_color, "color should be a FenkRGB");
@@ -37,7 +37,7 @@ static PyObject *_wrap_fenk_color_area_has_alpha(PyObject *self, PyObject *) {
 static PyObject *_wrap_fenk_color_area_set_type(PyObject *self, PyObject *args, PyObject *kwargs) {
   static const char *kwlist[] = {"type", nullptr};
   PyObject *py_type;
-  if (!PyArg_ParseTupleAndKeywords(args, kwargs, "O:Fenk.ColorArea.set_type", pyfenk_keywords(kwlist),
+  if (!pyfenk_parse(args, kwargs, "O:Fenk.ColorArea.set_type", pyfenk_keywords(kwlist),
                                    &py_type))
     return nullptr;
   gint type;
@@ -52,7 +52,7 @@ static PyObject *_wrap_fenk_color_area_set_draw_border(PyObject *self, PyObject 
                                                        PyObject *kwargs) {
   static const char *kwlist[] = {"draw_border", nullptr};
   int draw_border;
-  if (!PyArg_ParseTupleAndKeywords(args, kwargs, "i:Fenk.ColorArea.set_draw_border",
+  if (!pyfenk_parse(args, kwargs, "i:Fenk.ColorArea.set_draw_border",
                                    pyfenk_keywords(kwlist), &draw_border))
     return nullptr;
   auto *area = pyfenk_cast<FenkColorArea>(self, FENK_TYPE_COLOR_AREA);
@@ -77,7 +77,7 @@ int _wrap_fenk_color_button_new(PyObject *self, PyObject *args, PyObject *kwargs
   const char *title = nullptr;
   int width = -1, height = -1;
   PyObject *py_color = nullptr, *py_type = nullptr;
-  if (!PyArg_ParseTupleAndKeywords(args, kwargs, "|ziiOO:fenkui.ColorButton.__init__",
+  if (!pyfenk_parse(args, kwargs, "|ziiOO:fenkui.ColorButton.__init__",
                                    pyfenk_keywords(kwlist), &title, &width, &height, &py_color, &py_type))
     return -1;
 
@@ -115,7 +115,7 @@ static PyObject *_wrap_fenk_color_button_set_color(PyObject *self, PyObject *arg
                                                    PyObject *kwargs) {
   static const char *kwlist[] = {"color", nullptr};
   PyObject *py_color;
-  if (!PyArg_ParseTupleAndKeywords(args, kwargs, "O:Fenk.ColorButton.set_color",
+  if (!pyfenk_parse(args, kwargs, "O:Fenk.ColorButton.set_color",
                                    pyfenk_keywords(kwlist), &py_color))
     return nullptr;
   FenkRGB *color = pyfenk_rgb_arg(py_color, "color should be a FenkRGB");
@@ -142,7 +142,7 @@ static PyObject *_wrap_fenk_color_button_set_type(PyObject *self, PyObject *args
                                                   PyObject *kwargs) {
   static const char *kwlist[] = {"type", nullptr};
   PyObject *py_type;
-  if (!PyArg_ParseTupleAndKeywords(args, kwargs, "O:Fenk.ColorButton.set_type", pyfenk_keywords(kwlist),
+  if (!pyfenk_parse(args, kwargs, "O:Fenk.ColorButton.set_type", pyfenk_keywords(kwlist),
                                    &py_type))
     return nullptr;
   gint type;
@@ -163,7 +163,7 @@ static PyObject *_wrap_fenk_color_button_set_update(PyObject *self, PyObject *ar
                                                     PyObject *kwargs) {
   static const char *kwlist[] = {"continuous", nullptr};
   int continuous;
-  if (!PyArg_ParseTupleAndKeywords(args, kwargs, "i:Fenk.ColorButton.set_update",
+  if (!pyfenk_parse(args, kwargs, "i:Fenk.ColorButton.set_update",
                                    pyfenk_keywords(kwlist), &continuous))
     return nullptr;
   auto *button = pyfenk_cast<FenkColorButton>(self, FENK_TYPE_COLOR_BUTTON);
@@ -189,7 +189,7 @@ static PyObject *_wrap_fenk_color_hex_entry_set_color(PyObject *self, PyObject *
                                                       PyObject *kwargs) {
   static const char *kwlist[] = {"color", nullptr};
   PyObject *py_color;
-  if (!PyArg_ParseTupleAndKeywords(args, kwargs, "O:Fenk.ColorHexEntry.set_color",
+  if (!pyfenk_parse(args, kwargs, "O:Fenk.ColorHexEntry.set_color",
                                    pyfenk_keywords(kwlist), &py_color))
     return nullptr;
   FenkRGB *color = pyfenk_rgb_arg(py_color, "color should be a FenkRGB");

@@ -162,7 +162,7 @@ int pyfenk_plain_constructor(PyObject *self, PyObject *args, PyObject *kwargs,
                              const char *format) {
   if (pyfenk_has_gobject(self)) return 0;
   static char *no_keywords[] = {nullptr};
-  if (!PyArg_ParseTupleAndKeywords(args, kwargs, format, no_keywords)) return -1;
+  if (!pyfenk_parse(args, kwargs, format, no_keywords)) return -1;
   if (pyfenk_construct(self, nullptr, 0) < 0) return -1;
   return require_gobject(self);
 }
@@ -174,9 +174,8 @@ int pyfenk_property_constructor(PyObject *self, PyObject *args, PyObject *kwargs
   constexpr size_t max_props = 8;
   PyObject *values[max_props] = {};
   // The parser reads only as many addresses as format has units.
-  if (!PyArg_ParseTupleAndKeywords(args, kwargs, format, const_cast<char **>(keywords),
-                                   &values[0], &values[1], &values[2], &values[3],
-                                   &values[4], &values[5], &values[6], &values[7]))
+  if (!pyfenk_parse(args, kwargs, format, keywords, &values[0], &values[1], &values[2],
+                    &values[3], &values[4], &values[5], &values[6], &values[7]))
     return -1;
   PyFenkProp props[max_props];
   size_t n = 0;

@@ -9,11 +9,12 @@
 
 #include "fenkenums.h"
 #include "fenkui.h"
+#include "signatures.h"
 
 void **_PyFenk_API = nullptr;
 void **_PyFenkColor_API = nullptr;
 
-void fenkui_register_classes(PyObject *dict);
+void fenkui_register_classes(PyObject *dict, PyObject *specs);
 
 // The module-level functions, provided by their subsystems.
 PyObject *_wrap_fenk_enum_combo_box_new_with_model(PyObject *self, PyObject *args, PyObject *kwargs);
@@ -164,7 +165,15 @@ PyMODINIT_FUNC PyInit__fenkui(void) {
 
   PyObject *module = PyModule_Create(&fenkui_module);
   if (!module) return nullptr;
-  fenkui_register_classes(PyModule_GetDict(module));
+  // Each wrapper's format and keywords, for the tools that document it.
+  PyRef specs(PyDict_New());
+  if (!specs || PyModule_AddObjectRef(module, "_argument_specs", specs.get()) < 0) {
+    Py_DECREF(module);
+    return nullptr;
+  }
+  for (PyMethodDef *f = fenkui_functions; f->ml_name; f++)
+    if (!pyfenk_document(module, f, nullptr, specs.get())) PyErr_Print();
+  fenkui_register_classes(PyModule_GetDict(module), specs.get());
   fenkui_add_constants(module, "FENK_");
 
   if (PyErr_Occurred()) {

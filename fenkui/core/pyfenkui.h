@@ -260,5 +260,37 @@ typedef int (*PyFenkInit)(PyObject *self, PyObject *args, PyObject *kwargs);
                                        keywords, properties);             \
   }
 
+// ---------------------------------------------------------------- parsing
+
+// Every wrapper parses its keyword arguments through pyfenk_parse, so that
+// the module can read each wrapper's own format and keyword list at import
+// (for its signature and documentation): while a probe is set, the call
+// records them and fails before anything else happens.
+struct PyFenkParseProbe {
+  PyObject *format;    // str
+  PyObject *keywords;  // tuple of str
+  PyObject *classes;   // tuple: for each unit, the class of an "O!" unit or None
+};
+extern PyFenkParseProbe *pyfenk_parse_probe;
+// outs: the parser's addresses in format order (for "O!" the class).
+int pyfenk_probe_parse(const char *format, const char *const *keywords, void *const *outs,
+                       size_t n_outs);
+
+template <typename T>
+inline void *pyfenk_erase(T *pointer) { return const_cast<void *>(static_cast<const void *>(pointer)); }
+template <typename R, typename... A>
+inline void *pyfenk_erase(R (*function)(A...)) { return reinterpret_cast<void *>(function); }
+
+template <typename K, typename... Out>
+inline int pyfenk_parse(PyObject *args, PyObject *kwargs, const char *format, K *keywords,
+                        Out... out) {
+  if (G_UNLIKELY(pyfenk_parse_probe != nullptr)) {
+    void *const outs[] = {pyfenk_erase(out)..., nullptr};
+    return pyfenk_probe_parse(format, reinterpret_cast<const char *const *>(keywords), outs,
+                              sizeof...(Out));
+  }
+  return PyArg_ParseTupleAndKeywords(args, kwargs, format, const_cast<char **>(keywords), out...);
+}
+
 // Method table casts.
 #define PYFENK_METH(fn) reinterpret_cast<PyCFunction>(reinterpret_cast<void (*)(void)>(fn))

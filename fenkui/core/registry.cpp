@@ -4,6 +4,8 @@
 
 #include <cstring>
 
+#include "signatures.h"
+
 #define FENKUI_CLASS(name) PyTypeObject *PyFenk##name##_Type = nullptr;
 #include "classlist.h"
 #undef FENKUI_CLASS
@@ -315,7 +317,19 @@ bool attach_method(PyObject *cls, PyMethodDef *def) {
 
 // Steps of one class: the metaclass of the base with __gtype__ (so gi
 // registers no new GType), the methods, __init__, and the GType's pytype.
-bool register_class(PyObject *dict, const ClassRow &row) {
+// Documents the class's methods and constructor from probe calls on an
+// instance that has no GObject yet.
+bool document_class(PyObject *cls, const ClassRow &row, PyObject *specs) {
+  auto *type = reinterpret_cast<PyTypeObject *>(cls);
+  PyRef no_args(PyTuple_New(0));
+  PyRef instance(no_args ? type->tp_new(type, no_args.get(), nullptr) : nullptr);
+  if (!instance) return false;
+  for (PyMethodDef *m = row.methods; m && m->ml_name; m++)
+    if (!pyfenk_document(instance.get(), m, row.name, specs)) return false;
+  return !row.init || pyfenk_document(instance.get(), row.init, row.name, specs);
+}
+
+bool register_class(PyObject *dict, const ClassRow &row, PyObject *specs) {
   PyTypeObject *base = *row.base;
   if (!base) {
     PyErr_Format(PyExc_RuntimeError, "base class of fenkui.%s is missing", row.name);
@@ -343,6 +357,7 @@ bool register_class(PyObject *dict, const ClassRow &row) {
         row.init_proc;
   }
   if (PyObject_SetAttrString(gtype.get(), "pytype", cls.get()) < 0) return false;
+  if (!document_class(cls.get(), row, specs)) return false;
   if (PyDict_SetItemString(dict, row.name, cls.get()) < 0) return false;
   *row.slot = reinterpret_cast<PyTypeObject *>(cls.release());
   return true;
@@ -362,8 +377,8 @@ const char *pyfenk_type_name(PyObject *self) {
   return type->tp_name;
 }
 
-void fenkui_register_classes(PyObject *dict) {
+void fenkui_register_classes(PyObject *dict, PyObject *specs) {
   if (!fetch_imported_bases()) return;
   for (const ClassRow &row : class_table)
-    if (!register_class(dict, row)) return;
+    if (!register_class(dict, row, specs)) return;
 }

@@ -10,7 +10,7 @@ PYFENK_PLAIN_CONSTRUCTOR(_wrap_fenk_button_new, ":fenkui.Button.__init__")
 PyObject *_wrap_fenk_button_extended_clicked(PyObject *self, PyObject *args, PyObject *kwargs) {
   static const char *kwlist[] = {"state", nullptr};
   PyObject *py_state;
-  if (!PyArg_ParseTupleAndKeywords(args, kwargs, "O:Fenk.Button.extended_clicked",
+  if (!pyfenk_parse(args, kwargs, "O:Fenk.Button.extended_clicked",
                                    const_cast<char **>(kwlist), &py_state))
     return nullptr;
   guint state;
@@ -38,7 +38,7 @@ PyObject *_wrap_fenk_cell_renderer_toggle_clicked(PyObject *self, PyObject *args
   static const char *kwlist[] = {"path", "state", nullptr};
   const char *path;
   PyObject *py_state;
-  if (!PyArg_ParseTupleAndKeywords(args, kwargs, "sO:Fenk.CellRendererToggle.clicked",
+  if (!pyfenk_parse(args, kwargs, "sO:Fenk.CellRendererToggle.clicked",
                                    const_cast<char **>(kwlist), &path, &py_state))
     return nullptr;
   guint state;
@@ -61,7 +61,7 @@ PYFENK_PROPERTY_CONSTRUCTOR(_wrap_fenk_chain_button_new, "O:fenkui.ChainButton._
 PyObject *_wrap_fenk_chain_button_set_active(PyObject *self, PyObject *args, PyObject *kwargs) {
   static const char *kwlist[] = {"active", nullptr};
   int active;
-  if (!PyArg_ParseTupleAndKeywords(args, kwargs, "i:Fenk.ChainButton.set_active",
+  if (!pyfenk_parse(args, kwargs, "i:Fenk.ChainButton.set_active",
                                    const_cast<char **>(kwlist), &active))
     return nullptr;
   auto *button = pyfenk_cast<FenkChainButton>(self, FENK_TYPE_CHAIN_BUTTON);
@@ -103,7 +103,7 @@ PYFENK_PROPERTY_CONSTRUCTOR(_wrap_fenk_ruler_new, "O|OOO:fenkui.Ruler.__init__",
 PyObject *_wrap_fenk_ruler_set_position(PyObject *self, PyObject *args, PyObject *kwargs) {
   static const char *kwlist[] = {"position", nullptr};
   double position;
-  if (!PyArg_ParseTupleAndKeywords(args, kwargs, "d:Fenk.Ruler.set_position",
+  if (!pyfenk_parse(args, kwargs, "d:Fenk.Ruler.set_position",
                                    const_cast<char **>(kwlist), &position))
     return nullptr;
   auto *ruler = pyfenk_cast<FenkRuler>(self, FENK_TYPE_RULER);
@@ -121,7 +121,7 @@ PyObject *_wrap_fenk_ruler_get_position(PyObject *self, PyObject *) {
 PyObject *_wrap_fenk_ruler_set_range(PyObject *self, PyObject *args, PyObject *kwargs) {
   static const char *kwlist[] = {"lower", "upper", "max_size", nullptr};
   double lower, upper, max_size;
-  if (!PyArg_ParseTupleAndKeywords(args, kwargs, "ddd:Fenk.Ruler.set_range",
+  if (!pyfenk_parse(args, kwargs, "ddd:Fenk.Ruler.set_range",
                                    const_cast<char **>(kwlist), &lower, &upper, &max_size))
     return nullptr;
   auto *ruler = pyfenk_cast<FenkRuler>(self, FENK_TYPE_RULER);

@@ -19,7 +19,7 @@ PyObject *set_pair(PyObject *self, PyObject *args, PyObject *kwargs, const char 
                    PairSetter setter) {
   static const char *const kwlist[] = {"left", "right", nullptr};
   double left, right;
-  if (!PyArg_ParseTupleAndKeywords(args, kwargs, format, const_cast<char **>(kwlist), &left,
+  if (!pyfenk_parse(args, kwargs, format, const_cast<char **>(kwlist), &left,
                                    &right))
     return nullptr;
   FenkNumberPairEntry *entry = pair_entry(self);
@@ -44,7 +44,7 @@ int _wrap_fenk_memsize_entry_new(PyObject *self, PyObject *args, PyObject *kwarg
   if (pyfenk_has_gobject(self)) return 0;
   static const char *kwlist[] = {"value", "lower", "upper", nullptr};
   long long value, lower, upper;
-  if (!PyArg_ParseTupleAndKeywords(args, kwargs, "LLL:FenkMemsizeEntry.__init__",
+  if (!pyfenk_parse(args, kwargs, "LLL:FenkMemsizeEntry.__init__",
                                    const_cast<char **>(kwlist), &value, &lower, &upper))
     return -1;
   GtkWidget *entry = fenk_memsize_entry_new(static_cast<guint64>(value),
@@ -56,7 +56,7 @@ int _wrap_fenk_memsize_entry_new(PyObject *self, PyObject *args, PyObject *kwarg
 PyObject *_wrap_fenk_memsize_entry_set_value(PyObject *self, PyObject *args, PyObject *kwargs) {
   static const char *kwlist[] = {"value", nullptr};
   long long value;
-  if (!PyArg_ParseTupleAndKeywords(args, kwargs, "L:FenkMemsizeEntry.set_value",
+  if (!pyfenk_parse(args, kwargs, "L:FenkMemsizeEntry.set_value",
                                    const_cast<char **>(kwlist), &value))
     return nullptr;
   FenkMemsizeEntry *entry = memsize_entry(self);
@@ -107,7 +107,7 @@ PyObject *_wrap_fenk_number_pair_entry_set_default_text(PyObject *self, PyObject
                                                         PyObject *kwargs) {
   static const char *kwlist[] = {"string", nullptr};
   const char *text;
-  if (!PyArg_ParseTupleAndKeywords(args, kwargs, "s:Fenk.NumberPairEntry.set_default_text",
+  if (!pyfenk_parse(args, kwargs, "s:Fenk.NumberPairEntry.set_default_text",
                                    const_cast<char **>(kwlist), &text))
     return nullptr;
   FenkNumberPairEntry *entry = pair_entry(self);
@@ -126,7 +126,7 @@ PyObject *_wrap_fenk_number_pair_entry_set_ratio(PyObject *self, PyObject *args,
                                                  PyObject *kwargs) {
   static const char *kwlist[] = {"ratio", nullptr};
   double ratio;
-  if (!PyArg_ParseTupleAndKeywords(args, kwargs, "d:Fenk.NumberPairEntry.set_ratio",
+  if (!pyfenk_parse(args, kwargs, "d:Fenk.NumberPairEntry.set_ratio",
                                    const_cast<char **>(kwlist), &ratio))
     return nullptr;
   FenkNumberPairEntry *entry = pair_entry(self);
@@ -145,7 +145,7 @@ PyObject *_wrap_fenk_number_pair_entry_set_aspect(PyObject *self, PyObject *args
                                                   PyObject *kwargs) {
   static const char *kwlist[] = {"aspect", nullptr};
   PyObject *py_aspect;
-  if (!PyArg_ParseTupleAndKeywords(args, kwargs, "O:FenkNumberPairEntry.set_aspect",
+  if (!pyfenk_parse(args, kwargs, "O:FenkNumberPairEntry.set_aspect",
                                    const_cast<char **>(kwlist), &py_aspect))
     return nullptr;
   gint aspect;
@@ -166,7 +166,7 @@ PyObject *_wrap_fenk_number_pair_entry_set_user_override(PyObject *self, PyObjec
                                                          PyObject *kwargs) {
   static const char *kwlist[] = {"user_override", nullptr};
   int user_override;
-  if (!PyArg_ParseTupleAndKeywords(args, kwargs, "i:Fenk.NumberPairEntry.set_user_override",
+  if (!pyfenk_parse(args, kwargs, "i:Fenk.NumberPairEntry.set_user_override",
                                    const_cast<char **>(kwlist), &user_override))
     return nullptr;
   FenkNumberPairEntry *entry = pair_entry(self);

@@ -21,7 +21,7 @@ FenkPathEditor *path_editor(PyObject *self) {
 // Methods taking one page number.
 bool parse_page(PyObject *args, PyObject *kwargs, const char *format, int *page_no) {
   static const char *const kwlist[] = {"page_no", nullptr};
-  return PyArg_ParseTupleAndKeywords(args, kwargs, format, const_cast<char **>(kwlist), page_no);
+  return pyfenk_parse(args, kwargs, format, const_cast<char **>(kwlist), page_no);
 }
 
 using PageAction = void (*)(FenkPageSelector *, gint);
@@ -40,7 +40,7 @@ PyObject *set_path_string(PyObject *self, PyObject *args, PyObject *kwargs, cons
                           PathSetter setter) {
   static const char *const kwlist[] = {"path", nullptr};
   const char *path;
-  if (!PyArg_ParseTupleAndKeywords(args, kwargs, format, const_cast<char **>(kwlist), &path))
+  if (!pyfenk_parse(args, kwargs, format, const_cast<char **>(kwlist), &path))
     return nullptr;
   FenkPathEditor *editor = path_editor(self);
   if (!editor) return nullptr;
@@ -58,7 +58,7 @@ int _wrap_fenk_offset_area_new(PyObject *self, PyObject *args, PyObject *kwargs)
   if (pyfenk_has_gobject(self)) return 0;
   static const char *kwlist[] = {"orig_width", "orig_height", nullptr};
   int orig_width, orig_height;
-  if (!PyArg_ParseTupleAndKeywords(args, kwargs, "ii:Fenk.OffsetArea.__init__",
+  if (!pyfenk_parse(args, kwargs, "ii:Fenk.OffsetArea.__init__",
                                    const_cast<char **>(kwlist), &orig_width, &orig_height))
     return -1;
   return pyfenk_adopt(self, fenk_offset_area_new(orig_width, orig_height), "FenkOffsetArea");
@@ -67,7 +67,7 @@ int _wrap_fenk_offset_area_new(PyObject *self, PyObject *args, PyObject *kwargs)
 PyObject *_wrap_fenk_offset_area_set_pixbuf(PyObject *self, PyObject *args, PyObject *kwargs) {
   static const char *kwlist[] = {"pixbuf", nullptr};
   PyObject *py_pixbuf;
-  if (!PyArg_ParseTupleAndKeywords(args, kwargs, "O!:Fenk.OffsetArea.set_pixbuf",
+  if (!pyfenk_parse(args, kwargs, "O!:Fenk.OffsetArea.set_pixbuf",
                                    const_cast<char **>(kwlist), _PyGdkPixbuf_Type, &py_pixbuf))
     return nullptr;
   auto *pixbuf = static_cast<GdkPixbuf *>(pyfenk_gobject_arg(py_pixbuf, GDK_TYPE_PIXBUF));
@@ -81,7 +81,7 @@ PyObject *_wrap_fenk_offset_area_set_pixbuf(PyObject *self, PyObject *args, PyOb
 PyObject *_wrap_fenk_offset_area_set_size(PyObject *self, PyObject *args, PyObject *kwargs) {
   static const char *kwlist[] = {"width", "height", nullptr};
   int width, height;
-  if (!PyArg_ParseTupleAndKeywords(args, kwargs, "ii:Fenk.OffsetArea.set_size",
+  if (!pyfenk_parse(args, kwargs, "ii:Fenk.OffsetArea.set_size",
                                    const_cast<char **>(kwlist), &width, &height))
     return nullptr;
   FenkOffsetArea *area = offset_area(self);
@@ -93,7 +93,7 @@ PyObject *_wrap_fenk_offset_area_set_size(PyObject *self, PyObject *args, PyObje
 PyObject *_wrap_fenk_offset_area_set_offsets(PyObject *self, PyObject *args, PyObject *kwargs) {
   static const char *kwlist[] = {"offset_x", "offset_y", nullptr};
   int offset_x, offset_y;
-  if (!PyArg_ParseTupleAndKeywords(args, kwargs, "ii:Fenk.OffsetArea.set_offsets",
+  if (!pyfenk_parse(args, kwargs, "ii:Fenk.OffsetArea.set_offsets",
                                    const_cast<char **>(kwlist), &offset_x, &offset_y))
     return nullptr;
   FenkOffsetArea *area = offset_area(self);
@@ -115,7 +115,7 @@ PYFENK_PLAIN_CONSTRUCTOR(_wrap_fenk_page_selector_new, ":fenkui.PageSelector.__i
 PyObject *_wrap_fenk_page_selector_set_n_pages(PyObject *self, PyObject *args, PyObject *kwargs) {
   static const char *kwlist[] = {"n_pages", nullptr};
   int n_pages;
-  if (!PyArg_ParseTupleAndKeywords(args, kwargs, "i:Fenk.PageSelector.set_n_pages",
+  if (!pyfenk_parse(args, kwargs, "i:Fenk.PageSelector.set_n_pages",
                                    const_cast<char **>(kwlist), &n_pages))
     return nullptr;
   FenkPageSelector *selector = page_selector(self);
@@ -133,7 +133,7 @@ PyObject *_wrap_fenk_page_selector_get_n_pages(PyObject *self, PyObject *) {
 PyObject *_wrap_fenk_page_selector_set_target(PyObject *self, PyObject *args, PyObject *kwargs) {
   static const char *kwlist[] = {"target", nullptr};
   PyObject *py_target;
-  if (!PyArg_ParseTupleAndKeywords(args, kwargs, "O:Fenk.PageSelector.set_target",
+  if (!pyfenk_parse(args, kwargs, "O:Fenk.PageSelector.set_target",
                                    const_cast<char **>(kwlist), &py_target))
     return nullptr;
   gint target;
@@ -155,7 +155,7 @@ PyObject *_wrap_fenk_page_selector_set_page_thumbnail(PyObject *self, PyObject *
   static const char *kwlist[] = {"page_no", "thumbnail", nullptr};
   int page_no;
   PyObject *py_thumbnail;
-  if (!PyArg_ParseTupleAndKeywords(args, kwargs, "iO!:Fenk.PageSelector.set_page_thumbnail",
+  if (!pyfenk_parse(args, kwargs, "iO!:Fenk.PageSelector.set_page_thumbnail",
                                    const_cast<char **>(kwlist), &page_no, _PyGdkPixbuf_Type,
                                    &py_thumbnail))
     return nullptr;
@@ -182,7 +182,7 @@ PyObject *_wrap_fenk_page_selector_set_page_label(PyObject *self, PyObject *args
   static const char *kwlist[] = {"page_no", "label", nullptr};
   int page_no;
   const char *label;
-  if (!PyArg_ParseTupleAndKeywords(args, kwargs, "is:Fenk.PageSelector.set_page_label",
+  if (!pyfenk_parse(args, kwargs, "is:Fenk.PageSelector.set_page_label",
                                    const_cast<char **>(kwlist), &page_no, &label))
     return nullptr;
   FenkPageSelector *selector = page_selector(self);
@@ -257,7 +257,7 @@ PyObject *_wrap_fenk_page_selector_select_range(PyObject *self, PyObject *args,
                                                 PyObject *kwargs) {
   static const char *kwlist[] = {"range", nullptr};
   const char *range;
-  if (!PyArg_ParseTupleAndKeywords(args, kwargs, "s:Fenk.PageSelector.select_range",
+  if (!pyfenk_parse(args, kwargs, "s:Fenk.PageSelector.select_range",
                                    const_cast<char **>(kwlist), &range))
     return nullptr;
   FenkPageSelector *selector = page_selector(self);
@@ -323,7 +323,7 @@ PyObject *_wrap_fenk_path_editor_get_dir_writable(PyObject *self, PyObject *args
                                                   PyObject *kwargs) {
   static const char *kwlist[] = {"directory", nullptr};
   const char *directory;
-  if (!PyArg_ParseTupleAndKeywords(args, kwargs, "s:Fenk.PathEditor.get_dir_writable",
+  if (!pyfenk_parse(args, kwargs, "s:Fenk.PathEditor.get_dir_writable",
                                    const_cast<char **>(kwlist), &directory))
     return nullptr;
   FenkPathEditor *editor = path_editor(self);
@@ -336,7 +336,7 @@ PyObject *_wrap_fenk_path_editor_set_dir_writable(PyObject *self, PyObject *args
   static const char *kwlist[] = {"directory", "writable", nullptr};
   const char *directory;
   int writable;
-  if (!PyArg_ParseTupleAndKeywords(args, kwargs, "si:Fenk.PathEditor.set_dir_writable",
+  if (!pyfenk_parse(args, kwargs, "si:Fenk.PathEditor.set_dir_writable",
                                    const_cast<char **>(kwlist), &directory, &writable))
     return nullptr;
   FenkPathEditor *editor = path_editor(self);

@@ -20,7 +20,7 @@ PyObject *set_bounds(PyObject *self, PyObject *args, PyObject *kwargs, const cha
   static const char *const kwlist[] = {"field", "lower", "upper", nullptr};
   int field;
   double lower, upper;
-  if (!PyArg_ParseTupleAndKeywords(args, kwargs, format, const_cast<char **>(kwlist),
+  if (!pyfenk_parse(args, kwargs, format, const_cast<char **>(kwlist),
                                    &field, &lower, &upper))
     return nullptr;
   FenkSizeEntry *entry = size_entry(self);
@@ -34,7 +34,7 @@ PyObject *set_bounds(PyObject *self, PyObject *args, PyObject *kwargs, const cha
 PyObject *_wrap_fenk_size_entry_add_field(PyObject *self, PyObject *args, PyObject *kwargs) {
   static const char *kwlist[] = {"value_spinbutton", "refval_spinbutton", nullptr};
   PyObject *value_spin, *refval_spin;
-  if (!PyArg_ParseTupleAndKeywords(args, kwargs, "O!O!:Fenk.SizeEntry.add_field",
+  if (!pyfenk_parse(args, kwargs, "O!O!:Fenk.SizeEntry.add_field",
                                    const_cast<char **>(kwlist), _PyGtkSpinButton_Type,
                                    &value_spin, _PyGtkSpinButton_Type, &refval_spin))
     return nullptr;
@@ -53,7 +53,7 @@ PyObject *_wrap_fenk_size_entry_attach_label(PyObject *self, PyObject *args, PyO
   const char *text;
   int row, column;
   double alignment;
-  if (!PyArg_ParseTupleAndKeywords(args, kwargs, "siid:Fenk.SizeEntry.attach_label",
+  if (!pyfenk_parse(args, kwargs, "siid:Fenk.SizeEntry.attach_label",
                                    const_cast<char **>(kwlist), &text, &row, &column, &alignment))
     return nullptr;
   FenkSizeEntry *entry = size_entry(self);
@@ -67,7 +67,7 @@ PyObject *_wrap_fenk_size_entry_set_resolution(PyObject *self, PyObject *args, P
   static const char *kwlist[] = {"field", "resolution", "keep_size", nullptr};
   int field, keep_size;
   double resolution;
-  if (!PyArg_ParseTupleAndKeywords(args, kwargs, "idi:Fenk.SizeEntry.set_resolution",
+  if (!pyfenk_parse(args, kwargs, "idi:Fenk.SizeEntry.set_resolution",
                                    const_cast<char **>(kwlist), &field, &resolution, &keep_size))
     return nullptr;
   FenkSizeEntry *entry = size_entry(self);
@@ -90,7 +90,7 @@ PyObject *_wrap_fenk_size_entry_set_value_boundaries(PyObject *self, PyObject *a
 PyObject *_wrap_fenk_size_entry_get_value(PyObject *self, PyObject *args, PyObject *kwargs) {
   static const char *kwlist[] = {"field", nullptr};
   int field;
-  if (!PyArg_ParseTupleAndKeywords(args, kwargs, "i:Fenk.SizeEntry.get_value",
+  if (!pyfenk_parse(args, kwargs, "i:Fenk.SizeEntry.get_value",
                                    const_cast<char **>(kwlist), &field))
     return nullptr;
   FenkSizeEntry *entry = size_entry(self);
@@ -102,7 +102,7 @@ PyObject *_wrap_fenk_size_entry_set_value(PyObject *self, PyObject *args, PyObje
   static const char *kwlist[] = {"field", "value", nullptr};
   int field;
   double value;
-  if (!PyArg_ParseTupleAndKeywords(args, kwargs, "id:Fenk.SizeEntry.set_value",
+  if (!pyfenk_parse(args, kwargs, "id:Fenk.SizeEntry.set_value",
                                    const_cast<char **>(kwlist), &field, &value))
     return nullptr;
   FenkSizeEntry *entry = size_entry(self);
@@ -121,7 +121,7 @@ PyObject *_wrap_fenk_size_entry_set_refval_digits(PyObject *self, PyObject *args
                                                   PyObject *kwargs) {
   static const char *kwlist[] = {"field", "digits", nullptr};
   int field, digits;
-  if (!PyArg_ParseTupleAndKeywords(args, kwargs, "ii:Fenk.SizeEntry.set_refval_digits",
+  if (!pyfenk_parse(args, kwargs, "ii:Fenk.SizeEntry.set_refval_digits",
                                    const_cast<char **>(kwlist), &field, &digits))
     return nullptr;
   FenkSizeEntry *entry = size_entry(self);
@@ -133,7 +133,7 @@ PyObject *_wrap_fenk_size_entry_set_refval_digits(PyObject *self, PyObject *args
 PyObject *_wrap_fenk_size_entry_get_refval(PyObject *self, PyObject *args, PyObject *kwargs) {
   static const char *kwlist[] = {"field", nullptr};
   int field;
-  if (!PyArg_ParseTupleAndKeywords(args, kwargs, "i:Fenk.SizeEntry.get_refval",
+  if (!pyfenk_parse(args, kwargs, "i:Fenk.SizeEntry.get_refval",
                                    const_cast<char **>(kwlist), &field))
     return nullptr;
   FenkSizeEntry *entry = size_entry(self);
@@ -145,7 +145,7 @@ PyObject *_wrap_fenk_size_entry_set_refval(PyObject *self, PyObject *args, PyObj
   static const char *kwlist[] = {"field", "refval", nullptr};
   int field;
   double refval;
-  if (!PyArg_ParseTupleAndKeywords(args, kwargs, "id:Fenk.SizeEntry.set_refval",
+  if (!pyfenk_parse(args, kwargs, "id:Fenk.SizeEntry.set_refval",
                                    const_cast<char **>(kwlist), &field, &refval))
     return nullptr;
   FenkSizeEntry *entry = size_entry(self);
@@ -157,7 +157,7 @@ PyObject *_wrap_fenk_size_entry_set_refval(PyObject *self, PyObject *args, PyObj
 PyObject *_wrap_fenk_size_entry_show_unit_menu(PyObject *self, PyObject *args, PyObject *kwargs) {
   static const char *kwlist[] = {"show", nullptr};
   int show;
-  if (!PyArg_ParseTupleAndKeywords(args, kwargs, "i:Fenk.SizeEntry.show_unit_menu",
+  if (!pyfenk_parse(args, kwargs, "i:Fenk.SizeEntry.show_unit_menu",
                                    const_cast<char **>(kwlist), &show))
     return nullptr;
   FenkSizeEntry *entry = size_entry(self);
@@ -170,7 +170,7 @@ PyObject *_wrap_fenk_size_entry_set_pixel_digits(PyObject *self, PyObject *args,
                                                  PyObject *kwargs) {
   static const char *kwlist[] = {"digits", nullptr};
   int digits;
-  if (!PyArg_ParseTupleAndKeywords(args, kwargs, "i:Fenk.SizeEntry.set_pixel_digits",
+  if (!pyfenk_parse(args, kwargs, "i:Fenk.SizeEntry.set_pixel_digits",
                                    const_cast<char **>(kwlist), &digits))
     return nullptr;
   FenkSizeEntry *entry = size_entry(self);
@@ -190,7 +190,7 @@ PyObject *_wrap_fenk_size_entry_set_activates_default(PyObject *self, PyObject *
                                                       PyObject *kwargs) {
   static const char *kwlist[] = {"setting", nullptr};
   int setting;
-  if (!PyArg_ParseTupleAndKeywords(args, kwargs, "i:Fenk.SizeEntry.set_activates_default",
+  if (!pyfenk_parse(args, kwargs, "i:Fenk.SizeEntry.set_activates_default",
                                    const_cast<char **>(kwlist), &setting))
     return nullptr;
   FenkSizeEntry *entry = size_entry(self);
@@ -203,7 +203,7 @@ PyObject *_wrap_fenk_size_entry_get_help_widget(PyObject *self, PyObject *args,
                                                 PyObject *kwargs) {
   static const char *kwlist[] = {"field", nullptr};
   int field;
-  if (!PyArg_ParseTupleAndKeywords(args, kwargs, "i:Fenk.SizeEntry.get_help_widget",
+  if (!pyfenk_parse(args, kwargs, "i:Fenk.SizeEntry.get_help_widget",
                                    const_cast<char **>(kwlist), &field))
     return nullptr;
   FenkSizeEntry *entry = size_entry(self);
@@ -233,7 +233,7 @@ PyMethodDef _PyFenkSizeEntry_methods[] = {
 PyObject *_wrap_fenk_unit_menu_set_pixel_digits(PyObject *self, PyObject *args, PyObject *kwargs) {
   static const char *kwlist[] = {"digits", nullptr};
   int digits;
-  if (!PyArg_ParseTupleAndKeywords(args, kwargs, "i:Fenk.UnitMenu.set_pixel_digits",
+  if (!pyfenk_parse(args, kwargs, "i:Fenk.UnitMenu.set_pixel_digits",
                                    const_cast<char **>(kwlist), &digits))
     return nullptr;
   FenkUnitMenu *menu = unit_menu(self);
