@@ -110,13 +110,7 @@ int _wrap_fenk_int_combo_box_new(PyObject *self, PyObject *args, PyObject *kwarg
   auto *combo = pyfenk_cast<FenkIntComboBox>(self, FENK_TYPE_INT_COMBO_BOX);
   if (!combo) return -1;
   if (!add_pairs(combo, items, fenk_int_combo_box_append)) {
-    // No half-filled widget stays behind a failed constructor.
-    PyObject *type, *value, *traceback;
-    PyErr_Fetch(&type, &value, &traceback);
-    gtk_widget_destroy(GTK_WIDGET(combo));
-    // gi's own clear: drops its registration and its reference together.
-    if (PyGObject_Type.tp_clear) PyGObject_Type.tp_clear(self);
-    PyErr_Restore(type, value, traceback);
+    pyfenk_discard(self);  // no half-filled widget stays behind a failed constructor
     return -1;
   }
   return 0;

@@ -199,6 +199,16 @@ int pyfenk_adopt(PyObject *self, gpointer obj, const char *gtype_name) {
   return 0;
 }
 
+void pyfenk_discard(PyObject *self) {
+  PyObject *type, *value, *traceback;
+  PyErr_Fetch(&type, &value, &traceback);
+  if (GObject *obj = pygobject_get(self)) {
+    if (GTK_IS_WIDGET(obj)) gtk_widget_destroy(GTK_WIDGET(obj));
+    if (PyGObject_Type.tp_clear) PyGObject_Type.tp_clear(self);
+  }
+  PyErr_Restore(type, value, traceback);
+}
+
 int pygobject_no_constructor(PyObject *self, PyObject *, PyObject *) {
   char text[512];
   g_snprintf(text, sizeof text, "%s is an abstract widget", pyfenk_type_name(self));

@@ -232,6 +232,11 @@ int pyfenk_property_constructor(PyObject *self, PyObject *args, PyObject *kwargs
 // RuntimeError "could not create <gtype_name> object".
 int pyfenk_adopt(PyObject *self, gpointer obj, const char *gtype_name);
 
+// Undoes a construction that failed after the object was made: destroys a
+// widget, then gi's own clear unregisters the wrapper and drops its
+// reference, so self is left without a GObject. A pending exception stays.
+void pyfenk_discard(PyObject *self);
+
 // The constructor of the two abstract classes.
 int pygobject_no_constructor(PyObject *self, PyObject *args, PyObject *kwargs);
 

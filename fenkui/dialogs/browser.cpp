@@ -30,7 +30,7 @@ PyObject *_wrap_fenk_browser_add_search_types(PyObject *self, PyObject *args) {
 PyObject *_wrap_fenk_browser_set_widget(PyObject *self, PyObject *args, PyObject *kwargs) {
   static char *kwlist[] = {const_cast<char *>("widget"), nullptr};
   PyObject *py_widget;
-  if (!PyArg_ParseTupleAndKeywords(args, kwargs, "O!:Fenk.Browser.set_widget", kwlist,
+  if (!pyfenk_parse(args, kwargs, "O!:Fenk.Browser.set_widget", kwlist,
                                    _PyGtkWidget_Type, &py_widget))
     return nullptr;
   auto *widget = static_cast<GtkWidget *>(pyfenk_gobject_arg(py_widget, GTK_TYPE_WIDGET));
@@ -44,7 +44,7 @@ PyObject *_wrap_fenk_browser_set_widget(PyObject *self, PyObject *args, PyObject
 PyObject *_wrap_fenk_browser_show_message(PyObject *self, PyObject *args, PyObject *kwargs) {
   static char *kwlist[] = {const_cast<char *>("message"), nullptr};
   const char *message;
-  if (!PyArg_ParseTupleAndKeywords(args, kwargs, "s:Fenk.Browser.show_message", kwlist,
+  if (!pyfenk_parse(args, kwargs, "s:Fenk.Browser.show_message", kwlist,
                                    &message))
     return nullptr;
   auto *browser = pyfenk_cast<FenkBrowser>(self, FENK_TYPE_BROWSER);

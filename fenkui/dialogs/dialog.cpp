@@ -29,20 +29,6 @@ PyObject *optional_string(const char *text) {
   return PyUnicode_FromString(text);
 }
 
-// Undoes a construction that failed after the dialog was made: destroys it
-// and leaves self without a GObject. The pending exception survives.
-void discard_dialog(PyObject *self) {
-  PyObject *type, *value, *traceback;
-  PyErr_Fetch(&type, &value, &traceback);
-  if (GObject *dialog = pygobject_get(self)) {
-    gtk_widget_destroy(GTK_WIDGET(dialog));
-    // gi's own clear unregisters the wrapper and drops its reference (or its
-    // toggle reference), so the destroyed dialog is finalised now.
-    if (Py_TYPE(self)->tp_clear) Py_TYPE(self)->tp_clear(self);
-  }
-  PyErr_Restore(type, value, traceback);
-}
-
 // A button text: str, or bytes taken as UTF-8; new UTF-8 bytes or nullptr
 // with the conversion's exception.
 PyObject *button_text_utf8(PyObject *text) {
@@ -151,19 +137,19 @@ int pyfenk_dialog_add_buttons(PyObject *self, PyObject *buttons) {
     if (!PyUnicode_Check(text) && !PyBytes_Check(text)) {
       PyErr_SetString(PyExc_RuntimeError,
                       "first member of each text/response id pair must be a string");
-      discard_dialog(self);
+      pyfenk_discard(self);
       return -1;
     }
     if (!PyLong_Check(response)) {
       PyErr_SetString(PyExc_RuntimeError,
                       "second member of each text/response id pair must be a number");
-      discard_dialog(self);
+      pyfenk_discard(self);
       return -1;
     }
     PyRef utf8(button_text_utf8(text));
     gint32 response_id = 0;
     if (!utf8 || !pyfenk_int32_arg(response, "response id must be an int", &response_id)) {
-      discard_dialog(self);
+      pyfenk_discard(self);
       return -1;
     }
     fenk_dialog_add_button(dialog, PyBytes_AS_STRING(utf8.get()), response_id);
@@ -192,7 +178,7 @@ int _wrap_fenk_dialog_new(PyObject *self, PyObject *args, PyObject *kwargs) {
                            const_cast<char *>("buttons"),   nullptr};
   const char *title, *role, *help_id = nullptr;
   PyObject *py_parent = nullptr, *py_flags = nullptr, *help_func = nullptr, *buttons = nullptr;
-  if (!PyArg_ParseTupleAndKeywords(args, kwargs, "zz|OOOzO:fenkui.FenkDialog.__init__", kwlist,
+  if (!pyfenk_parse(args, kwargs, "zz|OOOzO:fenkui.FenkDialog.__init__", kwlist,
                                    &title, &role, &py_parent, &py_flags, &help_func, &help_id,
                                    &buttons))
     return -1;
@@ -246,7 +232,7 @@ PyObject *_wrap_fenk_dialog_add_button(PyObject *self, PyObject *args, PyObject 
                            nullptr};
   const char *text;
   int response_id;
-  if (!PyArg_ParseTupleAndKeywords(args, kwargs, "si:Fenk.Dialog.add_button", kwlist, &text,
+  if (!pyfenk_parse(args, kwargs, "si:Fenk.Dialog.add_button", kwlist, &text,
                                    &response_id))
     return nullptr;
   auto *dialog = pyfenk_cast<FenkDialog>(self, FENK_TYPE_DIALOG);

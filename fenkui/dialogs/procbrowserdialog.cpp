@@ -27,7 +27,7 @@ int _wrap_fenk_proc_browser_dialog_new(PyObject *self, PyObject *args, PyObject 
                            const_cast<char *>("buttons"),   nullptr};
   const char *title, *role, *help_id = nullptr;
   PyObject *help_func = nullptr, *buttons = nullptr;
-  if (!PyArg_ParseTupleAndKeywords(args, kwargs, "zz|OzO:fenkui.FenkProcBrowserDialog.__init__",
+  if (!pyfenk_parse(args, kwargs, "zz|OzO:fenkui.FenkProcBrowserDialog.__init__",
                                    kwlist, &title, &role, &help_func, &help_id, &buttons))
     return -1;
   if (!pyfenk_dialog_buttons_arg(buttons)) return -1;
