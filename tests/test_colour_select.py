@@ -176,6 +176,20 @@ class TestColorSelector:
         scales.color_changed()
         assert len(seen) == 1
 
+    def test_colour_kept_from_the_signal_is_the_callers_own(self):
+        scales = new_scales()
+        kept = []
+        scales.connect("color-changed", lambda s, rgb, hsv: kept.append((rgb, hsv)))
+        spins = [w for w in descendants(scales) if isinstance(w, Gtk.SpinButton)]
+        spins[3].set_value(255)
+        first = rgb_tuple(kept[0][0])
+        spins[4].set_value(0)  # a second emission must not change the first value
+        scales.destroy()
+        del scales, spins
+        gc.collect()
+        assert rgb_tuple(kept[0][0]) == first
+        assert isinstance(kept[0][1], fenkcolor.HSV)
+
     def test_channel_toggle_emits_channel(self):
         scales = new_scales()
         seen = []

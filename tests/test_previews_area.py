@@ -149,7 +149,7 @@ def test_geometry_results_are_pairs_of_ints(preview, method, args):
     assert all(type(value) is int for value in result)
 
 
-def test_transform_maps_bounds_and_keywords_match_positions(toplevel):
+def test_transform_maps_bounds_and_keywords_match_positions():
     preview = fenkui.Preview()
     preview.set_bounds(10, 20, 50, 60)
     assert preview.get_position() == (10, 20)

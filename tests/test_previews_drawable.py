@@ -27,6 +27,7 @@ def test_handle_slot_is_filled_once_for_two_previews(make_layer, cls):
     assert fenk.live_object_count() == before + 1  # one handle made
     second = cls(drawable=layer)
     assert fenk.live_object_count() == before + 1  # and reused
+    assert first is not second
 
 
 @pytest.mark.parametrize("cls", DRAWABLE_PREVIEWS)
@@ -170,9 +171,16 @@ def test_aspect_preview_fits_the_drawable(toplevel, make_layer):
     assert preview.transform(100, 40) == (50, 20)
 
 
-GREY = lambda x, y: bytes((x * 10,))  # noqa: E731
-GREY_ALPHA = lambda x, y: bytes((200, 255 if x < 4 else 0))  # noqa: E731
-INDEXED = lambda x, y: bytes((x % 6,))  # noqa: E731
+def GREY(x, y):
+    return bytes((x * 10,))
+
+
+def GREY_ALPHA(x, y):
+    return bytes((200, 255 if x < 4 else 0))
+
+
+def INDEXED(x, y):
+    return bytes((x % 6,))
 
 
 @pytest.mark.parametrize("layer_type, pixel, x, expected", [

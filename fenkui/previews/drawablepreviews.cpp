@@ -56,7 +56,7 @@ int _wrap_fenk_aspect_preview_new(PyObject *self, PyObject *args, PyObject *kwar
   if (pyfenk_has_gobject(self)) return 0;  // made in C: nothing to keep
   static const char *kwlist[] = {"drawable", nullptr};
   PyObject *drawable;
-  if (!PyArg_ParseTupleAndKeywords(args, kwargs, "O!|:FenkAspectPreview.__init__",
+  if (!pyfenk_parse(args, kwargs, "O!|:FenkAspectPreview.__init__",
                                    const_cast<char **>(kwlist), pyfenk_drawable_type(), &drawable))
     return -1;
   // Held by a "destroy" handler: released when the widget is destroyed.
@@ -69,7 +69,7 @@ static PyObject *_wrap_fenk_scrolled_preview_set_position(PyObject *self, PyObje
                                                           PyObject *kwargs) {
   static const char *kwlist[] = {"x", "y", nullptr};
   int x, y;
-  if (!PyArg_ParseTupleAndKeywords(args, kwargs, "ii:Fenk.ScrolledPreview.set_position",
+  if (!pyfenk_parse(args, kwargs, "ii:Fenk.ScrolledPreview.set_position",
                                    const_cast<char **>(kwlist), &x, &y))
     return nullptr;
   auto *preview = pyfenk_cast<FenkScrolledPreview>(self, FENK_TYPE_SCROLLED_PREVIEW);
@@ -82,7 +82,7 @@ static PyObject *_wrap_fenk_scrolled_preview_set_policy(PyObject *self, PyObject
                                                         PyObject *kwargs) {
   static const char *kwlist[] = {"hscrollbar_policy", "vscrollbar_policy", nullptr};
   PyObject *py_hpolicy, *py_vpolicy;
-  if (!PyArg_ParseTupleAndKeywords(args, kwargs, "OO:Fenk.ScrolledPreview.set_policy",
+  if (!pyfenk_parse(args, kwargs, "OO:Fenk.ScrolledPreview.set_policy",
                                    const_cast<char **>(kwlist), &py_hpolicy, &py_vpolicy))
     return nullptr;
   gint hpolicy, vpolicy;
@@ -123,7 +123,7 @@ int _wrap_fenk_drawable_preview_new(PyObject *self, PyObject *args, PyObject *kw
   if (pyfenk_has_gobject(self)) return 0;  // made in C: nothing to keep
   static const char *kwlist[] = {"drawable", nullptr};
   PyObject *drawable;
-  if (!PyArg_ParseTupleAndKeywords(args, kwargs, "O!|:FenkDrawablePreview.__init__",
+  if (!pyfenk_parse(args, kwargs, "O!|:FenkDrawablePreview.__init__",
                                    const_cast<char **>(kwlist), pyfenk_drawable_type(), &drawable))
     return -1;
   return construct_drawable_preview(self, drawable, nullptr, drawable_preview_key);
@@ -150,7 +150,7 @@ PYFENK_PLAIN_CONSTRUCTOR(_wrap_fenk_zoom_model_new, ":fenkui.ZoomModel.__init__"
 static PyObject *_wrap_fenk_zoom_model_set_range(PyObject *self, PyObject *args, PyObject *kwargs) {
   static const char *kwlist[] = {"min", "max", nullptr};
   double min, max;
-  if (!PyArg_ParseTupleAndKeywords(args, kwargs, "dd:Fenk.ZoomModel.set_range",
+  if (!pyfenk_parse(args, kwargs, "dd:Fenk.ZoomModel.set_range",
                                    const_cast<char **>(kwlist), &min, &max))
     return nullptr;
   auto *model = pyfenk_cast<FenkZoomModel>(self, FENK_TYPE_ZOOM_MODEL);
@@ -163,7 +163,7 @@ static PyObject *_wrap_fenk_zoom_model_zoom(PyObject *self, PyObject *args, PyOb
   static const char *kwlist[] = {"zoom_type", "scale", nullptr};
   PyObject *py_zoom_type;
   double scale;
-  if (!PyArg_ParseTupleAndKeywords(args, kwargs, "Od:Fenk.ZoomModel.zoom", const_cast<char **>(kwlist),
+  if (!pyfenk_parse(args, kwargs, "Od:Fenk.ZoomModel.zoom", const_cast<char **>(kwlist),
                                    &py_zoom_type, &scale))
     return nullptr;
   gint zoom_type;
@@ -199,7 +199,7 @@ PyObject *_wrap_fenk_zoom_model_zoom_step(PyObject *, PyObject *args, PyObject *
   static const char *kwlist[] = {"zoom_type", "scale", nullptr};
   PyObject *py_zoom_type;
   double scale;
-  if (!PyArg_ParseTupleAndKeywords(args, kwargs, "Od:fenk_zoom_model_zoom_step",
+  if (!pyfenk_parse(args, kwargs, "Od:fenk_zoom_model_zoom_step",
                                    const_cast<char **>(kwlist), &py_zoom_type, &scale))
     return nullptr;
   gint zoom_type;
@@ -213,7 +213,7 @@ int _wrap_fenk_zoom_preview_new(PyObject *self, PyObject *args, PyObject *kwargs
   if (pyfenk_has_gobject(self)) return 0;
   static const char *kwlist[] = {"drawable", "model", nullptr};
   PyObject *drawable, *model = nullptr;
-  if (!PyArg_ParseTupleAndKeywords(args, kwargs, "O!|O!:FenkZoomPreview.__init__",
+  if (!pyfenk_parse(args, kwargs, "O!|O!:FenkZoomPreview.__init__",
                                    const_cast<char **>(kwlist), pyfenk_drawable_type(), &drawable,
                                    PyFenkZoomModel_Type, &model))
     return -1;

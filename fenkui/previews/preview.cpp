@@ -24,7 +24,7 @@ PyObject *pair(gint first, gint second) { return Py_BuildValue("(ii)", first, se
 static PyObject *_wrap_fenk_preview_set_update(PyObject *self, PyObject *args, PyObject *kwargs) {
   static const char *kwlist[] = {"update", nullptr};
   int update;
-  if (!PyArg_ParseTupleAndKeywords(args, kwargs, "i:Fenk.Preview.set_update",
+  if (!pyfenk_parse(args, kwargs, "i:Fenk.Preview.set_update",
                                    const_cast<char **>(kwlist), &update))
     return nullptr;
   auto *preview = pyfenk_cast<FenkPreview>(self, FENK_TYPE_PREVIEW);
@@ -42,7 +42,7 @@ static PyObject *_wrap_fenk_preview_get_update(PyObject *self, PyObject *) {
 static PyObject *_wrap_fenk_preview_set_bounds(PyObject *self, PyObject *args, PyObject *kwargs) {
   static const char *kwlist[] = {"xmin", "ymin", "xmax", "ymax", nullptr};
   int xmin, ymin, xmax, ymax;
-  if (!PyArg_ParseTupleAndKeywords(args, kwargs, "iiii:Fenk.Preview.set_bounds",
+  if (!pyfenk_parse(args, kwargs, "iiii:Fenk.Preview.set_bounds",
                                    const_cast<char **>(kwlist), &xmin, &ymin, &xmax, &ymax))
     return nullptr;
   auto *preview = pyfenk_cast<FenkPreview>(self, FENK_TYPE_PREVIEW);
@@ -70,7 +70,7 @@ static PyObject *_wrap_fenk_preview_get_size(PyObject *self, PyObject *) {
 static PyObject *_wrap_fenk_preview_transform(PyObject *self, PyObject *args, PyObject *kwargs) {
   static const char *kwlist[] = {"x", "y", nullptr};
   int x, y;
-  if (!PyArg_ParseTupleAndKeywords(args, kwargs, "ii:FenkPreview.transform",
+  if (!pyfenk_parse(args, kwargs, "ii:FenkPreview.transform",
                                    const_cast<char **>(kwlist), &x, &y))
     return nullptr;
   auto *preview = pyfenk_cast<FenkPreview>(self, FENK_TYPE_PREVIEW);
@@ -83,7 +83,7 @@ static PyObject *_wrap_fenk_preview_transform(PyObject *self, PyObject *args, Py
 static PyObject *_wrap_fenk_preview_untransform(PyObject *self, PyObject *args, PyObject *kwargs) {
   static const char *kwlist[] = {"x", "y", nullptr};
   int x, y;
-  if (!PyArg_ParseTupleAndKeywords(args, kwargs, "ii:FenkPreview.untransform",
+  if (!pyfenk_parse(args, kwargs, "ii:FenkPreview.untransform",
                                    const_cast<char **>(kwlist), &x, &y))
     return nullptr;
   auto *preview = pyfenk_cast<FenkPreview>(self, FENK_TYPE_PREVIEW);
@@ -131,7 +131,7 @@ static PyObject *_wrap_fenk_preview_draw_buffer(PyObject *self, PyObject *args, 
   static const char *kwlist[] = {"buffer", "rowstride", nullptr};
   BufferView buffer;
   int rowstride;
-  if (!PyArg_ParseTupleAndKeywords(args, kwargs, "y*i:Fenk.Preview.draw_buffer",
+  if (!pyfenk_parse(args, kwargs, "y*i:Fenk.Preview.draw_buffer",
                                    const_cast<char **>(kwlist), &buffer.view, &rowstride))
     return nullptr;
   auto *preview = pyfenk_cast<FenkPreview>(self, FENK_TYPE_PREVIEW);
@@ -152,7 +152,7 @@ static PyObject *_wrap_fenk_preview_set_default_cursor(PyObject *self, PyObject 
                                                        PyObject *kwargs) {
   static const char *kwlist[] = {"cursor", nullptr};
   PyObject *py_cursor;
-  if (!PyArg_ParseTupleAndKeywords(args, kwargs, "O:Fenk.Preview.set_default_cursor",
+  if (!pyfenk_parse(args, kwargs, "O:Fenk.Preview.set_default_cursor",
                                    const_cast<char **>(kwlist), &py_cursor))
     return nullptr;
   // A GdkCursor is a GObject here: a Gdk.Cursor wrapper that holds one.
@@ -198,7 +198,7 @@ static PyObject *_wrap_fenk_preview_area_fill(PyObject *self, PyObject *args, Py
   static const char *kwlist[] = {"x", "y", "width", "height", "red", "green", "blue", nullptr};
   int x, y, width, height;
   char red, green, blue;
-  if (!PyArg_ParseTupleAndKeywords(args, kwargs, "iiiiccc:Fenk.PreviewArea.fill",
+  if (!pyfenk_parse(args, kwargs, "iiiiccc:Fenk.PreviewArea.fill",
                                    const_cast<char **>(kwlist), &x, &y, &width, &height, &red,
                                    &green, &blue))
     return nullptr;
@@ -213,7 +213,7 @@ static PyObject *_wrap_fenk_preview_area_fill(PyObject *self, PyObject *args, Py
 static PyObject *_wrap_fenk_preview_area_set_offsets(PyObject *self, PyObject *args, PyObject *kwargs) {
   static const char *kwlist[] = {"x", "y", nullptr};
   int x, y;
-  if (!PyArg_ParseTupleAndKeywords(args, kwargs, "ii:Fenk.PreviewArea.set_offsets",
+  if (!pyfenk_parse(args, kwargs, "ii:Fenk.PreviewArea.set_offsets",
                                    const_cast<char **>(kwlist), &x, &y))
     return nullptr;
   auto *area = pyfenk_cast<FenkPreviewArea>(self, FENK_TYPE_PREVIEW_AREA);
@@ -226,7 +226,7 @@ static PyObject *_wrap_fenk_preview_area_set_colormap(PyObject *self, PyObject *
   static const char *kwlist[] = {"colormap", "num_colors", nullptr};
   BufferView colormap;
   int num_colors;
-  if (!PyArg_ParseTupleAndKeywords(args, kwargs, "y*i:Fenk.PreviewArea.set_colormap",
+  if (!pyfenk_parse(args, kwargs, "y*i:Fenk.PreviewArea.set_colormap",
                                    const_cast<char **>(kwlist), &colormap.view, &num_colors))
     return nullptr;
   auto *area = pyfenk_cast<FenkPreviewArea>(self, FENK_TYPE_PREVIEW_AREA);
@@ -248,7 +248,7 @@ static PyObject *_wrap_fenk_preview_area_set_colormap(PyObject *self, PyObject *
 static PyObject *_wrap_fenk_preview_area_set_max_size(PyObject *self, PyObject *args, PyObject *kwargs) {
   static const char *kwlist[] = {"width", "height", nullptr};
   int width, height;
-  if (!PyArg_ParseTupleAndKeywords(args, kwargs, "ii:Fenk.PreviewArea.set_max_size",
+  if (!pyfenk_parse(args, kwargs, "ii:Fenk.PreviewArea.set_max_size",
                                    const_cast<char **>(kwlist), &width, &height))
     return nullptr;
   auto *area = pyfenk_cast<FenkPreviewArea>(self, FENK_TYPE_PREVIEW_AREA);
@@ -260,7 +260,7 @@ static PyObject *_wrap_fenk_preview_area_set_max_size(PyObject *self, PyObject *
 static PyObject *_wrap_fenk_preview_area_menu_popup(PyObject *self, PyObject *args, PyObject *kwargs) {
   static const char *kwlist[] = {"event", nullptr};
   PyObject *py_event;
-  if (!PyArg_ParseTupleAndKeywords(args, kwargs, "O:Fenk.PreviewArea.menu_popup",
+  if (!pyfenk_parse(args, kwargs, "O:Fenk.PreviewArea.menu_popup",
                                    const_cast<char **>(kwlist), &py_event))
     return nullptr;
   gpointer event = nullptr;

@@ -245,6 +245,29 @@ PyObject *wrap_hsv(const FenkHSV *hsv) { return wrap_record(&PyFenkHSV_Type, FEN
 
 void *fenkcolor_api[PYFENKCOLOR_API_SIZE];
 
+// GValues that GLib hands to Python (signal arguments, property reads) are
+// copied into a record of Python's own: gi would otherwise wrap the value's
+// pointer without owning it, and a colour kept from a signal would dangle.
+PyObject *rgb_from_value(const GValue *value) {
+  auto *rgb = static_cast<const FenkRGB *>(g_value_get_boxed(value));
+  if (!rgb) Py_RETURN_NONE;
+  return wrap_rgb(rgb);
+}
+PyObject *hsv_from_value(const GValue *value) {
+  auto *hsv = static_cast<const FenkHSV *>(g_value_get_boxed(value));
+  if (!hsv) Py_RETURN_NONE;
+  return wrap_hsv(hsv);
+}
+int colour_to_value(GValue *value, PyObject *obj) {
+  if (obj == Py_None) {
+    g_value_set_boxed(value, nullptr);
+    return 0;
+  }
+  if (!pyg_boxed_check(obj, G_VALUE_TYPE(value)) || !pyg_boxed_get_ptr(obj)) return -1;
+  g_value_set_boxed(value, pyg_boxed_get_ptr(obj));
+  return 0;
+}
+
 void setup_type(PyTypeObject *type, const char *name, const char *doc, newfunc new_fn,
                 initproc init, reprfunc repr, richcmpfunc compare, PyMethodDef *methods,
                 PyGetSetDef *getset) {
@@ -285,6 +308,9 @@ PyMODINIT_FUNC PyInit_fenkcolor(void) {
     Py_DECREF(module);
     return nullptr;
   }
+
+  pyg_register_gtype_custom(FENK_TYPE_RGB, rgb_from_value, colour_to_value);
+  pyg_register_gtype_custom(FENK_TYPE_HSV, hsv_from_value, colour_to_value);
 
   fenkcolor_api[PYFENKCOLOR_API_RGB_TYPE] = &PyFenkRGB_Type;
   fenkcolor_api[PYFENKCOLOR_API_WRAP_RGB] = reinterpret_cast<void *>(static_cast<PyFenkWrapRGB>(wrap_rgb));

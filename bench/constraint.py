@@ -1,0 +1,75 @@
+"""Figure 4, constraint filtering: fenkui.ImageComboBox(constraint) over
+10,000 open images against a plain Python loop that calls the same
+constraint on the images' objects.
+
+The constraint asks what a plug-in would ask (the image's width). One image
+in 100 passes: the combo box gets 100 rows and the figure is mostly the
+filtering; that row carries the goal. Two more rows show the parts: a
+constraint that passes none (the bridge alone) and one that passes one image
+in 10 (1,000 rows: what the rows cost).
+"""
+import gc
+import time
+
+import fenk
+import fenkui
+
+from timing import Row
+
+N_IMAGES = 10_000
+GOAL = 1.5
+
+
+def width_of(index):
+    # 3 for one image in 100, 2 for one in 10, 1 for the rest.
+    return 1 + (index % 10 == 0) + (index % 100 == 0)
+
+
+def ms(seconds):
+    return f"{seconds * 1e3:.2f} ms"
+
+
+def run(quick):
+    rounds = 3 if quick else 7
+    images = [fenk.Image(width_of(i), 1) for i in range(N_IMAGES)]
+    try:
+        return measure(images, rounds)
+    finally:
+        for image in images:
+            image.delete()
+
+
+def measure(images, rounds):
+    cases = [("1 in 100", 3), ("none", 4), ("1 in 10", 2)]
+    constraints = {name: (lambda image, least=least: image.width >= least)
+                   for name, least in cases}
+    best_combo = {name: float("inf") for name, _ in cases}
+    best_loop = dict(best_combo)
+    rows_made = {}
+    gc.disable()
+    try:
+        for _ in range(rounds):
+            for name, _ in cases:
+                constraint = constraints[name]
+                start = time.perf_counter()
+                combo = fenkui.ImageComboBox(constraint)
+                best_combo[name] = min(best_combo[name], time.perf_counter() - start)
+                rows_made[name] = len(combo.get_model())
+                combo.destroy()
+                start = time.perf_counter()
+                passed = [image for image in images if constraint(image)]
+                best_loop[name] = min(best_loop[name], time.perf_counter() - start)
+                assert len(passed) == rows_made[name], (name, len(passed), rows_made[name])
+    finally:
+        gc.enable()
+
+    rows = []
+    for name, _ in cases:
+        ratio = best_combo[name] / best_loop[name]
+        with_goal = name == "1 in 100"
+        rows.append(Row("4 constraint",
+                        f"ImageComboBox, {N_IMAGES:,} images, {rows_made[name]:,} pass",
+                        ms(best_combo[name]), "Python loop, same constraint",
+                        ms(best_loop[name]), ratio, f"<= {GOAL}" if with_goal else "-",
+                        ratio <= GOAL if with_goal else None))
+    return rows
