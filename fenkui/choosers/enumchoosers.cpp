@@ -50,7 +50,7 @@ int _wrap_fenk_enum_label_new(PyObject *self, PyObject *args, PyObject *kwargs) 
   PyObject *py_type = nullptr;
   int value = 0;
   if (!pyfenk_parse(args, kwargs, "Oi:fenkui.FenkEnumLabel.__init__",
-                                   const_cast<char **>(kwlist), &py_type, &value))
+                    const_cast<char **>(kwlist), &py_type, &value))
     return -1;
   GType enum_type = enum_class_type_arg(py_type);
   if (!enum_type) return -1;
@@ -69,7 +69,7 @@ PyObject *_wrap_fenk_enum_label_set_value(PyObject *self, PyObject *args, PyObje
   static const char *kwlist[] = {"value", nullptr};
   int value = 0;
   if (!pyfenk_parse(args, kwargs, "i:Fenk.EnumLabel.set_value",
-                                   const_cast<char **>(kwlist), &value))
+                    const_cast<char **>(kwlist), &value))
     return nullptr;
   auto *label = pyfenk_cast<FenkEnumLabel>(self, FENK_TYPE_ENUM_LABEL);
   if (!label) return nullptr;
@@ -87,7 +87,7 @@ int _wrap_fenk_enum_combo_box_new(PyObject *self, PyObject *args, PyObject *kwar
   static const char *kwlist[] = {"enum_type", nullptr};
   PyObject *py_type = nullptr;
   if (!pyfenk_parse(args, kwargs, "O:Fenk.EnumComboBox.__init__",
-                                   const_cast<char **>(kwlist), &py_type))
+                    const_cast<char **>(kwlist), &py_type))
     return -1;
   bool is_enum = false;
   GType enum_type = enum_type_arg(py_type, &is_enum);
@@ -102,7 +102,7 @@ PyObject *_wrap_fenk_enum_combo_box_set_stock_prefix(PyObject *self, PyObject *a
   static const char *kwlist[] = {"stock_prefix", nullptr};
   const char *prefix = nullptr;
   if (!pyfenk_parse(args, kwargs, "s:Fenk.EnumComboBox.set_stock_prefix",
-                                   const_cast<char **>(kwlist), &prefix))
+                    const_cast<char **>(kwlist), &prefix))
     return nullptr;
   auto *combo = pyfenk_cast<FenkEnumComboBox>(self, FENK_TYPE_ENUM_COMBO_BOX);
   if (!combo) return nullptr;
@@ -121,8 +121,8 @@ int _wrap_fenk_enum_store_new(PyObject *self, PyObject *args, PyObject *kwargs) 
   static const char *kwlist[] = {"enum_type", "minimum", "maximum", nullptr};
   PyObject *py_type = nullptr, *py_minimum = nullptr, *py_maximum = nullptr;
   if (!pyfenk_parse(args, kwargs, "O|O!O!:FenkEnumStore.__init__",
-                                   const_cast<char **>(kwlist), &py_type, &PyLong_Type, &py_minimum,
-                                   &PyLong_Type, &py_maximum))
+                    const_cast<char **>(kwlist), &py_type, &PyLong_Type, &py_minimum,
+                    &PyLong_Type, &py_maximum))
     return -1;
   GType enum_type = enum_class_type_arg(py_type);
   if (!enum_type) return -1;
@@ -144,7 +144,7 @@ PyObject *_wrap_fenk_enum_store_set_stock_prefix(PyObject *self, PyObject *args,
   static const char *kwlist[] = {"stock_prefix", nullptr};
   const char *prefix = nullptr;
   if (!pyfenk_parse(args, kwargs, "s:Fenk.EnumStore.set_stock_prefix",
-                                   const_cast<char **>(kwlist), &prefix))
+                    const_cast<char **>(kwlist), &prefix))
     return nullptr;
   auto *store = pyfenk_cast<FenkEnumStore>(self, FENK_TYPE_ENUM_STORE);
   if (!store) return nullptr;
@@ -163,7 +163,7 @@ PyObject *_wrap_fenk_enum_combo_box_new_with_model(PyObject *, PyObject *args, P
   static const char *kwlist[] = {"enum_store", nullptr};
   PyObject *py_store = nullptr;
   if (!pyfenk_parse(args, kwargs, "O!:fenk_enum_combo_box_new_with_model",
-                                   const_cast<char **>(kwlist), PyFenkEnumStore_Type, &py_store))
+                    const_cast<char **>(kwlist), PyFenkEnumStore_Type, &py_store))
     return nullptr;
   auto *store = static_cast<FenkEnumStore *>(pyfenk_gobject_arg(py_store, FENK_TYPE_ENUM_STORE));
   if (!store) return nullptr;
@@ -175,7 +175,7 @@ PyObject *_wrap_fenk_enum_store_new_with_range(PyObject *, PyObject *args, PyObj
   PyObject *py_type = nullptr;
   int minimum = 0, maximum = 0;
   if (!pyfenk_parse(args, kwargs, "Oii:fenk_enum_store_new_with_range",
-                                   const_cast<char **>(kwlist), &py_type, &minimum, &maximum))
+                    const_cast<char **>(kwlist), &py_type, &minimum, &maximum))
     return nullptr;
   bool is_enum = false;
   GType enum_type = enum_type_arg(py_type, &is_enum);
@@ -193,7 +193,7 @@ PyObject *_wrap_fenk_string_combo_box_set_active(PyObject *self, PyObject *args,
   static const char *kwlist[] = {"id", nullptr};
   const char *id = nullptr;
   if (!pyfenk_parse(args, kwargs, "s:Fenk.StringComboBox.set_active",
-                                   const_cast<char **>(kwlist), &id))
+                    const_cast<char **>(kwlist), &id))
     return nullptr;
   auto *combo = pyfenk_cast<FenkStringComboBox>(self, FENK_TYPE_STRING_COMBO_BOX);
   if (!combo) return nullptr;

@@ -103,7 +103,7 @@ int _wrap_fenk_int_combo_box_new(PyObject *self, PyObject *args, PyObject *kwarg
   static const char *kwlist[] = {"items", nullptr};
   PyObject *items = nullptr;
   if (!pyfenk_parse(args, kwargs, "|O:fenkui.IntComboBox.__init__",
-                                   const_cast<char **>(kwlist), &items))
+                    const_cast<char **>(kwlist), &items))
     return -1;
   if (!check_items_shape(items)) return -1;
   if (pyfenk_construct(self, nullptr, 0) < 0) return -1;
@@ -128,7 +128,7 @@ PyObject *_wrap_fenk_int_combo_box_set_active(PyObject *self, PyObject *args, Py
   static const char *kwlist[] = {"value", nullptr};
   int value = 0;
   if (!pyfenk_parse(args, kwargs, "i:FenkIntComboBox.set_active",
-                                   const_cast<char **>(kwlist), &value))
+                    const_cast<char **>(kwlist), &value))
     return nullptr;
   auto *combo = pyfenk_cast<FenkIntComboBox>(self, FENK_TYPE_INT_COMBO_BOX);
   if (!combo) return nullptr;
@@ -151,7 +151,7 @@ PyObject *_wrap_fenk_int_combo_box_set_sensitivity(PyObject *self, PyObject *arg
   static const char *kwlist[] = {"sensitivity_func", "user_data", nullptr};
   PyObject *func = nullptr, *user_data = nullptr;
   if (!pyfenk_parse(args, kwargs, "O|O:FenkIntComboBox.set_sensitivity",
-                                   const_cast<char **>(kwlist), &func, &user_data))
+                    const_cast<char **>(kwlist), &func, &user_data))
     return nullptr;
   if (!PyCallable_Check(func)) {
     PyErr_SetString(PyExc_TypeError, "first argument must be callable.");
@@ -183,7 +183,7 @@ PyObject *_wrap_fenk_int_store_lookup_by_value(PyObject *self, PyObject *args, P
   static const char *kwlist[] = {"value", nullptr};
   int value = 0;
   if (!pyfenk_parse(args, kwargs, "i:FenkIntStore.fenk_int_store_lookup_by_value",
-                                   const_cast<char **>(kwlist), &value))
+                    const_cast<char **>(kwlist), &value))
     return nullptr;
   auto *model = pyfenk_cast<GtkTreeModel>(self, GTK_TYPE_TREE_MODEL);
   if (!model) return nullptr;

@@ -96,7 +96,7 @@ int construct(PyObject *self, PyObject *args, PyObject *kwargs, const char *form
   static const char *kwlist[] = {"constraint", "data", nullptr};
   PyObject *constraint = nullptr, *data = nullptr;
   if (!pyfenk_parse(args, kwargs, format, const_cast<char **>(kwlist), &constraint,
-                                   &data))
+                    &data))
     return -1;
   if (pyfenk_has_gobject(self)) return 0;
   GtkWidget *widget = nullptr;
@@ -138,7 +138,7 @@ PyObject *set_active(PyObject *self, PyObject *args, PyObject *kwargs, const cha
   const char *kwlist[] = {keyword, nullptr};
   PyObject *item = nullptr;
   if (!pyfenk_parse(args, kwargs, format, const_cast<char **>(kwlist), item_type,
-                                   &item))
+                    &item))
     return nullptr;
   gint32 id = pyfenk_item_id(item);
   auto *combo = pyfenk_cast<FenkIntComboBox>(self, FENK_TYPE_INT_COMBO_BOX);

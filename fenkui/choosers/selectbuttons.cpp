@@ -95,7 +95,7 @@ PyObject *_wrap_fenk_brush_select_button_set_brush(PyObject *self, PyObject *arg
   int spacing = 0;
   PyObject *py_mode = nullptr;
   if (!pyfenk_parse(args, kwargs, "sdiO:Fenk.BrushSelectButton.set_brush",
-                                   const_cast<char **>(kwlist), &name, &opacity, &spacing, &py_mode))
+                    const_cast<char **>(kwlist), &name, &opacity, &spacing, &py_mode))
     return nullptr;
   gint paint_mode = 0;
   if (!pyfenk_enum_arg(fenk_layer_mode_effects_get_type(), py_mode, &paint_mode)) return nullptr;
@@ -118,7 +118,7 @@ PyObject *_wrap_fenk_pattern_select_destroy(PyObject *, PyObject *args, PyObject
   static const char *kwlist[] = {"pattern_callback", nullptr};
   const char *callback = nullptr;
   if (!pyfenk_parse(args, kwargs, "s:fenk_pattern_select_destroy",
-                                   const_cast<char **>(kwlist), &callback))
+                    const_cast<char **>(kwlist), &callback))
     return nullptr;
   fenk_pattern_select_destroy(callback);
   return pyfenk_none();

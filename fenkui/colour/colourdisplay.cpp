@@ -49,7 +49,7 @@ const char *convert_keywords[] = {"buf", "width", "height", "bpp", "bpl", nullpt
 bool parse_convert(PyObject *args, PyObject *kwargs, const char *format, BufferView &buf,
                    int *width, int *height, int *bpp, int *bpl) {
   return pyfenk_parse(args, kwargs, format, pyfenk_keywords(convert_keywords),
-                                     &buf.view, width, height, bpp, bpl) &&
+                      &buf.view, width, height, bpp, bpl) &&
          check_pixels(buf.view, *width, *height, *bpp, *bpl);
 }
 
@@ -115,7 +115,7 @@ static PyObject *_wrap_fenk_color_display_set_enabled(PyObject *self, PyObject *
   static const char *kwlist[] = {"enabled", nullptr};
   int enabled;
   if (!pyfenk_parse(args, kwargs, "i:Fenk.ColorDisplay.set_enabled",
-                                   pyfenk_keywords(kwlist), &enabled))
+                    pyfenk_keywords(kwlist), &enabled))
     return nullptr;
   auto *display = display_of(self);
   if (!display) return nullptr;
@@ -167,7 +167,7 @@ static PyObject *stack_display_op(PyObject *self, PyObject *args, PyObject *kwar
   static const char *kwlist[] = {"display", nullptr};
   PyObject *py_display;
   if (!pyfenk_parse(args, kwargs, format, pyfenk_keywords(kwlist),
-                                   PyFenkColorDisplay_Type, &py_display))
+                    PyFenkColorDisplay_Type, &py_display))
     return nullptr;
   auto *display =
       static_cast<FenkColorDisplay *>(pyfenk_gobject_arg(py_display, FENK_TYPE_COLOR_DISPLAY));
@@ -242,7 +242,7 @@ static PyObject *combo_profile_op(PyObject *self, PyObject *args, PyObject *kwar
   static const char *kwlist[] = {"filename", "label", nullptr};
   const char *filename, *label;
   if (!pyfenk_parse(args, kwargs, format, pyfenk_keywords(kwlist), &filename,
-                                   &label))
+                    &label))
     return nullptr;
   auto *combo = combo_of(self);
   if (!combo) return nullptr;
@@ -284,7 +284,7 @@ static PyObject *_wrap_fenk_color_profile_store_add(PyObject *self, PyObject *ar
   static const char *kwlist[] = {"filename", "label", nullptr};
   const char *filename, *label;
   if (!pyfenk_parse(args, kwargs, "ss:Fenk.ColorProfileStore.add",
-                                   pyfenk_keywords(kwlist), &filename, &label))
+                    pyfenk_keywords(kwlist), &filename, &label))
     return nullptr;
   auto *store = pyfenk_cast<FenkColorProfileStore>(self, FENK_TYPE_COLOR_PROFILE_STORE);
   if (!store) return nullptr;

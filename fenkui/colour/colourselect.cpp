@@ -20,7 +20,7 @@ int _wrap_fenk_color_scale_new(PyObject *self, PyObject *args, PyObject *kwargs)
   static const char *kwlist[] = {"orientation", "channel", nullptr};
   PyObject *py_orientation, *py_channel;
   if (!pyfenk_parse(args, kwargs, "OO:fenkui.ColorScale.__init__",
-                                   pyfenk_keywords(kwlist), &py_orientation, &py_channel))
+                    pyfenk_keywords(kwlist), &py_orientation, &py_channel))
     return -1;
   gint orientation, channel;
   if (!pyfenk_enum_arg(GTK_TYPE_ORIENTATION, py_orientation, &orientation) ||
@@ -41,7 +41,7 @@ static PyObject *_wrap_fenk_color_scale_set_channel(PyObject *self, PyObject *ar
   static const char *kwlist[] = {"channel", nullptr};
   PyObject *py_channel;
   if (!pyfenk_parse(args, kwargs, "O:Fenk.ColorScale.set_channel",
-                                   pyfenk_keywords(kwlist), &py_channel))
+                    pyfenk_keywords(kwlist), &py_channel))
     return nullptr;
   gint channel;
   if (!pyfenk_enum_arg(FENK_TYPE_COLOR_SELECTOR_CHANNEL, py_channel, &channel)) return nullptr;
@@ -56,7 +56,7 @@ static PyObject *_wrap_fenk_color_scale_set_color(PyObject *self, PyObject *args
   static const char *kwlist[] = {"rgb", "hsv", nullptr};
   PyObject *py_rgb, *py_hsv;
   if (!pyfenk_parse(args, kwargs, "OO:Fenk.ColorScale.set_color",
-                                   pyfenk_keywords(kwlist), &py_rgb, &py_hsv))
+                    pyfenk_keywords(kwlist), &py_rgb, &py_hsv))
     return nullptr;
   FenkRGB *rgb;
   FenkHSV *hsv;
@@ -85,7 +85,7 @@ static PyObject *_wrap_fenk_color_selection_set_show_alpha(PyObject *self, PyObj
   static const char *kwlist[] = {"show_alpha", nullptr};
   int show_alpha;
   if (!pyfenk_parse(args, kwargs, "i:Fenk.ColorSelection.set_show_alpha",
-                                   pyfenk_keywords(kwlist), &show_alpha))
+                    pyfenk_keywords(kwlist), &show_alpha))
     return nullptr;
   auto *selection = selection_of(self);
   if (!selection) return nullptr;
@@ -104,7 +104,7 @@ static PyObject *_wrap_fenk_color_selection_set_color(PyObject *self, PyObject *
   static const char *kwlist[] = {"color", nullptr};
   PyObject *py_color;
   if (!pyfenk_parse(args, kwargs, "O:Fenk.ColorSelection.set_color",
-                                   pyfenk_keywords(kwlist), &py_color))
+                    pyfenk_keywords(kwlist), &py_color))
     return nullptr;
   FenkRGB *color = pyfenk_rgb_arg(py_color, "color should be a FenkRGB");
   if (!color) return nullptr;
@@ -126,7 +126,7 @@ static PyObject *_wrap_fenk_color_selection_set_old_color(PyObject *self, PyObje
   static const char *kwlist[] = {"color", nullptr};
   PyObject *py_color;
   if (!pyfenk_parse(args, kwargs, "O:Fenk.ColorSelection.set_old_color",
-                                   pyfenk_keywords(kwlist), &py_color))
+                    pyfenk_keywords(kwlist), &py_color))
     return nullptr;
   FenkRGB *color = pyfenk_rgb_arg(py_color, "color should be a FenkRGB");
   if (!color) return nullptr;
@@ -197,8 +197,8 @@ int _wrap_fenk_color_selector_new(PyObject *self, PyObject *args, PyObject *kwar
   static const char *kwlist[] = {"selector_type", "rgb", "hsv", "channel", nullptr};
   PyObject *py_type, *py_rgb, *py_hsv, *py_channel;
   if (!pyfenk_parse(args, kwargs, "OOOO:Fenk.ColorSelector.__init__",
-                                   pyfenk_keywords(kwlist), &py_type, &py_rgb, &py_hsv,
-                                   &py_channel))
+                    pyfenk_keywords(kwlist), &py_type, &py_rgb, &py_hsv,
+                    &py_channel))
     return -1;
   const GType selector_type = type_arg(py_type);
   if (!selector_type) return -1;
@@ -272,7 +272,7 @@ static PyObject *_wrap_fenk_color_selector_set_color(PyObject *self, PyObject *a
   static const char *kwlist[] = {"rgb", "hsv", nullptr};
   PyObject *py_rgb, *py_hsv;
   if (!pyfenk_parse(args, kwargs, "OO:Fenk.ColorSelector.set_color",
-                                   pyfenk_keywords(kwlist), &py_rgb, &py_hsv))
+                    pyfenk_keywords(kwlist), &py_rgb, &py_hsv))
     return nullptr;
   FenkRGB *rgb;
   FenkHSV *hsv;
@@ -288,7 +288,7 @@ static PyObject *_wrap_fenk_color_selector_set_channel(PyObject *self, PyObject 
   static const char *kwlist[] = {"channel", nullptr};
   PyObject *py_channel;
   if (!pyfenk_parse(args, kwargs, "O:Fenk.ColorSelector.set_channel",
-                                   pyfenk_keywords(kwlist), &py_channel))
+                    pyfenk_keywords(kwlist), &py_channel))
     return nullptr;
   gint channel;
   if (!pyfenk_enum_arg(FENK_TYPE_COLOR_SELECTOR_CHANNEL, py_channel, &channel)) return nullptr;
@@ -330,7 +330,7 @@ static PyObject *_wrap_fenk_color_notebook_set_has_page(PyObject *self, PyObject
   PyObject *py_type;
   int has_page;
   if (!pyfenk_parse(args, kwargs, "Oi:Fenk.ColorNotebook.set_has_page",
-                                   pyfenk_keywords(kwlist), &py_type, &has_page))
+                    pyfenk_keywords(kwlist), &py_type, &has_page))
     return nullptr;
   const GType page_type = type_arg(py_type);
   if (!page_type) return nullptr;

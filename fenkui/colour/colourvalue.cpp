@@ -12,7 +12,7 @@ static PyObject *_wrap_fenk_color_area_set_color(PyObject *self, PyObject *args,
   static const char *kwlist[] = {"color", nullptr};
   PyObject *py_color;
   if (!pyfenk_parse(args, kwargs, "O:Fenk.ColorArea.set_color", pyfenk_keywords(kwlist),
-                                   &py_color))
+                    &py_color))
     return nullptr;
   FenkRGB *color = pyfenk_rgb_arg(py_color, "color should be a FenkRGB");
   if (!color) return nullptr;
@@ -38,7 +38,7 @@ static PyObject *_wrap_fenk_color_area_set_type(PyObject *self, PyObject *args, 
   static const char *kwlist[] = {"type", nullptr};
   PyObject *py_type;
   if (!pyfenk_parse(args, kwargs, "O:Fenk.ColorArea.set_type", pyfenk_keywords(kwlist),
-                                   &py_type))
+                    &py_type))
     return nullptr;
   gint type;
   if (!pyfenk_enum_arg(FENK_TYPE_COLOR_AREA_TYPE, py_type, &type)) return nullptr;
@@ -53,7 +53,7 @@ static PyObject *_wrap_fenk_color_area_set_draw_border(PyObject *self, PyObject 
   static const char *kwlist[] = {"draw_border", nullptr};
   int draw_border;
   if (!pyfenk_parse(args, kwargs, "i:Fenk.ColorArea.set_draw_border",
-                                   pyfenk_keywords(kwlist), &draw_border))
+                    pyfenk_keywords(kwlist), &draw_border))
     return nullptr;
   auto *area = pyfenk_cast<FenkColorArea>(self, FENK_TYPE_COLOR_AREA);
   if (!area) return nullptr;
@@ -78,7 +78,7 @@ int _wrap_fenk_color_button_new(PyObject *self, PyObject *args, PyObject *kwargs
   int width = -1, height = -1;
   PyObject *py_color = nullptr, *py_type = nullptr;
   if (!pyfenk_parse(args, kwargs, "|ziiOO:fenkui.ColorButton.__init__",
-                                   pyfenk_keywords(kwlist), &title, &width, &height, &py_color, &py_type))
+                    pyfenk_keywords(kwlist), &title, &width, &height, &py_color, &py_type))
     return -1;
 
   // Alpha 100.0, not 1.0: callers rely on this default as it stands.
@@ -116,7 +116,7 @@ static PyObject *_wrap_fenk_color_button_set_color(PyObject *self, PyObject *arg
   static const char *kwlist[] = {"color", nullptr};
   PyObject *py_color;
   if (!pyfenk_parse(args, kwargs, "O:Fenk.ColorButton.set_color",
-                                   pyfenk_keywords(kwlist), &py_color))
+                    pyfenk_keywords(kwlist), &py_color))
     return nullptr;
   FenkRGB *color = pyfenk_rgb_arg(py_color, "color should be a FenkRGB");
   if (!color) return nullptr;
@@ -143,7 +143,7 @@ static PyObject *_wrap_fenk_color_button_set_type(PyObject *self, PyObject *args
   static const char *kwlist[] = {"type", nullptr};
   PyObject *py_type;
   if (!pyfenk_parse(args, kwargs, "O:Fenk.ColorButton.set_type", pyfenk_keywords(kwlist),
-                                   &py_type))
+                    &py_type))
     return nullptr;
   gint type;
   if (!pyfenk_enum_arg(FENK_TYPE_COLOR_AREA_TYPE, py_type, &type)) return nullptr;
@@ -164,7 +164,7 @@ static PyObject *_wrap_fenk_color_button_set_update(PyObject *self, PyObject *ar
   static const char *kwlist[] = {"continuous", nullptr};
   int continuous;
   if (!pyfenk_parse(args, kwargs, "i:Fenk.ColorButton.set_update",
-                                   pyfenk_keywords(kwlist), &continuous))
+                    pyfenk_keywords(kwlist), &continuous))
     return nullptr;
   auto *button = pyfenk_cast<FenkColorButton>(self, FENK_TYPE_COLOR_BUTTON);
   if (!button) return nullptr;
@@ -190,7 +190,7 @@ static PyObject *_wrap_fenk_color_hex_entry_set_color(PyObject *self, PyObject *
   static const char *kwlist[] = {"color", nullptr};
   PyObject *py_color;
   if (!pyfenk_parse(args, kwargs, "O:Fenk.ColorHexEntry.set_color",
-                                   pyfenk_keywords(kwlist), &py_color))
+                    pyfenk_keywords(kwlist), &py_color))
     return nullptr;
   FenkRGB *color = pyfenk_rgb_arg(py_color, "color should be a FenkRGB");
   if (!color) return nullptr;

@@ -31,7 +31,7 @@ PyObject *_wrap_fenk_browser_set_widget(PyObject *self, PyObject *args, PyObject
   static char *kwlist[] = {const_cast<char *>("widget"), nullptr};
   PyObject *py_widget;
   if (!pyfenk_parse(args, kwargs, "O!:Fenk.Browser.set_widget", kwlist,
-                                   _PyGtkWidget_Type, &py_widget))
+                    _PyGtkWidget_Type, &py_widget))
     return nullptr;
   auto *widget = static_cast<GtkWidget *>(pyfenk_gobject_arg(py_widget, GTK_TYPE_WIDGET));
   if (!widget) return nullptr;
@@ -45,7 +45,7 @@ PyObject *_wrap_fenk_browser_show_message(PyObject *self, PyObject *args, PyObje
   static char *kwlist[] = {const_cast<char *>("message"), nullptr};
   const char *message;
   if (!pyfenk_parse(args, kwargs, "s:Fenk.Browser.show_message", kwlist,
-                                   &message))
+                    &message))
     return nullptr;
   auto *browser = pyfenk_cast<FenkBrowser>(self, FENK_TYPE_BROWSER);
   if (!browser) return nullptr;

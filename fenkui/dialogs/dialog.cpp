@@ -179,8 +179,8 @@ int _wrap_fenk_dialog_new(PyObject *self, PyObject *args, PyObject *kwargs) {
   const char *title, *role, *help_id = nullptr;
   PyObject *py_parent = nullptr, *py_flags = nullptr, *help_func = nullptr, *buttons = nullptr;
   if (!pyfenk_parse(args, kwargs, "zz|OOOzO:fenkui.FenkDialog.__init__", kwlist,
-                                   &title, &role, &py_parent, &py_flags, &help_func, &help_id,
-                                   &buttons))
+                    &title, &role, &py_parent, &py_flags, &help_func, &help_id,
+                    &buttons))
     return -1;
 
   GtkWidget *parent = nullptr;
@@ -233,7 +233,7 @@ PyObject *_wrap_fenk_dialog_add_button(PyObject *self, PyObject *args, PyObject 
   const char *text;
   int response_id;
   if (!pyfenk_parse(args, kwargs, "si:Fenk.Dialog.add_button", kwlist, &text,
-                                   &response_id))
+                    &response_id))
     return nullptr;
   auto *dialog = pyfenk_cast<FenkDialog>(self, FENK_TYPE_DIALOG);
   if (!dialog) return nullptr;

@@ -28,7 +28,7 @@ int _wrap_fenk_proc_browser_dialog_new(PyObject *self, PyObject *args, PyObject 
   const char *title, *role, *help_id = nullptr;
   PyObject *help_func = nullptr, *buttons = nullptr;
   if (!pyfenk_parse(args, kwargs, "zz|OzO:fenkui.FenkProcBrowserDialog.__init__",
-                                   kwlist, &title, &role, &help_func, &help_id, &buttons))
+                    kwlist, &title, &role, &help_func, &help_id, &buttons))
     return -1;
   if (!pyfenk_dialog_buttons_arg(buttons)) return -1;
   FenkHelpFunc host_help_func;

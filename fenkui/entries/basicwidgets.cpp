@@ -11,7 +11,7 @@ PyObject *_wrap_fenk_button_extended_clicked(PyObject *self, PyObject *args, PyO
   static const char *kwlist[] = {"state", nullptr};
   PyObject *py_state;
   if (!pyfenk_parse(args, kwargs, "O:Fenk.Button.extended_clicked",
-                                   const_cast<char **>(kwlist), &py_state))
+                    const_cast<char **>(kwlist), &py_state))
     return nullptr;
   guint state;
   if (!pyfenk_flags_arg(GDK_TYPE_MODIFIER_TYPE, py_state, &state)) return nullptr;
@@ -39,7 +39,7 @@ PyObject *_wrap_fenk_cell_renderer_toggle_clicked(PyObject *self, PyObject *args
   const char *path;
   PyObject *py_state;
   if (!pyfenk_parse(args, kwargs, "sO:Fenk.CellRendererToggle.clicked",
-                                   const_cast<char **>(kwlist), &path, &py_state))
+                    const_cast<char **>(kwlist), &path, &py_state))
     return nullptr;
   guint state;
   if (!pyfenk_flags_arg(GDK_TYPE_MODIFIER_TYPE, py_state, &state)) return nullptr;
@@ -62,7 +62,7 @@ PyObject *_wrap_fenk_chain_button_set_active(PyObject *self, PyObject *args, PyO
   static const char *kwlist[] = {"active", nullptr};
   int active;
   if (!pyfenk_parse(args, kwargs, "i:Fenk.ChainButton.set_active",
-                                   const_cast<char **>(kwlist), &active))
+                    const_cast<char **>(kwlist), &active))
     return nullptr;
   auto *button = pyfenk_cast<FenkChainButton>(self, FENK_TYPE_CHAIN_BUTTON);
   if (!button) return nullptr;
@@ -104,7 +104,7 @@ PyObject *_wrap_fenk_ruler_set_position(PyObject *self, PyObject *args, PyObject
   static const char *kwlist[] = {"position", nullptr};
   double position;
   if (!pyfenk_parse(args, kwargs, "d:Fenk.Ruler.set_position",
-                                   const_cast<char **>(kwlist), &position))
+                    const_cast<char **>(kwlist), &position))
     return nullptr;
   auto *ruler = pyfenk_cast<FenkRuler>(self, FENK_TYPE_RULER);
   if (!ruler) return nullptr;
@@ -122,7 +122,7 @@ PyObject *_wrap_fenk_ruler_set_range(PyObject *self, PyObject *args, PyObject *k
   static const char *kwlist[] = {"lower", "upper", "max_size", nullptr};
   double lower, upper, max_size;
   if (!pyfenk_parse(args, kwargs, "ddd:Fenk.Ruler.set_range",
-                                   const_cast<char **>(kwlist), &lower, &upper, &max_size))
+                    const_cast<char **>(kwlist), &lower, &upper, &max_size))
     return nullptr;
   auto *ruler = pyfenk_cast<FenkRuler>(self, FENK_TYPE_RULER);
   if (!ruler) return nullptr;

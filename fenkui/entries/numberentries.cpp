@@ -20,7 +20,7 @@ PyObject *set_pair(PyObject *self, PyObject *args, PyObject *kwargs, const char 
   static const char *const kwlist[] = {"left", "right", nullptr};
   double left, right;
   if (!pyfenk_parse(args, kwargs, format, const_cast<char **>(kwlist), &left,
-                                   &right))
+                    &right))
     return nullptr;
   FenkNumberPairEntry *entry = pair_entry(self);
   if (!entry) return nullptr;
@@ -45,7 +45,7 @@ int _wrap_fenk_memsize_entry_new(PyObject *self, PyObject *args, PyObject *kwarg
   static const char *kwlist[] = {"value", "lower", "upper", nullptr};
   long long value, lower, upper;
   if (!pyfenk_parse(args, kwargs, "LLL:FenkMemsizeEntry.__init__",
-                                   const_cast<char **>(kwlist), &value, &lower, &upper))
+                    const_cast<char **>(kwlist), &value, &lower, &upper))
     return -1;
   GtkWidget *entry = fenk_memsize_entry_new(static_cast<guint64>(value),
                                             static_cast<guint64>(lower),
@@ -57,7 +57,7 @@ PyObject *_wrap_fenk_memsize_entry_set_value(PyObject *self, PyObject *args, PyO
   static const char *kwlist[] = {"value", nullptr};
   long long value;
   if (!pyfenk_parse(args, kwargs, "L:FenkMemsizeEntry.set_value",
-                                   const_cast<char **>(kwlist), &value))
+                    const_cast<char **>(kwlist), &value))
     return nullptr;
   FenkMemsizeEntry *entry = memsize_entry(self);
   if (!entry) return nullptr;
@@ -108,7 +108,7 @@ PyObject *_wrap_fenk_number_pair_entry_set_default_text(PyObject *self, PyObject
   static const char *kwlist[] = {"string", nullptr};
   const char *text;
   if (!pyfenk_parse(args, kwargs, "s:Fenk.NumberPairEntry.set_default_text",
-                                   const_cast<char **>(kwlist), &text))
+                    const_cast<char **>(kwlist), &text))
     return nullptr;
   FenkNumberPairEntry *entry = pair_entry(self);
   if (!entry) return nullptr;
@@ -127,7 +127,7 @@ PyObject *_wrap_fenk_number_pair_entry_set_ratio(PyObject *self, PyObject *args,
   static const char *kwlist[] = {"ratio", nullptr};
   double ratio;
   if (!pyfenk_parse(args, kwargs, "d:Fenk.NumberPairEntry.set_ratio",
-                                   const_cast<char **>(kwlist), &ratio))
+                    const_cast<char **>(kwlist), &ratio))
     return nullptr;
   FenkNumberPairEntry *entry = pair_entry(self);
   if (!entry) return nullptr;
@@ -146,7 +146,7 @@ PyObject *_wrap_fenk_number_pair_entry_set_aspect(PyObject *self, PyObject *args
   static const char *kwlist[] = {"aspect", nullptr};
   PyObject *py_aspect;
   if (!pyfenk_parse(args, kwargs, "O:FenkNumberPairEntry.set_aspect",
-                                   const_cast<char **>(kwlist), &py_aspect))
+                    const_cast<char **>(kwlist), &py_aspect))
     return nullptr;
   gint aspect;
   if (!pyfenk_enum_arg(FENK_TYPE_ASPECT_TYPE, py_aspect, &aspect)) return nullptr;
@@ -167,7 +167,7 @@ PyObject *_wrap_fenk_number_pair_entry_set_user_override(PyObject *self, PyObjec
   static const char *kwlist[] = {"user_override", nullptr};
   int user_override;
   if (!pyfenk_parse(args, kwargs, "i:Fenk.NumberPairEntry.set_user_override",
-                                   const_cast<char **>(kwlist), &user_override))
+                    const_cast<char **>(kwlist), &user_override))
     return nullptr;
   FenkNumberPairEntry *entry = pair_entry(self);
   if (!entry) return nullptr;

@@ -59,7 +59,7 @@ int _wrap_fenk_offset_area_new(PyObject *self, PyObject *args, PyObject *kwargs)
   static const char *kwlist[] = {"orig_width", "orig_height", nullptr};
   int orig_width, orig_height;
   if (!pyfenk_parse(args, kwargs, "ii:Fenk.OffsetArea.__init__",
-                                   const_cast<char **>(kwlist), &orig_width, &orig_height))
+                    const_cast<char **>(kwlist), &orig_width, &orig_height))
     return -1;
   return pyfenk_adopt(self, fenk_offset_area_new(orig_width, orig_height), "FenkOffsetArea");
 }
@@ -68,7 +68,7 @@ PyObject *_wrap_fenk_offset_area_set_pixbuf(PyObject *self, PyObject *args, PyOb
   static const char *kwlist[] = {"pixbuf", nullptr};
   PyObject *py_pixbuf;
   if (!pyfenk_parse(args, kwargs, "O!:Fenk.OffsetArea.set_pixbuf",
-                                   const_cast<char **>(kwlist), _PyGdkPixbuf_Type, &py_pixbuf))
+                    const_cast<char **>(kwlist), _PyGdkPixbuf_Type, &py_pixbuf))
     return nullptr;
   auto *pixbuf = static_cast<GdkPixbuf *>(pyfenk_gobject_arg(py_pixbuf, GDK_TYPE_PIXBUF));
   if (!pixbuf) return nullptr;
@@ -82,7 +82,7 @@ PyObject *_wrap_fenk_offset_area_set_size(PyObject *self, PyObject *args, PyObje
   static const char *kwlist[] = {"width", "height", nullptr};
   int width, height;
   if (!pyfenk_parse(args, kwargs, "ii:Fenk.OffsetArea.set_size",
-                                   const_cast<char **>(kwlist), &width, &height))
+                    const_cast<char **>(kwlist), &width, &height))
     return nullptr;
   FenkOffsetArea *area = offset_area(self);
   if (!area) return nullptr;
@@ -94,7 +94,7 @@ PyObject *_wrap_fenk_offset_area_set_offsets(PyObject *self, PyObject *args, PyO
   static const char *kwlist[] = {"offset_x", "offset_y", nullptr};
   int offset_x, offset_y;
   if (!pyfenk_parse(args, kwargs, "ii:Fenk.OffsetArea.set_offsets",
-                                   const_cast<char **>(kwlist), &offset_x, &offset_y))
+                    const_cast<char **>(kwlist), &offset_x, &offset_y))
     return nullptr;
   FenkOffsetArea *area = offset_area(self);
   if (!area) return nullptr;
@@ -116,7 +116,7 @@ PyObject *_wrap_fenk_page_selector_set_n_pages(PyObject *self, PyObject *args, P
   static const char *kwlist[] = {"n_pages", nullptr};
   int n_pages;
   if (!pyfenk_parse(args, kwargs, "i:Fenk.PageSelector.set_n_pages",
-                                   const_cast<char **>(kwlist), &n_pages))
+                    const_cast<char **>(kwlist), &n_pages))
     return nullptr;
   FenkPageSelector *selector = page_selector(self);
   if (!selector) return nullptr;
@@ -134,7 +134,7 @@ PyObject *_wrap_fenk_page_selector_set_target(PyObject *self, PyObject *args, Py
   static const char *kwlist[] = {"target", nullptr};
   PyObject *py_target;
   if (!pyfenk_parse(args, kwargs, "O:Fenk.PageSelector.set_target",
-                                   const_cast<char **>(kwlist), &py_target))
+                    const_cast<char **>(kwlist), &py_target))
     return nullptr;
   gint target;
   if (!pyfenk_enum_arg(FENK_TYPE_PAGE_SELECTOR_TARGET, py_target, &target)) return nullptr;
@@ -156,8 +156,8 @@ PyObject *_wrap_fenk_page_selector_set_page_thumbnail(PyObject *self, PyObject *
   int page_no;
   PyObject *py_thumbnail;
   if (!pyfenk_parse(args, kwargs, "iO!:Fenk.PageSelector.set_page_thumbnail",
-                                   const_cast<char **>(kwlist), &page_no, _PyGdkPixbuf_Type,
-                                   &py_thumbnail))
+                    const_cast<char **>(kwlist), &page_no, _PyGdkPixbuf_Type,
+                    &py_thumbnail))
     return nullptr;
   auto *thumbnail = static_cast<GdkPixbuf *>(pyfenk_gobject_arg(py_thumbnail, GDK_TYPE_PIXBUF));
   if (!thumbnail) return nullptr;
@@ -183,7 +183,7 @@ PyObject *_wrap_fenk_page_selector_set_page_label(PyObject *self, PyObject *args
   int page_no;
   const char *label;
   if (!pyfenk_parse(args, kwargs, "is:Fenk.PageSelector.set_page_label",
-                                   const_cast<char **>(kwlist), &page_no, &label))
+                    const_cast<char **>(kwlist), &page_no, &label))
     return nullptr;
   FenkPageSelector *selector = page_selector(self);
   if (!selector) return nullptr;
@@ -258,7 +258,7 @@ PyObject *_wrap_fenk_page_selector_select_range(PyObject *self, PyObject *args,
   static const char *kwlist[] = {"range", nullptr};
   const char *range;
   if (!pyfenk_parse(args, kwargs, "s:Fenk.PageSelector.select_range",
-                                   const_cast<char **>(kwlist), &range))
+                    const_cast<char **>(kwlist), &range))
     return nullptr;
   FenkPageSelector *selector = page_selector(self);
   if (!selector) return nullptr;
@@ -324,7 +324,7 @@ PyObject *_wrap_fenk_path_editor_get_dir_writable(PyObject *self, PyObject *args
   static const char *kwlist[] = {"directory", nullptr};
   const char *directory;
   if (!pyfenk_parse(args, kwargs, "s:Fenk.PathEditor.get_dir_writable",
-                                   const_cast<char **>(kwlist), &directory))
+                    const_cast<char **>(kwlist), &directory))
     return nullptr;
   FenkPathEditor *editor = path_editor(self);
   if (!editor) return nullptr;
@@ -337,7 +337,7 @@ PyObject *_wrap_fenk_path_editor_set_dir_writable(PyObject *self, PyObject *args
   const char *directory;
   int writable;
   if (!pyfenk_parse(args, kwargs, "si:Fenk.PathEditor.set_dir_writable",
-                                   const_cast<char **>(kwlist), &directory, &writable))
+                    const_cast<char **>(kwlist), &directory, &writable))
     return nullptr;
   FenkPathEditor *editor = path_editor(self);
   if (!editor) return nullptr;

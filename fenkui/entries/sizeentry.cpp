@@ -21,7 +21,7 @@ PyObject *set_bounds(PyObject *self, PyObject *args, PyObject *kwargs, const cha
   int field;
   double lower, upper;
   if (!pyfenk_parse(args, kwargs, format, const_cast<char **>(kwlist),
-                                   &field, &lower, &upper))
+                    &field, &lower, &upper))
     return nullptr;
   FenkSizeEntry *entry = size_entry(self);
   if (!entry) return nullptr;
@@ -35,8 +35,8 @@ PyObject *_wrap_fenk_size_entry_add_field(PyObject *self, PyObject *args, PyObje
   static const char *kwlist[] = {"value_spinbutton", "refval_spinbutton", nullptr};
   PyObject *value_spin, *refval_spin;
   if (!pyfenk_parse(args, kwargs, "O!O!:Fenk.SizeEntry.add_field",
-                                   const_cast<char **>(kwlist), _PyGtkSpinButton_Type,
-                                   &value_spin, _PyGtkSpinButton_Type, &refval_spin))
+                    const_cast<char **>(kwlist), _PyGtkSpinButton_Type,
+                    &value_spin, _PyGtkSpinButton_Type, &refval_spin))
     return nullptr;
   auto *refval = static_cast<GtkSpinButton *>(pyfenk_gobject_arg(refval_spin, GTK_TYPE_SPIN_BUTTON));
   if (!refval) return nullptr;
@@ -54,7 +54,7 @@ PyObject *_wrap_fenk_size_entry_attach_label(PyObject *self, PyObject *args, PyO
   int row, column;
   double alignment;
   if (!pyfenk_parse(args, kwargs, "siid:Fenk.SizeEntry.attach_label",
-                                   const_cast<char **>(kwlist), &text, &row, &column, &alignment))
+                    const_cast<char **>(kwlist), &text, &row, &column, &alignment))
     return nullptr;
   FenkSizeEntry *entry = size_entry(self);
   if (!entry) return nullptr;
@@ -68,7 +68,7 @@ PyObject *_wrap_fenk_size_entry_set_resolution(PyObject *self, PyObject *args, P
   int field, keep_size;
   double resolution;
   if (!pyfenk_parse(args, kwargs, "idi:Fenk.SizeEntry.set_resolution",
-                                   const_cast<char **>(kwlist), &field, &resolution, &keep_size))
+                    const_cast<char **>(kwlist), &field, &resolution, &keep_size))
     return nullptr;
   FenkSizeEntry *entry = size_entry(self);
   if (!entry) return nullptr;
@@ -91,7 +91,7 @@ PyObject *_wrap_fenk_size_entry_get_value(PyObject *self, PyObject *args, PyObje
   static const char *kwlist[] = {"field", nullptr};
   int field;
   if (!pyfenk_parse(args, kwargs, "i:Fenk.SizeEntry.get_value",
-                                   const_cast<char **>(kwlist), &field))
+                    const_cast<char **>(kwlist), &field))
     return nullptr;
   FenkSizeEntry *entry = size_entry(self);
   if (!entry) return nullptr;
@@ -103,7 +103,7 @@ PyObject *_wrap_fenk_size_entry_set_value(PyObject *self, PyObject *args, PyObje
   int field;
   double value;
   if (!pyfenk_parse(args, kwargs, "id:Fenk.SizeEntry.set_value",
-                                   const_cast<char **>(kwlist), &field, &value))
+                    const_cast<char **>(kwlist), &field, &value))
     return nullptr;
   FenkSizeEntry *entry = size_entry(self);
   if (!entry) return nullptr;
@@ -122,7 +122,7 @@ PyObject *_wrap_fenk_size_entry_set_refval_digits(PyObject *self, PyObject *args
   static const char *kwlist[] = {"field", "digits", nullptr};
   int field, digits;
   if (!pyfenk_parse(args, kwargs, "ii:Fenk.SizeEntry.set_refval_digits",
-                                   const_cast<char **>(kwlist), &field, &digits))
+                    const_cast<char **>(kwlist), &field, &digits))
     return nullptr;
   FenkSizeEntry *entry = size_entry(self);
   if (!entry) return nullptr;
@@ -134,7 +134,7 @@ PyObject *_wrap_fenk_size_entry_get_refval(PyObject *self, PyObject *args, PyObj
   static const char *kwlist[] = {"field", nullptr};
   int field;
   if (!pyfenk_parse(args, kwargs, "i:Fenk.SizeEntry.get_refval",
-                                   const_cast<char **>(kwlist), &field))
+                    const_cast<char **>(kwlist), &field))
     return nullptr;
   FenkSizeEntry *entry = size_entry(self);
   if (!entry) return nullptr;
@@ -146,7 +146,7 @@ PyObject *_wrap_fenk_size_entry_set_refval(PyObject *self, PyObject *args, PyObj
   int field;
   double refval;
   if (!pyfenk_parse(args, kwargs, "id:Fenk.SizeEntry.set_refval",
-                                   const_cast<char **>(kwlist), &field, &refval))
+                    const_cast<char **>(kwlist), &field, &refval))
     return nullptr;
   FenkSizeEntry *entry = size_entry(self);
   if (!entry) return nullptr;
@@ -158,7 +158,7 @@ PyObject *_wrap_fenk_size_entry_show_unit_menu(PyObject *self, PyObject *args, P
   static const char *kwlist[] = {"show", nullptr};
   int show;
   if (!pyfenk_parse(args, kwargs, "i:Fenk.SizeEntry.show_unit_menu",
-                                   const_cast<char **>(kwlist), &show))
+                    const_cast<char **>(kwlist), &show))
     return nullptr;
   FenkSizeEntry *entry = size_entry(self);
   if (!entry) return nullptr;
@@ -171,7 +171,7 @@ PyObject *_wrap_fenk_size_entry_set_pixel_digits(PyObject *self, PyObject *args,
   static const char *kwlist[] = {"digits", nullptr};
   int digits;
   if (!pyfenk_parse(args, kwargs, "i:Fenk.SizeEntry.set_pixel_digits",
-                                   const_cast<char **>(kwlist), &digits))
+                    const_cast<char **>(kwlist), &digits))
     return nullptr;
   FenkSizeEntry *entry = size_entry(self);
   if (!entry) return nullptr;
@@ -191,7 +191,7 @@ PyObject *_wrap_fenk_size_entry_set_activates_default(PyObject *self, PyObject *
   static const char *kwlist[] = {"setting", nullptr};
   int setting;
   if (!pyfenk_parse(args, kwargs, "i:Fenk.SizeEntry.set_activates_default",
-                                   const_cast<char **>(kwlist), &setting))
+                    const_cast<char **>(kwlist), &setting))
     return nullptr;
   FenkSizeEntry *entry = size_entry(self);
   if (!entry) return nullptr;
@@ -204,7 +204,7 @@ PyObject *_wrap_fenk_size_entry_get_help_widget(PyObject *self, PyObject *args,
   static const char *kwlist[] = {"field", nullptr};
   int field;
   if (!pyfenk_parse(args, kwargs, "i:Fenk.SizeEntry.get_help_widget",
-                                   const_cast<char **>(kwlist), &field))
+                    const_cast<char **>(kwlist), &field))
     return nullptr;
   FenkSizeEntry *entry = size_entry(self);
   if (!entry) return nullptr;
@@ -234,7 +234,7 @@ PyObject *_wrap_fenk_unit_menu_set_pixel_digits(PyObject *self, PyObject *args, 
   static const char *kwlist[] = {"digits", nullptr};
   int digits;
   if (!pyfenk_parse(args, kwargs, "i:Fenk.UnitMenu.set_pixel_digits",
-                                   const_cast<char **>(kwlist), &digits))
+                    const_cast<char **>(kwlist), &digits))
     return nullptr;
   FenkUnitMenu *menu = unit_menu(self);
   if (!menu) return nullptr;

@@ -57,7 +57,7 @@ int _wrap_fenk_aspect_preview_new(PyObject *self, PyObject *args, PyObject *kwar
   static const char *kwlist[] = {"drawable", nullptr};
   PyObject *drawable;
   if (!pyfenk_parse(args, kwargs, "O!|:FenkAspectPreview.__init__",
-                                   const_cast<char **>(kwlist), pyfenk_drawable_type(), &drawable))
+                    const_cast<char **>(kwlist), pyfenk_drawable_type(), &drawable))
     return -1;
   // Held by a "destroy" handler: released when the widget is destroyed.
   return construct_drawable_preview(self, drawable, nullptr, nullptr);
@@ -70,7 +70,7 @@ static PyObject *_wrap_fenk_scrolled_preview_set_position(PyObject *self, PyObje
   static const char *kwlist[] = {"x", "y", nullptr};
   int x, y;
   if (!pyfenk_parse(args, kwargs, "ii:Fenk.ScrolledPreview.set_position",
-                                   const_cast<char **>(kwlist), &x, &y))
+                    const_cast<char **>(kwlist), &x, &y))
     return nullptr;
   auto *preview = pyfenk_cast<FenkScrolledPreview>(self, FENK_TYPE_SCROLLED_PREVIEW);
   if (!preview) return nullptr;
@@ -83,7 +83,7 @@ static PyObject *_wrap_fenk_scrolled_preview_set_policy(PyObject *self, PyObject
   static const char *kwlist[] = {"hscrollbar_policy", "vscrollbar_policy", nullptr};
   PyObject *py_hpolicy, *py_vpolicy;
   if (!pyfenk_parse(args, kwargs, "OO:Fenk.ScrolledPreview.set_policy",
-                                   const_cast<char **>(kwlist), &py_hpolicy, &py_vpolicy))
+                    const_cast<char **>(kwlist), &py_hpolicy, &py_vpolicy))
     return nullptr;
   gint hpolicy, vpolicy;
   if (!pyfenk_enum_arg(GTK_TYPE_POLICY_TYPE, py_hpolicy, &hpolicy)) return nullptr;
@@ -124,7 +124,7 @@ int _wrap_fenk_drawable_preview_new(PyObject *self, PyObject *args, PyObject *kw
   static const char *kwlist[] = {"drawable", nullptr};
   PyObject *drawable;
   if (!pyfenk_parse(args, kwargs, "O!|:FenkDrawablePreview.__init__",
-                                   const_cast<char **>(kwlist), pyfenk_drawable_type(), &drawable))
+                    const_cast<char **>(kwlist), pyfenk_drawable_type(), &drawable))
     return -1;
   return construct_drawable_preview(self, drawable, nullptr, drawable_preview_key);
 }
@@ -151,7 +151,7 @@ static PyObject *_wrap_fenk_zoom_model_set_range(PyObject *self, PyObject *args,
   static const char *kwlist[] = {"min", "max", nullptr};
   double min, max;
   if (!pyfenk_parse(args, kwargs, "dd:Fenk.ZoomModel.set_range",
-                                   const_cast<char **>(kwlist), &min, &max))
+                    const_cast<char **>(kwlist), &min, &max))
     return nullptr;
   auto *model = pyfenk_cast<FenkZoomModel>(self, FENK_TYPE_ZOOM_MODEL);
   if (!model) return nullptr;
@@ -164,7 +164,7 @@ static PyObject *_wrap_fenk_zoom_model_zoom(PyObject *self, PyObject *args, PyOb
   PyObject *py_zoom_type;
   double scale;
   if (!pyfenk_parse(args, kwargs, "Od:Fenk.ZoomModel.zoom", const_cast<char **>(kwlist),
-                                   &py_zoom_type, &scale))
+                    &py_zoom_type, &scale))
     return nullptr;
   gint zoom_type;
   if (!pyfenk_enum_arg(FENK_TYPE_ZOOM_TYPE, py_zoom_type, &zoom_type)) return nullptr;
@@ -200,7 +200,7 @@ PyObject *_wrap_fenk_zoom_model_zoom_step(PyObject *, PyObject *args, PyObject *
   PyObject *py_zoom_type;
   double scale;
   if (!pyfenk_parse(args, kwargs, "Od:fenk_zoom_model_zoom_step",
-                                   const_cast<char **>(kwlist), &py_zoom_type, &scale))
+                    const_cast<char **>(kwlist), &py_zoom_type, &scale))
     return nullptr;
   gint zoom_type;
   if (!pyfenk_enum_arg(FENK_TYPE_ZOOM_TYPE, py_zoom_type, &zoom_type)) return nullptr;
@@ -214,8 +214,8 @@ int _wrap_fenk_zoom_preview_new(PyObject *self, PyObject *args, PyObject *kwargs
   static const char *kwlist[] = {"drawable", "model", nullptr};
   PyObject *drawable, *model = nullptr;
   if (!pyfenk_parse(args, kwargs, "O!|O!:FenkZoomPreview.__init__",
-                                   const_cast<char **>(kwlist), pyfenk_drawable_type(), &drawable,
-                                   PyFenkZoomModel_Type, &model))
+                    const_cast<char **>(kwlist), pyfenk_drawable_type(), &drawable,
+                    PyFenkZoomModel_Type, &model))
     return -1;
   // "model" is passed even when empty: the host then makes its own.
   return construct_drawable_preview(self, drawable, model ? model : Py_None, zoom_preview_key);

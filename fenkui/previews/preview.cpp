@@ -25,7 +25,7 @@ static PyObject *_wrap_fenk_preview_set_update(PyObject *self, PyObject *args, P
   static const char *kwlist[] = {"update", nullptr};
   int update;
   if (!pyfenk_parse(args, kwargs, "i:Fenk.Preview.set_update",
-                                   const_cast<char **>(kwlist), &update))
+                    const_cast<char **>(kwlist), &update))
     return nullptr;
   auto *preview = pyfenk_cast<FenkPreview>(self, FENK_TYPE_PREVIEW);
   if (!preview) return nullptr;
@@ -43,7 +43,7 @@ static PyObject *_wrap_fenk_preview_set_bounds(PyObject *self, PyObject *args, P
   static const char *kwlist[] = {"xmin", "ymin", "xmax", "ymax", nullptr};
   int xmin, ymin, xmax, ymax;
   if (!pyfenk_parse(args, kwargs, "iiii:Fenk.Preview.set_bounds",
-                                   const_cast<char **>(kwlist), &xmin, &ymin, &xmax, &ymax))
+                    const_cast<char **>(kwlist), &xmin, &ymin, &xmax, &ymax))
     return nullptr;
   auto *preview = pyfenk_cast<FenkPreview>(self, FENK_TYPE_PREVIEW);
   if (!preview) return nullptr;
@@ -71,7 +71,7 @@ static PyObject *_wrap_fenk_preview_transform(PyObject *self, PyObject *args, Py
   static const char *kwlist[] = {"x", "y", nullptr};
   int x, y;
   if (!pyfenk_parse(args, kwargs, "ii:FenkPreview.transform",
-                                   const_cast<char **>(kwlist), &x, &y))
+                    const_cast<char **>(kwlist), &x, &y))
     return nullptr;
   auto *preview = pyfenk_cast<FenkPreview>(self, FENK_TYPE_PREVIEW);
   if (!preview) return nullptr;
@@ -84,7 +84,7 @@ static PyObject *_wrap_fenk_preview_untransform(PyObject *self, PyObject *args, 
   static const char *kwlist[] = {"x", "y", nullptr};
   int x, y;
   if (!pyfenk_parse(args, kwargs, "ii:FenkPreview.untransform",
-                                   const_cast<char **>(kwlist), &x, &y))
+                    const_cast<char **>(kwlist), &x, &y))
     return nullptr;
   auto *preview = pyfenk_cast<FenkPreview>(self, FENK_TYPE_PREVIEW);
   if (!preview) return nullptr;
@@ -132,7 +132,7 @@ static PyObject *_wrap_fenk_preview_draw_buffer(PyObject *self, PyObject *args, 
   BufferView buffer;
   int rowstride;
   if (!pyfenk_parse(args, kwargs, "y*i:Fenk.Preview.draw_buffer",
-                                   const_cast<char **>(kwlist), &buffer.view, &rowstride))
+                    const_cast<char **>(kwlist), &buffer.view, &rowstride))
     return nullptr;
   auto *preview = pyfenk_cast<FenkPreview>(self, FENK_TYPE_PREVIEW);
   if (!preview) return nullptr;
@@ -153,7 +153,7 @@ static PyObject *_wrap_fenk_preview_set_default_cursor(PyObject *self, PyObject 
   static const char *kwlist[] = {"cursor", nullptr};
   PyObject *py_cursor;
   if (!pyfenk_parse(args, kwargs, "O:Fenk.Preview.set_default_cursor",
-                                   const_cast<char **>(kwlist), &py_cursor))
+                    const_cast<char **>(kwlist), &py_cursor))
     return nullptr;
   // A GdkCursor is a GObject here: a Gdk.Cursor wrapper that holds one.
   GObject *cursor = PyObject_TypeCheck(py_cursor, &PyGObject_Type) ? pygobject_get(py_cursor) : nullptr;
@@ -199,8 +199,8 @@ static PyObject *_wrap_fenk_preview_area_fill(PyObject *self, PyObject *args, Py
   int x, y, width, height;
   char red, green, blue;
   if (!pyfenk_parse(args, kwargs, "iiiiccc:Fenk.PreviewArea.fill",
-                                   const_cast<char **>(kwlist), &x, &y, &width, &height, &red,
-                                   &green, &blue))
+                    const_cast<char **>(kwlist), &x, &y, &width, &height, &red,
+                    &green, &blue))
     return nullptr;
   auto *area = pyfenk_cast<FenkPreviewArea>(self, FENK_TYPE_PREVIEW_AREA);
   if (!area) return nullptr;
@@ -214,7 +214,7 @@ static PyObject *_wrap_fenk_preview_area_set_offsets(PyObject *self, PyObject *a
   static const char *kwlist[] = {"x", "y", nullptr};
   int x, y;
   if (!pyfenk_parse(args, kwargs, "ii:Fenk.PreviewArea.set_offsets",
-                                   const_cast<char **>(kwlist), &x, &y))
+                    const_cast<char **>(kwlist), &x, &y))
     return nullptr;
   auto *area = pyfenk_cast<FenkPreviewArea>(self, FENK_TYPE_PREVIEW_AREA);
   if (!area) return nullptr;
@@ -227,7 +227,7 @@ static PyObject *_wrap_fenk_preview_area_set_colormap(PyObject *self, PyObject *
   BufferView colormap;
   int num_colors;
   if (!pyfenk_parse(args, kwargs, "y*i:Fenk.PreviewArea.set_colormap",
-                                   const_cast<char **>(kwlist), &colormap.view, &num_colors))
+                    const_cast<char **>(kwlist), &colormap.view, &num_colors))
     return nullptr;
   auto *area = pyfenk_cast<FenkPreviewArea>(self, FENK_TYPE_PREVIEW_AREA);
   if (!area) return nullptr;
@@ -249,7 +249,7 @@ static PyObject *_wrap_fenk_preview_area_set_max_size(PyObject *self, PyObject *
   static const char *kwlist[] = {"width", "height", nullptr};
   int width, height;
   if (!pyfenk_parse(args, kwargs, "ii:Fenk.PreviewArea.set_max_size",
-                                   const_cast<char **>(kwlist), &width, &height))
+                    const_cast<char **>(kwlist), &width, &height))
     return nullptr;
   auto *area = pyfenk_cast<FenkPreviewArea>(self, FENK_TYPE_PREVIEW_AREA);
   if (!area) return nullptr;
@@ -261,7 +261,7 @@ static PyObject *_wrap_fenk_preview_area_menu_popup(PyObject *self, PyObject *ar
   static const char *kwlist[] = {"event", nullptr};
   PyObject *py_event;
   if (!pyfenk_parse(args, kwargs, "O:Fenk.PreviewArea.menu_popup",
-                                   const_cast<char **>(kwlist), &py_event))
+                    const_cast<char **>(kwlist), &py_event))
     return nullptr;
   gpointer event = nullptr;
   if (!pyfenk_boxed_arg(py_event, GDK_TYPE_EVENT, "event should be a GdkEvent", &event))
