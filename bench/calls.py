@@ -41,7 +41,7 @@ def run(quick):
         "set gi": "adjustment.set_value(1.0)",
     }
     timers = {name: timeit.Timer(stmt, globals=names) for name, stmt in statements.items()}
-    rounds, number = (8, 20000) if quick else (40, 100000)
+    rounds, number = (8, 20000) if quick else (60, 100000)
     best = interleaved_best(timers, rounds, number)
     loop = best.pop("loop")
     net = {name: max(seconds - loop, 1e-12) for name, seconds in best.items()}
@@ -60,6 +60,6 @@ def run(quick):
                         ns(net[f"{kind} gi"]), gi_ratio, ">= 5", gi_ratio >= 5.0))
         # Not a goal: the floor laid out like a GObject wrapper, which tells
         # the interpreter's slower method lookup apart from the wrapper's work.
-        rows.append(Row("1 call", subject, ns(mine), f"C floor with a dict slot",
+        rows.append(Row("1 call", subject, ns(mine), "C floor, empty dict slot (lookup)",
                         ns(net[f"{kind} dict floor"]), mine / net[f"{kind} dict floor"]))
     return rows

@@ -25,7 +25,7 @@ def run(quick):
         "property gi": "Gtk.Frame(label='Options')",
     }
     timers = {name: timeit.Timer(stmt, globals=names) for name, stmt in statements.items()}
-    rounds, number = (5, 300) if quick else (20, 1500)
+    rounds, number = (5, 300) if quick else (30, 1500)
     best = interleaved_best(timers, rounds, number)
     return [
         Row("2 construct", "fenkui.Button()", us(best["plain"]), "gi Gtk.Button()",

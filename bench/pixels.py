@@ -41,7 +41,7 @@ def sized_preview(width, height):
 
 def run(quick):
     side = 2048 if quick else 4096
-    rounds = 5 if quick else 15
+    rounds = 5 if quick else 25
     rgba, rgb = pattern(side * side * 4), pattern(side * side * 3)
     dest = bytearray(len(rgba))
     stack = gamma_stack()

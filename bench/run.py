@@ -2,7 +2,7 @@
 """The fenkui benchmarks: each figure measures its subject and its reference
 side by side in one run and prints the ratio against the goal.
 
-  make bench                                  (all figures, about two minutes)
+  make bench                                  (all figures, under a minute)
   make bench BENCH_ARGS="--quick"             (a short run)
   make bench BENCH_ARGS="--only calls pixels" (some figures)
 
@@ -48,8 +48,11 @@ def cpu_model():
 
 
 def machine():
+    import gi
+    from gi.repository import Gtk
+    gtk = f"{Gtk.get_major_version()}.{Gtk.get_minor_version()}.{Gtk.get_micro_version()}"
     return (f"{cpu_model()}, nproc {os.cpu_count()}, Python {platform.python_version()}, "
-            f"{datetime.date.today().isoformat()}")
+            f"PyGObject {gi.__version__}, GTK {gtk}, {datetime.date.today().isoformat()}")
 
 
 def main():

@@ -46,7 +46,7 @@ def one_run(what, env):
 
 
 def run(quick):
-    runs = 7 if quick else 31
+    runs = 7 if quick else 51
     with tempfile.TemporaryDirectory(prefix="fenkbench-pyc-") as cache:
         env = child_env(cache)
         one_run("fenkui", env)  # fills the bytecode cache

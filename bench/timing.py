@@ -2,7 +2,7 @@
 import gc
 import timeit
 from dataclasses import dataclass
-from typing import Callable, Optional
+from typing import Optional
 
 
 @dataclass
@@ -45,15 +45,7 @@ def interleaved_best(cases, rounds, number):
 
 def best_of_calls(fns, rounds):
     """Seconds of one call of each function (best of rounds, interleaved)."""
-    return interleaved_best({name: fn for name, fn in fns.items()}, rounds, 1)
-
-
-def goal_at_most(limit: float) -> Callable[[float], bool]:
-    return lambda value: value <= limit
-
-
-def goal_at_least(limit: float) -> Callable[[float], bool]:
-    return lambda value: value >= limit
+    return interleaved_best(fns, rounds, 1)
 
 
 COLUMNS = ("figure", "subject", "value", "reference", "value", "ratio", "goal", "met")

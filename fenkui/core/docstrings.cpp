@@ -311,9 +311,10 @@ const PyFenkDoc pyfenk_docs[] = {
     {"ZoomPreview.get_factor", "The zoom factor.", "float"},
 
     // ------------------------------------------------------------- entries
+    // The two abstract classes share one constructor: one text for both.
     {"SizeEntry.__init__",
-     "Raises NotImplementedError: make size entries with GObject.new(fenkui.SizeEntry, "
-     "number_of_fields=..., unit=...).",
+     "Raises NotImplementedError: the class is abstract; its widgets come from the editor or "
+     "GObject.new.",
      nullptr},
     {"SizeEntry.add_field", "Adds a field made of a value and a reference value spin button.",
      "None"},
@@ -341,7 +342,9 @@ const PyFenkDoc pyfenk_docs[] = {
     {"SizeEntry.get_help_widget", "The widget of field that help should point at.",
      "Gtk.Widget | None"},
     {"UnitMenu.__init__",
-     "Raises NotImplementedError: unit menus come with size entries.", nullptr},
+     "Raises NotImplementedError: the class is abstract; its widgets come from the editor or "
+     "GObject.new.",
+     nullptr},
     {"UnitMenu.set_pixel_digits", "Shows values in pixels with digits decimals.", "None"},
     {"UnitMenu.get_pixel_digits", "The decimals shown for values in pixels.", "int"},
 

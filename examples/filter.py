@@ -1,0 +1,253 @@
+#!/usr/bin/env python3
+"""Tint: a filter plug-in with a zoom preview, sliders and a colour button.
+
+The dialog shows the layer through a zoom preview that draws the filtered
+pixels, two sliders (amount and brightness) and the tint colour. Apply
+filters the whole layer band by band and reports its progress through
+fenk.progress_update, which the dialog's fenkui.ProgressBar shows.
+
+    make demo EXAMPLE=filter
+"""
+import argparse
+import math
+import os
+import sys
+
+import fenk
+import fenkcolor
+import fenkui
+from gi.repository import Gdk, GLib, Gtk
+
+WIDTH, HEIGHT = 480, 360
+BAND = 24  # rows filtered between two progress reports
+RESPONSE_RESET = 1
+
+
+def paint_photo():
+    """The plug-in's input: an RGB image of a landscape with a sun."""
+    image = fenk.Image(WIDTH, HEIGHT, fenk.RGB)
+    image.name = "landscape.png"
+    layer = fenk.Layer(image, "Background", WIDTH, HEIGHT, fenk.RGB_IMAGE)
+    rows = bytearray()
+    for y in range(HEIGHT):
+        for x in range(WIDTH):
+            hill = 230 + 40 * math.sin(x / 60.0) + 15 * math.sin(x / 17.0)
+            if (x - 340) ** 2 + (y - 110) ** 2 < 45 ** 2:
+                rgb = (255, 230, 120)
+            elif y > hill:
+                shade = 60 + (y - 230) // 2
+                rgb = (40, shade, 50 + (x // 12 % 2) * 12)
+            else:
+                rgb = (90 + y // 3, 150 + y // 4, 235)
+            rows += bytes(min(255, max(0, c)) for c in rgb)
+    layer.set_pixels(0, 0, WIDTH, HEIGHT, bytes(rows))
+    return image, layer
+
+
+class TintFilter:
+    """Mixes every pixel with a colour, then brightens or darkens it."""
+
+    def __init__(self):
+        self.amount = 0.35      # 0 to 1
+        self.brightness = 0.1   # -0.5 to 0.5
+        self.color = fenkcolor.RGB(0.95, 0.55, 0.15, 1.0)
+
+    def tables(self):
+        """One lookup table of 256 bytes per channel."""
+        luts = []
+        for tint in (self.color.r, self.color.g, self.color.b):
+            table = bytearray(256)
+            for value in range(256):
+                mixed = value / 255.0 * (1.0 - self.amount) + tint * self.amount
+                table[value] = max(0, min(255, round((mixed + self.brightness) * 255)))
+            luts.append(bytes(table))
+        return luts
+
+    def apply(self, rgb, luts=None):
+        """The filtered copy of packed RGB bytes."""
+        red, green, blue = luts or self.tables()
+        out = bytearray(rgb)
+        out[0::3] = rgb[0::3].translate(red)
+        out[1::3] = rgb[1::3].translate(green)
+        out[2::3] = rgb[2::3].translate(blue)
+        return bytes(out)
+
+
+def zoomed_view(preview, layer, factor):
+    """The layer's pixels as the zoom preview shows them: its visible region,
+    each source pixel repeated factor times (what untransform maps back)."""
+    x0, y0 = preview.get_position()
+    width, height = preview.get_size()
+    columns = [min(layer.width - 1, int((x0 + x) / factor)) for x in range(width)]
+    rows = [min(layer.height - 1, int((y0 + y) / factor)) for y in range(height)]
+    left, top = columns[0], rows[0]
+    block_width = columns[-1] - left + 1
+    block = layer.get_pixels(left, top, block_width, rows[-1] - top + 1)
+    stride = block_width * 3
+    offsets = [(c - left) * 3 for c in columns]
+    lines, cache = [], {}
+    for r in rows:
+        if r not in cache:
+            line = block[(r - top) * stride:(r - top + 1) * stride]
+            cache[r] = b"".join(line[o:o + 3] for o in offsets)
+        lines.append(cache[r])
+    return b"".join(lines), width * 3
+
+
+class TintDialog:
+    """The plug-in's dialog; run() applies the filter when the user says so."""
+
+    def __init__(self, layer):
+        self.layer = layer
+        self.filter = TintFilter()
+        self.dialog = fenkui.Dialog(
+            "Tint", "fenk-example-tint", help_func=self.show_help, help_id="example-tint",
+            buttons=("_Reset", RESPONSE_RESET, "_Cancel", Gtk.ResponseType.CANCEL,
+                     "_Apply", Gtk.ResponseType.OK))
+        self.dialog.set_default_response(Gtk.ResponseType.OK)
+
+        body = Gtk.Box(spacing=12, margin=12)
+        self.model = fenkui.ZoomModel()
+        self.model.set_range(0.25, 8.0)
+        self.preview = fenkui.ZoomPreview(layer, self.model)
+        self.preview.get_area().set_max_size(300, 240)
+        self.preview.connect("invalidated", self.redraw_preview)
+        body.pack_start(self.preview, True, True, 0)
+
+        settings = fenkui.Frame("Settings")
+        grid = Gtk.Grid(column_spacing=8, row_spacing=8)
+        self.amount = self.slider(grid, 0, "_Amount:", 0, 100, self.filter.amount * 100)
+        self.brightness = self.slider(grid, 1, "_Brightness:", -50, 50,
+                                      self.filter.brightness * 100)
+        self.color_button = fenkui.ColorButton("Tint colour", 64, 24, self.filter.color)
+        self.color_button.connect("color-changed", self.settings_changed)
+        grid.attach(Gtk.Label(label="Colour:", xalign=0.0), 0, 2, 1, 1)
+        grid.attach(self.color_button, 1, 2, 1, 1)
+        grid.attach(fenkui.HintBox("The preview shows the tinted layer; "
+                                   "zoom it with the + and \u2212 buttons."), 0, 3, 2, 1)
+        settings.add(grid)
+        body.pack_start(settings, False, False, 0)
+
+        self.progress = fenkui.ProgressBar()
+        self.progress.set_margin_start(12)
+        self.progress.set_margin_end(12)
+        area = self.dialog.get_content_area()
+        area.pack_start(body, True, True, 0)
+        area.pack_start(self.progress, False, False, 0)
+        self.dialog.connect("response", self.respond)
+        self.model.zoom(fenkui.ZOOM_TO, 1.5)
+        self.preview.set_position(300, 110)  # the sun over the hills
+        self.work = None  # the bands still to filter, while Apply runs
+        self.on_band = None
+
+    def slider(self, grid, row, text, lower, upper, value):
+        label = Gtk.Label(label=text, use_underline=True, xalign=0.0)
+        scale = Gtk.Scale.new_with_range(Gtk.Orientation.HORIZONTAL, lower, upper, 1)
+        scale.set_value(value)
+        scale.set_size_request(180, -1)
+        scale.set_value_pos(Gtk.PositionType.RIGHT)
+        scale.connect("value-changed", self.settings_changed)
+        label.set_mnemonic_widget(scale)
+        grid.attach(label, 0, row, 1, 1)
+        grid.attach(scale, 1, row, 1, 1)
+        return scale
+
+    def settings_changed(self, *_):
+        self.filter.amount = self.amount.get_value() / 100.0
+        self.filter.brightness = self.brightness.get_value() / 100.0
+        self.filter.color = self.color_button.get_color()
+        self.preview.invalidate()
+
+    def redraw_preview(self, preview):
+        pixels, rowstride = zoomed_view(preview, self.layer, self.model.get_factor())
+        preview.draw_buffer(self.filter.apply(pixels), rowstride)
+
+    def show_help(self, help_id, dialog):
+        message = Gtk.MessageDialog(transient_for=dialog, message_type=Gtk.MessageType.INFO,
+                                    buttons=Gtk.ButtonsType.CLOSE, text="Tint")
+        message.format_secondary_text("Mixes the layer with the colour by the amount, then "
+                                      "brightens it. Apply changes the layer.")
+        message.connect("response", lambda m, r: m.destroy())
+        message.show()
+
+    def respond(self, dialog, response):
+        if response == RESPONSE_RESET:
+            self.amount.set_value(35)
+            self.brightness.set_value(10)
+        elif response == Gtk.ResponseType.OK and self.work is None:
+            self.start_apply()
+        elif response != Gtk.ResponseType.OK:
+            dialog.destroy()
+
+    # Long work: one band per main loop turn, so the dialog keeps drawing
+    # and the progress bar moves.
+    def start_apply(self, on_band=None):
+        self.dialog.set_response_sensitive(Gtk.ResponseType.OK, False)
+        self.on_band = on_band  # called after each band; False pauses the work
+        self.work = (self.filter.tables(), iter(range(0, self.layer.height, BAND)))
+        fenk.progress_init(f"Tinting {self.layer.name}")
+        GLib.idle_add(self.apply_band)
+
+    def apply_band(self):
+        luts, bands = self.work
+        top = next(bands, None)
+        if top is None:
+            fenk.progress_init("Done")
+            fenk.progress_update(1.0)
+            self.work = None
+            self.dialog.set_response_sensitive(Gtk.ResponseType.OK, True)
+            self.preview.invalidate()
+            return False
+        rows = min(BAND, self.layer.height - top)
+        band = self.layer.get_pixels(0, top, self.layer.width, rows)
+        self.layer.set_pixels(0, top, self.layer.width, rows, self.filter.apply(band, luts))
+        fenk.progress_update((top + rows) / self.layer.height)
+        return self.on_band((top + rows) / self.layer.height) if self.on_band else True
+
+
+def save_screenshot(window, path):
+    gdk_window = window.get_window()
+    pixbuf = Gdk.pixbuf_get_from_window(gdk_window, 0, 0, gdk_window.get_width(),
+                                        gdk_window.get_height())
+    os.makedirs(os.path.dirname(os.path.abspath(path)), exist_ok=True)
+    pixbuf.savev(path, "png", [], [])
+    print(f"screenshot: {path}")
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--screenshot", help="save the dialog as this PNG, part way through Apply")
+    parser.add_argument("--interactive", action="store_true", help="keep the dialog open")
+    args = parser.parse_args()
+
+    _image, layer = paint_photo()
+    plugin = TintDialog(layer)
+    plugin.dialog.connect("destroy", lambda w: Gtk.main_quit())
+    plugin.dialog.show_all()
+
+    def shoot_half_way(fraction):
+        if fraction < 0.5:
+            return True
+
+        def shoot():
+            save_screenshot(plugin.dialog, args.screenshot)
+            plugin.on_band = None
+            GLib.idle_add(plugin.apply_band)  # carry on with the rest
+            return False
+        GLib.timeout_add(300, shoot)  # let the progress bar draw first
+        return False
+
+    def start():
+        if args.screenshot:
+            plugin.start_apply(on_band=shoot_half_way)
+        if not args.interactive:
+            GLib.timeout_add(1500, lambda: plugin.dialog.destroy())
+        return False
+
+    GLib.timeout_add(800, start)
+    Gtk.main()
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,899 @@
+#!/usr/bin/env python3
+"""Calls every entry point of _fenkui with bad values.
+
+The table of entry points is read from the module itself: every method
+descriptor in the __dict__ of each of its classes, the constructor of every
+class, and the module-level functions; `_fenkui._argument_specs` gives each
+wrapper's format units, and a value set per unit is tried in each position
+while the other positions hold good values.
+
+Every call must raise a Python exception or succeed. A call that crashes
+or aborts the process (G_DEBUG=fatal-criticals makes a GLib critical abort),
+returns with SystemError (a result with an exception set), raises an
+unexpected exception type, changes the properties of the widget it failed
+on, or leaves a GObject behind after a failed constructor is reported.
+
+Two plans:
+  --sweep           every bad value of every unit once, in table order;
+  --calls N --seed S  N calls drawn from the seed: call i depends on S and
+                    i alone, so `--seed S --start i --calls 1` replays it.
+
+The supervisor runs the calls in a worker process and starts a new worker
+after a crash, so one run reports every crash with the call that caused it.
+Run it on a display (tools/with-display) with PYTHONPATH=<build>/python.
+"""
+import argparse
+import json
+import os
+import subprocess
+import sys
+import tempfile
+import time
+
+# ----------------------------------------------------------------- supervisor
+
+
+def supervise(args):
+    """Runs the plan in workers; returns the findings and the calls made."""
+    findings, calls_made = [], 0
+    start = args.start
+    with tempfile.TemporaryDirectory(prefix="fenkui-fuzz-") as tmp:
+        while True:
+            trace = os.path.join(tmp, f"trace-{start}")
+            env = dict(os.environ)
+            env.setdefault("G_DEBUG", "fatal-criticals")
+            env["GOBJECT_DEBUG"] = "instance-count"
+            env.setdefault("NO_AT_BRIDGE", "1")
+            command = [sys.executable, os.path.abspath(__file__), "--worker", "--trace", trace,
+                       "--start", str(start)]
+            command += ["--sweep"] if args.sweep else ["--seed", str(args.seed)]
+            if args.calls is not None:
+                command += ["--calls", str(args.calls - (start - args.start))]
+            if args.only:
+                command += ["--only", args.only]
+            worker = subprocess.run(command, env=env, stdout=subprocess.PIPE,
+                                    stderr=subprocess.PIPE, stdin=subprocess.DEVNULL)
+            events = read_trace(trace)
+            findings += [e for e in events if e.get("finding")]
+            done = [e for e in events if e.get("done")]
+            started = [e for e in events if "call" in e and not e.get("finding")]
+            if done:
+                calls_made += done[0]["done"]
+                break
+            last = started[-1] if started else None
+            calls_made += (last["call"] - start + 1) if last else 0
+            stderr = worker.stderr.decode("utf-8", "replace")
+            findings.append({"finding": "crash", "returncode": worker.returncode,
+                             "call": last and last["call"], "key": last and last["key"],
+                             "args": last and last["args"],
+                             "stderr": stderr[-3000:]})
+            if last is None or (args.calls is not None and last["call"] + 1 >= args.start + args.calls):
+                break
+            start = last["call"] + 1
+    return findings, calls_made
+
+
+def read_trace(path):
+    events = []
+    try:
+        with open(path, encoding="utf-8", errors="replace") as f:
+            for line in f:
+                try:
+                    events.append(json.loads(line))
+                except ValueError:
+                    pass  # a line cut by a crash
+    except OSError:
+        pass
+    return events
+
+
+def report(findings, calls_made, args, out=sys.stdout):
+    plan = "sweep" if args.sweep else f"seed {args.seed}"
+    print(f"fuzz: {calls_made} calls ({plan}), {len(findings)} findings", file=out)
+    for f in findings:
+        replay = ""
+        if f.get("call") is not None:
+            replay = (f"  replay: tools/fuzz.py {'--sweep' if args.sweep else '--seed %d' % args.seed}"
+                      f" --start {f['call']} --calls 1")
+        print(f"- {f['finding']} at call {f.get('call')} {f.get('key')}: {f.get('args')}", file=out)
+        for field in ("detail", "returncode"):
+            if f.get(field) is not None:
+                print(f"    {field}: {f[field]}", file=out)
+        if f.get("stderr"):
+            tail = [line for line in f["stderr"].splitlines() if line.strip()][-6:]
+            print("    stderr: " + "\n            ".join(tail), file=out)
+        if replay:
+            print(replay, file=out)
+
+
+# --------------------------------------------------------------------- worker
+# Everything below runs in the worker, which imports the module.
+
+
+def split_format(fmt):
+    """[(code, optional)] for each unit of a parser format."""
+    units, optional = [], False
+    body = fmt.split(":", 1)[0].split(";", 1)[0]
+    i = 0
+    while i < len(body):
+        ch = body[i]
+        i += 1
+        if ch == "|":
+            optional = True
+            continue
+        if ch == "$":
+            continue
+        code = ch
+        if ch == "e" and i < len(body):
+            code += body[i]
+            i += 1
+        while i < len(body) and body[i] in "#*!&":
+            code += body[i]
+            i += 1
+        units.append((code, optional))
+    return units
+
+
+class Unit:
+    def __init__(self, keyword, code, cls, optional):
+        self.keyword, self.code, self.cls, self.optional = keyword, code, cls, optional
+
+
+class Entry:
+    """One entry point: a method descriptor, a class (its constructor) or a
+    module function."""
+
+    def __init__(self, key, kind, owner, target, units, arity):
+        self.key, self.kind, self.owner, self.target = key, kind, owner, target
+        self.units = units    # None: no format (no arguments, or a tuple read by hand)
+        self.arity = arity    # "noargs", "varargs", "parsed", "gi" (gi's property init)
+
+
+def entry_table(fenkui_module):
+    """Every entry point of the module, derived from its own tables."""
+    import types
+    _fenkui = fenkui_module._fenkui
+    specs = _fenkui._argument_specs
+    classes = class_table(fenkui_module)
+    entries = []
+
+    def units_of(spec):
+        fmt, keywords, unit_classes = spec
+        return [Unit(kw, code, cls, opt)
+                for (code, opt), kw, cls in zip(split_format(fmt), keywords, unit_classes)]
+
+    for name, cls in classes.items():
+        for attr, descr in cls.__dict__.items():
+            if not isinstance(descr, types.MethodDescriptorType) or attr == "__init__":
+                continue
+            key = f"{name}.{attr}"
+            spec = specs.get(key)
+            if spec:
+                entries.append(Entry(key, "method", cls, descr, units_of(spec), "parsed"))
+            else:
+                arity = "varargs" if "*args" in (descr.__text_signature__ or "") else "noargs"
+                entries.append(Entry(key, "method", cls, descr, None, arity))
+        # The constructor: the class's own __init__ or the nearest base's.
+        spec, arity = None, "gi"
+        for base in cls.__mro__:
+            base_name = base.__name__ if base.__module__ == "fenkui" else None
+            if base_name and f"{base_name}.__init__" in specs:
+                spec, arity = specs[f"{base_name}.__init__"], "parsed"
+                break
+            if base_name and "__init__" in base.__dict__:
+                arity = "varargs"  # abstract: refuses everything
+                break
+        entries.append(Entry(f"{name}.__init__", "init", cls, cls,
+                             units_of(spec) if spec else None, arity))
+    for attr in dir(_fenkui):
+        function = getattr(_fenkui, attr)
+        if isinstance(function, types.BuiltinFunctionType) and attr in specs:
+            entries.append(Entry(attr, "function", None, function, units_of(specs[attr]), "parsed"))
+    return entries
+
+
+def class_table(fenkui_module):
+    _fenkui = fenkui_module._fenkui
+    return {name: cls for name, cls in vars(_fenkui).items()
+            if isinstance(cls, type) and cls.__module__ == "fenkui" and hasattr(cls, "__gtype__")
+            and cls.__qualname__ == name and not issubclass(cls, int)}
+
+
+class Worker:
+    """Makes the values, the instances and the calls, and checks each."""
+
+    def __init__(self, trace):
+        import ctypes
+        import ctypes.util
+        import gc
+        import warnings
+        import fenk
+        import fenkcolor
+        import fenkui
+        from gi.repository import Gdk, GdkPixbuf, GLib, GObject, Gtk
+        self.fenk, self.fenkcolor, self.fenkui = fenk, fenkcolor, fenkui
+        self.Gdk, self.GdkPixbuf, self.GLib, self.GObject, self.Gtk = Gdk, GdkPixbuf, GLib, GObject, Gtk
+        self.gc = gc
+        self.trace = open(trace, "a", encoding="utf-8", buffering=1)
+        gobject = ctypes.CDLL(ctypes.util.find_library("gobject-2.0") or "libgobject-2.0.so.0")
+        gobject.g_type_get_instance_count.argtypes = [ctypes.c_size_t]
+        gobject.g_type_get_instance_count.restype = ctypes.c_int
+        self._instance_count = gobject.g_type_get_instance_count
+        self.entries = entry_table(fenkui)
+        self.classes = class_table(fenkui)
+        self.allowed = (TypeError, ValueError, OverflowError, RuntimeError, NotImplementedError,
+                        BufferError, fenk.error)
+        self.current = None
+        warnings.simplefilter("always")
+        warnings.showwarning = self._warning
+        self._setup_host()
+        self._subclasses = {}
+        self._instances = {}
+        self._props = {}
+        self.values = self._bad_values()
+
+    # --------------------------------------------------------------- host
+
+    def _setup_host(self):
+        fenk = self.fenk
+        self.image = fenk.Image(16, 16)
+        self.layer = fenk.Layer(self.image, "fuzz", 16, 16)
+        self.channel = fenk.Channel(self.image, "mask", 16, 16)
+        self.vectors = fenk.Vectors(self.image, "path")
+        gone = fenk.Image(8, 8)
+        self.stale = {"image": gone, "layer": fenk.Layer(gone, "gone", 8, 8),
+                      "channel": fenk.Channel(gone, "gone", 8, 8),
+                      "vectors": fenk.Vectors(gone, "gone")}
+        gone.delete()
+        self.rgb = self.fenkcolor.RGB(0.2, 0.4, 0.6, 1.0)
+        self.hsv = self.rgb.to_hsv()
+
+    def instance_count(self, cls):
+        return self._instance_count(hash(cls.__gtype__))
+
+    # ------------------------------------------------------------ classes
+
+    def subclass(self, cls, no_init=False):
+        """A Python subclass of cls; with no_init its __init__ never chains
+        up, so its instances are wrappers without a GObject."""
+        key = (cls, no_init)
+        if key not in self._subclasses:
+            ns = {"__init__": lambda self, *a, **k: None} if no_init else {}
+            prefix = "NoInit" if no_init else "Sub"
+            self._subclasses[key] = type(prefix + cls.__name__, (cls,), ns)
+        return self._subclasses[key]
+
+    def make(self, cls, sub=False):
+        """A good instance of cls (or of its Python subclass)."""
+        fenkui, Gtk, GObject = self.fenkui, self.Gtk, self.GObject
+        target = self.subclass(cls) if sub else cls
+        name = cls.__name__
+        rgb, hsv = self.rgb, self.hsv
+        red = fenkui.COLOR_SELECTOR_RED
+        makers = {
+            "CellRendererToggle": lambda: target("fenk-eye"),
+            "ChainButton": lambda: target(fenkui.CHAIN_TOP),
+            "ColorButton": lambda: target("Colour", 16, 16, rgb),
+            "ColorDisplay": lambda: GObject.new(GObject.type_from_name("FenkColorDisplayGamma")),
+            "ColorProfileComboBox": lambda: target(Gtk.Dialog(), fenkui.ColorProfileStore(None)),
+            "ColorProfileStore": lambda: target(None),
+            "ColorScale": lambda: target(Gtk.Orientation.HORIZONTAL, red),
+            "ColorSelector": lambda: target(fenkui.ColorScales, rgb, hsv, red),
+            "ColorScales": lambda: target(fenkui.ColorScales, rgb, hsv, red),
+            "ColorNotebook": lambda: target(fenkui.ColorNotebook, rgb, hsv, red),
+            "Dialog": lambda: target("Fuzz", "fuzz", buttons=("OK", 1)),
+            "EnumComboBox": lambda: target(fenkui.AspectType),
+            "EnumLabel": lambda: target(fenkui.ZoomType, 1),
+            "EnumStore": lambda: target(fenkui.AspectType),
+            "Frame": lambda: target("Frame"),
+            "HintBox": lambda: target("Hint"),
+            "IntComboBox": lambda: target(("One", 1, "Two", 2)),
+            "MemsizeEntry": lambda: target(1024, 0, 1 << 20),
+            "NumberPairEntry": lambda: target(":", True, 0.001, 1000.0),
+            "OffsetArea": lambda: target(32, 32),
+            "PathEditor": lambda: target("Folders", "/tmp"),
+            "Preview": lambda: fenkui.AspectPreview(self.layer),
+            "ScrolledPreview": lambda: fenkui.DrawablePreview(self.layer),
+            "AspectPreview": lambda: target(self.layer),
+            "DrawablePreview": lambda: target(self.layer),
+            "ZoomPreview": lambda: target(self.layer),
+            "ProcBrowserDialog": lambda: target("Procedures", "fuzz"),
+            "Ruler": lambda: target(Gtk.Orientation.HORIZONTAL, 0.0, 100.0, 100.0),
+            "SelectButton": lambda: fenkui.PatternSelectButton(),
+            "SizeEntry": lambda: GObject.new(target, number_of_fields=2),
+            "StringComboBox": lambda: target(self._string_model(), 0, 1),
+            "UnitMenu": lambda: GObject.new(fenkui.SizeEntry, number_of_fields=1).props.unit_menu,
+        }
+        maker = makers.get(name, lambda: target())
+        return maker()
+
+    def _string_model(self):
+        store = self.Gtk.ListStore(str, str)
+        store.append(["red", "Red"])
+        store.append(["blue", "Blue"])
+        return store
+
+    def instance(self, cls, kind):
+        """A cached good instance: kind "base" or "sub"."""
+        key = (cls, kind)
+        obj = self._instances.get(key)
+        if obj is None or (isinstance(obj, self.Gtk.Widget) and obj.in_destruction()):
+            obj = self.make(cls, sub=(kind == "sub"))
+            self._instances[key] = obj
+        return obj
+
+    def drop_instances(self):
+        for obj in self._instances.values():
+            if isinstance(obj, self.Gtk.Widget):
+                obj.destroy()
+        self._instances.clear()
+        self.pump()
+
+    def pump(self):
+        Gtk = self.Gtk
+        for _ in range(1000):
+            if not Gtk.events_pending():
+                break
+            Gtk.main_iteration_do(False)
+
+    # ------------------------------------------------------------- values
+
+    def _bad_values(self):
+        """Per unit code, (label, maker) pairs. Labels name the values in
+        the trace; makers build a fresh value for every call."""
+        fenkui, fenkcolor, Gtk, Gdk, GObject = self.fenkui, self.fenkcolor, self.Gtk, self.Gdk, self.GObject
+        import array
+
+        class BadIndex:
+            def __index__(self):
+                raise ValueError("no index")
+
+        class BadFloat:
+            def __float__(self):
+                raise ValueError("no float")
+
+        class BadBool:
+            def __bool__(self):
+                raise ValueError("no truth value")
+
+        class BadStr:
+            def __str__(self):
+                raise ValueError("no text")
+
+        class BigIndex:
+            def __index__(self):
+                return 1 << 70
+
+        class MyStr(str):
+            pass
+
+        class MyInt(int):
+            pass
+
+        def raising(*args):
+            raise ValueError("callback refuses")
+
+        huge = "x" * (1 << 20)
+        ints = [
+            ("None", lambda: None), ("str-1", lambda: "1"), ("float", lambda: 1.5),
+            ("int32-max", lambda: 2**31 - 1), ("int32-min", lambda: -2**31),
+            ("int32-max+1", lambda: 2**31), ("int32-min-1", lambda: -2**31 - 1),
+            ("int64-max", lambda: 2**63 - 1), ("int64-min", lambda: -2**63),
+            ("int64-max+1", lambda: 2**63), ("int64-min-1", lambda: -2**63 - 1),
+            ("uint64-max+1", lambda: 2**64), ("huge-int", lambda: 10**40),
+            ("zero", lambda: 0), ("minus-one", lambda: -1), ("negative", lambda: -1000),
+            ("True", lambda: True), ("bad-index", BadIndex), ("big-index", BigIndex),
+            ("my-int", lambda: MyInt(3)),
+        ]
+        floats = [
+            ("None", lambda: None), ("str", lambda: "1.0"), ("nan", lambda: float("nan")),
+            ("inf", lambda: float("inf")), ("-inf", lambda: float("-inf")),
+            ("max", lambda: 1.7976931348623157e308), ("-max", lambda: -1.7976931348623157e308),
+            ("tiny", lambda: 5e-324), ("zero", lambda: 0.0), ("-zero", lambda: -0.0),
+            ("negative", lambda: -1.0), ("huge-int", lambda: 10**400), ("bad-float", BadFloat),
+            ("int", lambda: 7),
+        ]
+        strings = [
+            ("None", lambda: None), ("int", lambda: 1), ("bytes", lambda: b"bytes"),
+            ("empty", lambda: ""), ("huge", lambda: huge), ("nul", lambda: "a\0b"),
+            ("surrogate", lambda: "\udcff"), ("unicode", lambda: "\u00e4\u20ac\U0001d11e"),
+            ("bytearray", lambda: bytearray(b"x")), ("my-str", lambda: MyStr("sub")),
+            ("bad-str", BadStr), ("markup", lambda: "<b>&amp;</b>%s%n%%"),
+        ]
+        readable = [
+            ("None", lambda: None), ("str", lambda: "text"), ("empty", lambda: b""),
+            ("one", lambda: b"\0"), ("short", lambda: bytes(3)), ("bytearray", lambda: bytearray(7)),
+            ("strided", lambda: memoryview(bytes(64))[::2]),
+            ("readonly-view", lambda: memoryview(bytearray(16)).toreadonly()),
+            ("array-d", lambda: array.array("d", [1.0, 2.0])), ("int", lambda: 5),
+            ("large", lambda: bytes(1 << 16)),
+        ]
+        writable = [
+            ("None", lambda: None), ("bytes", lambda: bytes(256)), ("str", lambda: "text"),
+            ("empty", lambda: bytearray()), ("one", lambda: bytearray(1)), ("short", lambda: bytearray(3)),
+            ("readonly-view", lambda: memoryview(bytearray(256)).toreadonly()),
+            ("strided", lambda: memoryview(bytearray(256))[::2]),
+            ("array-i", lambda: array.array("i", range(64))), ("large", lambda: bytearray(1 << 16)),
+        ]
+        chars = [
+            ("None", lambda: None), ("empty", lambda: b""), ("two", lambda: b"ab"),
+            ("str", lambda: "a"), ("int", lambda: 255), ("bytearray", lambda: bytearray(b"\xff")),
+            ("nul", lambda: b"\0"),
+        ]
+        objects = [
+            ("None", lambda: None), ("zero", lambda: 0), ("minus-one", lambda: -1),
+            ("int32-max+1", lambda: 2**31), ("uint64-max+1", lambda: 2**64), ("float", lambda: 1.5),
+            ("nan", lambda: float("nan")), ("empty-str", lambda: ""), ("str", lambda: "text"),
+            ("nul-str", lambda: "a\0b"), ("surrogate", lambda: "\udcff"), ("bytes", lambda: b"bytes"),
+            ("empty-tuple", lambda: ()), ("tuple-1", lambda: (1,)), ("tuple-odd", lambda: ("a", 1, "b")),
+            ("tuple-swapped", lambda: (1, "a")), ("tuple-nested", lambda: (("a", 1), ("b", 2))),
+            ("tuple-huge-int", lambda: ("a", 2**40)), ("tuple-long", lambda: ("a", 1) * 2000),
+            ("list", lambda: ["a", 1]), ("dict", lambda: {"a": 1}), ("object", object),
+            ("raising-callable", lambda: raising), ("class-int", lambda: int),
+            ("class-button", lambda: Gtk.Button), ("class-scales", lambda: fenkui.ColorScales),
+            ("gtype-int", lambda: GObject.TYPE_INT), ("gtype-name", lambda: "FenkAspectType"),
+            ("gtype-bad-name", lambda: "NoSuchType"), ("label", Gtk.Label),
+            ("rgb", lambda: fenkcolor.RGB(1, 0, 0, 1)), ("hsv", lambda: fenkcolor.HSV(0.5, 0.5, 0.5, 1)),
+            ("gdk-rgba", lambda: Gdk.RGBA(1, 0, 0, 1)), ("event", lambda: Gdk.Event.new(Gdk.EventType.KEY_PRESS)),
+            ("button-event", lambda: Gdk.Event.new(Gdk.EventType.BUTTON_PRESS)),
+            ("enum-other", lambda: Gtk.Orientation.VERTICAL), ("enum-zoom", lambda: fenkui.ZOOM_IN),
+            ("enum-aspect", lambda: fenkui.ASPECT_PORTRAIT), ("bad-bool", BadBool), ("bad-str", BadStr),
+            ("bad-index", BadIndex), ("zoom-model", fenkui.ZoomModel),
+            ("no-gobject", lambda: self.subclass(fenkui.ZoomModel, no_init=True)()),
+            ("layer", lambda: self.layer), ("stale-layer", lambda: self.stale["layer"]),
+            ("cursor", lambda: Gdk.Cursor.new_for_display(Gdk.Display.get_default(), Gdk.CursorType.ARROW)),
+            ("model", self._string_model), ("window", Gtk.Window),
+        ]
+        return {"i": ints, "L": ints, "d": floats, "s": strings, "z": strings, "y*": readable,
+                "w*": writable, "c": chars, "O": objects}
+
+    def object_values(self, cls):
+        """Bad (and borderline) values for an "O!" unit of class cls."""
+        fenk = self.fenk
+        values = [("None", lambda: None), ("zero", lambda: 0), ("str", lambda: "text"),
+                  ("label", self.Gtk.Label), ("zoom-model", self.fenkui.ZoomModel),
+                  ("layer", lambda: self.layer), ("image", lambda: self.image),
+                  ("vectors", lambda: self.vectors), ("class", lambda: cls)]
+        if cls is int:
+            values += [("True", lambda: True), ("int32-max+1", lambda: 2**31),
+                       ("int64-min-1", lambda: -2**63 - 1), ("float", lambda: 1.5)]
+        elif isinstance(cls, type) and issubclass(cls, self.GObject.Object):
+            values += [("no-gobject", lambda: self.subclass(cls, no_init=True)()),
+                       ("subclass", lambda: self.good_object(cls, sub=True))]
+        if isinstance(cls, type) and issubclass(cls, (fenk.Image, fenk.Drawable, fenk.Vectors)):
+            values += [("stale-" + k, lambda k=k: v) for k, v in self.stale.items()]
+            values += [("channel", lambda: self.channel)]
+        return values
+
+    def good_object(self, cls, sub=False):
+        """A good value for an "O!" unit of class cls."""
+        fenk, Gtk = self.fenk, self.Gtk
+        if cls is int:
+            return 1
+        if cls in (fenk.Drawable, fenk.Layer):
+            return self.layer
+        if cls is fenk.Channel:
+            return self.channel
+        if cls is fenk.Image:
+            return self.image
+        if cls is fenk.Vectors:
+            return self.vectors
+        if cls is self.GdkPixbuf.Pixbuf:
+            return self.GdkPixbuf.Pixbuf.new(self.GdkPixbuf.Colorspace.RGB, False, 8, 8, 8)
+        if cls is Gtk.SpinButton:
+            return Gtk.SpinButton.new_with_range(0, 100, 1)
+        if cls is Gtk.Widget:
+            return Gtk.Label(label="widget")
+        if cls.__module__ == "fenkui":
+            if cls is self.fenkui.ColorDisplay:
+                return self.make(cls)
+            return self.make(cls, sub=sub)
+        return cls()
+
+    # ---------------------------------------------------------- good args
+
+    def good(self, entry, unit, owner_obj):
+        """A value for unit that the entry accepts."""
+        fenkui, Gtk, GObject = self.fenkui, self.Gtk, self.GObject
+        key, kw = entry.key, unit.keyword
+        red = fenkui.COLOR_SELECTOR_RED
+        table = {
+            "BrushSelectButton.set_brush": {"paint_mode": 0},
+            "BrushSelectButton.__init__": {"title": "Brushes", "brush_name": "Circle", "opacity": 1.0,
+                                           "spacing": 10, "paint_mode": 0},
+            "Button.extended_clicked": {"state": 0},
+            "CellRendererToggle.clicked": {"path": "0", "state": 0},
+            "CellRendererToggle.__init__": {"stock_id": "fenk-eye"},
+            "ChainButton.__init__": {"position": fenkui.CHAIN_TOP},
+            "ColorArea.__init__": {"color": self.rgb, "type": fenkui.COLOR_AREA_FLAT, "drag_mask": 0},
+            "ColorButton.__init__": {"title": "Colour", "width": 16, "height": 16, "color": self.rgb,
+                                     "type": fenkui.COLOR_AREA_FLAT},
+            "ColorNotebook.set_has_page": {"page_type": fenkui.ColorScales, "has_page": 1},
+            "ColorProfileComboBox.__init__": {"dialog": Gtk.Dialog, "model": lambda: fenkui.ColorProfileStore(None)},
+            "ColorProfileStore.__init__": {"history": None},
+            "ColorScale.__init__": {"orientation": Gtk.Orientation.HORIZONTAL, "channel": red},
+            "ColorSelector.__init__": {"selector_type": fenkui.ColorScales, "channel": red},
+            "Dialog.__init__": {"title": "Fuzz", "role": "fuzz", "parent": None, "flags": 0,
+                                "help_func": lambda: (lambda *a: None), "help_id": "fuzz",
+                                "buttons": ("OK", 1)},
+            "EnumComboBox.__init__": {"enum_type": fenkui.AspectType},
+            "EnumLabel.__init__": {"enum_type": fenkui.ZoomType, "value": 1},
+            "EnumStore.__init__": {"enum_type": fenkui.AspectType, "minimum": 0, "maximum": 1},
+            "Frame.__init__": {"label": "Frame"},
+            "HintBox.__init__": {"hint": "Hint", "stock-id": "gtk-dialog-info"},
+            "IntComboBox.__init__": {"items": ("One", 1, "Two", 2)},
+            "IntComboBox.append": {"items": ("Three", 3)},
+            "IntComboBox.prepend": {"items": ("Zero", 0)},
+            "IntComboBox.set_sensitivity": {"sensitivity_func": lambda: (lambda value, data=None: True),
+                                            "user_data": None},
+            "ChannelComboBox.__init__": {"constraint": lambda: (lambda *a: True), "data": None},
+            "DrawableComboBox.__init__": {"constraint": lambda: (lambda *a: True), "data": None},
+            "ImageComboBox.__init__": {"constraint": lambda: (lambda *a: True), "data": None},
+            "LayerComboBox.__init__": {"constraint": lambda: (lambda *a: True), "data": None},
+            "VectorsComboBox.__init__": {"constraint": lambda: (lambda *a: True), "data": None},
+            "MemsizeEntry.__init__": {"value": 1024, "lower": 0, "upper": 1 << 20},
+            "NumberPairEntry.__init__": {"separators": ":", "allow_simplification": True,
+                                         "min_valid_value": 0.001, "max_valid_value": 1000.0},
+            "NumberPairEntry.set_aspect": {"aspect": fenkui.ASPECT_LANDSCAPE},
+            "OffsetArea.__init__": {"orig_width": 32, "orig_height": 32},
+            "PageSelector.set_target": {"target": 0},
+            "PathEditor.__init__": {"title": "Folders", "path": "/tmp"},
+            "Preview.set_default_cursor": {"cursor": lambda: self.Gdk.Cursor.new_for_display(
+                self.Gdk.Display.get_default(), self.Gdk.CursorType.ARROW)},
+            "PreviewArea.menu_popup": {"event": lambda: self.Gdk.Event.new(self.Gdk.EventType.BUTTON_PRESS)},
+            "ProcBrowserDialog.__init__": {"title": "Procedures", "role": "fuzz", "help_func": None,
+                                           "help_id": "fuzz", "buttons": ("OK", 1)},
+            "Ruler.__init__": {"orientation": Gtk.Orientation.HORIZONTAL, "lower": 0.0, "upper": 100.0,
+                               "max_size": 100.0},
+            "ScrolledPreview.set_policy": {"hscrollbar_policy": Gtk.PolicyType.AUTOMATIC,
+                                           "vscrollbar_policy": Gtk.PolicyType.NEVER},
+            "StringComboBox.__init__": {"model": self._string_model, "id_column": 0, "label_column": 1},
+            "ZoomModel.zoom": {"zoom_type": fenkui.ZOOM_IN, "scale": 1.0},
+            "fenk_enum_store_new_with_range": {"enum_type": fenkui.AspectType, "minimum": 0, "maximum": 1},
+            "fenk_zoom_model_zoom_step": {"zoom_type": fenkui.ZOOM_IN, "scale": 1.0},
+            "ColorDisplay.convert": {"buf": lambda: bytearray(16 * 16 * 4), "width": 16, "height": 16,
+                                     "bpp": 4, "bpl": 64},
+            "ColorDisplayStack.convert": {"buf": lambda: bytearray(16 * 16 * 4), "width": 16,
+                                          "height": 16, "bpp": 4, "bpl": 64},
+            "Preview.draw_buffer": {"buffer": lambda: bytes(1 << 16), "rowstride": 256},
+            "PreviewArea.set_colormap": {"colormap": lambda: bytes(range(256)) * 3, "num_colors": 256},
+            "SizeEntry.attach_label": {"text": "Width", "row": 0, "column": 1, "alignment": 0.0},
+            "SizeEntry.set_resolution": {"field": 0, "resolution": 72.0, "keep_size": 1},
+            "PathEditor.set_path": {"path": "/tmp"},
+            "PathEditor.set_writable_path": {"path": "/tmp"},
+            "PathEditor.get_dir_writable": {"directory": "/tmp"},
+            "PathEditor.set_dir_writable": {"directory": "/tmp", "writable": 1},
+        }
+        if key in table and kw in table[key]:
+            value = table[key][kw]
+            return value() if callable(value) and not isinstance(value, type) else value
+        generic = {"color": self.rgb, "rgb": self.rgb, "hsv": self.hsv, "channel": red,
+                   "type": fenkui.COLOR_AREA_FLAT, "orientation": Gtk.Orientation.HORIZONTAL}
+        if unit.code == "O" and kw in generic:
+            return generic[kw]
+        if unit.code == "O!":
+            return self.good_object(unit.cls)
+        return {"i": 1, "L": 1, "d": 1.0, "s": "fenk", "z": None, "y*": bytes(1 << 16),
+                "w*": bytearray(1 << 16), "c": b"\x80", "O": None}.get(unit.code)
+
+    def values_for(self, unit):
+        if unit.code == "O!":
+            return self.object_values(unit.cls)
+        return self.values.get(unit.code, self.values["O"])
+
+    # --------------------------------------------------------------- plans
+
+    def sweep_plan(self):
+        """Every bad value in every position of every entry, then the
+        variants of self and the parser's own errors."""
+        plan = []
+        for entry in self.entries:
+            selves = ["base", "sub", "no-gobject", "other"] if entry.kind == "method" else ["base"]
+            if entry.kind == "init":
+                selves = ["base", "sub", "reinit"]
+            for who in selves:
+                plan.append((entry.key, who, {}, "good"))
+            for style in ("extra-arg", "unknown-keyword", "keywords"):
+                plan.append((entry.key, "base", {}, style))
+            if entry.arity == "varargs":
+                for label, _ in self.values["O"]:
+                    plan.append((entry.key, "base", {0: label}, "varargs"))
+                    plan.append((entry.key, "base", {0: label}, "varargs-tuple"))
+            if entry.arity == "gi":
+                for label, _ in self.values["O"]:
+                    plan.append((entry.key, "base", {0: label}, "gi-property"))
+            for position, unit in enumerate(entry.units or []):
+                for label, _ in self.values_for(unit):
+                    plan.append((entry.key, "base", {position: label}, "positional"))
+                if unit.optional:
+                    plan.append((entry.key, "base", {position: "<omit>"}, "keywords"))
+        return plan
+
+    def random_call(self, seed, index):
+        """Call index of the random plan of seed: depends on nothing else."""
+        import random
+        rng = random.Random(f"{seed}:{index}")
+        entry = rng.choice(self.entries)
+        if entry.kind == "method":
+            who = rng.choices(["base", "sub", "no-gobject", "other"], [60, 30, 7, 3])[0]
+        elif entry.kind == "init":
+            who = rng.choices(["base", "sub", "reinit"], [60, 30, 10])[0]
+        else:
+            who = "base"
+        style = rng.choices(["positional", "keywords", "extra-arg", "unknown-keyword"],
+                            [60, 34, 3, 3])[0]
+        if entry.arity == "varargs":
+            style = rng.choice(["varargs", "varargs-tuple"])
+        elif entry.arity == "gi":
+            style = "gi-property"
+        bad = {}
+        units = entry.units or ([Unit("value", "O", None, True)] if entry.arity in ("varargs", "gi") else [])
+        for position, unit in enumerate(units):
+            roll = rng.random()
+            if roll < 0.45 and entry.arity not in ("varargs", "gi"):
+                continue  # good value
+            if unit.optional and roll < 0.55 and style == "keywords":
+                bad[position] = "<omit>"
+                continue
+            bad[position] = rng.choice(self.values_for(unit))[0]
+        return (entry.key, who, bad, style)
+
+    # ---------------------------------------------------------------- calls
+
+    def _warning(self, message, category, filename, lineno, file=None, line=None):
+        self.finding("warning", f"{category.__name__}: {message}")
+
+    def finding(self, kind, detail):
+        key, who, bad, style = self.current or (None, None, None, None)
+        self.trace.write(json.dumps({"finding": kind, "call": self.index, "key": key,
+                                     "args": describe(who, bad, style), "detail": detail}) + "\n")
+
+    def run(self, plan_of, start, count):
+        by_key = {e.key: e for e in self.entries}
+        made = 0
+        for index in range(start, start + count):
+            call = plan_of(index)
+            if call is None:
+                break
+            self.index, self.current = index, call
+            key, who, bad, style = call
+            self.trace.write(json.dumps({"call": index, "key": key, "args": describe(who, bad, style)}) + "\n")
+            self.trace.flush()
+            self.call(by_key[key], who, bad, style)
+            made += 1
+            if made % 500 == 0:
+                self.drop_instances()  # bounded state: fresh widgets now and then
+        self.drop_instances()
+        self.trace.write(json.dumps({"done": made}) + "\n")
+        self.trace.flush()
+
+    def build_args(self, entry, bad, style, owner_obj):
+        """Positional arguments and keywords for the call."""
+        units = entry.units or []
+        values = []
+        for position, unit in enumerate(units):
+            label = bad.get(position)
+            if label == "<omit>":
+                values.append(("<omit>", None))
+            elif label is not None:
+                maker = dict(self.values_for(unit))[label]
+                values.append((label, maker()))
+            else:
+                values.append((None, self.good(entry, unit, owner_obj)))
+        args, kwargs = [], {}
+        for position, (unit, (label, value)) in enumerate(zip(units, values)):
+            if label == "<omit>":
+                continue
+            if style == "keywords":
+                kwargs[unit.keyword] = value
+            else:
+                args.append(value)
+        if style == "extra-arg":
+            args.append(0)
+        elif style == "unknown-keyword":
+            kwargs["no_such_keyword"] = 1
+        elif style in ("varargs", "varargs-tuple", "gi-property"):
+            label = bad.get(0)
+            value = dict(self.values["O"])[label]() if label else None
+            if style == "varargs":
+                args = [value]
+            elif style == "varargs-tuple":
+                args = [("label", 1), (value, value), value]
+            else:
+                kwargs = {"no-such-property": value}
+                args = [value]
+        return args, kwargs
+
+    def call(self, entry, who, bad, style):
+        Gtk, GLib = self.Gtk, self.GLib
+        owner = entry.owner
+        target, obj, before = entry.target, None, None
+        if entry.kind == "method":
+            if who == "no-gobject":
+                obj = self.subclass(owner, no_init=True)()
+            elif who == "other":
+                obj = self.fenkui.ZoomModel() if owner is not self.fenkui.ZoomModel else self.fenkui.IntStore()
+            else:
+                obj = self.instance(owner, who)
+                before = self.snapshot(obj)
+        args, kwargs = self.build_args(entry, bad, style, obj)
+        guard = None
+        if entry.key == "Dialog.run" and who in ("base", "sub"):
+            dialog = obj
+            GLib.timeout_add(5, lambda: dialog.response(1) and False)
+            guard = True
+        counted = None
+        if entry.kind == "init":
+            counted = self.subclass(owner) if who == "sub" else owner
+            count_before = self.instance_count(counted)
+        result, error = None, None
+        try:
+            if entry.kind == "method":
+                result = target(obj, *args, **kwargs)
+            elif entry.kind == "init":
+                if who == "reinit":
+                    made = self.instance(owner, "base")
+                    result = type(made).__init__(made, *args, **kwargs)
+                else:
+                    result = counted(*args, **kwargs)
+            else:
+                result = target(*args, **kwargs)
+        except SystemError as e:
+            error = e
+            self.finding("system-error", repr(e))
+        except self.allowed as e:
+            error = e
+        except Exception as e:  # noqa: BLE001 -- any other type is a finding
+            error = e
+            self.finding("unexpected-exception", f"{type(e).__name__}: {e}")
+        if guard:
+            self.pump()
+        if entry.kind == "method" and who == "no-gobject" and error is None:
+            self.finding("no-gobject-accepted", f"returned {result!r}")
+        if error is not None and before is not None and not (entry.key in PARTIAL_EFFECTS):
+            after = self.snapshot(obj)
+            changed = sorted(k for k in before if k in after and not same(before[k], after[k]))
+            if changed:
+                self.finding("half-changed", f"{type(error).__name__}: {error}; changed {changed}")
+        if entry.kind == "init":
+            if error is None and isinstance(result, Gtk.Widget):
+                result.destroy()
+            result = None
+            if error is not None:
+                error = None
+                count = self.instance_count(counted)
+                if count > count_before:
+                    self.gc.collect()
+                    self.pump()
+                    count = self.instance_count(counted)
+                if count > count_before:
+                    self.finding("leaked-object", f"{count - count_before} {counted.__name__} left "
+                                 "after a failed constructor")
+        if isinstance(result, Gtk.Widget) and entry.key.endswith(("configure", "get_help_widget")) is False:
+            pass
+        if isinstance(result, Gtk.Window):
+            result.destroy()
+        if entry.key == "PreviewArea.menu_popup":
+            for menu in (obj.get_menu() if hasattr(obj, "get_menu") else None,):
+                pass
+            self.close_menus()
+
+    def close_menus(self):
+        Gtk = self.Gtk
+        for window in Gtk.Window.list_toplevels():
+            if window.get_window_type() == Gtk.WindowType.POPUP and window.get_visible():
+                child = window.get_child()
+                if isinstance(child, Gtk.Menu):
+                    child.popdown()
+        self.pump()
+
+    # ---------------------------------------------------------- snapshots
+
+    def snapshot(self, obj):
+        """The readable properties of obj, for the half-changed check."""
+        cls = type(obj)
+        names = self._props.get(cls)
+        if names is None:
+            names = self.stable_properties(obj)
+            self._props[cls] = names
+        values = {}
+        for name in names:
+            try:
+                values[name] = normal(obj.get_property(name))
+            except Exception:  # noqa: BLE001 -- a property gi cannot read
+                pass
+        return values
+
+    def stable_properties(self, obj):
+        from gi.repository import GObject
+        names = [p.name for p in obj.list_properties()
+                 if p.flags & GObject.ParamFlags.READABLE and not p.flags & GObject.ParamFlags.DEPRECATED]
+        first, second = {}, {}
+        for store in (first, second):
+            for name in names:
+                try:
+                    store[name] = normal(obj.get_property(name))
+                except Exception:  # noqa: BLE001
+                    pass
+        return [n for n in names if n in first and n in second and same(first[n], second[n])]
+
+
+# Entry points whose partial effect on a failing argument is designed:
+# search types of the tuples before a bad one stay added.
+PARTIAL_EFFECTS = {"Browser.add_search_types"}
+
+
+def normal(value):
+    """A comparable form of a property value."""
+    try:
+        import fenkcolor
+        if isinstance(value, (fenkcolor.RGB, fenkcolor.HSV)):
+            return ("colour", tuple(value))
+    except Exception:  # noqa: BLE001
+        pass
+    if isinstance(value, float) and value != value:
+        return ("nan",)
+    if hasattr(value, "to_string") and not isinstance(value, str):
+        try:
+            return ("boxed", value.to_string())
+        except Exception:  # noqa: BLE001
+            pass
+    return value
+
+
+def same(a, b):
+    try:
+        return a is b or a == b
+    except Exception:  # noqa: BLE001
+        return False
+
+
+def describe(who, bad, style):
+    parts = [f"self={who}", style] + [f"{p}={label}" for p, label in sorted(bad.items())]
+    return " ".join(parts)
+
+
+def worker_main(args):
+    worker = Worker(args.trace)
+    if args.sweep:
+        plan = worker.sweep_plan()
+        if args.only:
+            plan = [c for c in plan if args.only in c[0]]
+        count = len(plan) - args.start if args.calls is None else args.calls
+        worker.run(lambda i: plan[i] if i < len(plan) else None, args.start, count)
+    else:
+        if args.only:
+            keys = [e for e in worker.entries if args.only in e.key]
+            worker.entries = keys
+        worker.run(lambda i: worker.random_call(args.seed, i), args.start, args.calls)
+    worker.trace.close()
+    os._exit(0)  # the toolkit's teardown is not what is tested here
+
+
+def main(argv=None):
+    parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
+    parser.add_argument("--sweep", action="store_true", help="every bad value once")
+    parser.add_argument("--seed", type=int, default=1)
+    parser.add_argument("--calls", type=int, default=None, help="number of calls (random plan)")
+    parser.add_argument("--start", type=int, default=0, help="first call index")
+    parser.add_argument("--only", help="only entries whose key contains this text")
+    parser.add_argument("--worker", action="store_true", help=argparse.SUPPRESS)
+    parser.add_argument("--trace", help=argparse.SUPPRESS)
+    parser.add_argument("--json", help="also write the findings to this file")
+    args = parser.parse_args(argv)
+    if args.worker:
+        return worker_main(args)
+    if not args.sweep and args.calls is None:
+        args.calls = 100000
+    began = time.monotonic()
+    findings, calls_made = supervise(args)
+    report(findings, calls_made, args)
+    print(f"fuzz: {time.monotonic() - began:.0f} s", file=sys.stdout)
+    if args.json:
+        with open(args.json, "w", encoding="utf-8") as f:
+            json.dump({"calls": calls_made, "findings": findings}, f, indent=1)
+    return 1 if findings else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

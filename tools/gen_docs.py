@@ -1,0 +1,448 @@
+#!/usr/bin/env python3
+"""Writes the type stubs of fenkui (fenkui/package/__init__.pyi) and the
+reference (docs/reference.md) from the built module's own tables: each
+wrapper's signature and doc string (read from its format string, keyword
+list and the table of fenkui/core/docstrings.cpp), its argument specs
+(_fenkui._argument_specs) and the class lines of the package.
+
+Run after a build, with the built modules on the path and a display:
+
+    PYTHONPATH=build/python tools/with-display python3 tools/gen_docs.py
+    ... tools/gen_docs.py --check   # fails when the files are out of date
+"""
+import argparse
+import inspect
+import os
+import re
+import sys
+
+ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+STUBS = os.path.join(ROOT, "fenkui", "package", "__init__.pyi")
+REFERENCE = os.path.join(ROOT, "docs", "reference.md")
+
+# The "O" units take any object and convert it themselves; what they accept,
+# by keyword ("Class.method.keyword" first, then the bare keyword).
+OBJECT_TYPES = {
+    "color": "fenkcolor.RGB",
+    "ColorArea.__init__.color": "fenkcolor.RGB",
+    "ColorButton.__init__.color": "fenkcolor.RGB | None",
+    "rgb": "fenkcolor.RGB",
+    "hsv": "fenkcolor.HSV",
+    "type": "ColorAreaType | int",
+    "ColorButton.__init__.type": "ColorAreaType | int | None",
+    "drag_mask": "Gdk.ModifierType | int",
+    "state": "Gdk.ModifierType | int",
+    "channel": "ColorSelectorChannel | int",
+    "orientation": "Gtk.Orientation | int",
+    "position": "ChainPosition | int",
+    "aspect": "AspectType | int",
+    "target": "PageSelectorTarget | int",
+    "zoom_type": "ZoomType | int",
+    "hscrollbar_policy": "Gtk.PolicyType | int",
+    "vscrollbar_policy": "Gtk.PolicyType | int",
+    "paint_mode": "int | str",
+    "enum_type": "type | GObject.GType | str",
+    "selector_type": "type[ColorSelector] | GObject.GType | str",
+    "page_type": "type[ColorSelector] | GObject.GType | str",
+    "items": "tuple[str | int, ...] | None",
+    "buttons": "tuple[str | bytes | int, ...] | None",
+    "sensitivity_func": "Callable[..., object]",
+    "user_data": "object",
+    "constraint": "Callable[..., object] | None",
+    "data": "object",
+    "help_func": "Callable[[str | None, Dialog], object] | None",
+    "parent": "Gtk.Window | None",
+    "flags": "Gtk.DialogFlags | int",
+    "cursor": "Gdk.Cursor",
+    "event": "Gdk.Event",
+    "model": "Gtk.TreeModel",
+    "dialog": "Gtk.Dialog",
+    "history": "str | None",
+    "id_column": "int",
+    "label_column": "int",
+    "title": "str | None",
+    "brush_name": "str | None",
+    "pattern_name": "str | None",
+    "palette_name": "str | None",
+    "gradient_name": "str | None",
+    "font_name": "str | None",
+    "opacity": "float",
+    "spacing": "int",
+    "lower": "float",
+    "upper": "float",
+    "max_size": "float",
+    "separators": "str",
+    "allow_simplification": "bool",
+    "min_valid_value": "float",
+    "max_valid_value": "float",
+    "label": "str",
+    "stock_id": "str",
+    "path": "str | None",
+    "enum_store": "EnumStore",
+    # Wrappers that take any positional arguments (no format of their own).
+    "Browser.add_search_types.args": "tuple[str, int]",
+    "Dialog.set_transient.args": "object",
+    "DrawablePreview.draw_region.args": "object",
+    "DrawablePreview.draw_region.kwargs": "object",
+    # "stock-id" is no identifier: the constructor takes (hint[, stock_id]).
+    "HintBox.__init__.args": "str",
+    "HintBox.__init__.kwargs": "str",
+}
+
+UNIT_TYPES = {
+    "s": "str", "z": "str | None", "y*": "bytes | bytearray | memoryview",
+    "w*": "bytearray | memoryview", "c": "bytes", "p": "bool",
+    "d": "float", "f": "float",
+}
+INT_UNITS = set("bBhHiIlkLKn")
+
+
+# ------------------------------------------------------------ the model
+
+def format_units(fmt):
+    """The units of a format string, each with whether it is optional."""
+    units, optional = [], False
+    i = 0
+    body = re.split(r"[:;]", fmt, maxsplit=1)[0]
+    while i < len(body):
+        ch = body[i]
+        i += 1
+        if ch == "|":
+            optional = True
+            continue
+        if ch in "$()":
+            continue
+        code = ch
+        if ch == "e" and i < len(body):
+            code += body[i]
+            i += 1
+        while i < len(body) and body[i] in "#*!&":
+            code += body[i]
+            i += 1
+        units.append((code, optional))
+    return units
+
+
+def qualified(cls):
+    """The name a stub uses for a class: fenkui's bare, gi's as Gtk.X."""
+    module = cls.__module__
+    if module in ("fenkui", "_fenkui"):
+        return cls.__name__
+    if module == "builtins":
+        return cls.__qualname__
+    for prefix in ("gi.repository.", "gi.overrides."):
+        if module.startswith(prefix):
+            return module[len(prefix):] + "." + cls.__name__
+    return module + "." + cls.__qualname__
+
+
+def parse_doc(doc):
+    """(summary, returns) of a wrapper's doc string."""
+    if not doc:
+        return "", None
+    paragraphs = [p.strip() for p in doc.strip().split("\n\n")]
+    summary = ""
+    if paragraphs and not paragraphs[0].startswith(("Arguments:", "Returns:")):
+        summary = paragraphs[0].splitlines()[0].strip()  # each summary is one line
+    returns = None
+    for line in doc.splitlines():
+        if line.startswith("Returns: "):
+            returns = line[len("Returns: "):].strip()
+    return summary, returns
+
+
+class Param:
+    def __init__(self, name, kind, has_default, annotation):
+        self.name, self.kind, self.has_default, self.annotation = (
+            name, kind, has_default, annotation)
+
+
+class Callable_:
+    """A method, constructor or module function as the stubs and the
+    reference describe it."""
+
+    def __init__(self, owner, name, obj, specs):
+        self.owner, self.name = owner, name
+        self.key = f"{owner}.{name}" if owner else name
+        self.summary, self.returns = parse_doc(obj.__doc__)
+        self.signature = inspect.signature(obj)
+        spec = specs.get(self.key)
+        types = {}
+        if spec:
+            fmt, keywords, classes = spec
+            for (code, _optional), keyword, cls in zip(format_units(fmt), keywords, classes):
+                types[keyword] = self._annotation(code, keyword, cls)
+        self.params = []
+        for p in self.signature.parameters.values():
+            annotation = None
+            if p.name != "self":
+                annotation = types.get(p.name) or OBJECT_TYPES.get(f"{self.key}.{p.name}", "Any")
+            self.params.append(Param(p.name, p.kind, p.default is not p.empty, annotation))
+
+    def _annotation(self, code, keyword, cls):
+        if code == "O!" and cls is not None:
+            return qualified(cls)
+        if code[0] == "O":
+            return OBJECT_TYPES.get(f"{self.key}.{keyword}", OBJECT_TYPES.get(keyword, "object"))
+        if code[0] in INT_UNITS:
+            return "int"
+        return UNIT_TYPES.get(code, "object")
+
+    @property
+    def is_constructor(self):
+        return self.name == "__init__"
+
+    def parameter_text(self, annotate=True, with_self=True):
+        parts, slash_done, star_done = [], False, False
+        for p in self.params:
+            if p.name == "self" and not with_self:
+                continue
+            if p.kind is not inspect.Parameter.POSITIONAL_ONLY and not slash_done:
+                if any(q.kind is inspect.Parameter.POSITIONAL_ONLY for q in self.params) \
+                        and with_self:
+                    parts.append("/")
+                slash_done = True
+            if p.kind is inspect.Parameter.KEYWORD_ONLY and not star_done:
+                parts.append("*")
+                star_done = True
+            prefix = {inspect.Parameter.VAR_POSITIONAL: "*",
+                      inspect.Parameter.VAR_KEYWORD: "**"}.get(p.kind, "")
+            if p.kind is inspect.Parameter.VAR_POSITIONAL:
+                star_done = True
+            text = prefix + p.name
+            if annotate and p.annotation:
+                text += ": " + p.annotation
+            if p.has_default:
+                text += " = ..." if annotate else "=..."
+            parts.append(text)
+        if not slash_done and with_self and any(
+                q.kind is inspect.Parameter.POSITIONAL_ONLY for q in self.params):
+            parts.append("/")
+        return ", ".join(parts)
+
+    @property
+    def return_annotation(self):
+        return "None" if self.is_constructor else (self.returns or "Any")
+
+
+class Class_:
+    def __init__(self, cls, doc, specs):
+        self.cls, self.name, self.doc = cls, cls.__name__, doc
+        self.base = cls.__bases__[0]
+        own = cls.__dict__
+        self.constructor = (Callable_(self.name, "__init__", own["__init__"], specs)
+                            if "__init__" in own else None)
+        self.methods = [Callable_(self.name, name, value, specs)
+                        for name, value in own.items()
+                        if name != "__init__" and type(value).__name__ == "method_descriptor"]
+
+    @property
+    def base_name(self):
+        return qualified(self.base)
+
+    @property
+    def own_base(self):
+        return self.base.__module__ == "fenkui"
+
+
+class Enum_:
+    def __init__(self, cls, doc, module):
+        self.cls, self.name, self.doc = cls, cls.__name__, doc
+        self.constants = sorted(
+            ((name, int(value)) for name, value in vars(module).items()
+             if type(value) is cls and not name.startswith("_")),
+            key=lambda item: (item[1], item[0]))
+
+
+class Model:
+    """What the module offers, in the reference's groups."""
+
+    def __init__(self):
+        import _fenkui
+        import fenkui
+        from fenkui import _classdocs
+        from gi.repository import GObject
+
+        specs = _fenkui._argument_specs
+        self.doc = _fenkui.__doc__
+        self.sections = []  # (title, [Class_ or Enum_])
+        seen = set()
+        for title, docs in _classdocs.SECTIONS:
+            entries = []
+            for name, doc in docs.items():
+                cls = getattr(_fenkui, name, None)
+                if cls is None:
+                    continue
+                seen.add(name)
+                if issubclass(cls, GObject.GEnum):
+                    entries.append(Enum_(cls, doc, _fenkui))
+                else:
+                    entries.append(Class_(cls, doc, specs))
+            self.sections.append((title, entries))
+        # Anything the module has that the class lines do not name yet.
+        extra = []
+        for name in sorted(dir(_fenkui)):
+            cls = getattr(_fenkui, name)
+            if name in seen or not isinstance(cls, type) or name.startswith("_"):
+                continue
+            if issubclass(cls, GObject.GEnum):
+                extra.append(Enum_(cls, "", _fenkui))
+            elif getattr(cls, "__module__", None) == "fenkui":
+                extra.append(Class_(cls, "", specs))
+        if extra:
+            self.sections.append(("Other", extra))
+        self.functions = [Callable_(None, name, getattr(_fenkui, name), specs)
+                          for name in sorted(dir(_fenkui))
+                          if type(getattr(_fenkui, name)).__name__ == "builtin_function_or_method"]
+        self.package_doc = fenkui.__doc__
+
+    def classes(self):
+        return [e for _, entries in self.sections for e in entries if isinstance(e, Class_)]
+
+    def enums(self):
+        return [e for _, entries in self.sections for e in entries if isinstance(e, Enum_)]
+
+
+# ---------------------------------------------------------------- stubs
+
+def stub_text(model):
+    out = ['"""The editor\'s widgets for plug-in dialogs (type stubs of fenkui).',
+           "",
+           "Generated by tools/gen_docs.py from the built module; do not edit.",
+           '"""',
+           "from typing import Any, Callable",
+           "",
+           "import fenk",
+           "import fenkcolor",
+           "from gi.repository import Gdk, GdkPixbuf, GObject, Gtk",
+           ""]
+
+    for enum in model.enums():
+        out += ["", f"class {enum.name}(GObject.GEnum):", f'    """{enum.doc}"""', ""]
+        out += [f"{name}: {enum.name}" for name, _ in enum.constants]
+
+    emitted = set()
+
+    def emit(cls):
+        if cls.name in emitted:
+            return
+        if cls.own_base:
+            base = next(c for c in model.classes() if c.name == cls.base.__name__)
+            emit(base)
+        emitted.add(cls.name)
+        out.extend(["", "", f"class {cls.name}({cls.base_name}):", f'    """{cls.doc}"""'])
+        members = ([cls.constructor] if cls.constructor else []) + cls.methods
+        for member in members:
+            out.append("")
+            out.append(f"    def {member.name}({member.parameter_text()}) -> "
+                       f"{member.return_annotation}:")
+            out.append(f'        """{member.summary}"""')
+
+    for cls in model.classes():
+        emit(cls)
+
+    for function in model.functions:
+        out += ["", "", f"def {function.name}({function.parameter_text()}) -> "
+                        f"{function.return_annotation}:",
+                f'    """{function.summary}"""']
+    return "\n".join(out) + "\n"
+
+
+# ------------------------------------------------------------- reference
+
+def md_escape(text):
+    return text.replace("|", "\\|")
+
+
+def call_text(member, name):
+    return f"`{name}({member.parameter_text(with_self=False)})`"
+
+
+def reference_text(model):
+    out = ["# fenkui reference", "",
+           "Generated by `tools/gen_docs.py` from the built module (each wrapper's own "
+           "format string and keyword list, and its line in `fenkui/core/docstrings.cpp`); "
+           "do not edit. `help()` on any class or method says the same, and the type stubs "
+           "(`fenkui/__init__.pyi`) say it to editors and type checkers.", "",
+           "Every class is a GTK 3 class as well: it has all the methods, properties and "
+           "signals of its base. An argument shown with `= ...` may be left out; "
+           "`self` and the arguments before `/` are positional only.", ""]
+    out.append("## Contents")
+    out.append("")
+    for title, entries in model.sections:
+        links = ", ".join(f"[{e.name}](#{e.name.lower()})" for e in entries)
+        out.append(f"- {title}: {links}")
+    out.append("- [Module functions](#module-functions)")
+    for title, entries in model.sections:
+        out += ["", f"## {title}"]
+        for entry in entries:
+            out += [""] + (reference_enum(entry) if isinstance(entry, Enum_)
+                           else reference_class(entry))
+    out += ["", "## Module functions", "", "| Function | Returns | What it does |",
+            "|---|---|---|"]
+    for function in model.functions:
+        out.append(f"| {md_escape(call_text(function, function.name))} | "
+                   f"`{md_escape(function.return_annotation)}` | "
+                   f"{md_escape(function.summary)} |")
+    return "\n".join(out) + "\n"
+
+
+def reference_class(cls):
+    out = [f"### {cls.name}", "", f"`class {cls.name}({cls.base_name})`: {cls.doc}", ""]
+    if cls.constructor:
+        out.append(f"Constructor: {call_text(cls.constructor, cls.name)}. "
+                   f"{cls.constructor.summary}")
+    elif cls.own_base:
+        out.append(f"Constructor: inherited from {cls.base_name}.")
+    else:
+        out.append(f"No constructor of its own ({cls.base_name}'s applies).")
+    if cls.own_base:
+        out += ["", f"Inherits the methods of [{cls.base_name}](#{cls.base_name.lower()})."]
+    if cls.methods:
+        out += ["", "| Method | Returns | What it does |", "|---|---|---|"]
+        for method in cls.methods:
+            out.append(f"| {md_escape(call_text(method, method.name))} | "
+                       f"`{md_escape(method.return_annotation)}` | "
+                       f"{md_escape(method.summary)} |")
+    return out
+
+
+def reference_enum(enum):
+    out = [f"### {enum.name}", "", f"`class {enum.name}(GObject.GEnum)`: {enum.doc}", "",
+           "| Constant | Value |", "|---|---|"]
+    out += [f"| `{name}` | {value} |" for name, value in enum.constants]
+    return out
+
+
+# ------------------------------------------------------------------ main
+
+def outputs(model):
+    return {STUBS: stub_text(model), REFERENCE: reference_text(model)}
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__,
+                                     formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument("--check", action="store_true",
+                        help="write nothing; fail when a file differs from what the module says")
+    args = parser.parse_args()
+    stale = []
+    for path, text in outputs(Model()).items():
+        current = open(path, encoding="utf-8").read() if os.path.exists(path) else None
+        if current == text:
+            continue
+        stale.append(os.path.relpath(path, ROOT))
+        if not args.check:
+            os.makedirs(os.path.dirname(path), exist_ok=True)
+            with open(path, "w", encoding="utf-8") as f:
+                f.write(text)
+    if args.check and stale:
+        print("out of date (run tools/gen_docs.py):", ", ".join(stale), file=sys.stderr)
+        return 1
+    for path in stale:
+        print("wrote", path)
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
