@@ -11,9 +11,12 @@ namespace {
 // data when it is not None); false, printed, when it raises.
 gboolean judge(PyFenkCallbackRecord *record, PyObject *image, PyObject *item) {
   PyObject *data = record->data && record->data != Py_None ? record->data : nullptr;
-  // A null argument ends the list: (image, data) or (image) alone.
-  PyRef result(item ? PyObject_CallFunctionObjArgs(record->func, image, item, data, nullptr)
-                    : PyObject_CallFunctionObjArgs(record->func, image, data, nullptr));
+  // (image[, item][, data]): the arguments given, in that order.
+  PyObject *call_args[3] = {image};
+  size_t n = 1;
+  if (item) call_args[n++] = item;
+  if (data) call_args[n++] = data;
+  PyRef result(PyObject_Vectorcall(record->func, call_args, n, nullptr));
   int truth = result ? PyObject_IsTrue(result.get()) : -1;
   if (truth < 0) {
     pyfenk_print_error();

@@ -157,8 +157,8 @@ const PyFenkDoc pyfenk_docs[] = {
 
     // ------------------------------------------------------------- colour
     {"ColorArea.__init__",
-     "Makes an area showing color (a fenkcolor.RGB) as a ColorAreaType, accepting drops of "
-     "the Gdk.ModifierType drag_mask.",
+     "Makes an area showing color (a fenkcolor.RGB) as a ColorAreaType; the mouse buttons of "
+     "drag_mask (a Gdk.ModifierType) drag colours out of it and into it.",
      nullptr},
     {"ColorArea.set_color", "Shows color, a fenkcolor.RGB.", "None"},
     {"ColorArea.get_color", "A copy of the colour shown.", "fenkcolor.RGB"},
@@ -235,8 +235,8 @@ const PyFenkDoc pyfenk_docs[] = {
     {"ColorDisplayStack.reorder_up", "Moves display one place towards the start.", "None"},
     {"ColorDisplayStack.reorder_down", "Moves display one place towards the end.", "None"},
     {"ColorDisplayStack.convert",
-     "Converts pixels in buf in place through every enabled filter, in order (geometry as "
-     "ColorDisplay.convert).",
+     "Converts pixels in buf in place through each filter of the stack, in order (geometry "
+     "as ColorDisplay.convert).",
      "None"},
     {"ColorProfileComboBox.__init__",
      "Makes a combo box of the profiles in model (a ColorProfileStore) that opens dialog to "
@@ -289,7 +289,7 @@ const PyFenkDoc pyfenk_docs[] = {
      "None"},
     {"ScrolledPreview.set_policy", "Sets when each scrollbar shows (Gtk.PolicyType).", "None"},
     {"ScrolledPreview.freeze", "Holds back redraws until thaw.", "None"},
-    {"ScrolledPreview.thaw", "Ends a freeze; redraws once if needed.", "None"},
+    {"ScrolledPreview.thaw", "Ends a freeze; the last thaw redraws.", "None"},
     {"DrawablePreview.__init__", "Makes a scrolled preview of drawable at full size.", nullptr},
     {"DrawablePreview.get_drawable", "The drawable given to the constructor.",
      "fenk.Drawable | None"},
@@ -322,7 +322,9 @@ const PyFenkDoc pyfenk_docs[] = {
      "Puts a label with text at row, column of the entry's table, aligned by alignment.",
      "Gtk.Label | None"},
     {"SizeEntry.set_resolution",
-     "Sets field's resolution in dots per inch, keeping the size or the pixels.", "None"},
+     "Sets field's resolution in dots per inch; keep_size keeps the pixels, else the value "
+     "shown.",
+     "None"},
     {"SizeEntry.set_size", "Sets the sizes that field's 0% and 100% stand for.",
      "None"},
     {"SizeEntry.set_value_boundaries", "Keeps field's value between lower and upper.", "None"},
@@ -366,7 +368,7 @@ const PyFenkDoc pyfenk_docs[] = {
     {"NumberPairEntry.get_values", "The pair: (left, right).", "tuple[float, float]"},
     {"NumberPairEntry.set_default_text", "Sets the text shown for the default pair.", "None"},
     {"NumberPairEntry.get_default_text", "The text shown for the default pair.", "str | None"},
-    {"NumberPairEntry.set_ratio", "Sets the pair to ratio (left / right).", "None"},
+    {"NumberPairEntry.set_ratio", "Sets the pair to (ratio, 1).", "None"},
     {"NumberPairEntry.get_ratio", "The ratio left / right.", "float"},
     {"NumberPairEntry.set_aspect", "Orders the pair as aspect: square, landscape or portrait.",
      "None"},

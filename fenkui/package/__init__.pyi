@@ -325,7 +325,7 @@ class ColorArea(Gtk.DrawingArea):
     """An area that shows a colour, flat or over checks; a drag source and target."""
 
     def __init__(self, /, color: fenkcolor.RGB = ..., type: ColorAreaType | int = ..., drag_mask: Gdk.ModifierType | int = ...) -> None:
-        """Makes an area showing color (a fenkcolor.RGB) as a ColorAreaType, accepting drops of the Gdk.ModifierType drag_mask."""
+        """Makes an area showing color (a fenkcolor.RGB) as a ColorAreaType; the mouse buttons of drag_mask (a Gdk.ModifierType) drag colours out of it and into it."""
 
     def set_color(self, /, color: fenkcolor.RGB) -> None:
         """Shows color, a fenkcolor.RGB."""
@@ -524,7 +524,7 @@ class ColorDisplayStack(GObject.Object):
         """Moves display one place towards the end."""
 
     def convert(self, /, buf: bytearray | memoryview, width: int, height: int, bpp: int, bpl: int) -> None:
-        """Converts pixels in buf in place through every enabled filter, in order (geometry as ColorDisplay.convert)."""
+        """Converts pixels in buf in place through each filter of the stack, in order (geometry as ColorDisplay.convert)."""
 
 
 class ColorProfileComboBox(Gtk.ComboBox):
@@ -638,7 +638,7 @@ class ScrolledPreview(Preview):
         """Holds back redraws until thaw."""
 
     def thaw(self, /) -> None:
-        """Ends a freeze; redraws once if needed."""
+        """Ends a freeze; the last thaw redraws."""
 
 
 class DrawablePreview(ScrolledPreview):
@@ -702,7 +702,7 @@ class SizeEntry(Gtk.Table):
         """Puts a label with text at row, column of the entry's table, aligned by alignment."""
 
     def set_resolution(self, /, field: int, resolution: float, keep_size: int) -> None:
-        """Sets field's resolution in dots per inch, keeping the size or the pixels."""
+        """Sets field's resolution in dots per inch; keep_size keeps the pixels, else the value shown."""
 
     def set_size(self, /, field: int, lower: float, upper: float) -> None:
         """Sets the sizes that field's 0% and 100% stand for."""
@@ -795,7 +795,7 @@ class NumberPairEntry(Gtk.Entry):
         """The text shown for the default pair."""
 
     def set_ratio(self, /, ratio: float) -> None:
-        """Sets the pair to ratio (left / right)."""
+        """Sets the pair to (ratio, 1)."""
 
     def get_ratio(self, /) -> float:
         """The ratio left / right."""

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 #include <map>
+#include <unordered_map>
 #include <set>
 #include <string>
 #include <vector>
@@ -58,8 +59,10 @@ struct ProgressHandler {
 
 struct State {
   gint32 last_id = 0;
-  std::map<gint32, Image> images;
-  std::map<gint32, Item> items;
+  // Looked up by ID on every call: hashed. image_order keeps creation order.
+  std::unordered_map<gint32, Image> images;
+  std::vector<gint32> image_order;
+  std::unordered_map<gint32, Item> items;
   std::set<FenkDrawable *> handles;
   guint last_handler_id = 0;
   std::vector<ProgressHandler> progress;
@@ -195,6 +198,7 @@ gint32 fenk_image_new(gint width, gint height, FenkImageBaseType type) {
   if (id < 0) return -1;
   Image image{width, height, type, "Untitled", {}, {}, {}};
   state().images.emplace(id, std::move(image));
+  state().image_order.push_back(id);
   return id;
 }
 
@@ -204,6 +208,8 @@ gboolean fenk_image_delete(gint32 image_id) {
   for (auto *list : {&image->layers, &image->channels, &image->vectors})
     for (gint32 item : *list) state().items.erase(item);
   state().images.erase(image_id);
+  auto &order = state().image_order;
+  order.erase(std::find(order.begin(), order.end(), image_id));
   return TRUE;
 }
 
@@ -212,9 +218,7 @@ gboolean fenk_image_is_valid(gint32 image_id) {
 }
 
 gint32 *fenk_image_list(gint *n_images) {
-  std::vector<gint32> ids;
-  for (const auto &entry : state().images) ids.push_back(entry.first);  // IDs grow
-  return id_array(ids, n_images);
+  return id_array(state().image_order, n_images);
 }
 
 gint fenk_image_width(gint32 image_id) {

@@ -21,15 +21,16 @@ gchar *item_label(gint32 image_id, gint32 item_id) {
   return label;
 }
 
-void add_row(FenkIntComboBox *combo, gint32 id, gchar *label) {
-  fenk_int_combo_box_append(combo, FENK_INT_STORE_VALUE, id, FENK_INT_STORE_LABEL, label, -1);
+void add_row(GtkListStore *store, gint32 id, gchar *label) {
+  gtk_list_store_insert_with_values(store, nullptr, -1, FENK_INT_STORE_VALUE, id,
+                                    FENK_INT_STORE_LABEL, label, -1);
   g_free(label);
 }
 
 using ItemLister = gint32 *(*)(gint32 image_id, gint *n_items);
 
 // Every item that lister gives for each image, in creation order.
-void add_items(FenkIntComboBox *combo, ItemLister lister, FenkItemConstraintFunc constraint,
+void add_items(GtkListStore *store, ItemLister lister, FenkItemConstraintFunc constraint,
                gpointer data) {
   gint n_images = 0;
   gint32 *images = fenk_image_list(&n_images);
@@ -38,13 +39,19 @@ void add_items(FenkIntComboBox *combo, ItemLister lister, FenkItemConstraintFunc
     gint32 *items = lister(images[i], &n_items);
     for (gint k = 0; k < n_items; k++)
       if (!constraint || constraint(images[i], items[k], data))
-        add_row(combo, items[k], item_label(images[i], items[k]));
+        add_row(store, items[k], item_label(images[i], items[k]));
     g_free(items);
   }
   g_free(images);
 }
 
-GtkWidget *finish(GtkWidget *combo) {
+// The rows go into the store before a combo box shows it: a combo box adds
+// a menu item for each row inserted into its model, and that gets slower
+// with every row already there; handed a full store, it makes them in one
+// pass.
+GtkWidget *finish(GType type, GtkListStore *store) {
+  GtkWidget *combo = GTK_WIDGET(g_object_new(type, "model", store, nullptr));
+  g_object_unref(store);
   gtk_combo_box_set_active(GTK_COMBO_BOX(combo), 0);
   return combo;
 }
@@ -79,38 +86,38 @@ FENK_DEFINE_ITEM_COMBO_BOX(Layer, layer)
 FENK_DEFINE_ITEM_COMBO_BOX(Vectors, vectors)
 
 GtkWidget *fenk_image_combo_box_new(FenkImageConstraintFunc constraint, gpointer data) {
-  GtkWidget *combo = GTK_WIDGET(g_object_new(FENK_TYPE_IMAGE_COMBO_BOX, nullptr));
+  GtkListStore *store = fenk_int_store_new();
   gint n_images = 0;
   gint32 *images = fenk_image_list(&n_images);
   for (gint i = 0; i < n_images; i++)
     if (!constraint || constraint(images[i], data))
-      add_row(FENK_INT_COMBO_BOX(combo), images[i], image_label(images[i]));
+      add_row(store, images[i], image_label(images[i]));
   g_free(images);
-  return finish(combo);
+  return finish(FENK_TYPE_IMAGE_COMBO_BOX, store);
 }
 
 GtkWidget *fenk_drawable_combo_box_new(FenkItemConstraintFunc constraint, gpointer data) {
-  GtkWidget *combo = GTK_WIDGET(g_object_new(FENK_TYPE_DRAWABLE_COMBO_BOX, nullptr));
-  add_items(FENK_INT_COMBO_BOX(combo), image_drawables, constraint, data);
-  return finish(combo);
+  GtkListStore *store = fenk_int_store_new();
+  add_items(store, image_drawables, constraint, data);
+  return finish(FENK_TYPE_DRAWABLE_COMBO_BOX, store);
 }
 
 GtkWidget *fenk_channel_combo_box_new(FenkItemConstraintFunc constraint, gpointer data) {
-  GtkWidget *combo = GTK_WIDGET(g_object_new(FENK_TYPE_CHANNEL_COMBO_BOX, nullptr));
-  add_items(FENK_INT_COMBO_BOX(combo), fenk_image_get_channels, constraint, data);
-  return finish(combo);
+  GtkListStore *store = fenk_int_store_new();
+  add_items(store, fenk_image_get_channels, constraint, data);
+  return finish(FENK_TYPE_CHANNEL_COMBO_BOX, store);
 }
 
 GtkWidget *fenk_layer_combo_box_new(FenkItemConstraintFunc constraint, gpointer data) {
-  GtkWidget *combo = GTK_WIDGET(g_object_new(FENK_TYPE_LAYER_COMBO_BOX, nullptr));
-  add_items(FENK_INT_COMBO_BOX(combo), fenk_image_get_layers, constraint, data);
-  return finish(combo);
+  GtkListStore *store = fenk_int_store_new();
+  add_items(store, fenk_image_get_layers, constraint, data);
+  return finish(FENK_TYPE_LAYER_COMBO_BOX, store);
 }
 
 GtkWidget *fenk_vectors_combo_box_new(FenkItemConstraintFunc constraint, gpointer data) {
-  GtkWidget *combo = GTK_WIDGET(g_object_new(FENK_TYPE_VECTORS_COMBO_BOX, nullptr));
-  add_items(FENK_INT_COMBO_BOX(combo), fenk_image_get_vectors, constraint, data);
-  return finish(combo);
+  GtkListStore *store = fenk_int_store_new();
+  add_items(store, fenk_image_get_vectors, constraint, data);
+  return finish(FENK_TYPE_VECTORS_COMBO_BOX, store);
 }
 
 }  // extern "C"

@@ -14,14 +14,33 @@ guint signals[N_SIGNALS];
 const auto rw_flags = static_cast<GParamFlags>(G_PARAM_READWRITE | G_PARAM_STATIC_STRINGS);
 
 // Gray pixels (bpp 1 and 2) have one colour byte, RGB pixels three; the
-// byte after them, if any, is alpha and stays as it is.
-void apply_table(const guchar table[256], guchar *buf, gint width, gint height, gint bpp,
-                 gint bpl) {
-  const gint colour_bytes = bpp <= 2 ? 1 : 3;
+// byte after them, if any, is alpha and stays as it is. One loop per pixel
+// size, with each pixel's colour bytes read before any is written, so the
+// compiler keeps the loop free of reloads and branches.
+template <gint bpp>
+void apply_table_rows(const guchar table[256], guchar *buf, gint width, gint height, gint bpl) {
   for (gint y = 0; y < height; y++) {
     guchar *pixel = buf + static_cast<gsize>(y) * static_cast<gsize>(bpl);
-    for (gint x = 0; x < width; x++, pixel += bpp)
-      for (gint c = 0; c < colour_bytes; c++) pixel[c] = table[pixel[c]];
+    for (gint x = 0; x < width; x++, pixel += bpp) {
+      if (bpp <= 2) {
+        pixel[0] = table[pixel[0]];
+      } else {
+        const guchar red = table[pixel[0]], green = table[pixel[1]], blue = table[pixel[2]];
+        pixel[0] = red;
+        pixel[1] = green;
+        pixel[2] = blue;
+      }
+    }
+  }
+}
+
+void apply_table(const guchar table[256], guchar *buf, gint width, gint height, gint bpp,
+                 gint bpl) {
+  switch (bpp) {
+    case 1: apply_table_rows<1>(table, buf, width, height, bpl); break;
+    case 2: apply_table_rows<2>(table, buf, width, height, bpl); break;
+    case 3: apply_table_rows<3>(table, buf, width, height, bpl); break;
+    case 4: apply_table_rows<4>(table, buf, width, height, bpl); break;
   }
 }
 

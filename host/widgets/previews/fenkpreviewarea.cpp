@@ -200,6 +200,45 @@ static bool clip(FenkPreviewArea *area, gint *x, gint *y, gint *width, gint *hei
   return true;
 }
 
+// The common case, RGB, four pixels at a time: three little-endian words
+// in, four out, alpha opaque.
+static void rgb_row_to_rgba(const guchar *src, guchar *dest, gint width) {
+  const guint32 opaque = 0xff000000u;
+  gint col = 0;
+  if (G_BYTE_ORDER == G_LITTLE_ENDIAN) {
+    for (; col + 4 <= width; col += 4, src += 12, dest += 16) {
+      guint32 in[3], out[4];
+      memcpy(in, src, sizeof in);
+      out[0] = (in[0] & 0xffffffu) | opaque;
+      out[1] = (in[0] >> 24) | ((in[1] & 0xffffu) << 8) | opaque;
+      out[2] = (in[1] >> 16) | ((in[2] & 0xffu) << 16) | opaque;
+      out[3] = (in[2] >> 8) | opaque;
+      memcpy(dest, out, sizeof out);
+    }
+  }
+  for (; col < width; col++, src += 3, dest += 4) {
+    dest[0] = src[0]; dest[1] = src[1]; dest[2] = src[2]; dest[3] = 255;
+  }
+}
+
+static void other_row_to_rgba(FenkPreviewArea *area, FenkImageType type, gint bpp,
+                              const guchar *src, guchar *dest, gint width) {
+  for (gint col = 0; col < width; col++, src += bpp, dest += 4) {
+    if (type == FENK_GRAY_IMAGE || type == FENK_GRAYA_IMAGE) {
+      dest[0] = dest[1] = dest[2] = src[0];
+      dest[3] = type == FENK_GRAYA_IMAGE ? src[1] : 255;
+    } else {
+      gint index = src[0];
+      if (index < area->num_colors) {
+        memcpy(dest, area->colormap + index * 3, 3);
+      } else {
+        dest[0] = dest[1] = dest[2] = 0;  // no such colour: black
+      }
+      dest[3] = type == FENK_INDEXEDA_IMAGE ? src[1] : 255;
+    }
+  }
+}
+
 void fenk_preview_area_draw(FenkPreviewArea *area, gint x, gint y, gint width, gint height,
                             FenkImageType type, const guchar *buf, gint rowstride) {
   g_return_if_fail(FENK_IS_PREVIEW_AREA(area));
@@ -212,31 +251,13 @@ void fenk_preview_area_draw(FenkPreviewArea *area, gint x, gint y, gint width, g
   for (gint row = 0; row < height; row++) {
     const guchar *src = buf + gint64(skip_y + row) * rowstride + gint64(skip_x) * bpp;
     guchar *dest = area->pixels->data() + (gsize(y + row) * area->max_width + x) * 4;
-    for (gint col = 0; col < width; col++, src += bpp, dest += 4) {
-      switch (type) {
-        case FENK_RGB_IMAGE:
-          dest[0] = src[0]; dest[1] = src[1]; dest[2] = src[2]; dest[3] = 255;
-          break;
-        case FENK_RGBA_IMAGE:
-          dest[0] = src[0]; dest[1] = src[1]; dest[2] = src[2]; dest[3] = src[3];
-          break;
-        case FENK_GRAY_IMAGE:
-        case FENK_GRAYA_IMAGE:
-          dest[0] = dest[1] = dest[2] = src[0];
-          dest[3] = type == FENK_GRAYA_IMAGE ? src[1] : 255;
-          break;
-        case FENK_INDEXED_IMAGE:
-        case FENK_INDEXEDA_IMAGE: {
-          gint index = src[0];
-          if (index < area->num_colors) {
-            memcpy(dest, area->colormap + index * 3, 3);
-          } else {
-            dest[0] = dest[1] = dest[2] = 0;  // no such colour: black
-          }
-          dest[3] = type == FENK_INDEXEDA_IMAGE ? src[1] : 255;
-          break;
-        }
-      }
+    switch (type) {
+      case FENK_RGB_IMAGE: rgb_row_to_rgba(src, dest, width); break;
+      case FENK_RGBA_IMAGE: memcpy(dest, src, gsize(width) * 4); break;
+      case FENK_GRAY_IMAGE:
+      case FENK_GRAYA_IMAGE:
+      case FENK_INDEXED_IMAGE:
+      case FENK_INDEXEDA_IMAGE: other_row_to_rgba(area, type, bpp, src, dest, width); break;
     }
   }
   area->has_pixels = TRUE;
