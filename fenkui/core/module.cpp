@@ -171,9 +171,10 @@ PyMODINIT_FUNC PyInit__fenkui(void) {
     Py_DECREF(module);
     return nullptr;
   }
-  for (PyMethodDef *f = fenkui_functions; f->ml_name; f++)
-    if (!pyfenk_document(module, f, nullptr, specs.get())) PyErr_Print();
   fenkui_register_classes(PyModule_GetDict(module), specs.get());
+  // After the classes, so that the functions' class arguments are known.
+  for (PyMethodDef *f = fenkui_functions; f->ml_name && !PyErr_Occurred(); f++)
+    pyfenk_document(module, f, nullptr, specs.get());
   fenkui_add_constants(module, "FENK_");
 
   if (PyErr_Occurred()) {

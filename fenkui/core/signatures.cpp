@@ -4,6 +4,7 @@
 #include "pyfenkui.h"
 
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "signatures.h"
@@ -97,7 +98,8 @@ std::string build_doc(const char *name, const char *first, const PyMethodDef *de
   if (def->ml_flags & METH_NOARGS) {
     signature = std::string("(") + first + ", /)";
   } else if (!probe) {
-    signature = std::string("(") + first + ", /, *args)";
+    signature = std::string("(") + first +
+                ((def->ml_flags & METH_KEYWORDS) ? ", /, *args, **kwargs)" : ", /, *args)");
   } else {
     Format f = split_format(PyUnicode_AsUTF8(probe->format));
     signature = std::string("(") + first;
@@ -119,7 +121,9 @@ std::string build_doc(const char *name, const char *first, const PyMethodDef *de
       if (!faithful) continue;
       if (i == f.keyword_only_from) signature += ", *";
       signature += std::string(", ") + keyword;
-      if (i >= f.optional_from) signature += "=None";
+      // The parser leaves an optional argument at the wrapper's own default,
+      // which None need not be: "..." says only that there is one.
+      if (i >= f.optional_from) signature += "=...";
     }
     // A keyword that is no identifier ("stock-id") cannot be written in a
     // signature: say only that it takes arguments.
@@ -170,6 +174,10 @@ int pyfenk_probe_parse(const char *format, const char *const *keywords, void *co
 }
 
 bool pyfenk_document(PyObject *self, PyMethodDef *def, const char *owner, PyObject *specs) {
+  // One entry may serve two classes (the abstract constructor): its doc
+  // string is made once.
+  static std::unordered_set<const PyMethodDef *> documented;
+  if (!documented.insert(def).second) return true;
   const bool is_module = PyModule_Check(self);
   std::string key = owner ? std::string(owner) + "." + def->ml_name : def->ml_name;
   PyFenkParseProbe probe = {nullptr, nullptr, nullptr};

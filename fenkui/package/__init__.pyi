@@ -650,7 +650,7 @@ class DrawablePreview(ScrolledPreview):
     def get_drawable(self, /) -> fenk.Drawable | None:
         """The drawable given to the constructor."""
 
-    def draw_region(self, /, *args: object) -> None:
+    def draw_region(self, /, *args: object, **kwargs: object) -> None:
         """Does nothing; any arguments are ignored."""
 
 
@@ -692,7 +692,7 @@ class ZoomPreview(ScrolledPreview):
 class SizeEntry(Gtk.Table):
     """Fields of sizes with a unit and a resolution; made with GObject.new."""
 
-    def __init__(self, /, *args: Any) -> None:
+    def __init__(self, /, *args: Any, **kwargs: Any) -> None:
         """Raises NotImplementedError: the class is abstract; its widgets come from the editor or GObject.new."""
 
     def add_field(self, /, value_spinbutton: Gtk.SpinButton, refval_spinbutton: Gtk.SpinButton) -> None:
@@ -747,7 +747,7 @@ class SizeEntry(Gtk.Table):
 class UnitMenu(Gtk.ComboBox):
     """The menu of units of a size entry."""
 
-    def __init__(self, /, *args: Any) -> None:
+    def __init__(self, /, *args: Any, **kwargs: Any) -> None:
         """Raises NotImplementedError: the class is abstract; its widgets come from the editor or GObject.new."""
 
     def set_pixel_digits(self, /, digits: int) -> None:
