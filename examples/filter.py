@@ -48,9 +48,9 @@ class TintFilter:
     """Mixes every pixel with a colour, then brightens or darkens it."""
 
     def __init__(self):
-        self.amount = 0.35      # 0 to 1
+        self.amount = 0.3       # 0 to 1
         self.brightness = 0.1   # -0.5 to 0.5
-        self.color = fenkcolor.RGB(0.95, 0.55, 0.15, 1.0)
+        self.color = fenkcolor.RGB(1.0, 0.45, 0.3, 1.0)
 
     def tables(self):
         """One lookup table of 256 bytes per channel."""
@@ -131,6 +131,7 @@ class TintDialog:
         self.progress = fenkui.ProgressBar()
         self.progress.set_margin_start(12)
         self.progress.set_margin_end(12)
+        self.progress.set_margin_bottom(6)
         area = self.dialog.get_content_area()
         area.pack_start(body, True, True, 0)
         area.pack_start(self.progress, False, False, 0)
@@ -138,7 +139,7 @@ class TintDialog:
         self.model.zoom(fenkui.ZOOM_TO, 1.5)
         self.preview.set_position(300, 110)  # the sun over the hills
         self.work = None  # the bands still to filter, while Apply runs
-        self.on_band = None
+        self.on_band = self.on_done = None
 
     def slider(self, grid, row, text, lower, upper, value):
         label = Gtk.Label(label=text, use_underline=True, xalign=0.0)
@@ -172,18 +173,19 @@ class TintDialog:
 
     def respond(self, dialog, response):
         if response == RESPONSE_RESET:
-            self.amount.set_value(35)
+            self.amount.set_value(30)
             self.brightness.set_value(10)
         elif response == Gtk.ResponseType.OK and self.work is None:
-            self.start_apply()
+            self.start_apply(on_done=dialog.destroy)  # the plug-in ends with its work
         elif response != Gtk.ResponseType.OK:
             dialog.destroy()
 
     # Long work: one band per main loop turn, so the dialog keeps drawing
     # and the progress bar moves.
-    def start_apply(self, on_band=None):
+    def start_apply(self, on_band=None, on_done=None):
         self.dialog.set_response_sensitive(Gtk.ResponseType.OK, False)
         self.on_band = on_band  # called after each band; False pauses the work
+        self.on_done = on_done
         self.work = (self.filter.tables(), iter(range(0, self.layer.height, BAND)))
         fenk.progress_init(f"Tinting {self.layer.name}")
         GLib.idle_add(self.apply_band)
@@ -196,7 +198,8 @@ class TintDialog:
             fenk.progress_update(1.0)
             self.work = None
             self.dialog.set_response_sensitive(Gtk.ResponseType.OK, True)
-            self.preview.invalidate()
+            if self.on_done:
+                self.on_done()
             return False
         rows = min(BAND, self.layer.height - top)
         band = self.layer.get_pixels(0, top, self.layer.width, rows)
@@ -216,7 +219,9 @@ def save_screenshot(window, path):
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    parser.add_argument("--screenshot", help="save the dialog as this PNG, part way through Apply")
+    parser.add_argument("--screenshot",
+                        help="save the dialog as this PNG (without --interactive: part way "
+                             "through Apply)")
     parser.add_argument("--interactive", action="store_true", help="keep the dialog open")
     args = parser.parse_args()
 
@@ -238,10 +243,13 @@ def main():
         return False
 
     def start():
-        if args.screenshot:
-            plugin.start_apply(on_band=shoot_half_way)
-        if not args.interactive:
-            GLib.timeout_add(1500, lambda: plugin.dialog.destroy())
+        if args.interactive:  # the user applies: show the dialog as it opens
+            if args.screenshot:
+                save_screenshot(plugin.dialog, args.screenshot)
+        elif args.screenshot:  # show the long work under way, then end
+            plugin.start_apply(on_band=shoot_half_way, on_done=plugin.dialog.destroy)
+        else:
+            plugin.dialog.destroy()
         return False
 
     GLib.timeout_add(800, start)

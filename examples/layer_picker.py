@@ -83,8 +83,7 @@ class ExportDialog:
             f"Only RGB images are offered, and only their layers\n"
             f"at least {MIN_WIDTH} pixels wide."), 0, 3, 3, 1)
         self.dialog.get_content_area().pack_start(self.grid, True, True, 0)
-        self.images.set_active_image(fenk.image_list()[0])
-        if self.layers is None:  # the first image was active already
+        if self.images.get_active_image() is not None:  # the first image is active
             self.image_chosen(self.images)
 
     def image_chosen(self, combo):
@@ -97,7 +96,7 @@ class ExportDialog:
         self.layers.set_hexpand(True)
         self.grid.attach(self.layers, 1, 1, 1, 1)
         self.layers.show()
-        self.layers.set_active_layer(image.layers[0])
+        self.layer_chosen(self.layers)  # the first layer offered is active
 
     def layer_chosen(self, combo):
         layer = combo.get_active_layer()

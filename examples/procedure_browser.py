@@ -1,0 +1,103 @@
+#!/usr/bin/env python3
+"""Procedure Browser: look up the editor's procedures from a plug-in.
+
+The host's procedure browser lists every procedure the editor offers;
+searching by name, description or author narrows the list and selecting
+one shows its parameters and return values. "Use" hands the chosen name
+back to the plug-in, which prints the call it would make.
+
+    make demo EXAMPLE=procedure_browser
+"""
+import argparse
+import os
+import sys
+
+import fenkui
+from gi.repository import Gdk, GLib, Gtk
+
+RESPONSE_USE = 1
+
+
+def show_help(help_id, dialog):
+    """The help function: called with the help id and the dialog."""
+    message = Gtk.MessageDialog(transient_for=dialog, message_type=Gtk.MessageType.INFO,
+                                buttons=Gtk.ButtonsType.CLOSE, text="Procedure Browser")
+    message.format_secondary_text("Type part of a name in the search field; pick a "
+                                  "procedure to see how to call it.")
+    message.connect("response", lambda m, r: m.destroy())
+    message.show()
+
+
+def make_browser():
+    dialog = fenkui.ProcBrowserDialog(
+        "Procedure Browser", "fenk-example-procedure-browser",
+        help_func=show_help, help_id="example-procedure-browser",
+        buttons=("_Close", Gtk.ResponseType.CLOSE, "_Use", RESPONSE_USE))
+    dialog.set_default_size(760, 480)
+    dialog.set_transient()  # over the editor's window, when there is one
+    return dialog
+
+
+def descendants(widget):
+    yield widget
+    if isinstance(widget, Gtk.Container):
+        children = []
+        widget.forall(children.append)
+        for child in children:
+            yield from descendants(child)
+
+
+def search_and_pick(dialog, text):
+    """Types text into the search field and selects the first result, as a
+    user would."""
+    entry = next(w for w in descendants(dialog) if isinstance(w, Gtk.Entry))
+    entry.set_text(text)
+    view = next(w for w in descendants(dialog) if isinstance(w, Gtk.TreeView))
+    view.get_selection().select_path(Gtk.TreePath.new_first())
+
+
+def save_screenshot(window, path):
+    gdk_window = window.get_window()
+    pixbuf = Gdk.pixbuf_get_from_window(gdk_window, 0, 0, gdk_window.get_width(),
+                                        gdk_window.get_height())
+    os.makedirs(os.path.dirname(os.path.abspath(path)), exist_ok=True)
+    pixbuf.savev(path, "png", [], [])
+    print(f"screenshot: {path}")
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--screenshot", help="save the dialog as this PNG once drawn")
+    parser.add_argument("--interactive", action="store_true", help="keep the dialog open")
+    args = parser.parse_args()
+
+    dialog = make_browser()
+
+    def respond(dialog, response):
+        if response == RESPONSE_USE:
+            name = dialog.get_selected()
+            if name is None:
+                return  # nothing chosen yet: keep the browser open
+            print(f"pdb.{name.replace('-', '_')}(...)")
+        dialog.destroy()
+
+    dialog.connect("response", respond)
+    dialog.connect("destroy", lambda w: Gtk.main_quit())
+    dialog.show_all()
+    if args.screenshot:
+        search_and_pick(dialog, "layer")
+
+    def shoot():
+        if args.screenshot:
+            save_screenshot(dialog, args.screenshot)
+        if not args.interactive:
+            dialog.destroy()
+        return False
+
+    GLib.timeout_add(800, shoot)
+    Gtk.main()
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

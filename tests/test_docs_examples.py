@@ -1,0 +1,169 @@
+"""The example plug-ins of examples/ do what their dialogs promise, and each
+saves a screenshot that shows its widgets when run as `make demo` runs it."""
+import importlib.util
+import os
+import subprocess
+import sys
+
+import pytest
+
+import fenk
+import fenkcolor
+import fenkui
+from gi.repository import GdkPixbuf
+
+ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+EXAMPLES = ["filter", "layer_picker", "import_pages", "procedure_browser"]
+
+
+def load_example(name):
+    spec = importlib.util.spec_from_file_location(f"example_{name}",
+                                                  os.path.join(ROOT, "examples", f"{name}.py"))
+    module = importlib.util.module_from_spec(spec)
+    spec.loader.exec_module(module)
+    return module
+
+
+@pytest.fixture
+def images():
+    """Deletes the images an example made in the editor's state."""
+    before = {image.ID for image in fenk.image_list()}
+    yield
+    for image in fenk.image_list():
+        if image.ID not in before:
+            image.delete()
+
+
+def combo_ids(combo):
+    return [row[0] for row in combo.get_model()]
+
+
+# ---------------------------------------------------------------- filter
+
+@pytest.mark.parametrize("amount,brightness,color,pixel,expected", [
+    (0.0, 0.0, (1.0, 0.0, 0.0), (10, 128, 250), (10, 128, 250)),  # no change
+    (1.0, 0.0, (1.0, 0.0, 0.5), (10, 128, 250), (255, 0, 128)),   # all colour
+    (0.0, 0.5, (0.0, 0.0, 0.0), (10, 128, 250), (138, 255, 255)),  # brighter, clamped
+    (0.5, -0.5, (0.0, 0.0, 0.0), (200, 100, 0), (0, 0, 0)),        # darker, clamped
+])
+def test_tint_filter_mixes_and_brightens(amount, brightness, color, pixel, expected):
+    tint = load_example("filter").TintFilter()
+    tint.amount, tint.brightness, tint.color = amount, brightness, fenkcolor.RGB(*color, 1.0)
+    assert tuple(tint.apply(bytes(pixel * 2))) == expected * 2
+
+
+def test_filter_applies_band_by_band_and_reports_progress(images, pump, run_until):
+    example = load_example("filter")
+    _image, layer = example.paint_photo()
+    original = layer.get_pixels(0, 0, layer.width, layer.height)
+    plugin = example.TintDialog(layer)
+    plugin.dialog.show_all()
+    pump(0.1)
+    seen = []
+    plugin.start_apply(on_band=lambda fraction: seen.append(plugin.progress.get_fraction())
+                       or True)
+    assert run_until(lambda: plugin.work is None)
+    assert seen == sorted(seen) and len(seen) == -(-layer.height // example.BAND)
+    assert plugin.progress.get_fraction() == 1.0
+    assert layer.get_pixels(0, 0, layer.width, layer.height) == plugin.filter.apply(original)
+    plugin.dialog.destroy()
+
+
+def test_filter_preview_draws_what_the_zoom_shows(images, pump):
+    example = load_example("filter")
+    _image, layer = example.paint_photo()
+    plugin = example.TintDialog(layer)
+    plugin.dialog.show_all()
+    pump(0.1)
+    pixels, rowstride = example.zoomed_view(plugin.preview, layer, plugin.model.get_factor())
+    width, height = plugin.preview.get_size()
+    assert (rowstride, len(pixels)) == (width * 3, width * height * 3)
+    plugin.dialog.destroy()
+
+
+# ---------------------------------------------------------- layer picker
+
+def test_layer_picker_offers_what_the_constraints_let_in(images, pump):
+    example = load_example("layer_picker")
+    poster, scan, sketch = example.open_images()
+    plugin = example.ExportDialog()
+    ours = {poster.ID, scan.ID, sketch.ID}  # other tests may leave images open
+    assert [i for i in combo_ids(plugin.images) if i in ours] == [poster.ID, sketch.ID]
+
+    plugin.images.set_active_image(poster)
+    pump()
+    wide = [layer.ID for layer in poster.layers if layer.width >= example.MIN_WIDTH]
+    assert sorted(combo_ids(plugin.layers)) == sorted(wide) and len(wide) == 2
+
+    plugin.images.set_active_image(sketch)
+    pump()
+    assert sorted(combo_ids(plugin.layers)) == sorted(layer.ID for layer in sketch.layers)
+    image, layer = plugin.chosen()
+    assert image.ID == sketch.ID and layer.ID in combo_ids(plugin.layers)
+    assert plugin.info.get_text().startswith(f"{layer.width} \u00d7 {layer.height}")
+    plugin.dialog.destroy()
+
+
+# ------------------------------------------------------------ page import
+
+@pytest.mark.parametrize("target,n_images", [
+    (fenkui.PAGE_SELECTOR_TARGET_LAYERS, 1),
+    (fenkui.PAGE_SELECTOR_TARGET_IMAGES, 4),
+])
+def test_import_makes_the_selected_pages(images, target, n_images):
+    example = load_example("import_pages")
+    plugin = example.ImportDialog()
+    assert plugin.selector.get_selected_pages() == (0, 2, 3, 4)
+    assert "1,3-5 (4 of 7)" in plugin.summary.get_text()
+    plugin.selector.set_target(target)
+    made = plugin.import_pages()
+    assert len(made) == n_images
+    layers = [layer for image in made for layer in image.layers]
+    assert sorted(layer.name for layer in layers) == sorted(
+        example.PAGES[n][0] for n in (0, 2, 3, 4))
+    cover = next(layer for layer in layers if layer.name == "Cover")
+    assert cover.get_pixels(0, 0, example.PAGE_WIDTH, example.PAGE_HEIGHT) == plugin.pages[0]
+    plugin.dialog.destroy()
+
+
+def test_import_needs_a_page():
+    plugin = load_example("import_pages").ImportDialog()
+    plugin.selector.unselect_all()
+    assert plugin.summary.get_text() == "Select the pages to import."
+    plugin.dialog.destroy()
+
+
+# ------------------------------------------------------ procedure browser
+
+def test_procedure_browser_hands_back_the_pick(pump):
+    example = load_example("procedure_browser")
+    dialog = example.make_browser()
+    dialog.show_all()
+    assert dialog.get_selected() is None
+    example.search_and_pick(dialog, "layer")
+    pump()
+    name = dialog.get_selected()
+    assert name and "layer" in name
+    dialog.destroy()
+
+
+# ------------------------------------------------------------ screenshots
+
+@pytest.mark.parametrize("name", EXAMPLES)
+def test_example_saves_a_screenshot_of_its_widgets(name, tmp_path):
+    """Start-up as `make demo EXAMPLE=name` runs it, without --interactive."""
+    path = tmp_path / f"{name}.png"
+    result = subprocess.run([sys.executable, os.path.join(ROOT, "examples", f"{name}.py"),
+                             "--screenshot", str(path)],
+                            capture_output=True, text=True, timeout=60)
+    assert result.returncode == 0, result.stderr
+    assert "WARNING" not in result.stderr and "Traceback" not in result.stderr, result.stderr
+    picture = GdkPixbuf.Pixbuf.new_from_file(str(path))
+    assert picture.get_width() >= 300 and picture.get_height() >= 200
+    # Drawn widgets, not an empty window: many distinct colours.
+    data = picture.get_pixels()
+    stride, channels = picture.get_rowstride(), picture.get_n_channels()
+    colours = {data[y * stride + x * channels:y * stride + x * channels + 3]
+               for y in range(0, picture.get_height(), 3)
+               for x in range(0, picture.get_width(), 3)}
+    assert len(colours) > 200
