@@ -83,6 +83,20 @@ class TestColorDisplay:
             assert buf[start:start + 6] == bytearray([gamma_of(200, 2.0)] * 6)
             assert buf[start + 6:start + bpl] == bytearray([200] * len(buf[start + 6:start + bpl]))
 
+    @pytest.mark.parametrize("bpp", [3, 4])
+    def test_large_buffer_maps_every_colour_byte(self, gamma, bpp):
+        # big enough for the two-bytes-at-a-time path, with padded rows
+        width, height, pad = 700, 200, 5
+        bpl = width * bpp + pad
+        buf = ramp(bpl * height)
+        want = bytearray(buf)
+        for row in range(height):
+            start = row * bpl
+            want[start:start + width * bpp] = expected(buf[start:start + width * bpp], bpp,
+                                                       lambda v: gamma_of(v, 2.0))
+        gamma.convert(buf, width, height, bpp, bpl)
+        assert buf == want
+
     @pytest.mark.parametrize("size, geometry", [
         (15, (2, 2, 4, 8)),      # one byte short
         (64, (2, 2, 4, 0)),      # zero stride

@@ -46,6 +46,10 @@ typedef struct _FenkColorDisplayClass {
                   gint bpl);
   GtkWidget *(*configure)(FenkColorDisplay *display);
   void (*configure_reset)(FenkColorDisplay *display);
+  /* For a filter that maps every colour byte through one table (alpha
+   * untouched): fills table and returns TRUE, so that a stack can merge
+   * consecutive such filters into a single pass. NULL: not such a filter. */
+  gboolean (*get_table)(FenkColorDisplay *display, guchar table[256]);
   /* signal */
   void (*changed)(FenkColorDisplay *display);
 } FenkColorDisplayClass;
@@ -62,6 +66,12 @@ void fenk_color_display_convert(FenkColorDisplay *display, guchar *buf, gint wid
 GtkWidget *fenk_color_display_configure(FenkColorDisplay *display);
 void fenk_color_display_configure_reset(FenkColorDisplay *display);
 void fenk_color_display_changed(FenkColorDisplay *display);
+/* Maps the colour bytes of each pixel (1 for bpp 1 and 2, 3 for bpp 3 and 4)
+ * through table; the geometry must be valid as for convert. */
+void fenk_color_display_apply_table(const guchar table[256], guchar *buf, gint width, gint height,
+                                    gint bpp, gint bpl);
+/* TRUE and the filter's table when it is enabled and a table filter. */
+gboolean fenk_color_display_get_table(FenkColorDisplay *display, guchar table[256]);
 void fenk_color_display_set_enabled(FenkColorDisplay *display, gboolean enabled);
 gboolean fenk_color_display_get_enabled(FenkColorDisplay *display);
 

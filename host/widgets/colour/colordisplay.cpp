@@ -4,6 +4,8 @@
 #include "fenkcolourdisplay.h"
 
 #include <cmath>
+#include <cstring>
+#include <memory>
 
 namespace {
 
@@ -34,8 +36,47 @@ void apply_table_rows(const guchar table[256], guchar *buf, gint width, gint hei
   }
 }
 
-void apply_table(const guchar table[256], guchar *buf, gint width, gint height, gint bpp,
-                 gint bpl) {
+// Large colour buffers go through a table of byte pairs: red and green in
+// one look-up, blue in a second, so a pixel costs two loads, not three.
+template <gint bpp>
+void apply_pair_table_rows(const guint16 *pairs, const guchar table[256], guchar *buf,
+                           gint width, gint height, gint bpl) {
+  for (gint y = 0; y < height; y++) {
+    guchar *pixel = buf + static_cast<gsize>(y) * static_cast<gsize>(bpl);
+    for (gint x = 0; x < width; x++, pixel += bpp) {
+      guint16 red_green;
+      memcpy(&red_green, pixel, 2);
+      red_green = pairs[red_green];
+      const guchar blue = table[pixel[2]];
+      memcpy(pixel, &red_green, 2);
+      pixel[2] = blue;
+    }
+  }
+}
+
+// Below this many pixels building the pair table costs more than it saves.
+constexpr gint64 pair_table_min_pixels = 1 << 17;
+
+}  // namespace
+
+void fenk_color_display_apply_table(const guchar table[256], guchar *buf, gint width,
+                                    gint height, gint bpp, gint bpl) {
+  if (bpp >= 3 && static_cast<gint64>(width) * height >= pair_table_min_pixels) {
+    std::unique_ptr<guint16[]> pairs(new guint16[1 << 16]);
+    for (guint i = 0; i < (1u << 16); i++) {
+      const guchar in[2] = {static_cast<guchar>(i & 0xff), static_cast<guchar>(i >> 8)};
+      const guchar out[2] = {table[in[0]], table[in[1]]};
+      guint16 index, value;
+      memcpy(&index, in, 2);
+      memcpy(&value, out, 2);
+      pairs[index] = value;
+    }
+    if (bpp == 3)
+      apply_pair_table_rows<3>(pairs.get(), table, buf, width, height, bpl);
+    else
+      apply_pair_table_rows<4>(pairs.get(), table, buf, width, height, bpl);
+    return;
+  }
   switch (bpp) {
     case 1: apply_table_rows<1>(table, buf, width, height, bpl); break;
     case 2: apply_table_rows<2>(table, buf, width, height, bpl); break;
@@ -43,6 +84,8 @@ void apply_table(const guchar table[256], guchar *buf, gint width, gint height, 
     case 4: apply_table_rows<4>(table, buf, width, height, bpl); break;
   }
 }
+
+namespace {
 
 template <typename Fn>
 void fill_table(guchar table[256], Fn fn) {
@@ -160,8 +203,19 @@ void fenk_color_display_convert(FenkColorDisplay *display, guchar *buf, gint wid
       !fenk_color_display_bpp_supported(bpp) ||
       static_cast<gint64>(bpl) < static_cast<gint64>(width) * bpp)
     return;
-  if (auto convert = FENK_COLOR_DISPLAY_GET_CLASS(display)->convert)
-    convert(display, buf, width, height, bpp, bpl);
+  FenkColorDisplayClass *klass = FENK_COLOR_DISPLAY_GET_CLASS(display);
+  guchar table[256];
+  if (klass->convert)
+    klass->convert(display, buf, width, height, bpp, bpl);
+  else if (klass->get_table && klass->get_table(display, table))
+    fenk_color_display_apply_table(table, buf, width, height, bpp, bpl);
+}
+
+gboolean fenk_color_display_get_table(FenkColorDisplay *display, guchar table[256]) {
+  g_return_val_if_fail(FENK_IS_COLOR_DISPLAY(display), FALSE);
+  FenkColorDisplayClass *klass = FENK_COLOR_DISPLAY_GET_CLASS(display);
+  return display->enabled && !klass->convert && klass->get_table &&
+         klass->get_table(display, table);
 }
 
 GtkWidget *fenk_color_display_configure(FenkColorDisplay *display) {
@@ -218,12 +272,10 @@ static FenkColorDisplayGamma *as_gamma(gpointer object) {
                                     FenkColorDisplayGamma);
 }
 
-static void gamma_convert(FenkColorDisplay *display, guchar *buf, gint width, gint height,
-                          gint bpp, gint bpl) {
+static gboolean gamma_get_table(FenkColorDisplay *display, guchar table[256]) {
   const gdouble exponent = 1.0 / as_gamma(display)->gamma;
-  guchar table[256];
   fill_table(table, [exponent](double v) { return std::pow(v, exponent); });
-  apply_table(table, buf, width, height, bpp, bpl);
+  return TRUE;
 }
 
 static GtkWidget *gamma_configure(FenkColorDisplay *display) {
@@ -260,7 +312,7 @@ static void fenk_color_display_gamma_class_init(FenkColorDisplayGammaClass *klas
   object_class->set_property = gamma_set_property;
   object_class->get_property = gamma_get_property;
   display_class->name = "Gamma";
-  display_class->convert = gamma_convert;
+  display_class->get_table = gamma_get_table;
   display_class->configure = gamma_configure;
   display_class->configure_reset = gamma_configure_reset;
   g_object_class_install_property(
@@ -295,12 +347,10 @@ static FenkColorDisplayContrast *as_contrast(gpointer object) {
                                     FenkColorDisplayContrast);
 }
 
-static void contrast_convert(FenkColorDisplay *display, guchar *buf, gint width, gint height,
-                             gint bpp, gint bpl) {
+static gboolean contrast_get_table(FenkColorDisplay *display, guchar table[256]) {
   const gdouble contrast = as_contrast(display)->contrast;
-  guchar table[256];
   fill_table(table, [contrast](double v) { return 0.5 + (v - 0.5) * contrast; });
-  apply_table(table, buf, width, height, bpp, bpl);
+  return TRUE;
 }
 
 static GtkWidget *contrast_configure(FenkColorDisplay *display) {
@@ -338,7 +388,7 @@ static void fenk_color_display_contrast_class_init(FenkColorDisplayContrastClass
   object_class->set_property = contrast_set_property;
   object_class->get_property = contrast_get_property;
   display_class->name = "Contrast";
-  display_class->convert = contrast_convert;
+  display_class->get_table = contrast_get_table;
   display_class->configure = contrast_configure;
   display_class->configure_reset = contrast_configure_reset;
   g_object_class_install_property(

@@ -95,9 +95,28 @@ void fenk_color_display_stack_reorder_down(FenkColorDisplayStack *stack,
   swap_with(stack, link, link ? link->next : nullptr);
 }
 
+// Consecutive table filters are merged into one table, so the pixels are
+// walked once for all of them; other filters convert in their turn.
 void fenk_color_display_stack_convert(FenkColorDisplayStack *stack, guchar *buf, gint width,
                                       gint height, gint bpp, gint bpl) {
   g_return_if_fail(FENK_IS_COLOR_DISPLAY_STACK(stack));
-  for (GList *l = stack->filters; l; l = l->next)
-    fenk_color_display_convert(FENK_COLOR_DISPLAY(l->data), buf, width, height, bpp, bpl);
+  if (!buf || width <= 0 || height <= 0 || !fenk_color_display_bpp_supported(bpp) ||
+      static_cast<gint64>(bpl) < static_cast<gint64>(width) * bpp)
+    return;
+  guchar merged[256], table[256];
+  bool pending = false;
+  for (GList *l = stack->filters; l; l = l->next) {
+    auto *display = FENK_COLOR_DISPLAY(l->data);
+    if (fenk_color_display_get_table(display, table)) {
+      for (int i = 0; i < 256; i++) merged[i] = pending ? table[merged[i]] : table[i];
+      pending = true;
+      continue;
+    }
+    if (pending && display->enabled) {
+      fenk_color_display_apply_table(merged, buf, width, height, bpp, bpl);
+      pending = false;
+    }
+    fenk_color_display_convert(display, buf, width, height, bpp, bpl);
+  }
+  if (pending) fenk_color_display_apply_table(merged, buf, width, height, bpp, bpl);
 }
