@@ -4,20 +4,18 @@
 
 // -------------------------------------------------------------- instance
 
-gpointer pyfenk_instance(PyObject *self, GType type) {
+// The instance cast's refusals; the accepting path is inline.
+gpointer pyfenk_instance_refused(PyObject *self, GType type) {
   GObject *obj = pygobject_get(self);
-  if (G_UNLIKELY(!obj)) {
+  if (!obj) {
     PyErr_Format(PyExc_RuntimeError,
                  "%s object has no GObject: its constructor was not called or failed",
                  pyfenk_type_name(self));
     return nullptr;
   }
-  if (G_UNLIKELY(!G_TYPE_CHECK_INSTANCE_TYPE(obj, type))) {
-    PyErr_Format(PyExc_TypeError, "%s object is not a %s", G_OBJECT_TYPE_NAME(obj),
-                 g_type_name(type));
-    return nullptr;
-  }
-  return obj;
+  PyErr_Format(PyExc_TypeError, "%s object is not a %s", G_OBJECT_TYPE_NAME(obj),
+               g_type_name(type));
+  return nullptr;
 }
 
 gpointer pyfenk_gobject_arg(PyObject *obj, GType type) {

@@ -138,7 +138,12 @@ const char *pyfenk_type_name(PyObject *self);
 // The instance cast: self's GObject checked against type. A wrapper
 // without a GObject (a subclass whose __init__ never chained up, or a
 // failed constructor) raises RuntimeError instead of reaching the host.
-gpointer pyfenk_instance(PyObject *self, GType type);
+gpointer pyfenk_instance_refused(PyObject *self, GType type);
+inline gpointer pyfenk_instance(PyObject *self, GType type) {
+  GObject *obj = pygobject_get(self);
+  if (G_LIKELY(obj && G_TYPE_CHECK_INSTANCE_TYPE(obj, type))) return obj;
+  return pyfenk_instance_refused(self, type);
+}
 template <typename T>
 inline T *pyfenk_cast(PyObject *self, GType type) {
   return static_cast<T *>(pyfenk_instance(self, type));
