@@ -5,7 +5,7 @@ EXAMPLE ?= demo
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS ?=
 
-.PHONY: all deps configure build demo test bench asan clean
+.PHONY: all deps configure build demo test bench asan fuzz valgrind clean
 
 all: build
 
@@ -33,8 +33,43 @@ bench: build
 	@py=$$(tools/find-python); \
 	FENKUI_XVFB=1 PYTHONPATH=$(BUILD)/python tools/with-display $$py bench/run.py $(BENCH_ARGS)
 
+# make fuzz: the long pass of tools/fuzz.py (FUZZ_CALLS calls from FUZZ_SEED;
+# call i of a seed is reproduced alone by --seed S --start i --calls 1).
+FUZZ_CALLS ?= 100000
+FUZZ_SEED ?= 1
+fuzz: build
+	@py=$$(tools/find-python); \
+	FENKUI_XVFB=1 PYTHONPATH=$(BUILD)/python tools/with-display $$py tools/fuzz.py \
+	  --calls $(FUZZ_CALLS) --seed $(FUZZ_SEED) $(FUZZ_ARGS)
+
+# make asan: the whole test suite on a build with AddressSanitizer and
+# UndefinedBehaviorSanitizer. The interpreter is not instrumented, so the
+# runtime is preloaded into it (and only into it: not into Xvfb). Leak
+# detection is off (the interpreter keeps its objects at exit; make valgrind
+# looks for leaks); GSlice hands its blocks to malloc so that the sanitizer
+# sees every GObject's memory.
+ASAN_BUILD ?= build-asan
 asan:
-	$(MAKE) test BUILD=build-asan CMAKE_FLAGS="-DFENKUI_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug"
+	$(MAKE) build BUILD=$(ASAN_BUILD) CMAKE_FLAGS="-DFENKUI_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug"
+	@py=$$(tools/find-python); \
+	runtime="$$(gcc -print-file-name=libasan.so):$$(gcc -print-file-name=libubsan.so)"; \
+	FENKUI_XVFB=1 tools/with-display env LD_PRELOAD="$$runtime" G_SLICE=always-malloc \
+	  ASAN_OPTIONS=detect_leaks=0 \
+	  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+	  PYTHONPATH=$(ASAN_BUILD)/python $$py -m pytest -q tests $(PYTEST_ARGS)
+
+# make valgrind: the whole test suite under valgrind's memcheck; fails on a
+# definite leak or an invalid access with a frame of our own libraries in
+# its stack. tools/valgrind.supp holds the interpreter's and toolkit's noise.
+valgrind: build
+	@command -v valgrind >/dev/null || { [ "$$(id -u)" = 0 ] && apt-get install -y -qq valgrind; }
+	@py=$$(tools/find-python); log=$(BUILD)/valgrind.log; \
+	FENKUI_XVFB=1 tools/with-display env PYTHONMALLOC=malloc G_SLICE=always-malloc NO_AT_BRIDGE=1 \
+	  PYTHONPATH=$(BUILD)/python valgrind --tool=memcheck --leak-check=full \
+	  --show-leak-kinds=definite --errors-for-leak-kinds=definite --num-callers=40 \
+	  --suppressions=tools/valgrind.supp --trace-children=no --log-file=$$log \
+	  $$py -m pytest -q -p no:cacheprovider tests $(PYTEST_ARGS); status=$$?; \
+	$$py tools/valgrind_report.py $$log && exit $$status
 
 clean:
 	rm -rf $(BUILD)

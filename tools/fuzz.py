@@ -20,7 +20,10 @@ Two plans:
 
 The supervisor runs the calls in a worker process and starts a new worker
 after a crash, so one run reports every crash with the call that caused it.
-Run it on a display (tools/with-display) with PYTHONPATH=<build>/python.
+Run it on a display (tools/with-display) with PYTHONPATH=<build>/python;
+`make fuzz` does (FUZZ_CALLS, FUZZ_SEED). Values that reach a known fault
+outside the wrappers are left out (PENDING, with the reason); --all tries
+them too.
 """
 import argparse
 import json
@@ -51,7 +54,9 @@ def supervise(args):
                 command += ["--calls", str(args.calls - (start - args.start))]
             if args.only:
                 command += ["--only", args.only]
-            worker = subprocess.run(command, env=env, stdout=subprocess.PIPE,
+            if args.self:
+                command += ["--self", args.self]
+            worker = subprocess.run(command, env=env, stdout=subprocess.DEVNULL,
                                     stderr=subprocess.PIPE, stdin=subprocess.DEVNULL)
             events = read_trace(trace)
             findings += [e for e in events if e.get("finding")]
@@ -63,6 +68,11 @@ def supervise(args):
             last = started[-1] if started else None
             calls_made += (last["call"] - start + 1) if last else 0
             stderr = worker.stderr.decode("utf-8", "replace")
+            try:
+                with open(trace + ".stderr", encoding="utf-8", errors="replace") as f:
+                    stderr += f.read()[-20000:]
+            except OSError:
+                pass
             findings.append({"finding": "crash", "returncode": worker.returncode,
                              "call": last and last["call"], "key": last and last["key"],
                              "args": last and last["args"],
@@ -87,10 +97,33 @@ def read_trace(path):
     return events
 
 
+# Findings that are reported but fail no run: GLib warnings of gi's own
+# property and enumeration conversions (the value is refused or replaced).
+NOTES = {"glib-warning"}
+
+
+def failures(findings):
+    return [f for f in findings if f["finding"] not in NOTES]
+
+
+def excerpt(stderr):
+    """The lines that say what went wrong: a critical, a sanitizer's report
+    and its first frames, or else the last lines."""
+    lines = [line[:240] for line in stderr.splitlines() if line.strip()]
+    for i, line in enumerate(lines):
+        if "ERROR: AddressSanitizer" in line or "runtime error:" in line:
+            return lines[i:i + 8]
+    picked = [line for line in lines if "CRITICAL **" in line or "Fatal" in line]
+    return picked[-3:] or lines[-6:]
+
+
 def report(findings, calls_made, args, out=sys.stdout):
     plan = "sweep" if args.sweep else f"seed {args.seed}"
-    print(f"fuzz: {calls_made} calls ({plan}), {len(findings)} findings", file=out)
-    for f in findings:
+    failed = failures(findings)
+    print(f"fuzz: {calls_made} calls ({plan}), {len(failed)} failures, "
+          f"{len(findings) - len(failed)} notes", file=out)
+    shown = findings if args.notes else failed
+    for f in shown:
         replay = ""
         if f.get("call") is not None:
             replay = (f"  replay: tools/fuzz.py {'--sweep' if args.sweep else '--seed %d' % args.seed}"
@@ -100,8 +133,7 @@ def report(findings, calls_made, args, out=sys.stdout):
             if f.get(field) is not None:
                 print(f"    {field}: {f[field]}", file=out)
         if f.get("stderr"):
-            tail = [line for line in f["stderr"].splitlines() if line.strip()][-6:]
-            print("    stderr: " + "\n            ".join(tail), file=out)
+            print("    stderr: " + "\n            ".join(excerpt(f["stderr"])), file=out)
         if replay:
             print(replay, file=out)
 
@@ -157,7 +189,7 @@ def entry_table(fenkui_module):
     classes = class_table(fenkui_module)
     entries = []
 
-    def units_of(spec):
+    def units_of(key, spec):
         fmt, keywords, unit_classes = spec
         return [Unit(kw, code, cls, opt)
                 for (code, opt), kw, cls in zip(split_format(fmt), keywords, unit_classes)]
@@ -169,7 +201,7 @@ def entry_table(fenkui_module):
             key = f"{name}.{attr}"
             spec = specs.get(key)
             if spec:
-                entries.append(Entry(key, "method", cls, descr, units_of(spec), "parsed"))
+                entries.append(Entry(key, "method", cls, descr, units_of(key, spec), "parsed"))
             else:
                 arity = "varargs" if "*args" in (descr.__text_signature__ or "") else "noargs"
                 entries.append(Entry(key, "method", cls, descr, None, arity))
@@ -184,11 +216,12 @@ def entry_table(fenkui_module):
                 arity = "varargs"  # abstract: refuses everything
                 break
         entries.append(Entry(f"{name}.__init__", "init", cls, cls,
-                             units_of(spec) if spec else None, arity))
+                             units_of(f"{name}.__init__", spec) if spec else None, arity))
     for attr in dir(_fenkui):
         function = getattr(_fenkui, attr)
         if isinstance(function, types.BuiltinFunctionType) and attr in specs:
-            entries.append(Entry(attr, "function", None, function, units_of(specs[attr]), "parsed"))
+            entries.append(Entry(attr, "function", None, function, units_of(attr, specs[attr]),
+                                 "parsed"))
     return entries
 
 
@@ -230,6 +263,7 @@ class Worker:
         self._subclasses = {}
         self._instances = {}
         self._props = {}
+        self._conversions = {}
         self.values = self._bad_values()
 
     # --------------------------------------------------------------- host
@@ -253,20 +287,34 @@ class Worker:
 
     # ------------------------------------------------------------ classes
 
-    def subclass(self, cls, no_init=False):
+    def subclass(self, cls, no_init=False, gi_init=False):
         """A Python subclass of cls; with no_init its __init__ never chains
-        up, so its instances are wrappers without a GObject."""
-        key = (cls, no_init)
+        up, so its instances are wrappers without a GObject; with gi_init it
+        chains up to GObject's own initialiser."""
+        key = (cls, no_init, gi_init)
         if key not in self._subclasses:
-            ns = {"__init__": lambda self, *a, **k: None} if no_init else {}
-            prefix = "NoInit" if no_init else "Sub"
+            ns, prefix = {}, "Sub"
+            if no_init:
+                ns, prefix = {"__init__": lambda self, *a, **k: None}, "NoInit"
+            elif gi_init:
+                ns, prefix = {"__init__": self.GObject.Object.__init__}, "GiInit"
             self._subclasses[key] = type(prefix + cls.__name__, (cls,), ns)
         return self._subclasses[key]
 
     def make(self, cls, sub=False):
         """A good instance of cls (or of its Python subclass)."""
+        try:
+            return self._make(cls, self.subclass(cls) if sub else cls)
+        except RuntimeError:
+            if not sub:
+                raise
+            # The host-object combo boxes make their own type only: their
+            # subclasses chain up to GObject's initialiser instead.
+            plain = self.subclass(cls, gi_init=True)
+            return plain()
+
+    def _make(self, cls, target):
         fenkui, Gtk, GObject = self.fenkui, self.Gtk, self.GObject
-        target = self.subclass(cls) if sub else cls
         name = cls.__name__
         rgb, hsv = self.rgb, self.hsv
         red = fenkui.COLOR_SELECTOR_RED
@@ -509,10 +557,13 @@ class Worker:
             "ColorButton.__init__": {"title": "Colour", "width": 16, "height": 16, "color": self.rgb,
                                      "type": fenkui.COLOR_AREA_FLAT},
             "ColorNotebook.set_has_page": {"page_type": fenkui.ColorScales, "has_page": 1},
-            "ColorProfileComboBox.__init__": {"dialog": Gtk.Dialog, "model": lambda: fenkui.ColorProfileStore(None)},
+            "ColorProfileComboBox.__init__": {"dialog": lambda: Gtk.Dialog(),
+                                              "model": lambda: fenkui.ColorProfileStore(None)},
             "ColorProfileStore.__init__": {"history": None},
             "ColorScale.__init__": {"orientation": Gtk.Orientation.HORIZONTAL, "channel": red},
             "ColorSelector.__init__": {"selector_type": fenkui.ColorScales, "channel": red},
+            "ColorScales.__init__": {"selector_type": fenkui.ColorScales, "channel": red},
+            "ColorNotebook.__init__": {"selector_type": fenkui.ColorNotebook, "channel": red},
             "Dialog.__init__": {"title": "Fuzz", "role": "fuzz", "parent": None, "flags": 0,
                                 "help_func": lambda: (lambda *a: None), "help_id": "fuzz",
                                 "buttons": ("OK", 1)},
@@ -555,7 +606,7 @@ class Worker:
                                      "bpp": 4, "bpl": 64},
             "ColorDisplayStack.convert": {"buf": lambda: bytearray(16 * 16 * 4), "width": 16,
                                           "height": 16, "bpp": 4, "bpl": 64},
-            "Preview.draw_buffer": {"buffer": lambda: bytes(1 << 16), "rowstride": 256},
+            "Preview.draw_buffer": {"buffer": lambda: bytes(1 << 20), "rowstride": 4096},
             "PreviewArea.set_colormap": {"colormap": lambda: bytes(range(256)) * 3, "num_colors": 256},
             "SizeEntry.attach_label": {"text": "Width", "row": 0, "column": 1, "alignment": 0.0},
             "SizeEntry.set_resolution": {"field": 0, "resolution": 72.0, "keep_size": 1},
@@ -564,6 +615,8 @@ class Worker:
             "PathEditor.get_dir_writable": {"directory": "/tmp"},
             "PathEditor.set_dir_writable": {"directory": "/tmp", "writable": 1},
         }
+        if kw == "selector_type" and isinstance(owner_obj, type):
+            return owner_obj  # a Python subclass of a selector names itself
         if key in table and kw in table[key]:
             value = table[key][kw]
             return value() if callable(value) and not isinstance(value, type) else value
@@ -575,6 +628,17 @@ class Worker:
             return self.good_object(unit.cls)
         return {"i": 1, "L": 1, "d": 1.0, "s": "fenk", "z": None, "y*": bytes(1 << 16),
                 "w*": bytearray(1 << 16), "c": b"\x80", "O": None}.get(unit.code)
+
+    def pending(self, entry, unit, label):
+        """Whether the value reaches a known fault outside the wrappers."""
+        kind = self._conversions.get((entry.key, unit.keyword))
+        if kind is None:
+            good = self.good(entry, unit, None)
+            kind = ("enum" if isinstance(good, self.GObject.GEnum) else
+                    "flags" if isinstance(good, self.GObject.GFlags) else "")
+            kind = CONVERSIONS.get((entry.key, unit.keyword), kind)
+            self._conversions[(entry.key, unit.keyword)] = kind
+        return label in PENDING.get(kind, ()) and not os.environ.get("FENKUI_FUZZ_ALL")
 
     def values_for(self, unit):
         if unit.code == "O!":
@@ -588,7 +652,8 @@ class Worker:
         variants of self and the parser's own errors."""
         plan = []
         for entry in self.entries:
-            selves = ["base", "sub", "no-gobject", "other"] if entry.kind == "method" else ["base"]
+            selves = (["base", "sub", "no-gobject", "other", "disposed"] if entry.kind == "method"
+                      else ["base"])
             if entry.kind == "init":
                 selves = ["base", "sub", "reinit"]
             for who in selves:
@@ -604,7 +669,8 @@ class Worker:
                     plan.append((entry.key, "base", {0: label}, "gi-property"))
             for position, unit in enumerate(entry.units or []):
                 for label, _ in self.values_for(unit):
-                    plan.append((entry.key, "base", {position: label}, "positional"))
+                    if not self.pending(entry, unit, label):
+                        plan.append((entry.key, "base", {position: label}, "positional"))
                 if unit.optional:
                     plan.append((entry.key, "base", {position: "<omit>"}, "keywords"))
         return plan
@@ -615,7 +681,7 @@ class Worker:
         rng = random.Random(f"{seed}:{index}")
         entry = rng.choice(self.entries)
         if entry.kind == "method":
-            who = rng.choices(["base", "sub", "no-gobject", "other"], [60, 30, 7, 3])[0]
+            who = rng.choices(["base", "sub", "no-gobject", "other", "disposed"], [55, 30, 6, 3, 6])[0]
         elif entry.kind == "init":
             who = rng.choices(["base", "sub", "reinit"], [60, 30, 10])[0]
         else:
@@ -635,18 +701,38 @@ class Worker:
             if unit.optional and roll < 0.55 and style == "keywords":
                 bad[position] = "<omit>"
                 continue
-            bad[position] = rng.choice(self.values_for(unit))[0]
+            label = rng.choice(self.values_for(unit))[0]
+            if not self.pending(entry, unit, label):
+                bad[position] = label
         return (entry.key, who, bad, style)
 
     # ---------------------------------------------------------------- calls
 
     def _warning(self, message, category, filename, lineno, file=None, line=None):
-        self.finding("warning", f"{category.__name__}: {message}")
+        if category.__name__ == "PyGTKDeprecationWarning":
+            return  # gi's own advice on positional arguments of its constructor
+        self.finding("glib-warning" if category.__name__ == "Warning" else "warning",
+                     f"{category.__name__}: {message}")
 
     def finding(self, kind, detail):
         key, who, bad, style = self.current or (None, None, None, None)
         self.trace.write(json.dumps({"finding": kind, "call": self.index, "key": key,
                                      "args": describe(who, bad, style), "detail": detail}) + "\n")
+
+    def capture_stderr(self, path):
+        """Sends fd 2 to a file, so that what a call prints is its own."""
+        fd = os.open(path, os.O_WRONLY | os.O_CREAT | os.O_APPEND, 0o644)
+        os.dup2(fd, 2)
+        os.close(fd)
+        self._stderr = open(path, encoding="utf-8", errors="replace")
+        self._stderr.seek(0, os.SEEK_END)
+
+    def check_stderr(self):
+        """GLib warnings printed during the call (criticals abort)."""
+        text = self._stderr.read()
+        for line in text.splitlines():
+            if "WARNING **" in line or "CRITICAL **" in line:
+                self.finding("glib-warning", line.split("**", 1)[-1].strip()[:300])
 
     def run(self, plan_of, start, count):
         by_key = {e.key: e for e in self.entries}
@@ -660,9 +746,11 @@ class Worker:
             self.trace.write(json.dumps({"call": index, "key": key, "args": describe(who, bad, style)}) + "\n")
             self.trace.flush()
             self.call(by_key[key], who, bad, style)
+            self.check_stderr()
             made += 1
             if made % 500 == 0:
                 self.drop_instances()  # bounded state: fresh widgets now and then
+        self.current = None
         self.drop_instances()
         self.trace.write(json.dumps({"done": made}) + "\n")
         self.trace.flush()
@@ -705,31 +793,32 @@ class Worker:
         return args, kwargs
 
     def call(self, entry, who, bad, style):
-        Gtk, GLib = self.Gtk, self.GLib
-        owner = entry.owner
-        target, obj, before = entry.target, None, None
+        Gtk = self.Gtk
+        owner, obj, before = entry.owner, None, None
         if entry.kind == "method":
             if who == "no-gobject":
                 obj = self.subclass(owner, no_init=True)()
             elif who == "other":
                 obj = self.fenkui.ZoomModel() if owner is not self.fenkui.ZoomModel else self.fenkui.IntStore()
+            elif who == "disposed":
+                # Destroyed (a widget) or disposed: the wrapper lives on.
+                obj = self.make(owner)
+                obj.destroy() if isinstance(obj, Gtk.Widget) else obj.run_dispose()
             else:
                 obj = self.instance(owner, who)
                 before = self.snapshot(obj)
-        args, kwargs = self.build_args(entry, bad, style, obj)
-        guard = None
-        if entry.key == "Dialog.run" and who in ("base", "sub"):
-            dialog = obj
-            GLib.timeout_add(5, lambda: dialog.response(1) and False)
-            guard = True
-        counted = None
+        counted = count_before = None
         if entry.kind == "init":
             counted = self.subclass(owner) if who == "sub" else owner
             count_before = self.instance_count(counted)
+        args, kwargs = self.build_args(entry, bad, style, obj if counted is None else counted)
+        before_call = BEFORE_CALL.get(entry.key)
+        if before_call and obj is not None and who in ("base", "sub"):
+            before_call(self, obj)
         result, error = None, None
         try:
             if entry.kind == "method":
-                result = target(obj, *args, **kwargs)
+                result = entry.target(obj, *args, **kwargs)
             elif entry.kind == "init":
                 if who == "reinit":
                     made = self.instance(owner, "base")
@@ -737,7 +826,7 @@ class Worker:
                 else:
                     result = counted(*args, **kwargs)
             else:
-                result = target(*args, **kwargs)
+                result = entry.target(*args, **kwargs)
         except SystemError as e:
             error = e
             self.finding("system-error", repr(e))
@@ -746,46 +835,49 @@ class Worker:
         except Exception as e:  # noqa: BLE001 -- any other type is a finding
             error = e
             self.finding("unexpected-exception", f"{type(e).__name__}: {e}")
-        if guard:
-            self.pump()
-        if entry.kind == "method" and who == "no-gobject" and error is None:
+        del args, kwargs
+        if (style == "good" and who in ("base", "sub") and error is not None
+                and entry.arity != "varargs" and (entry.key, who) not in GOOD_CALLS_FAIL):
+            # Good values must pass: anything else means the table is wrong
+            # and the position would be tried with a bad value only.
+            self.finding("good-call-failed", f"{type(error).__name__}: {error}")
+        if (entry.kind == "method" and who == "no-gobject" and error is None
+                and entry.key not in NO_HOST_CALL):
             self.finding("no-gobject-accepted", f"returned {result!r}")
-        if error is not None and before is not None and not (entry.key in PARTIAL_EFFECTS):
+        if error is not None and before is not None and entry.key not in PARTIAL_EFFECTS:
             after = self.snapshot(obj)
             changed = sorted(k for k in before if k in after and not same(before[k], after[k]))
             if changed:
                 self.finding("half-changed", f"{type(error).__name__}: {error}; changed {changed}")
         if entry.kind == "init":
-            if error is None and isinstance(result, Gtk.Widget):
+            if error is None and who != "reinit" and isinstance(result, Gtk.Widget):
                 result.destroy()
-            result = None
             if error is not None:
-                error = None
-                count = self.instance_count(counted)
-                if count > count_before:
+                error = None  # its traceback holds the half-made object
+                if self.instance_count(counted) > count_before:
                     self.gc.collect()
                     self.pump()
-                    count = self.instance_count(counted)
-                if count > count_before:
-                    self.finding("leaked-object", f"{count - count_before} {counted.__name__} left "
-                                 "after a failed constructor")
-        if isinstance(result, Gtk.Widget) and entry.key.endswith(("configure", "get_help_widget")) is False:
-            pass
-        if isinstance(result, Gtk.Window):
+                left = self.instance_count(counted) - count_before
+                if left > 0:
+                    self.finding("leaked-object", f"{left} {counted.__name__} left after a failed "
+                                 "constructor")
+        elif isinstance(result, Gtk.Window):
             result.destroy()
-        if entry.key == "PreviewArea.menu_popup":
-            for menu in (obj.get_menu() if hasattr(obj, "get_menu") else None,):
-                pass
-            self.close_menus()
+        after_call = AFTER_CALL.get(entry.key)
+        if after_call:
+            after_call(self, obj)
 
-    def close_menus(self):
+    def close_menus(self, _obj=None):
         Gtk = self.Gtk
         for window in Gtk.Window.list_toplevels():
-            if window.get_window_type() == Gtk.WindowType.POPUP and window.get_visible():
-                child = window.get_child()
-                if isinstance(child, Gtk.Menu):
-                    child.popdown()
+            child = window.get_child() if window.get_window_type() == Gtk.WindowType.POPUP else None
+            if isinstance(child, Gtk.Menu) and window.get_visible():
+                child.popdown()
         self.pump()
+
+    def respond_soon(self, dialog):
+        """Dialog.run blocks until a response: one comes from a timeout."""
+        self.GLib.timeout_add(5, lambda: dialog.response(1) and False)
 
     # ---------------------------------------------------------- snapshots
 
@@ -817,6 +909,49 @@ class Worker:
                     pass
         return [n for n in names if n in first and n in second and same(first[n], second[n])]
 
+
+# Faults outside the wrappers that some values reach, left out of the plans
+# until they are fixed, per kind of conversion:
+# - the module's enumeration and flags conversions (core) give gi a str
+#   that does not encode to UTF-8, or a tuple of flags with items that are
+#   no strings, and gi passes NULL on to GLib, which prints a critical; gi's
+#   own conversion of flags properties (constructors) does the same;
+# - the enumeration conversion lets any integer through, so the host keeps
+#   values that are none of the enumeration's (undefined behaviour, which
+#   the sanitizer build reports).
+PENDING = {
+    "enum": {"surrogate", "minus-one", "int32-max+1", "uint64-max+1"},
+    "flags": {"surrogate", "tuple-1", "tuple-odd", "tuple-swapped", "tuple-nested",
+              "tuple-huge-int", "tuple-long"},
+}
+# Units converted as enumerations or flags whose good value is a plain int.
+CONVERSIONS = {
+    ("BrushSelectButton.set_brush", "paint_mode"): "enum",
+    ("BrushSelectButton.__init__", "paint_mode"): "enum",
+    ("ColorArea.__init__", "drag_mask"): "flags",
+    ("Button.extended_clicked", "state"): "flags",
+    ("CellRendererToggle.clicked", "state"): "flags",
+    ("Dialog.__init__", "flags"): "flags",
+    ("PageSelector.set_target", "target"): "enum",
+}
+
+# Calls with good values that fail all the same, by design.
+GOOD_CALLS_FAIL = {
+    ("ColorDisplay.__init__", "base"): "an abstract type",
+    ("ColorDisplay.__init__", "sub"): "an abstract type",
+    # These make the host's own type only; a subclass chains up to
+    # GObject.Object.__init__ and so lists nothing to set active.
+    **{(f"{kind}ComboBox.{method}", "sub"): "subclass"
+       for kind in ("Image", "Drawable", "Channel", "Layer", "Vectors")
+       for method in ("__init__", f"set_active_{kind.lower()}")},
+}
+
+# Calls that need help to end, or to be undone, around them.
+BEFORE_CALL = {"Dialog.run": Worker.respond_soon}
+AFTER_CALL = {"PreviewArea.menu_popup": Worker.close_menus, "Dialog.run": lambda w, o: w.pump()}
+
+# Entry points that make no host call by design, even without a GObject.
+NO_HOST_CALL = {"DrawablePreview.draw_region"}
 
 # Entry points whose partial effect on a failing argument is designed:
 # search types of the tuples before a bad one stay added.
@@ -855,10 +990,13 @@ def describe(who, bad, style):
 
 def worker_main(args):
     worker = Worker(args.trace)
+    worker.capture_stderr(args.trace + ".stderr")
     if args.sweep:
         plan = worker.sweep_plan()
         if args.only:
             plan = [c for c in plan if args.only in c[0]]
+        if args.self:
+            plan = [c for c in plan if c[1] == args.self]
         count = len(plan) - args.start if args.calls is None else args.calls
         worker.run(lambda i: plan[i] if i < len(plan) else None, args.start, count)
     else:
@@ -877,14 +1015,21 @@ def main(argv=None):
     parser.add_argument("--calls", type=int, default=None, help="number of calls (random plan)")
     parser.add_argument("--start", type=int, default=0, help="first call index")
     parser.add_argument("--only", help="only entries whose key contains this text")
+    parser.add_argument("--self", help="sweep: only calls on this kind of self (base, sub, "
+                        "no-gobject, other, disposed, reinit)")
     parser.add_argument("--worker", action="store_true", help=argparse.SUPPRESS)
     parser.add_argument("--trace", help=argparse.SUPPRESS)
     parser.add_argument("--json", help="also write the findings to this file")
+    parser.add_argument("--notes", action="store_true", help="also list the notes")
+    parser.add_argument("--all", action="store_true",
+                        help="also the values that reach the faults listed in PENDING")
     args = parser.parse_args(argv)
     if args.worker:
         return worker_main(args)
     if not args.sweep and args.calls is None:
         args.calls = 100000
+    if args.all:
+        os.environ["FENKUI_FUZZ_ALL"] = "1"  # read by the workers
     began = time.monotonic()
     findings, calls_made = supervise(args)
     report(findings, calls_made, args)
@@ -892,7 +1037,7 @@ def main(argv=None):
     if args.json:
         with open(args.json, "w", encoding="utf-8") as f:
             json.dump({"calls": calls_made, "findings": findings}, f, indent=1)
-    return 1 if findings else 0
+    return 1 if failures(findings) else 0
 
 
 if __name__ == "__main__":

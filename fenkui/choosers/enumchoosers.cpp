@@ -11,6 +11,10 @@ namespace {
 // names none. *is_enum tells whether it is an enumeration (the abstract
 // base of all enumerations has no values and counts as none).
 GType enum_type_arg(PyObject *obj, bool *is_enum) {
+  *is_enum = false;
+  // gi hands a str's UTF-8 on unchecked: one that does not encode would
+  // reach GLib as NULL.
+  if (PyUnicode_Check(obj) && !PyUnicode_AsUTF8(obj)) return 0;
   GType type = pyg_type_from_object(obj);
   *is_enum = type && G_TYPE_IS_ENUM(type) && type != G_TYPE_ENUM;
   return type;

@@ -7,6 +7,9 @@
 // A type argument: the GType PyGObject reads from obj, or 0 with its
 // exception set.
 static GType type_arg(PyObject *obj) {
+  // gi hands a str's UTF-8 on unchecked: one that does not encode would
+  // reach GLib as NULL.
+  if (PyUnicode_Check(obj) && !PyUnicode_AsUTF8(obj)) return 0;
   const GType type = pyg_type_from_object(obj);
   if (!type && !PyErr_Occurred())
     PyErr_SetString(PyExc_TypeError, "could not get typecode from object");

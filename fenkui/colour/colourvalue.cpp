@@ -80,6 +80,11 @@ int _wrap_fenk_color_button_new(PyObject *self, PyObject *args, PyObject *kwargs
   if (!pyfenk_parse(args, kwargs, "|ziiOO:fenkui.ColorButton.__init__",
                     pyfenk_keywords(kwlist), &title, &width, &height, &py_color, &py_type))
     return -1;
+  // GTK refuses a size request below -1 (natural size) with a critical.
+  if (width < -1 || height < -1) {
+    PyErr_SetString(PyExc_ValueError, "width and height must be -1 (natural size) or more");
+    return -1;
+  }
 
   // Alpha 100.0, not 1.0: callers rely on this default as it stands.
   const FenkRGB default_color = {0.0, 0.0, 0.0, 100.0};

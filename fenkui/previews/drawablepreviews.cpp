@@ -5,6 +5,8 @@
 #include "fenkpreviews.h"
 #include "fenkpreviewsui.h"
 
+#include <cmath>
+
 static const char drawable_preview_key[] = "pyfenk-drawable-preview-pydrawable";
 static const char zoom_preview_key[] = "pyfenk-zoom-preview-pydrawable";
 
@@ -155,6 +157,11 @@ static PyObject *_wrap_fenk_zoom_model_set_range(PyObject *self, PyObject *args,
     return nullptr;
   auto *model = pyfenk_cast<FenkZoomModel>(self, FENK_TYPE_ZOOM_MODEL);
   if (!model) return nullptr;
+  // The host refuses these with a critical: a plug-in gets an exception.
+  if (std::isnan(min) || std::isnan(max) || min > max) {
+    PyErr_Format(PyExc_ValueError, "zoom range %g to %g is not a range", min, max);
+    return nullptr;
+  }
   fenk_zoom_model_set_range(model, min, max);
   return pyfenk_none();
 }

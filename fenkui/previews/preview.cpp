@@ -253,6 +253,16 @@ static PyObject *_wrap_fenk_preview_area_set_max_size(PyObject *self, PyObject *
     return nullptr;
   auto *area = pyfenk_cast<FenkPreviewArea>(self, FENK_TYPE_PREVIEW_AREA);
   if (!area) return nullptr;
+  // The host ignores a size it cannot keep; a plug-in is told.
+  gint kept_width = 0, kept_height = 0;
+  fenk_preview_area_get_max_size(area, &kept_width, &kept_height);
+  const gint64 new_width = width < 0 ? kept_width : MAX(width, 1);
+  const gint64 new_height = height < 0 ? kept_height : MAX(height, 1);
+  if (new_width * new_height > FENK_PREVIEW_AREA_MAX_PIXELS) {
+    PyErr_Format(PyExc_ValueError, "a preview area of %lld x %lld pixels is too large",
+                 static_cast<long long>(new_width), static_cast<long long>(new_height));
+    return nullptr;
+  }
   fenk_preview_area_set_max_size(area, width, height);
   return pyfenk_none();
 }

@@ -58,8 +58,8 @@ gint fenk_unit_menu_get_pixel_digits(FenkUnitMenu *menu);
  * "unit-menu" (the FenkUnitMenu). Signals "value-changed",
  * "refval-changed" and "unit-changed", without arguments.
  *
- * A field index that the entry does not have is refused with a warning
- * (getters answer 0.0 or NULL). */
+ * A field index that the entry does not have is ignored (getters answer
+ * 0.0 or NULL). */
 #define FENK_TYPE_SIZE_ENTRY (fenk_size_entry_get_type())
 #define FENK_SIZE_ENTRY(obj) (G_TYPE_CHECK_INSTANCE_CAST((obj), FENK_TYPE_SIZE_ENTRY, FenkSizeEntry))
 typedef struct _FenkSizeEntry FenkSizeEntry;
@@ -70,7 +70,7 @@ GtkWidget *fenk_size_entry_new(gint number_of_fields, FenkUnit unit, gboolean sh
  * spin buttons without a parent are placed in the table. */
 void fenk_size_entry_add_field(FenkSizeEntry *entry, GtkSpinButton *value_spinbutton,
                                GtkSpinButton *refval_spinbutton);
-/* A new label at (column, row), shown; NULL for a negative cell. */
+/* A new label at (column, row), shown; NULL for a cell outside 0 to 65534. */
 GtkWidget *fenk_size_entry_attach_label(FenkSizeEntry *entry, const gchar *text, gint row,
                                         gint column, gfloat alignment);
 /* Pixels per inch (clamped to 0.005 .. 1048576). keep_size keeps the
@@ -174,6 +174,9 @@ void fenk_offset_area_get_offsets(FenkOffsetArea *area, gint *offset_x, gint *of
 typedef struct _FenkPageSelector FenkPageSelector;
 GType fenk_page_selector_get_type(void);
 GtkWidget *fenk_page_selector_new(void);
+/* The most pages a selector lists. */
+#define FENK_PAGE_SELECTOR_MAX_PAGES 65536
+/* n_pages is kept within 0 to FENK_PAGE_SELECTOR_MAX_PAGES. */
 void fenk_page_selector_set_n_pages(FenkPageSelector *selector, gint n_pages);
 gint fenk_page_selector_get_n_pages(FenkPageSelector *selector);
 void fenk_page_selector_set_target(FenkPageSelector *selector, FenkPageSelectorTarget target);

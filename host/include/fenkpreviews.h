@@ -38,6 +38,8 @@ typedef struct _FenkPreviewAreaClass {
 #define FENK_PREVIEW_AREA_CHECK_SIZES 3
 #define FENK_PREVIEW_AREA_CHECK_TYPES 6
 #define FENK_PREVIEW_AREA_DEFAULT_MAX 256
+/* The most pixels (max width * max height) an area keeps. */
+#define FENK_PREVIEW_AREA_MAX_PIXELS (G_MAXINT / 4)
 
 GType fenk_preview_area_get_type(void);
 GtkWidget *fenk_preview_area_new(void);
@@ -58,7 +60,8 @@ void fenk_preview_area_set_offsets(FenkPreviewArea *area, gint x, gint y);
 /* Copies num_colors (0 to 256) RGB triples from colormap. */
 void fenk_preview_area_set_colormap(FenkPreviewArea *area, const guchar *colormap, gint num_colors);
 /* The largest size the area asks for; -1 keeps a side. Pixels kept so far
- * are dropped when it changes. */
+ * are dropped when it changes. A size of more than
+ * FENK_PREVIEW_AREA_MAX_PIXELS pixels is ignored. */
 void fenk_preview_area_set_max_size(FenkPreviewArea *area, gint width, gint height);
 void fenk_preview_area_get_max_size(FenkPreviewArea *area, gint *width, gint *height);
 /* Pops up the menu of check sizes and colours for a button event (or NULL). */
@@ -148,7 +151,8 @@ void fenk_scrolled_preview_set_policy(FenkScrolledPreview *preview, GtkPolicyTyp
                                       GtkPolicyType vscrollbar_policy);
 void fenk_scrolled_preview_get_policy(FenkScrolledPreview *preview, GtkPolicyType *hscrollbar_policy,
                                       GtkPolicyType *vscrollbar_policy);
-/* While frozen, scrolling does not redraw; the last thaw redraws. Nested. */
+/* While frozen, scrolling does not redraw; the last thaw redraws. Nested;
+ * a thaw without a freeze does nothing. */
 void fenk_scrolled_preview_freeze(FenkScrolledPreview *preview);
 void fenk_scrolled_preview_thaw(FenkScrolledPreview *preview);
 GtkAdjustment *fenk_scrolled_preview_get_hadjustment(FenkScrolledPreview *preview);

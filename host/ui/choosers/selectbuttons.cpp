@@ -397,6 +397,7 @@ static gboolean is_paint_mode(gint mode) {
 }
 
 static void show_brush_settings(FenkBrushSelectButton *brush) {
+  if (FENK_SELECT_BUTTON(brush)->disposed) return;  // its button is gone
   GEnumClass *modes = G_ENUM_CLASS(g_type_class_ref(FENK_TYPE_LAYER_MODE_EFFECTS));
   GEnumValue *mode = g_enum_get_value(modes, brush->paint_mode);
   gchar *tip = g_strdup_printf("Opacity %.1f, spacing %d, mode %s", brush->opacity, brush->spacing,

@@ -3,6 +3,7 @@
 // details of the selected procedure.
 #include "fenkdialogs.h"
 #include "fenkprocedures.h"
+#include "fenkdisposed.h"
 
 namespace {
 
@@ -141,6 +142,6 @@ GtkWidget *fenk_proc_browser_dialog_new(const gchar *title, const gchar *role,
 }
 
 gchar *fenk_proc_browser_dialog_get_selected(FenkProcBrowserDialog *dialog) {
-  g_return_val_if_fail(FENK_IS_PROC_BROWSER_DIALOG(dialog), nullptr);
+  FENK_RETURN_VAL_IF_DISPOSED(dialog, FENK_IS_PROC_BROWSER_DIALOG(dialog), nullptr);
   return fenk_browser_get_selected(FENK_BROWSER(dialog->browser));
 }

@@ -3,6 +3,7 @@
 // every change in the dialog, otherwise only OK sets the colour.
 #include "fenkcolourselect.h"
 #include "fenkcolourvalue.h"
+#include "fenkdisposed.h"
 
 namespace {
 
@@ -134,6 +135,7 @@ static void fenk_color_button_dispose(GObject *object) {
     button->dialog = button->selection = nullptr;
     gtk_widget_destroy(dialog);
   }
+  fenk_object_mark_disposed(object);  // its children go with the chain-up
   G_OBJECT_CLASS(fenk_color_button_parent_class)->dispose(object);
 }
 
@@ -191,34 +193,34 @@ GtkWidget *fenk_color_button_new(const gchar *title, gint width, gint height,
 }
 
 void fenk_color_button_set_color(FenkColorButton *button, const FenkRGB *color) {
-  g_return_if_fail(FENK_IS_COLOR_BUTTON(button) && color);
+  FENK_RETURN_IF_DISPOSED(button, FENK_IS_COLOR_BUTTON(button) && color);
   fenk_color_area_set_color(button_area(button), color);
 }
 
 void fenk_color_button_get_color(FenkColorButton *button, FenkRGB *color) {
-  g_return_if_fail(FENK_IS_COLOR_BUTTON(button) && color);
+  FENK_RETURN_IF_DISPOSED(button, FENK_IS_COLOR_BUTTON(button) && color);
   fenk_color_area_get_color(button_area(button), color);
 }
 
 gboolean fenk_color_button_has_alpha(FenkColorButton *button) {
-  g_return_val_if_fail(FENK_IS_COLOR_BUTTON(button), FALSE);
+  FENK_RETURN_VAL_IF_DISPOSED(button, FENK_IS_COLOR_BUTTON(button), FALSE);
   return fenk_color_area_has_alpha(button_area(button));
 }
 
 void fenk_color_button_set_type(FenkColorButton *button, FenkColorAreaType type) {
-  g_return_if_fail(FENK_IS_COLOR_BUTTON(button));
+  FENK_RETURN_IF_DISPOSED(button, FENK_IS_COLOR_BUTTON(button));
   if (button_area(button)->type == type) return;
   fenk_color_area_set_type(button_area(button), type);
   g_object_notify(G_OBJECT(button), "type");
 }
 
 gboolean fenk_color_button_get_update(FenkColorButton *button) {
-  g_return_val_if_fail(FENK_IS_COLOR_BUTTON(button), FALSE);
+  FENK_RETURN_VAL_IF_DISPOSED(button, FENK_IS_COLOR_BUTTON(button), FALSE);
   return button->continuous_update;
 }
 
 void fenk_color_button_set_update(FenkColorButton *button, gboolean continuous) {
-  g_return_if_fail(FENK_IS_COLOR_BUTTON(button));
+  FENK_RETURN_IF_DISPOSED(button, FENK_IS_COLOR_BUTTON(button));
   continuous = continuous != FALSE;
   if (button->continuous_update == continuous) return;
   button->continuous_update = continuous;

@@ -1,6 +1,7 @@
 // FenkColorNotebook: a selector holding other selectors as notebook pages,
 // one per selector type. All pages show the same colour and channel.
 #include "fenkcolourselect.h"
+#include "fenkdisposed.h"
 
 G_DEFINE_TYPE(FenkColorNotebook, fenk_color_notebook, FENK_TYPE_COLOR_SELECTOR)
 
@@ -94,7 +95,7 @@ static void fenk_color_notebook_init(FenkColorNotebook *notebook) {
 
 GtkWidget *fenk_color_notebook_set_has_page(FenkColorNotebook *notebook, GType page_type,
                                             gboolean has_page) {
-  g_return_val_if_fail(FENK_IS_COLOR_NOTEBOOK(notebook), nullptr);
+  FENK_RETURN_VAL_IF_DISPOSED(notebook, FENK_IS_COLOR_NOTEBOOK(notebook), nullptr);
   GtkWidget *page = find_page(notebook, page_type);
   if (!has_page) {
     if (page) {

@@ -5,6 +5,12 @@
 // new file and renames it over the old one).
 #include "fenkcolourdisplay.h"
 
+#include <fcntl.h>
+#include <glib/gstdio.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstring>
 
 namespace {
@@ -25,6 +31,48 @@ void profiles_free(GArray *profiles) {
     g_free(g_array_index(profiles, Profile, i).label);
   }
   g_array_free(profiles, TRUE);
+}
+
+// Far more than a history of FENK_COLOR_PROFILE_STORE_MAX_HISTORY profiles.
+constexpr gsize max_history_bytes = 1 << 20;
+
+// The history file's text. Only a regular file of a sane size is read: a
+// FIFO would block the editor and a device or a huge file would take its
+// memory (g_file_get_contents reads them to the end).
+bool read_history(const gchar *path, gchar **text, gsize *length, GError **error) {
+  const int fd = g_open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC, 0);
+  if (fd < 0) {
+    const int saved = errno;
+    g_set_error(error, G_FILE_ERROR, g_file_error_from_errno(saved), "%s", g_strerror(saved));
+    return false;
+  }
+  struct stat st;
+  if (fstat(fd, &st) < 0 || !S_ISREG(st.st_mode) || gsize(st.st_size) > max_history_bytes) {
+    close(fd);
+    g_set_error(error, G_FILE_ERROR, G_FILE_ERROR_INVAL,
+                "not a regular file of at most %" G_GSIZE_FORMAT " bytes", max_history_bytes);
+    return false;
+  }
+  // One byte more than the limit tells a file that grew past it.
+  GString *buffer = g_string_sized_new(gsize(st.st_size) + 1);
+  gchar chunk[8192];
+  for (;;) {
+    const ssize_t n = read(fd, chunk, sizeof chunk);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 || buffer->len + gsize(n) > max_history_bytes) {
+      const int saved = n < 0 ? errno : EFBIG;
+      close(fd);
+      g_string_free(buffer, TRUE);
+      g_set_error(error, G_FILE_ERROR, g_file_error_from_errno(saved), "%s", g_strerror(saved));
+      return false;
+    }
+    if (n == 0) break;
+    g_string_append_len(buffer, chunk, n);
+  }
+  close(fd);
+  *length = buffer->len;
+  *text = g_string_free(buffer, FALSE);
+  return true;
 }
 
 // The profiles of a history text; nullptr when the text is not a history.
@@ -83,7 +131,7 @@ static void store_load(FenkColorProfileStore *store) {
   gchar *text = nullptr;
   gsize length = 0;
   GError *error = nullptr;
-  if (!g_file_get_contents(store->history, &text, &length, &error)) {
+  if (!read_history(store->history, &text, &length, &error)) {
     // No file yet is a new, empty history; anything else is worth a word.
     if (!g_error_matches(error, G_FILE_ERROR, G_FILE_ERROR_NOENT))
       g_warning("cannot read colour profile history: %s", error->message);

@@ -3,6 +3,7 @@
 #include "fenkcolourselect.h"
 
 #include <cmath>
+#include "fenkdisposed.h"
 
 namespace {
 
@@ -132,7 +133,13 @@ static void fenk_color_scale_constructed(GObject *object) {
   gtk_range_set_adjustment(GTK_RANGE(object), gtk_adjustment_new(0.0, 0.0, 1.0, 0.01, 0.1, 0.0));
 }
 
+static void fenk_color_scale_dispose(GObject *object) {
+  fenk_object_mark_disposed(object);  // its children go with the chain-up
+  G_OBJECT_CLASS(fenk_color_scale_parent_class)->dispose(object);
+}
+
 static void fenk_color_scale_class_init(FenkColorScaleClass *klass) {
+  G_OBJECT_CLASS(klass)->dispose = fenk_color_scale_dispose;
   G_OBJECT_CLASS(klass)->constructed = fenk_color_scale_constructed;
   GTK_WIDGET_CLASS(klass)->draw = fenk_color_scale_draw;
 }
@@ -163,13 +170,13 @@ static void show_channel_value(FenkColorScale *scale) {
 }
 
 void fenk_color_scale_set_channel(FenkColorScale *scale, FenkColorSelectorChannel channel) {
-  g_return_if_fail(FENK_IS_COLOR_SCALE(scale));
+  FENK_RETURN_IF_DISPOSED(scale, FENK_IS_COLOR_SCALE(scale));
   scale->channel = channel;
   show_channel_value(scale);
 }
 
 void fenk_color_scale_set_color(FenkColorScale *scale, const FenkRGB *rgb, const FenkHSV *hsv) {
-  g_return_if_fail(FENK_IS_COLOR_SCALE(scale) && rgb && hsv);
+  FENK_RETURN_IF_DISPOSED(scale, FENK_IS_COLOR_SCALE(scale) && rgb && hsv);
   scale->rgb = *rgb;
   scale->hsv = *hsv;
   show_channel_value(scale);

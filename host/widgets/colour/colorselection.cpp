@@ -5,6 +5,7 @@
 
 #include <cstring>
 #include <initializer_list>
+#include "fenkdisposed.h"
 
 namespace {
 
@@ -74,7 +75,13 @@ static void fenk_color_selection_get_property(GObject *object, guint id, GValue 
     G_OBJECT_WARN_INVALID_PROPERTY_ID(object, id, pspec);
 }
 
+static void fenk_color_selection_dispose(GObject *object) {
+  fenk_object_mark_disposed(object);  // its children go with the chain-up
+  G_OBJECT_CLASS(fenk_color_selection_parent_class)->dispose(object);
+}
+
 static void fenk_color_selection_class_init(FenkColorSelectionClass *klass) {
+  G_OBJECT_CLASS(klass)->dispose = fenk_color_selection_dispose;
   GObjectClass *object_class = G_OBJECT_CLASS(klass);
   object_class->set_property = fenk_color_selection_set_property;
   object_class->get_property = fenk_color_selection_get_property;
@@ -135,7 +142,7 @@ GtkWidget *fenk_color_selection_new(void) {
 }
 
 void fenk_color_selection_set_show_alpha(FenkColorSelection *selection, gboolean show_alpha) {
-  g_return_if_fail(FENK_IS_COLOR_SELECTION(selection));
+  FENK_RETURN_IF_DISPOSED(selection, FENK_IS_COLOR_SELECTION(selection));
   show_alpha = show_alpha != FALSE;
   if (selection->show_alpha == show_alpha) return;
   selection->show_alpha = show_alpha;
@@ -146,12 +153,12 @@ void fenk_color_selection_set_show_alpha(FenkColorSelection *selection, gboolean
 }
 
 gboolean fenk_color_selection_get_show_alpha(FenkColorSelection *selection) {
-  g_return_val_if_fail(FENK_IS_COLOR_SELECTION(selection), FALSE);
+  FENK_RETURN_VAL_IF_DISPOSED(selection, FENK_IS_COLOR_SELECTION(selection), FALSE);
   return selection->show_alpha;
 }
 
 void fenk_color_selection_set_color(FenkColorSelection *selection, const FenkRGB *color) {
-  g_return_if_fail(FENK_IS_COLOR_SELECTION(selection) && color);
+  FENK_RETURN_IF_DISPOSED(selection, FENK_IS_COLOR_SELECTION(selection) && color);
   if (memcmp(&selection->rgb, color, sizeof *color) == 0) return;
   selection->rgb = *color;
   fenk_rgb_to_hsv(&selection->rgb, &selection->hsv);
@@ -161,28 +168,28 @@ void fenk_color_selection_set_color(FenkColorSelection *selection, const FenkRGB
 }
 
 void fenk_color_selection_get_color(FenkColorSelection *selection, FenkRGB *color) {
-  g_return_if_fail(FENK_IS_COLOR_SELECTION(selection) && color);
+  FENK_RETURN_IF_DISPOSED(selection, FENK_IS_COLOR_SELECTION(selection) && color);
   *color = selection->rgb;
 }
 
 void fenk_color_selection_set_old_color(FenkColorSelection *selection, const FenkRGB *color) {
-  g_return_if_fail(FENK_IS_COLOR_SELECTION(selection) && color);
+  FENK_RETURN_IF_DISPOSED(selection, FENK_IS_COLOR_SELECTION(selection) && color);
   selection->old_rgb = *color;
   fenk_color_area_set_color(FENK_COLOR_AREA(selection->old_area), color);
 }
 
 void fenk_color_selection_get_old_color(FenkColorSelection *selection, FenkRGB *color) {
-  g_return_if_fail(FENK_IS_COLOR_SELECTION(selection) && color);
+  FENK_RETURN_IF_DISPOSED(selection, FENK_IS_COLOR_SELECTION(selection) && color);
   *color = selection->old_rgb;
 }
 
 void fenk_color_selection_reset(FenkColorSelection *selection) {
-  g_return_if_fail(FENK_IS_COLOR_SELECTION(selection));
+  FENK_RETURN_IF_DISPOSED(selection, FENK_IS_COLOR_SELECTION(selection));
   const FenkRGB old = selection->old_rgb;
   fenk_color_selection_set_color(selection, &old);
 }
 
 void fenk_color_selection_color_changed(FenkColorSelection *selection) {
-  g_return_if_fail(FENK_IS_COLOR_SELECTION(selection));
+  FENK_RETURN_IF_DISPOSED(selection, FENK_IS_COLOR_SELECTION(selection));
   g_signal_emit(selection, signals[COLOR_CHANGED], 0);
 }

@@ -3,6 +3,7 @@
 #include "fenkcolourselect.h"
 
 #include <initializer_list>
+#include "fenkdisposed.h"
 
 namespace {
 
@@ -27,7 +28,13 @@ const ChannelInfo channel_info[FENK_COLOR_SELECTOR_N_CHANNELS] = {
 
 G_DEFINE_TYPE(FenkColorSelector, fenk_color_selector, GTK_TYPE_VBOX)
 
+static void fenk_color_selector_dispose(GObject *object) {
+  fenk_object_mark_disposed(object);  // its children go with the chain-up
+  G_OBJECT_CLASS(fenk_color_selector_parent_class)->dispose(object);
+}
+
 static void fenk_color_selector_class_init(FenkColorSelectorClass *klass) {
+  G_OBJECT_CLASS(klass)->dispose = fenk_color_selector_dispose;
   klass->name = "Selector";
   const GType rgb_type = FENK_TYPE_RGB | G_SIGNAL_TYPE_STATIC_SCOPE;
   const GType hsv_type = FENK_TYPE_HSV | G_SIGNAL_TYPE_STATIC_SCOPE;
@@ -71,44 +78,44 @@ GtkWidget *fenk_color_selector_new(GType selector_type, const FenkRGB *rgb, cons
   G_STMT_END
 
 void fenk_color_selector_set_toggles_visible(FenkColorSelector *selector, gboolean visible) {
-  g_return_if_fail(FENK_IS_COLOR_SELECTOR(selector));
+  FENK_RETURN_IF_DISPOSED(selector, FENK_IS_COLOR_SELECTOR(selector));
   selector->toggles_visible = visible != FALSE;
   SELECTOR_HOOK(selector, set_toggles_visible, selector->toggles_visible);
 }
 
 void fenk_color_selector_set_toggles_sensitive(FenkColorSelector *selector, gboolean sensitive) {
-  g_return_if_fail(FENK_IS_COLOR_SELECTOR(selector));
+  FENK_RETURN_IF_DISPOSED(selector, FENK_IS_COLOR_SELECTOR(selector));
   selector->toggles_sensitive = sensitive != FALSE;
   SELECTOR_HOOK(selector, set_toggles_sensitive, selector->toggles_sensitive);
 }
 
 void fenk_color_selector_set_show_alpha(FenkColorSelector *selector, gboolean show_alpha) {
-  g_return_if_fail(FENK_IS_COLOR_SELECTOR(selector));
+  FENK_RETURN_IF_DISPOSED(selector, FENK_IS_COLOR_SELECTOR(selector));
   selector->show_alpha = show_alpha != FALSE;
   SELECTOR_HOOK(selector, set_show_alpha, selector->show_alpha);
 }
 
 void fenk_color_selector_set_color(FenkColorSelector *selector, const FenkRGB *rgb,
                                    const FenkHSV *hsv) {
-  g_return_if_fail(FENK_IS_COLOR_SELECTOR(selector) && rgb && hsv);
+  FENK_RETURN_IF_DISPOSED(selector, FENK_IS_COLOR_SELECTOR(selector) && rgb && hsv);
   selector->rgb = *rgb;
   selector->hsv = *hsv;
   SELECTOR_HOOK(selector, set_color, &selector->rgb, &selector->hsv);
 }
 
 void fenk_color_selector_set_channel(FenkColorSelector *selector, FenkColorSelectorChannel channel) {
-  g_return_if_fail(FENK_IS_COLOR_SELECTOR(selector));
+  FENK_RETURN_IF_DISPOSED(selector, FENK_IS_COLOR_SELECTOR(selector));
   selector->channel = channel;
   SELECTOR_HOOK(selector, set_channel, channel);
 }
 
 void fenk_color_selector_color_changed(FenkColorSelector *selector) {
-  g_return_if_fail(FENK_IS_COLOR_SELECTOR(selector));
+  FENK_RETURN_IF_DISPOSED(selector, FENK_IS_COLOR_SELECTOR(selector));
   g_signal_emit(selector, signals[COLOR_CHANGED], 0, &selector->rgb, &selector->hsv);
 }
 
 void fenk_color_selector_channel_changed(FenkColorSelector *selector) {
-  g_return_if_fail(FENK_IS_COLOR_SELECTOR(selector));
+  FENK_RETURN_IF_DISPOSED(selector, FENK_IS_COLOR_SELECTOR(selector));
   g_signal_emit(selector, signals[CHANNEL_CHANGED], 0, selector->channel);
 }
 

@@ -5,6 +5,7 @@
 #include "fenkdialogs.h"
 
 #include <cstdarg>
+#include "fenkdisposed.h"
 
 namespace {
 
@@ -128,6 +129,7 @@ static void fenk_browser_dispose(GObject *object) {
     g_clear_object(&browser->results);
   }
   g_clear_object(&browser->search_types);
+  fenk_object_mark_disposed(object);  // its children go with the chain-up
   G_OBJECT_CLASS(fenk_browser_parent_class)->dispose(object);
 }
 
@@ -173,7 +175,7 @@ GtkWidget *fenk_browser_new(void) {
 
 void fenk_browser_add_search_types(FenkBrowser *browser, const gchar *first_type_label,
                                    gint first_type_id, ...) {
-  g_return_if_fail(FENK_IS_BROWSER(browser));
+  FENK_RETURN_IF_DISPOSED(browser, FENK_IS_BROWSER(browser));
   bool was_empty =
       gtk_tree_model_iter_n_children(GTK_TREE_MODEL(browser->search_types), nullptr) == 0;
   va_list args;
@@ -195,7 +197,7 @@ void fenk_browser_add_search_types(FenkBrowser *browser, const gchar *first_type
 }
 
 void fenk_browser_set_widget(FenkBrowser *browser, GtkWidget *widget) {
-  g_return_if_fail(FENK_IS_BROWSER(browser));
+  FENK_RETURN_IF_DISPOSED(browser, FENK_IS_BROWSER(browser));
   g_return_if_fail(widget == nullptr || GTK_IS_WIDGET(widget));
   if (widget == browser->right_widget) return;
   g_return_if_fail(widget == nullptr || gtk_widget_get_parent(widget) == nullptr);
@@ -204,7 +206,7 @@ void fenk_browser_set_widget(FenkBrowser *browser, GtkWidget *widget) {
 }
 
 void fenk_browser_show_message(FenkBrowser *browser, const gchar *message) {
-  g_return_if_fail(FENK_IS_BROWSER(browser));
+  FENK_RETURN_IF_DISPOSED(browser, FENK_IS_BROWSER(browser));
   if (!browser->message_label) {
     GtkWidget *label = gtk_label_new(nullptr);
     gtk_label_set_line_wrap(GTK_LABEL(label), TRUE);
@@ -216,19 +218,19 @@ void fenk_browser_show_message(FenkBrowser *browser, const gchar *message) {
 }
 
 void fenk_browser_clear_results(FenkBrowser *browser) {
-  g_return_if_fail(FENK_IS_BROWSER(browser));
+  FENK_RETURN_IF_DISPOSED(browser, FENK_IS_BROWSER(browser));
   gtk_list_store_clear(browser->results);
 }
 
 void fenk_browser_append_result(FenkBrowser *browser, const gchar *name,
                                 const gchar *description) {
-  g_return_if_fail(FENK_IS_BROWSER(browser));
+  FENK_RETURN_IF_DISPOSED(browser, FENK_IS_BROWSER(browser));
   gtk_list_store_insert_with_values(browser->results, nullptr, -1, FENK_BROWSER_COLUMN_NAME,
                                     name, FENK_BROWSER_COLUMN_DESCRIPTION, description, -1);
 }
 
 gchar *fenk_browser_get_selected(FenkBrowser *browser) {
-  g_return_val_if_fail(FENK_IS_BROWSER(browser), nullptr);
+  FENK_RETURN_VAL_IF_DISPOSED(browser, FENK_IS_BROWSER(browser), nullptr);
   GtkTreeModel *model;
   GtkTreeIter iter;
   GtkTreeSelection *selection = gtk_tree_view_get_selection(GTK_TREE_VIEW(browser->result_view));
@@ -239,12 +241,12 @@ gchar *fenk_browser_get_selected(FenkBrowser *browser) {
 }
 
 const gchar *fenk_browser_get_search_text(FenkBrowser *browser) {
-  g_return_val_if_fail(FENK_IS_BROWSER(browser), "");
+  FENK_RETURN_VAL_IF_DISPOSED(browser, FENK_IS_BROWSER(browser), "");
   return gtk_entry_get_text(GTK_ENTRY(browser->search_entry));
 }
 
 gint fenk_browser_get_search_type(FenkBrowser *browser) {
-  g_return_val_if_fail(FENK_IS_BROWSER(browser), 0);
+  FENK_RETURN_VAL_IF_DISPOSED(browser, FENK_IS_BROWSER(browser), 0);
   GtkTreeIter iter;
   if (!gtk_combo_box_get_active_iter(GTK_COMBO_BOX(browser->search_type_combo), &iter)) return 0;
   gint id = 0;

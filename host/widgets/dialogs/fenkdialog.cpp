@@ -2,6 +2,7 @@
 // key call it with the dialog's help ID and the dialog; they are no
 // response, so a running dialog goes on running.
 #include "fenkdialogs.h"
+#include "fenkdisposed.h"
 
 namespace {
 
@@ -77,7 +78,13 @@ static gboolean fenk_dialog_key_press(GtkWidget *widget, GdkEventKey *event) {
   return GTK_WIDGET_CLASS(fenk_dialog_parent_class)->key_press_event(widget, event);
 }
 
+static void fenk_dialog_dispose(GObject *object) {
+  fenk_object_mark_disposed(object);  // its children go with the chain-up
+  G_OBJECT_CLASS(fenk_dialog_parent_class)->dispose(object);
+}
+
 static void fenk_dialog_class_init(FenkDialogClass *klass) {
+  G_OBJECT_CLASS(klass)->dispose = fenk_dialog_dispose;
   GObjectClass *object_class = G_OBJECT_CLASS(klass);
   object_class->constructed = fenk_dialog_constructed;
   object_class->finalize = fenk_dialog_finalize;
@@ -107,18 +114,18 @@ GtkWidget *fenk_dialog_new(const gchar *title, const gchar *role, FenkHelpFunc h
 
 GtkWidget *fenk_dialog_add_button(FenkDialog *dialog, const gchar *button_text,
                                   gint response_id) {
-  g_return_val_if_fail(FENK_IS_DIALOG(dialog), nullptr);
+  FENK_RETURN_VAL_IF_DISPOSED(dialog, FENK_IS_DIALOG(dialog), nullptr);
   g_return_val_if_fail(button_text != nullptr, nullptr);
   return gtk_dialog_add_button(GTK_DIALOG(dialog), button_text, response_id);
 }
 
 gint fenk_dialog_run(FenkDialog *dialog) {
-  g_return_val_if_fail(FENK_IS_DIALOG(dialog), GTK_RESPONSE_NONE);
+  FENK_RETURN_VAL_IF_DISPOSED(dialog, FENK_IS_DIALOG(dialog), GTK_RESPONSE_NONE);
   return gtk_dialog_run(GTK_DIALOG(dialog));
 }
 
 void fenk_dialog_show_help(FenkDialog *dialog) {
-  g_return_if_fail(FENK_IS_DIALOG(dialog));
+  FENK_RETURN_IF_DISPOSED(dialog, FENK_IS_DIALOG(dialog));
   if (dialog->help_func) dialog->help_func(dialog->help_id, dialog);
 }
 

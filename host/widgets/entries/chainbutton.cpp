@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "fenkentries.h"
+#include "fenkdisposed.h"
 
 struct _FenkChainButton {
   GtkTable parent_instance;
@@ -168,7 +169,13 @@ static void chain_button_get_property(GObject *object, guint id, GValue *value,
   }
 }
 
+static void fenk_chain_button_dispose(GObject *object) {
+  fenk_object_mark_disposed(object);  // its children go with the chain-up
+  G_OBJECT_CLASS(fenk_chain_button_parent_class)->dispose(object);
+}
+
 static void fenk_chain_button_class_init(FenkChainButtonClass *klass) {
+  G_OBJECT_CLASS(klass)->dispose = fenk_chain_button_dispose;
   GObjectClass *object_class = G_OBJECT_CLASS(klass);
   object_class->constructed = chain_button_constructed;
   object_class->set_property = chain_button_set_property;
@@ -199,7 +206,7 @@ GtkWidget *fenk_chain_button_new(FenkChainPosition position) {
 }
 
 void fenk_chain_button_set_active(FenkChainButton *button, gboolean active) {
-  g_return_if_fail(G_TYPE_CHECK_INSTANCE_TYPE(button, FENK_TYPE_CHAIN_BUTTON));
+  FENK_RETURN_IF_DISPOSED(button, G_TYPE_CHECK_INSTANCE_TYPE(button, FENK_TYPE_CHAIN_BUTTON));
   active = active != FALSE;
   if (button->active == active) return;
   button->active = active;
@@ -209,6 +216,6 @@ void fenk_chain_button_set_active(FenkChainButton *button, gboolean active) {
 }
 
 gboolean fenk_chain_button_get_active(FenkChainButton *button) {
-  g_return_val_if_fail(G_TYPE_CHECK_INSTANCE_TYPE(button, FENK_TYPE_CHAIN_BUTTON), FALSE);
+  FENK_RETURN_VAL_IF_DISPOSED(button, G_TYPE_CHECK_INSTANCE_TYPE(button, FENK_TYPE_CHAIN_BUTTON), FALSE);
   return button->active;
 }

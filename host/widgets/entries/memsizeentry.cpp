@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "fenkentries.h"
+#include "fenkdisposed.h"
 
 struct _FenkMemsizeEntry {
   GtkHBox parent_instance;
@@ -93,6 +94,7 @@ static void memsize_entry_dispose(GObject *object) {
     g_signal_handlers_disconnect_by_data(entry->adjustment, entry);
     g_clear_object(&entry->adjustment);
   }
+  fenk_object_mark_disposed(object);  // its children go with the chain-up
   G_OBJECT_CLASS(fenk_memsize_entry_parent_class)->dispose(object);
 }
 
@@ -133,7 +135,7 @@ GtkWidget *fenk_memsize_entry_new(guint64 value, guint64 lower, guint64 upper) {
 }
 
 void fenk_memsize_entry_set_value(FenkMemsizeEntry *entry, guint64 value) {
-  g_return_if_fail(G_TYPE_CHECK_INSTANCE_TYPE(entry, FENK_TYPE_MEMSIZE_ENTRY));
+  FENK_RETURN_IF_DISPOSED(entry, G_TYPE_CHECK_INSTANCE_TYPE(entry, FENK_TYPE_MEMSIZE_ENTRY));
   value = CLAMP(value, entry->lower, entry->upper);
   bool changed = value != entry->value;
   entry->value = value;
@@ -143,6 +145,6 @@ void fenk_memsize_entry_set_value(FenkMemsizeEntry *entry, guint64 value) {
 }
 
 guint64 fenk_memsize_entry_get_value(FenkMemsizeEntry *entry) {
-  g_return_val_if_fail(G_TYPE_CHECK_INSTANCE_TYPE(entry, FENK_TYPE_MEMSIZE_ENTRY), 0);
+  FENK_RETURN_VAL_IF_DISPOSED(entry, G_TYPE_CHECK_INSTANCE_TYPE(entry, FENK_TYPE_MEMSIZE_ENTRY), 0);
   return entry->value;
 }

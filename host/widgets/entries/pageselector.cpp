@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "fenkentries.h"
+#include "fenkdisposed.h"
 
 struct _FenkPageSelector {
   GtkVBox parent_instance;
@@ -123,6 +124,7 @@ static void selector_dispose(GObject *object) {
     selector->view = nullptr;
   }
   g_clear_object(&selector->store);
+  fenk_object_mark_disposed(object);  // its children go with the chain-up
   G_OBJECT_CLASS(fenk_page_selector_parent_class)->dispose(object);
 }
 
@@ -134,7 +136,8 @@ static void fenk_page_selector_class_init(FenkPageSelectorClass *klass) {
   auto flags = GParamFlags(G_PARAM_READWRITE | G_PARAM_EXPLICIT_NOTIFY | G_PARAM_STATIC_STRINGS);
   g_object_class_install_property(
       object_class, PROP_N_PAGES,
-      g_param_spec_int("n-pages", "Number of pages", "Pages to choose from", 0, G_MAXINT, 0,
+      g_param_spec_int("n-pages", "Number of pages", "Pages to choose from", 0,
+                       FENK_PAGE_SELECTOR_MAX_PAGES, 0,
                        flags));
   g_object_class_install_property(
       object_class, PROP_TARGET,
@@ -196,14 +199,18 @@ GtkWidget *fenk_page_selector_new(void) {
   return GTK_WIDGET(g_object_new(FENK_TYPE_PAGE_SELECTOR, nullptr));
 }
 
-#define CHECK_SELECTOR(selector, ...) \
-  g_return_val_if_fail(G_TYPE_CHECK_INSTANCE_TYPE(selector, FENK_TYPE_PAGE_SELECTOR), __VA_ARGS__)
+#define CHECK_SELECTOR(selector, ...)                                                    \
+  FENK_RETURN_VAL_IF_DISPOSED(selector,                                                 \
+                              G_TYPE_CHECK_INSTANCE_TYPE(selector, FENK_TYPE_PAGE_SELECTOR), \
+                              __VA_ARGS__)
 #define CHECK_SELECTOR_VOID(selector) \
-  g_return_if_fail(G_TYPE_CHECK_INSTANCE_TYPE(selector, FENK_TYPE_PAGE_SELECTOR))
+  FENK_RETURN_IF_DISPOSED(selector, G_TYPE_CHECK_INSTANCE_TYPE(selector, FENK_TYPE_PAGE_SELECTOR))
 
 void fenk_page_selector_set_n_pages(FenkPageSelector *selector, gint count) {
   CHECK_SELECTOR_VOID(selector);
-  count = std::max(0, count);
+  // Each page is a row with its label: an unbounded count would take the
+  // process's memory.
+  count = std::clamp(count, 0, FENK_PAGE_SELECTOR_MAX_PAGES);
   gint current = n_pages(selector);
   if (count == current) return;
   selection_change(selector, [&] {

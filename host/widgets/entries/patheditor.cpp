@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "fenkentries.h"
+#include "fenkdisposed.h"
 
 struct _FenkPathEditor {
   GtkVBox parent_instance;
@@ -256,6 +257,7 @@ static void editor_get_property(GObject *object, guint id, GValue *value, GParam
 
 static void editor_dispose(GObject *object) {
   g_clear_object(&FENK_PATH_EDITOR(object)->store);
+  fenk_object_mark_disposed(object);  // its children go with the chain-up
   G_OBJECT_CLASS(fenk_path_editor_parent_class)->dispose(object);
 }
 
@@ -337,9 +339,10 @@ GtkWidget *fenk_path_editor_new(const gchar *title, const gchar *path) {
 }
 
 #define CHECK_EDITOR(editor, ...) \
-  g_return_val_if_fail(G_TYPE_CHECK_INSTANCE_TYPE(editor, FENK_TYPE_PATH_EDITOR), __VA_ARGS__)
+  FENK_RETURN_VAL_IF_DISPOSED(editor, G_TYPE_CHECK_INSTANCE_TYPE(editor, FENK_TYPE_PATH_EDITOR), \
+                              __VA_ARGS__)
 #define CHECK_EDITOR_VOID(editor) \
-  g_return_if_fail(G_TYPE_CHECK_INSTANCE_TYPE(editor, FENK_TYPE_PATH_EDITOR))
+  FENK_RETURN_IF_DISPOSED(editor, G_TYPE_CHECK_INSTANCE_TYPE(editor, FENK_TYPE_PATH_EDITOR))
 
 gchar *fenk_path_editor_get_path(FenkPathEditor *editor) {
   CHECK_EDITOR(editor, nullptr);

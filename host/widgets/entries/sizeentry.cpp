@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "fenkentries.h"
+#include "fenkdisposed.h"
 
 // ------------------------------------------------------------------ units
 
@@ -126,7 +127,7 @@ GtkWidget *fenk_unit_menu_new(FenkUnit unit) {
 }
 
 void fenk_unit_menu_set_unit(FenkUnitMenu *menu, FenkUnit unit) {
-  g_return_if_fail(G_TYPE_CHECK_INSTANCE_TYPE(menu, FENK_TYPE_UNIT_MENU));
+  FENK_RETURN_IF_DISPOSED(menu, G_TYPE_CHECK_INSTANCE_TYPE(menu, FENK_TYPE_UNIT_MENU));
   g_return_if_fail(unit_valid(unit));
   if (menu->constructed)
     gtk_combo_box_set_active(GTK_COMBO_BOX(menu), unit);
@@ -135,14 +136,14 @@ void fenk_unit_menu_set_unit(FenkUnitMenu *menu, FenkUnit unit) {
 }
 
 FenkUnit fenk_unit_menu_get_unit(FenkUnitMenu *menu) {
-  g_return_val_if_fail(G_TYPE_CHECK_INSTANCE_TYPE(menu, FENK_TYPE_UNIT_MENU), FENK_UNIT_PIXEL);
+  FENK_RETURN_VAL_IF_DISPOSED(menu, G_TYPE_CHECK_INSTANCE_TYPE(menu, FENK_TYPE_UNIT_MENU), FENK_UNIT_PIXEL);
   if (!menu->constructed) return FenkUnit(menu->construct_unit);
   gint active = gtk_combo_box_get_active(GTK_COMBO_BOX(menu));
   return unit_valid(active) ? FenkUnit(active) : FENK_UNIT_PIXEL;
 }
 
 void fenk_unit_menu_set_pixel_digits(FenkUnitMenu *menu, gint digits) {
-  g_return_if_fail(G_TYPE_CHECK_INSTANCE_TYPE(menu, FENK_TYPE_UNIT_MENU));
+  FENK_RETURN_IF_DISPOSED(menu, G_TYPE_CHECK_INSTANCE_TYPE(menu, FENK_TYPE_UNIT_MENU));
   digits = CLAMP(digits, 0, 10);
   if (menu->pixel_digits == digits) return;
   menu->pixel_digits = digits;
@@ -150,7 +151,7 @@ void fenk_unit_menu_set_pixel_digits(FenkUnitMenu *menu, gint digits) {
 }
 
 gint fenk_unit_menu_get_pixel_digits(FenkUnitMenu *menu) {
-  g_return_val_if_fail(G_TYPE_CHECK_INSTANCE_TYPE(menu, FENK_TYPE_UNIT_MENU), 0);
+  FENK_RETURN_VAL_IF_DISPOSED(menu, G_TYPE_CHECK_INSTANCE_TYPE(menu, FENK_TYPE_UNIT_MENU), 0);
   return menu->pixel_digits;
 }
 
@@ -209,16 +210,18 @@ static SizeField *entry_field(FenkSizeEntry *entry, gint field) {
   return &(*entry->fields)[field];
 }
 
+// A field index comes from the plug-in unchecked: one the entry does not
+// have is ignored quietly (getters answer their default).
 #define CHECK_FIELD(entry, field, ...)                                          \
   g_return_val_if_fail(G_TYPE_CHECK_INSTANCE_TYPE(entry, FENK_TYPE_SIZE_ENTRY), \
                        __VA_ARGS__);                                            \
   SizeField *f = entry_field(entry, field);                                     \
-  g_return_val_if_fail(f != nullptr, __VA_ARGS__)
+  if (!f) return __VA_ARGS__
 
 #define CHECK_FIELD_VOID(entry, field)                                   \
   g_return_if_fail(G_TYPE_CHECK_INSTANCE_TYPE(entry, FENK_TYPE_SIZE_ENTRY)); \
   SizeField *f = entry_field(entry, field);                              \
-  g_return_if_fail(f != nullptr)
+  if (!f) return
 
 // The value in the entry's unit for a refval, and back.
 static double to_value(const FenkSizeEntry *entry, const SizeField *f, double refval) {
@@ -444,6 +447,7 @@ static void size_entry_dispose(GObject *object) {
     g_signal_handlers_disconnect_by_data(entry->unit_menu, entry);
     g_clear_object(&entry->unit_menu);
   }
+  fenk_object_mark_disposed(object);  // its children go with the chain-up
   G_OBJECT_CLASS(fenk_size_entry_parent_class)->dispose(object);
 }
 
@@ -547,7 +551,7 @@ GtkWidget *fenk_size_entry_new(gint number_of_fields, FenkUnit unit, gboolean sh
 
 void fenk_size_entry_add_field(FenkSizeEntry *entry, GtkSpinButton *value_spinbutton,
                                GtkSpinButton *refval_spinbutton) {
-  g_return_if_fail(G_TYPE_CHECK_INSTANCE_TYPE(entry, FENK_TYPE_SIZE_ENTRY));
+  FENK_RETURN_IF_DISPOSED(entry, G_TYPE_CHECK_INSTANCE_TYPE(entry, FENK_TYPE_SIZE_ENTRY));
   g_return_if_fail(GTK_IS_SPIN_BUTTON(value_spinbutton));
   g_return_if_fail(refval_spinbutton == nullptr || GTK_IS_SPIN_BUTTON(refval_spinbutton));
   for (const SizeField &f : *entry->fields)
@@ -559,9 +563,10 @@ void fenk_size_entry_add_field(FenkSizeEntry *entry, GtkSpinButton *value_spinbu
 
 GtkWidget *fenk_size_entry_attach_label(FenkSizeEntry *entry, const gchar *text, gint row,
                                         gint column, gfloat alignment) {
-  g_return_val_if_fail(G_TYPE_CHECK_INSTANCE_TYPE(entry, FENK_TYPE_SIZE_ENTRY), nullptr);
+  FENK_RETURN_VAL_IF_DISPOSED(entry, G_TYPE_CHECK_INSTANCE_TYPE(entry, FENK_TYPE_SIZE_ENTRY), nullptr);
   g_return_val_if_fail(text != nullptr, nullptr);
-  if (row < 0 || column < 0) return nullptr;
+  // A table has at most 65535 rows and columns.
+  if (row < 0 || column < 0 || row >= 65535 || column >= 65535) return nullptr;
   GtkWidget *label = gtk_label_new_with_mnemonic(text);
   gtk_label_set_xalign(GTK_LABEL(label), CLAMP(alignment, 0.0f, 1.0f));
   if (SizeField *f = entry_field(entry, column - 1))
@@ -673,38 +678,38 @@ void fenk_size_entry_set_refval(FenkSizeEntry *entry, gint field, gdouble refval
 }
 
 void fenk_size_entry_set_unit(FenkSizeEntry *entry, FenkUnit unit) {
-  g_return_if_fail(G_TYPE_CHECK_INSTANCE_TYPE(entry, FENK_TYPE_SIZE_ENTRY));
+  FENK_RETURN_IF_DISPOSED(entry, G_TYPE_CHECK_INSTANCE_TYPE(entry, FENK_TYPE_SIZE_ENTRY));
   g_return_if_fail(unit_valid(unit));
   fenk_unit_menu_set_unit(FENK_UNIT_MENU(entry->unit_menu), unit);
 }
 
 FenkUnit fenk_size_entry_get_unit(FenkSizeEntry *entry) {
-  g_return_val_if_fail(G_TYPE_CHECK_INSTANCE_TYPE(entry, FENK_TYPE_SIZE_ENTRY), FENK_UNIT_PIXEL);
+  FENK_RETURN_VAL_IF_DISPOSED(entry, G_TYPE_CHECK_INSTANCE_TYPE(entry, FENK_TYPE_SIZE_ENTRY), FENK_UNIT_PIXEL);
   return entry->unit;
 }
 
 GtkWidget *fenk_size_entry_get_unit_menu(FenkSizeEntry *entry) {
-  g_return_val_if_fail(G_TYPE_CHECK_INSTANCE_TYPE(entry, FENK_TYPE_SIZE_ENTRY), nullptr);
+  FENK_RETURN_VAL_IF_DISPOSED(entry, G_TYPE_CHECK_INSTANCE_TYPE(entry, FENK_TYPE_SIZE_ENTRY), nullptr);
   return entry->unit_menu;
 }
 
 void fenk_size_entry_show_unit_menu(FenkSizeEntry *entry, gboolean show) {
-  g_return_if_fail(G_TYPE_CHECK_INSTANCE_TYPE(entry, FENK_TYPE_SIZE_ENTRY));
+  FENK_RETURN_IF_DISPOSED(entry, G_TYPE_CHECK_INSTANCE_TYPE(entry, FENK_TYPE_SIZE_ENTRY));
   gtk_widget_set_visible(entry->unit_menu, show);
 }
 
 void fenk_size_entry_set_pixel_digits(FenkSizeEntry *entry, gint digits) {
-  g_return_if_fail(G_TYPE_CHECK_INSTANCE_TYPE(entry, FENK_TYPE_SIZE_ENTRY));
+  FENK_RETURN_IF_DISPOSED(entry, G_TYPE_CHECK_INSTANCE_TYPE(entry, FENK_TYPE_SIZE_ENTRY));
   fenk_unit_menu_set_pixel_digits(FENK_UNIT_MENU(entry->unit_menu), digits);
 }
 
 void fenk_size_entry_grab_focus(FenkSizeEntry *entry) {
-  g_return_if_fail(G_TYPE_CHECK_INSTANCE_TYPE(entry, FENK_TYPE_SIZE_ENTRY));
+  FENK_RETURN_IF_DISPOSED(entry, G_TYPE_CHECK_INSTANCE_TYPE(entry, FENK_TYPE_SIZE_ENTRY));
   if (!entry->fields->empty()) gtk_widget_grab_focus(GTK_WIDGET(entry->fields->front().value_spin));
 }
 
 void fenk_size_entry_set_activates_default(FenkSizeEntry *entry, gboolean setting) {
-  g_return_if_fail(G_TYPE_CHECK_INSTANCE_TYPE(entry, FENK_TYPE_SIZE_ENTRY));
+  FENK_RETURN_IF_DISPOSED(entry, G_TYPE_CHECK_INSTANCE_TYPE(entry, FENK_TYPE_SIZE_ENTRY));
   for (const SizeField &f : *entry->fields) {
     gtk_entry_set_activates_default(GTK_ENTRY(f.value_spin), setting);
     if (f.refval_spin) gtk_entry_set_activates_default(GTK_ENTRY(f.refval_spin), setting);
@@ -717,6 +722,6 @@ GtkWidget *fenk_size_entry_get_help_widget(FenkSizeEntry *entry, gint field) {
 }
 
 gint fenk_size_entry_get_n_fields(FenkSizeEntry *entry) {
-  g_return_val_if_fail(G_TYPE_CHECK_INSTANCE_TYPE(entry, FENK_TYPE_SIZE_ENTRY), 0);
+  FENK_RETURN_VAL_IF_DISPOSED(entry, G_TYPE_CHECK_INSTANCE_TYPE(entry, FENK_TYPE_SIZE_ENTRY), 0);
   return entry->fields->size();
 }

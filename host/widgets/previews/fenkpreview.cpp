@@ -1,6 +1,7 @@
 // FenkPreview: the area in a frame above a controls row with the "update"
 // toggle. The base shows a region of bounds 1:1, as large as the area may be.
 #include "fenkpreviews.h"
+#include "fenkdisposed.h"
 
 struct FenkPreviewPrivate {
   GtkWidget *frame;
@@ -92,6 +93,7 @@ static void fenk_preview_dispose(GObject *object) {
     priv->idle_id = 0;
   }
   g_clear_object(&priv->default_cursor);
+  fenk_object_mark_disposed(object);  // its children go with the chain-up
   G_OBJECT_CLASS(fenk_preview_parent_class)->dispose(object);
 }
 
@@ -147,7 +149,7 @@ static void fenk_preview_init(FenkPreview *preview) {
 }
 
 void fenk_preview_set_update(FenkPreview *preview, gboolean update) {
-  g_return_if_fail(FENK_IS_PREVIEW(preview));
+  FENK_RETURN_IF_DISPOSED(preview, FENK_IS_PREVIEW(preview));
   FenkPreviewPrivate *priv = priv_of(preview);
   update = update != FALSE;
   if (priv->update == update) return;
@@ -162,12 +164,12 @@ void fenk_preview_set_update(FenkPreview *preview, gboolean update) {
 }
 
 gboolean fenk_preview_get_update(FenkPreview *preview) {
-  g_return_val_if_fail(FENK_IS_PREVIEW(preview), FALSE);
+  FENK_RETURN_VAL_IF_DISPOSED(preview, FENK_IS_PREVIEW(preview), FALSE);
   return priv_of(preview)->update;
 }
 
 void fenk_preview_set_bounds(FenkPreview *preview, gint xmin, gint ymin, gint xmax, gint ymax) {
-  g_return_if_fail(FENK_IS_PREVIEW(preview));
+  FENK_RETURN_IF_DISPOSED(preview, FENK_IS_PREVIEW(preview));
   FenkPreviewPrivate *priv = priv_of(preview);
   priv->xmin = xmin;
   priv->ymin = ymin;
@@ -183,7 +185,7 @@ void fenk_preview_set_bounds(FenkPreview *preview, gint xmin, gint ymin, gint xm
 }
 
 void fenk_preview_get_bounds(FenkPreview *preview, gint *xmin, gint *ymin, gint *xmax, gint *ymax) {
-  g_return_if_fail(FENK_IS_PREVIEW(preview));
+  FENK_RETURN_IF_DISPOSED(preview, FENK_IS_PREVIEW(preview));
   FenkPreviewPrivate *priv = priv_of(preview);
   if (xmin) *xmin = priv->xmin;
   if (ymin) *ymin = priv->ymin;
@@ -192,21 +194,21 @@ void fenk_preview_get_bounds(FenkPreview *preview, gint *xmin, gint *ymin, gint 
 }
 
 void fenk_preview_get_position(FenkPreview *preview, gint *x, gint *y) {
-  g_return_if_fail(FENK_IS_PREVIEW(preview));
+  FENK_RETURN_IF_DISPOSED(preview, FENK_IS_PREVIEW(preview));
   FenkPreviewPrivate *priv = priv_of(preview);
   if (x) *x = priv->xmin + priv->xoff;
   if (y) *y = priv->ymin + priv->yoff;
 }
 
 void fenk_preview_get_size(FenkPreview *preview, gint *width, gint *height) {
-  g_return_if_fail(FENK_IS_PREVIEW(preview));
+  FENK_RETURN_IF_DISPOSED(preview, FENK_IS_PREVIEW(preview));
   FenkPreviewPrivate *priv = priv_of(preview);
   if (width) *width = priv->width;
   if (height) *height = priv->height;
 }
 
 void fenk_preview_transform(FenkPreview *preview, gint src_x, gint src_y, gint *dest_x, gint *dest_y) {
-  g_return_if_fail(FENK_IS_PREVIEW(preview));
+  FENK_RETURN_IF_DISPOSED(preview, FENK_IS_PREVIEW(preview));
   gint x = 0, y = 0;
   FENK_PREVIEW_GET_CLASS(preview)->transform(preview, src_x, src_y, &x, &y);
   if (dest_x) *dest_x = x;
@@ -214,7 +216,7 @@ void fenk_preview_transform(FenkPreview *preview, gint src_x, gint src_y, gint *
 }
 
 void fenk_preview_untransform(FenkPreview *preview, gint src_x, gint src_y, gint *dest_x, gint *dest_y) {
-  g_return_if_fail(FENK_IS_PREVIEW(preview));
+  FENK_RETURN_IF_DISPOSED(preview, FENK_IS_PREVIEW(preview));
   gint x = 0, y = 0;
   FENK_PREVIEW_GET_CLASS(preview)->untransform(preview, src_x, src_y, &x, &y);
   if (dest_x) *dest_x = x;
@@ -222,18 +224,18 @@ void fenk_preview_untransform(FenkPreview *preview, gint src_x, gint src_y, gint
 }
 
 GtkWidget *fenk_preview_get_area(FenkPreview *preview) {
-  g_return_val_if_fail(FENK_IS_PREVIEW(preview), nullptr);
+  FENK_RETURN_VAL_IF_DISPOSED(preview, FENK_IS_PREVIEW(preview), nullptr);
   return priv_of(preview)->area;
 }
 
 void fenk_preview_draw(FenkPreview *preview) {
-  g_return_if_fail(FENK_IS_PREVIEW(preview));
+  FENK_RETURN_IF_DISPOSED(preview, FENK_IS_PREVIEW(preview));
   FenkPreviewClass *klass = FENK_PREVIEW_GET_CLASS(preview);
   if (klass->draw) klass->draw(preview);
 }
 
 void fenk_preview_draw_buffer(FenkPreview *preview, const guchar *buffer, gint rowstride) {
-  g_return_if_fail(FENK_IS_PREVIEW(preview));
+  FENK_RETURN_IF_DISPOSED(preview, FENK_IS_PREVIEW(preview));
   FENK_PREVIEW_GET_CLASS(preview)->draw_buffer(preview, buffer, rowstride);
 }
 
@@ -245,14 +247,14 @@ static gboolean emit_invalidated(gpointer data) {
 }
 
 void fenk_preview_invalidate(FenkPreview *preview) {
-  g_return_if_fail(FENK_IS_PREVIEW(preview));
+  FENK_RETURN_IF_DISPOSED(preview, FENK_IS_PREVIEW(preview));
   FenkPreviewPrivate *priv = priv_of(preview);
   if (priv->update && !priv->idle_id)
     priv->idle_id = g_idle_add_full(G_PRIORITY_DEFAULT_IDLE, emit_invalidated, preview, nullptr);
 }
 
 void fenk_preview_set_default_cursor(FenkPreview *preview, GdkCursor *cursor) {
-  g_return_if_fail(FENK_IS_PREVIEW(preview));
+  FENK_RETURN_IF_DISPOSED(preview, FENK_IS_PREVIEW(preview));
   g_return_if_fail(cursor == nullptr || GDK_IS_CURSOR(cursor));
   FenkPreviewPrivate *priv = priv_of(preview);
   if (cursor) g_object_ref(cursor);
@@ -263,28 +265,28 @@ void fenk_preview_set_default_cursor(FenkPreview *preview, GdkCursor *cursor) {
 }
 
 GdkCursor *fenk_preview_get_default_cursor(FenkPreview *preview) {
-  g_return_val_if_fail(FENK_IS_PREVIEW(preview), nullptr);
+  FENK_RETURN_VAL_IF_DISPOSED(preview, FENK_IS_PREVIEW(preview), nullptr);
   return priv_of(preview)->default_cursor;
 }
 
 GtkWidget *fenk_preview_get_controls(FenkPreview *preview) {
-  g_return_val_if_fail(FENK_IS_PREVIEW(preview), nullptr);
+  FENK_RETURN_VAL_IF_DISPOSED(preview, FENK_IS_PREVIEW(preview), nullptr);
   return priv_of(preview)->controls;
 }
 
 FenkImageType fenk_preview_get_image_type(FenkPreview *preview) {
-  g_return_val_if_fail(FENK_IS_PREVIEW(preview), FENK_RGB_IMAGE);
+  FENK_RETURN_VAL_IF_DISPOSED(preview, FENK_IS_PREVIEW(preview), FENK_RGB_IMAGE);
   return priv_of(preview)->image_type;
 }
 
 void fenk_preview_set_image_type(FenkPreview *preview, FenkImageType type) {
-  g_return_if_fail(FENK_IS_PREVIEW(preview));
+  FENK_RETURN_IF_DISPOSED(preview, FENK_IS_PREVIEW(preview));
   g_return_if_fail(fenk_image_type_bpp(type) > 0);
   priv_of(preview)->image_type = type;
 }
 
 void fenk_preview_set_size(FenkPreview *preview, gint width, gint height) {
-  g_return_if_fail(FENK_IS_PREVIEW(preview));
+  FENK_RETURN_IF_DISPOSED(preview, FENK_IS_PREVIEW(preview));
   FenkPreviewPrivate *priv = priv_of(preview);
   priv->width = MAX(width, 0);
   priv->height = MAX(height, 0);
@@ -292,7 +294,7 @@ void fenk_preview_set_size(FenkPreview *preview, gint width, gint height) {
 }
 
 void fenk_preview_set_offsets(FenkPreview *preview, gint xoff, gint yoff) {
-  g_return_if_fail(FENK_IS_PREVIEW(preview));
+  FENK_RETURN_IF_DISPOSED(preview, FENK_IS_PREVIEW(preview));
   FenkPreviewPrivate *priv = priv_of(preview);
   // The shown region stays inside the bounds.
   priv->xoff = CLAMP(xoff, 0, MAX(priv->xmax - priv->xmin - priv->width, 0));
@@ -301,13 +303,13 @@ void fenk_preview_set_offsets(FenkPreview *preview, gint xoff, gint yoff) {
 }
 
 void fenk_preview_get_offsets(FenkPreview *preview, gint *xoff, gint *yoff) {
-  g_return_if_fail(FENK_IS_PREVIEW(preview));
+  FENK_RETURN_IF_DISPOSED(preview, FENK_IS_PREVIEW(preview));
   FenkPreviewPrivate *priv = priv_of(preview);
   if (xoff) *xoff = priv->xoff;
   if (yoff) *yoff = priv->yoff;
 }
 
 GtkWidget *fenk_preview_get_frame(FenkPreview *preview) {
-  g_return_val_if_fail(FENK_IS_PREVIEW(preview), nullptr);
+  FENK_RETURN_VAL_IF_DISPOSED(preview, FENK_IS_PREVIEW(preview), nullptr);
   return priv_of(preview)->frame;
 }

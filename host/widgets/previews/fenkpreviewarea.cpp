@@ -187,12 +187,13 @@ GtkWidget *fenk_preview_area_new(void) {
 // skip_x and skip_y say how many source columns and rows fall off at the start.
 static bool clip(FenkPreviewArea *area, gint *x, gint *y, gint *width, gint *height,
                  gint *skip_x, gint *skip_y) {
-  *skip_x = *x < 0 ? -*x : 0;
-  *skip_y = *y < 0 ? -*y : 0;
   gint64 x0 = MAX(*x, 0), y0 = MAX(*y, 0);
   gint64 x1 = MIN(gint64(*x) + *width, gint64(area->max_width));
   gint64 y1 = MIN(gint64(*y) + *height, gint64(area->max_height));
   if (x1 <= x0 || y1 <= y0) return false;
+  // Only now: -x of G_MININT does not fit, and then nothing is left anyway.
+  *skip_x = gint(x0 - *x);
+  *skip_y = gint(y0 - *y);
   *x = gint(x0);
   *y = gint(y0);
   *width = gint(x1 - x0);
@@ -299,8 +300,10 @@ void fenk_preview_area_set_max_size(FenkPreviewArea *area, gint width, gint heig
   g_return_if_fail(FENK_IS_PREVIEW_AREA(area));
   gint new_width = width < 0 ? area->max_width : MAX(width, 1);
   gint new_height = height < 0 ? area->max_height : MAX(height, 1);
-  // Keep the kept pixels within what an allocation can address.
-  g_return_if_fail(gint64(new_width) * new_height <= G_MAXINT / 4);
+  // Keep the kept pixels within what an allocation can address. The
+  // "max-width" and "max-height" properties reach this from Python too:
+  // too large a size is ignored rather than reported as a critical.
+  if (gint64(new_width) * new_height > FENK_PREVIEW_AREA_MAX_PIXELS) return;
   bool width_changed = new_width != area->max_width;
   bool height_changed = new_height != area->max_height;
   if (!width_changed && !height_changed) return;
@@ -357,5 +360,14 @@ GtkWidget *fenk_preview_area_get_menu(FenkPreviewArea *area) {
 void fenk_preview_area_menu_popup(FenkPreviewArea *area, GdkEventButton *event) {
   g_return_if_fail(FENK_IS_PREVIEW_AREA(area));
   GtkWidget *menu = fenk_preview_area_get_menu(area);
-  gtk_menu_popup_at_pointer(GTK_MENU(menu), reinterpret_cast<GdkEvent *>(event));
+  auto *trigger = reinterpret_cast<GdkEvent *>(event);
+  // GTK places the menu in the event's window and refuses an event without
+  // one (a plug-in can make such an event): the area's own place serves
+  // then, and an area not yet realized shows no menu.
+  if (trigger && gdk_event_get_window(trigger)) {
+    gtk_menu_popup_at_pointer(GTK_MENU(menu), trigger);
+  } else if (gtk_widget_get_realized(GTK_WIDGET(area))) {
+    gtk_menu_popup_at_widget(GTK_MENU(menu), GTK_WIDGET(area), GDK_GRAVITY_SOUTH_WEST,
+                             GDK_GRAVITY_NORTH_WEST, trigger);
+  }
 }

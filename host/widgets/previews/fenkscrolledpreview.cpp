@@ -1,6 +1,7 @@
 // FenkScrolledPreview: the area with scrollbars whose adjustments run over
 // the bounds; the adjustment values are the preview's offsets.
 #include "fenkpreviews.h"
+#include "fenkdisposed.h"
 
 struct FenkScrolledPreviewPrivate {
   GtkWidget *hscrollbar;
@@ -94,6 +95,7 @@ static void fenk_scrolled_preview_dispose(GObject *object) {
     g_clear_object(&priv->hadj);
     g_clear_object(&priv->vadj);
   }
+  fenk_object_mark_disposed(object);  // its children go with the chain-up
   G_OBJECT_CLASS(fenk_scrolled_preview_parent_class)->dispose(object);
 }
 
@@ -133,7 +135,7 @@ static void fenk_scrolled_preview_init(FenkScrolledPreview *preview) {
 }
 
 void fenk_scrolled_preview_set_position(FenkScrolledPreview *preview, gint x, gint y) {
-  g_return_if_fail(FENK_IS_SCROLLED_PREVIEW(preview));
+  FENK_RETURN_IF_DISPOSED(preview, FENK_IS_SCROLLED_PREVIEW(preview));
   FenkScrolledPreviewPrivate *priv = priv_of(preview);
   gint xmin, ymin;
   fenk_preview_get_bounds(FENK_PREVIEW(preview), &xmin, &ymin, nullptr, nullptr);
@@ -146,7 +148,7 @@ void fenk_scrolled_preview_set_position(FenkScrolledPreview *preview, gint x, gi
 
 void fenk_scrolled_preview_set_policy(FenkScrolledPreview *preview, GtkPolicyType hscrollbar_policy,
                                       GtkPolicyType vscrollbar_policy) {
-  g_return_if_fail(FENK_IS_SCROLLED_PREVIEW(preview));
+  FENK_RETURN_IF_DISPOSED(preview, FENK_IS_SCROLLED_PREVIEW(preview));
   FenkScrolledPreviewPrivate *priv = priv_of(preview);
   priv->hpolicy = hscrollbar_policy;
   priv->vpolicy = vscrollbar_policy;
@@ -155,21 +157,22 @@ void fenk_scrolled_preview_set_policy(FenkScrolledPreview *preview, GtkPolicyTyp
 
 void fenk_scrolled_preview_get_policy(FenkScrolledPreview *preview, GtkPolicyType *hscrollbar_policy,
                                       GtkPolicyType *vscrollbar_policy) {
-  g_return_if_fail(FENK_IS_SCROLLED_PREVIEW(preview));
+  FENK_RETURN_IF_DISPOSED(preview, FENK_IS_SCROLLED_PREVIEW(preview));
   FenkScrolledPreviewPrivate *priv = priv_of(preview);
   if (hscrollbar_policy) *hscrollbar_policy = priv->hpolicy;
   if (vscrollbar_policy) *vscrollbar_policy = priv->vpolicy;
 }
 
 void fenk_scrolled_preview_freeze(FenkScrolledPreview *preview) {
-  g_return_if_fail(FENK_IS_SCROLLED_PREVIEW(preview));
+  FENK_RETURN_IF_DISPOSED(preview, FENK_IS_SCROLLED_PREVIEW(preview));
   priv_of(preview)->frozen++;
 }
 
 void fenk_scrolled_preview_thaw(FenkScrolledPreview *preview) {
-  g_return_if_fail(FENK_IS_SCROLLED_PREVIEW(preview));
+  FENK_RETURN_IF_DISPOSED(preview, FENK_IS_SCROLLED_PREVIEW(preview));
   FenkScrolledPreviewPrivate *priv = priv_of(preview);
-  g_return_if_fail(priv->frozen > 0);
+  // A thaw without its freeze (from Python, say) changes nothing.
+  if (priv->frozen == 0) return;
   if (--priv->frozen == 0) {
     fenk_preview_draw(FENK_PREVIEW(preview));
     fenk_preview_invalidate(FENK_PREVIEW(preview));
@@ -177,11 +180,11 @@ void fenk_scrolled_preview_thaw(FenkScrolledPreview *preview) {
 }
 
 GtkAdjustment *fenk_scrolled_preview_get_hadjustment(FenkScrolledPreview *preview) {
-  g_return_val_if_fail(FENK_IS_SCROLLED_PREVIEW(preview), nullptr);
+  FENK_RETURN_VAL_IF_DISPOSED(preview, FENK_IS_SCROLLED_PREVIEW(preview), nullptr);
   return priv_of(preview)->hadj;
 }
 
 GtkAdjustment *fenk_scrolled_preview_get_vadjustment(FenkScrolledPreview *preview) {
-  g_return_val_if_fail(FENK_IS_SCROLLED_PREVIEW(preview), nullptr);
+  FENK_RETURN_VAL_IF_DISPOSED(preview, FENK_IS_SCROLLED_PREVIEW(preview), nullptr);
   return priv_of(preview)->vadj;
 }

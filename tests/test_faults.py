@@ -1,0 +1,104 @@
+"""Faults of the host's colour profile history file: a failed write leaves
+the old file as it was; an unreadable or corrupt file gives an empty
+history and a warning, never a failure or a hang."""
+import os
+import resource
+import signal
+import threading
+
+import pytest
+
+import fenkui
+from gi.repository import GLib
+
+HEADER = "# fenk colour profile history 1\n"
+
+
+@pytest.fixture
+def host_warnings():
+    """The host's GLib warnings (no log domain) during the test."""
+    seen = []
+    handler = GLib.log_set_handler("", GLib.LogLevelFlags.LEVEL_WARNING,
+                                   lambda domain, level, message, _: seen.append(message), None)
+    yield seen
+    GLib.log_remove_handler("", handler)
+
+
+def profiles(store):
+    return [(row[1], row[2]) for row in store if row[1]]
+
+
+def test_failed_write_keeps_the_old_history(tmp_path, host_warnings):
+    history = tmp_path / "profilerc"
+    fenkui.ColorProfileStore(str(history)).add("/p/one.icc", "One")
+    kept = history.read_bytes()
+    store = fenkui.ColorProfileStore(str(history))
+    # Root writes everywhere: a file size limit makes the write fail instead.
+    soft, hard = resource.getrlimit(resource.RLIMIT_FSIZE)
+    old_handler = signal.signal(signal.SIGXFSZ, signal.SIG_IGN)
+    resource.setrlimit(resource.RLIMIT_FSIZE, (8, hard))
+    try:
+        store.add("/p/two.icc", "Two")
+    finally:
+        resource.setrlimit(resource.RLIMIT_FSIZE, (soft, hard))
+        signal.signal(signal.SIGXFSZ, old_handler)
+    assert any("cannot save colour profile history" in w for w in host_warnings)
+    assert history.read_bytes() == kept
+    assert profiles(store) == [("/p/two.icc", "Two"), ("/p/one.icc", "One")]  # kept in memory
+    assert profiles(fenkui.ColorProfileStore(str(history))) == [("/p/one.icc", "One")]
+    assert [p.name for p in tmp_path.iterdir()] == ["profilerc"]  # no temporary file left
+
+
+def unblock_fifo_later(path):
+    """Bounds a read that blocks on the FIFO: a writer comes and goes."""
+    def write():
+        fd = os.open(path, os.O_WRONLY)
+        os.close(fd)
+    timer = threading.Timer(5.0, write)
+    timer.daemon = True
+    timer.start()
+    return timer
+
+
+@pytest.mark.parametrize("kind", ["directory", "fifo", "too large"])
+def test_unreadable_history_is_empty_with_a_warning(tmp_path, host_warnings, kind):
+    history = tmp_path / "profilerc"
+    timer = None
+    if kind == "directory":
+        history.mkdir()
+    elif kind == "fifo":
+        os.mkfifo(history)
+        timer = unblock_fifo_later(history)
+    else:
+        with open(history, "wb") as f:  # sparse: 2 MiB of nothing
+            f.write(HEADER.encode())
+            f.truncate(2 << 20)
+    store = fenkui.ColorProfileStore(str(history))
+    if timer:
+        timer.cancel()
+    assert profiles(store) == []
+    assert any("cannot read colour profile history" in w for w in host_warnings)
+
+
+@pytest.mark.parametrize("text", [
+    b"\x89PNG\r\n\x1a\n\0\0\0\rIHDR",
+    b"not a history\n/p/one.icc\tOne\n",
+    HEADER.encode() + b"/p/one.icc\tOne\n/p/two.icc\n",
+    HEADER.encode() + b"/p/one.icc\t\xff\xfe\n",
+    HEADER.encode() + b"/p/one.icc\tOne\0\n",
+    HEADER.encode() + b"/p/one.icc\tOne\textra\n",
+    HEADER.encode() + b"\tno file name\n",
+], ids=["binary", "no header", "no label", "label not utf-8", "nul", "three fields", "empty name"])
+def test_corrupt_history_is_empty_with_a_warning(tmp_path, host_warnings, text):
+    history = tmp_path / "profilerc"
+    history.write_bytes(text)
+    store = fenkui.ColorProfileStore(str(history))
+    assert profiles(store) == []
+    assert any("is corrupt" in w for w in host_warnings)
+    store.add("/p/new.icc", "New")  # the next save replaces the corrupt file
+    assert profiles(fenkui.ColorProfileStore(str(history))) == [("/p/new.icc", "New")]
+
+
+def test_missing_history_is_empty_without_a_warning(tmp_path, host_warnings):
+    assert profiles(fenkui.ColorProfileStore(str(tmp_path / "none"))) == []
+    assert host_warnings == []

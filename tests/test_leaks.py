@@ -1,0 +1,236 @@
+"""Reference counts and live objects: each wrapper pattern called 10,000
+times leaves the reference counts of its arguments, the live GObjects of
+every type and the host's live records where they were.
+
+GLib counts instances only when the process starts with
+GOBJECT_DEBUG=instance-count, so the measuring runs in a child process
+(this file run as a script); the tests read its results."""
+import ctypes
+import ctypes.util
+import gc
+import json
+import os
+import subprocess
+import sys
+
+import pytest
+
+CALLS = 10000
+WARM_UP = 200
+
+
+def patterns():
+    """name -> (setup() -> (call, arguments, cleanup)). call runs one
+    pattern; arguments are the objects whose reference counts must hold."""
+    import fenk
+    import fenkcolor
+    import fenkui
+    from gi.repository import Gdk, GObject, Gtk
+
+    image = fenk.Image(16, 16)
+    layer = fenk.Layer(image, "layer", 16, 16)
+    channel = fenk.Channel(image, "mask", 16, 16)
+    rgb = fenkcolor.RGB(0.1, 0.2, 0.3, 1.0)
+    hsv = rgb.to_hsv()
+    text = "some text " * 3
+    data = ["user data"]
+
+    def constraint(*args):
+        return True
+
+    def sensitivity(value, user_data=None):
+        return value != 2
+
+    def raising(*args):
+        raise ValueError("refused")
+
+    def destroying(make):
+        def call():
+            make().destroy()
+        return call
+
+    def failing(make, error):
+        def call():
+            try:
+                make()
+            except error:
+                pass
+            else:
+                raise AssertionError("no exception")
+        return call
+
+    table = {}
+
+    # Constructors.
+    table["plain constructor"] = (lambda: fenkui.ZoomModel, ())
+    table["plain constructor, widget"] = (lambda: destroying(fenkui.Button), ())
+    table["property constructor"] = (lambda: destroying(lambda: fenkui.Frame(text)), (text,))
+    table["named-property constructor with callbacks"] = (
+        lambda: destroying(lambda: fenkui.Dialog(text, None, help_func=constraint, help_id=text,
+                                                 buttons=(text, 1))), (text, constraint))
+    table["direct constructor"] = (lambda: destroying(lambda: fenkui.OffsetArea(32, 32)), ())
+    table["constraint constructor"] = (
+        lambda: destroying(lambda: fenkui.LayerComboBox(constraint, data)), (constraint, data))
+    table["constraint that raises"] = (
+        lambda: destroying(lambda: fenkui.ChannelComboBox(raising, data)), (raising, data))
+    table["drawable preview keeps its drawable"] = (
+        lambda: destroying(lambda: fenkui.DrawablePreview(layer)), (layer,))
+    table["failed constructor"] = (
+        lambda: failing(lambda: fenkui.Dialog(text, None, buttons=(text,)), RuntimeError), (text,))
+    table["failed property constructor"] = (
+        lambda: failing(lambda: fenkui.Ruler(data), TypeError), (data,))
+    table["failed colour constructor"] = (
+        lambda: failing(lambda: fenkui.ColorArea(color=hsv), TypeError), (hsv,))
+
+    # Methods on one widget each.
+    def on(make, use, *arguments):
+        def factory():
+            widget = make()
+            return lambda: use(widget)
+        return factory, arguments
+
+    table["string argument"] = on(fenkui.Browser, lambda w: w.show_message(text), text)
+    table["owned string result"] = on(lambda: fenkui.PathEditor("t", "/tmp:/usr"), lambda w: w.get_path())
+    table["borrowed string result"] = on(lambda: fenkui.NumberPairEntry(":", True, 0.0, 10.0),
+                                         lambda w: w.get_default_text())
+    table["GObject result"] = on(lambda: fenkui.DrawablePreview(layer), lambda w: w.get_area())
+    table["new GObject result"] = on(
+        lambda: GObject.new(GObject.type_from_name("FenkColorDisplayGamma")), lambda w: w.clone())
+    table["new widget result"] = on(
+        lambda: GObject.new(GObject.type_from_name("FenkColorDisplayGamma")),
+        lambda w: w.configure().destroy())
+    table["colour argument and result"] = on(fenkui.ColorArea, lambda w: (w.set_color(rgb), w.get_color()),
+                                             rgb)
+    table["two colour arguments"] = on(lambda: fenkui.ColorScale(Gtk.Orientation.HORIZONTAL, 0),
+                                       lambda w: w.set_color(rgb, hsv), rgb, hsv)
+    table["enumeration argument and result"] = on(
+        fenkui.PageSelector, lambda w: (w.set_target(fenkui.PAGE_SELECTOR_TARGET_IMAGES), w.get_target()))
+    payload = bytes(16 * 16 * 4)
+    table["read buffer"] = on(lambda: fenkui.DrawablePreview(layer),
+                              lambda w: w.draw_buffer(payload, 64), payload)
+    colormap = bytearray(768)
+    table["read buffer, colormap"] = on(fenkui.PreviewArea, lambda w: w.set_colormap(colormap, 256),
+                                        colormap)
+    pixels = bytearray(16 * 16 * 4)
+    table["rewritten buffer"] = on(
+        lambda: GObject.new(GObject.type_from_name("FenkColorDisplayGamma")),
+        lambda w: w.convert(pixels, 16, 16, 4, 64), pixels)
+    table["refused buffer"] = on(fenkui.PreviewArea,
+                                 lambda w: failing(lambda: w.set_colormap(colormap, 257), ValueError)(),
+                                 colormap)
+    items = ("one", 1, "two", 2, text, 3)
+    table["tuple of labels"] = on(lambda: fenkui.IntComboBox(items), lambda w: w.get_active(), items)
+    table["sensitivity replaced"] = on(lambda: fenkui.IntComboBox(items),
+                                       lambda w: w.set_sensitivity(sensitivity, data), sensitivity, data)
+    table["host objects"] = on(fenkui.LayerComboBox,
+                               lambda w: (w.set_active_layer(layer), w.get_active_layer()), layer)
+    unlisted = fenk.Channel(image, "unlisted", 1, 1)
+    table["host error"] = on(lambda: fenkui.ChannelComboBox(lambda i, c: c.ID != unlisted.ID),
+                             lambda w: failing(lambda: w.set_active_channel(unlisted), fenk.error)(),
+                             unlisted)
+    gamma = GObject.new(GObject.type_from_name("FenkColorDisplayGamma"))
+    table["add and remove a filter"] = on(fenkui.ColorDisplayStack,
+                                          lambda w: (w.add(gamma), w.remove(gamma)), gamma)
+    cursor = Gdk.Cursor.new_for_display(Gdk.Display.get_default(), Gdk.CursorType.CROSS)
+    table["GObject argument"] = on(lambda: fenkui.DrawablePreview(layer),
+                                   lambda w: w.set_default_cursor(cursor), cursor)
+
+    # Module functions.
+    table["module function"] = (lambda: lambda: fenkui.fenk_zoom_model_zoom_step(fenkui.ZOOM_IN, 1.0), ())
+    table["module function, new object"] = (
+        lambda: lambda: fenkui.fenk_enum_store_new_with_range(fenkui.ZoomType, 0, 2), ())
+    return table
+
+
+def instance_counter():
+    from gi.repository import GObject
+    gobject = ctypes.CDLL(ctypes.util.find_library("gobject-2.0") or "libgobject-2.0.so.0")
+    gobject.g_type_get_instance_count.argtypes = [ctypes.c_size_t]
+    gobject.g_type_get_instance_count.restype = ctypes.c_int
+    roots = [GObject.TYPE_OBJECT]
+    types = []
+    while roots:
+        gtype = roots.pop()
+        types.append(gtype)
+        roots.extend(GObject.type_children(gtype))
+
+    def counts():
+        return {t.name: gobject.g_type_get_instance_count(hash(t)) for t in types}
+    return counts
+
+
+def measure():
+    """Runs every pattern and prints the results as JSON."""
+    import fenk
+    import fenkui  # noqa: F401
+    from gi.repository import Gtk
+
+    def settle():
+        gc.collect()
+        for _ in range(10000):
+            if not Gtk.events_pending():
+                break
+            Gtk.main_iteration_do(False)
+        gc.collect()
+
+    import time
+    results = {}
+    for name, (factory, arguments) in patterns().items():
+        began = time.monotonic()
+        call = factory()
+        for _ in range(WARM_UP):
+            call()
+        settle()
+        counter = instance_counter()  # types registered by the warm-up too
+        refs = [sys.getrefcount(a) for a in arguments]
+        objects, records = counter(), fenk.live_object_count()
+        for _ in range(CALLS):
+            call()
+        settle()
+        after = counter()
+        refs_after = [sys.getrefcount(a) for a in arguments]
+        results[name] = {
+            "refs": [after - before for after, before in zip(refs_after, refs)],
+            "records": fenk.live_object_count() - records,
+            "objects": {t: after[t] - objects.get(t, 0) for t in after if after[t] != objects.get(t, 0)},
+        }
+        print(f"{name}: {time.monotonic() - began:.1f} s", file=sys.stderr)
+    print(json.dumps(results))
+
+
+@pytest.fixture(scope="module")
+def results():
+    env = dict(os.environ, GOBJECT_DEBUG="instance-count")
+    run = subprocess.run([sys.executable, os.path.abspath(__file__)], env=env, capture_output=True,
+                         text=True, stdin=subprocess.DEVNULL, timeout=1800)
+    assert run.returncode == 0, run.stderr[-4000:]
+    return json.loads(run.stdout.strip().splitlines()[-1])
+
+
+def pattern_names():
+    # The names without running the setup: read from the source.
+    import ast
+    import inspect
+    tree = ast.parse(inspect.getsource(patterns))
+    names = []
+    for node in ast.walk(tree):
+        if (isinstance(node, ast.Subscript) and isinstance(node.value, ast.Name)
+                and node.value.id == "table" and isinstance(node.ctx, ast.Store)
+                and isinstance(node.slice, ast.Constant)):
+            names.append(node.slice.value)
+    return names
+
+
+@pytest.mark.parametrize("name", pattern_names())
+def test_pattern_leaves_no_reference_and_no_object(results, name):
+    result = results[name]
+    assert result["refs"] == [0] * len(result["refs"]), "reference counts of the arguments moved"
+    assert result["records"] == 0, "host records left"
+    # A leak per call shows as a multiple of the calls; the toolkit's own
+    # caches grow by a few at most.
+    grown = {t: n for t, n in result["objects"].items() if abs(n) >= CALLS // 100}
+    assert not grown, f"live objects after {CALLS} calls: {grown}"
+
+
+if __name__ == "__main__":
+    measure()
