@@ -218,15 +218,16 @@ CORE_FAULTS = [
 ]
 
 
-@pytest.mark.xfail(strict=True, reason="core: pyfenk_enum_arg, pyfenk_flags_arg and the property "
-                   "conversion of pyfenk_construct let gi pass NULL to GLib (a critical)")
 @pytest.mark.parametrize("call", [c for _, c in CORE_FAULTS], ids=[n for n, _ in CORE_FAULTS])
 def test_core_conversions_refuse_without_a_critical(call):
     assert logged(call) == []
 
 
-@pytest.mark.skip(reason="core: pyfenk_enum_arg lets any integer through; the host keeps a value "
-                  "that is none of the enumeration's (undefined behaviour under the sanitizers)")
-def test_core_enum_conversion_refuses_unknown_values():
+@pytest.mark.parametrize("call", [
+    lambda: fenkui.ColorArea().set_type(99),
+    lambda: fenkui.ColorArea(type=99),
+    lambda: fenkui.Button().extended_clicked(1 << 31),  # no modifier has that bit
+])
+def test_core_conversions_refuse_values_the_type_does_not_have(call):
     with pytest.raises(ValueError):
-        fenkui.ColorArea().set_type(99)
+        call()

@@ -24,12 +24,55 @@ gpointer pyfenk_gobject_arg(PyObject *obj, GType type) {
 
 // ------------------------------------------------------------- arguments
 
+namespace {
+
+// gi hands the text of a name on to GLib without checking that it could
+// be encoded (GLib then prints a critical): such names are refused here.
+bool names_encode(PyObject *obj, bool allow_tuple) {
+  if (PyUnicode_Check(obj)) return PyUnicode_AsUTF8(obj) != nullptr;
+  if (allow_tuple && PyTuple_Check(obj)) {
+    for (Py_ssize_t i = 0; i < PyTuple_GET_SIZE(obj); i++) {
+      PyObject *item = PyTuple_GET_ITEM(obj, i);
+      if (!PyUnicode_Check(item)) {
+        PyErr_SetString(PyExc_TypeError, "flag names must be strings");
+        return false;
+      }
+      if (!PyUnicode_AsUTF8(item)) return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+// A value that is none of the enumeration's would reach the host as an
+// undefined enumerator: it is refused, as is a flags value with bits the
+// type does not have.
 bool pyfenk_enum_arg(GType type, PyObject *obj, gint *value) {
-  return pyg_enum_get_value(type, obj, value) == 0;
+  if (!obj) return pyg_enum_get_value(type, obj, value) == 0;
+  if (!names_encode(obj, false) || pyg_enum_get_value(type, obj, value) != 0) return false;
+  auto *klass = static_cast<GEnumClass *>(g_type_class_ref(type));
+  const bool known = g_enum_get_value(klass, *value) != nullptr;
+  g_type_class_unref(klass);
+  if (!known) {
+    PyErr_Format(PyExc_ValueError, "%d is not a value of %s", *value, g_type_name(type));
+    return false;
+  }
+  return true;
 }
 
 bool pyfenk_flags_arg(GType type, PyObject *obj, guint *value) {
-  return pyg_flags_get_value(type, obj, value) == 0;
+  if (!obj) return pyg_flags_get_value(type, obj, value) == 0;
+  if (!names_encode(obj, true) || pyg_flags_get_value(type, obj, value) != 0) return false;
+  auto *klass = static_cast<GFlagsClass *>(g_type_class_ref(type));
+  const guint unknown = *value & ~klass->mask;
+  g_type_class_unref(klass);
+  if (unknown) {
+    PyErr_Format(PyExc_ValueError, "0x%x has bits that are no flags of %s", *value,
+                 g_type_name(type));
+    return false;
+  }
+  return true;
 }
 
 bool pyfenk_boxed_arg(PyObject *obj, GType type, const char *text, gpointer *boxed,
@@ -143,14 +186,36 @@ int require_gobject(PyObject *self) {
 
 }  // namespace
 
+// Enumeration and flags properties get the checks of the arguments above
+// before gi converts them.
+bool property_value_ok(GObjectClass *klass, const PyFenkProp &prop) {
+  GParamSpec *pspec = klass ? g_object_class_find_property(klass, prop.name) : nullptr;
+  if (!pspec || prop.value == Py_None) return true;
+  if (G_IS_PARAM_SPEC_ENUM(pspec)) {
+    gint v;
+    return pyfenk_enum_arg(pspec->value_type, prop.value, &v);
+  }
+  if (G_IS_PARAM_SPEC_FLAGS(pspec)) {
+    guint v;
+    return pyfenk_flags_arg(pspec->value_type, prop.value, &v);
+  }
+  return true;
+}
+
 int pyfenk_construct(PyObject *self, const PyFenkProp *props, size_t n_props) {
   if (pyfenk_has_gobject(self)) return 0;
   PyRef kwargs(PyDict_New());
   PyRef no_args(PyTuple_New(0));
   if (!kwargs || !no_args) return -1;
-  for (size_t i = 0; i < n_props; i++)
-    if (props[i].value && PyDict_SetItemString(kwargs.get(), props[i].name, props[i].value) < 0)
-      return -1;
+  GType type = n_props ? pyg_type_from_object(self) : G_TYPE_INVALID;
+  auto *klass = G_TYPE_IS_OBJECT(type) ? static_cast<GObjectClass *>(g_type_class_ref(type))
+                                       : nullptr;
+  bool ok = true;
+  for (size_t i = 0; ok && i < n_props; i++)
+    ok = !props[i].value || (property_value_ok(klass, props[i]) &&
+                             PyDict_SetItemString(kwargs.get(), props[i].name, props[i].value) == 0);
+  if (klass) g_type_class_unref(klass);
+  if (!ok) return -1;
   // gi's own initialiser converts each value by its property spec, marks
   // self as the wrapper being made and sinks the floating reference.
   return PyGObject_Type.tp_init(self, no_args.get(), kwargs.get());
