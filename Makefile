@@ -58,18 +58,22 @@ asan:
 	  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	  PYTHONPATH=$(ASAN_BUILD)/python $$py -m pytest -q tests $(PYTEST_ARGS)
 
-# make valgrind: the whole test suite under valgrind's memcheck; fails on a
-# definite leak or an invalid access with a frame of our own libraries in
-# its stack. tools/valgrind.supp holds the interpreter's and toolkit's noise.
+# make valgrind: the whole test suite under valgrind's memcheck (one log
+# per process); fails on a definite leak or an invalid access with a frame
+# of our own libraries in its stack. tools/valgrind.supp holds the loader's,
+# the interpreter's and the toolkit's own records. The thread tests are
+# left out: valgrind runs one thread at a time, and they wait for another
+# thread's progress.
 valgrind: build
 	@command -v valgrind >/dev/null || { [ "$$(id -u)" = 0 ] && apt-get install -y -qq valgrind; }
-	@py=$$(tools/find-python); log=$(BUILD)/valgrind.log; \
+	@py=$$(tools/find-python); rm -f $(BUILD)/valgrind.*.log; \
 	FENKUI_XVFB=1 tools/with-display env PYTHONMALLOC=malloc G_SLICE=always-malloc NO_AT_BRIDGE=1 \
 	  PYTHONPATH=$(BUILD)/python valgrind --tool=memcheck --leak-check=full \
 	  --show-leak-kinds=definite --errors-for-leak-kinds=definite --num-callers=40 \
-	  --suppressions=tools/valgrind.supp --trace-children=no --log-file=$$log \
-	  $$py -m pytest -q -p no:cacheprovider tests $(PYTEST_ARGS); status=$$?; \
-	$$py tools/valgrind_report.py $$log && exit $$status
+	  --suppressions=tools/valgrind.supp --trace-children=no \
+	  --log-file=$(BUILD)/valgrind.%p.log \
+	  $$py -m pytest -q -p no:cacheprovider --ignore=tests/test_threads.py tests $(PYTEST_ARGS); \
+	status=$$?; $$py tools/valgrind_report.py $(BUILD)/valgrind.*.log && exit $$status
 
 clean:
 	rm -rf $(BUILD)

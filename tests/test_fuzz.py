@@ -145,6 +145,14 @@ def test_ignored_without_a_critical(no_criticals, call, result):
     assert call() == result
 
 
+def test_int_combo_box_constructed_again_keeps_its_widget(no_criticals):
+    combo = fenkui.IntComboBox(("one", 1))
+    combo.__init__(("two", 2**40))  # bad items once destroyed the live widget
+    combo.__init__(("three", 3))
+    assert [tuple(row)[:2] for row in combo.get_model()] == [(1, "one")]
+    combo.destroy()
+
+
 def test_max_size_property_too_large_is_ignored(no_criticals):
     area = fenkui.PreviewArea()
     area.set_max_size(100, 100)
@@ -191,10 +199,10 @@ def test_preview_after_destroy(no_criticals, layer):
     assert preview.get_size() == (0, 0)
 
 
-# ------------------------------------------------- faults in the core, open
-# The module's enumeration and flags conversions (fenkui/core) pass gi what
-# gi hands to GLib unchecked. tools/fuzz.py leaves these values out (its
-# PENDING table) until the core checks them; the fix is proposed to the lead.
+# ------------------------------------------------------- faults in the core
+# The module's enumeration and flags conversions (fenkui/core) passed gi
+# what gi hands to GLib unchecked, and let integers through that are no
+# value of the type. Fixed in the core; pinned down here.
 
 
 def logged(call):

@@ -173,10 +173,8 @@ def measure():
             Gtk.main_iteration_do(False)
         gc.collect()
 
-    import time
     results = {}
     for name, (factory, arguments) in patterns().items():
-        began = time.monotonic()
         call = factory()
         for _ in range(WARM_UP):
             call()
@@ -190,11 +188,10 @@ def measure():
         after = counter()
         refs_after = [sys.getrefcount(a) for a in arguments]
         results[name] = {
-            "refs": [after - before for after, before in zip(refs_after, refs)],
+            "refs": [a - b for a, b in zip(refs_after, refs)],
             "records": fenk.live_object_count() - records,
             "objects": {t: after[t] - objects.get(t, 0) for t in after if after[t] != objects.get(t, 0)},
         }
-        print(f"{name}: {time.monotonic() - began:.1f} s", file=sys.stderr)
     print(json.dumps(results))
 
 

@@ -53,7 +53,8 @@ def main_loop(steps, limit_ms=20000):
     GLib.idle_add(step)
     guard = GLib.timeout_add(limit_ms, lambda: Gtk.main_quit() or False)
     Gtk.main()
-    GLib.source_remove(guard) if not finished else None
+    if finished:
+        GLib.source_remove(guard)  # else it fired, and is gone
     return bool(finished)
 
 

@@ -371,9 +371,12 @@ class Worker:
         return obj
 
     def drop_instances(self):
-        for obj in self._instances.values():
-            if isinstance(obj, self.Gtk.Widget):
-                obj.destroy()
+        for (cls, kind), obj in self._instances.items():
+            try:
+                if isinstance(obj, self.Gtk.Widget):
+                    obj.destroy()
+            except RuntimeError as e:  # a call took the widget from its wrapper
+                self.finding("instance-lost", f"{kind} {cls.__name__}: {e}")
         self._instances.clear()
         self.pump()
 
@@ -475,6 +478,7 @@ class Worker:
             ("nul-str", lambda: "a\0b"), ("surrogate", lambda: "\udcff"), ("bytes", lambda: b"bytes"),
             ("empty-tuple", lambda: ()), ("tuple-1", lambda: (1,)), ("tuple-odd", lambda: ("a", 1, "b")),
             ("tuple-swapped", lambda: (1, "a")), ("tuple-nested", lambda: (("a", 1), ("b", 2))),
+            ("pairs-bad-later", lambda: ("a", 1, "b", None)),
             ("tuple-huge-int", lambda: ("a", 2**40)), ("tuple-long", lambda: ("a", 1) * 2000),
             ("list", lambda: ["a", 1]), ("dict", lambda: {"a": 1}), ("object", object),
             ("raising-callable", lambda: raising), ("class-int", lambda: int),
@@ -894,6 +898,12 @@ class Worker:
                 values[name] = normal(obj.get_property(name))
             except Exception:  # noqa: BLE001 -- a property gi cannot read
                 pass
+        # The rows of a list or of a combo box's list are state too.
+        Gtk = self.Gtk
+        model = obj if isinstance(obj, Gtk.TreeModel) else (
+            obj.get_model() if isinstance(obj, Gtk.ComboBox) else None)
+        if model is not None:
+            values["<rows>"] = [tuple(normal(v) for v in row) for row in model]
         return values
 
     def stable_properties(self, obj):
@@ -911,19 +921,10 @@ class Worker:
 
 
 # Faults outside the wrappers that some values reach, left out of the plans
-# until they are fixed, per kind of conversion:
-# - the module's enumeration and flags conversions (core) give gi a str
-#   that does not encode to UTF-8, or a tuple of flags with items that are
-#   no strings, and gi passes NULL on to GLib, which prints a critical; gi's
-#   own conversion of flags properties (constructors) does the same;
-# - the enumeration conversion lets any integer through, so the host keeps
-#   values that are none of the enumeration's (undefined behaviour, which
-#   the sanitizer build reports).
-PENDING = {
-    "enum": {"surrogate", "minus-one", "int32-max+1", "uint64-max+1"},
-    "flags": {"surrogate", "tuple-1", "tuple-odd", "tuple-swapped", "tuple-nested",
-              "tuple-huge-int", "tuple-long"},
-}
+# until they are fixed, per kind of conversion ("enum", "flags"): none now.
+# (The module's enumeration and flags conversions once let gi hand GLib a
+# NULL name, and integers that are no value of the type reach the host.)
+PENDING = {}
 # Units converted as enumerations or flags whose good value is a plain int.
 CONVERSIONS = {
     ("BrushSelectButton.set_brush", "paint_mode"): "enum",
@@ -953,9 +954,9 @@ AFTER_CALL = {"PreviewArea.menu_popup": Worker.close_menus, "Dialog.run": lambda
 # Entry points that make no host call by design, even without a GObject.
 NO_HOST_CALL = {"DrawablePreview.draw_region"}
 
-# Entry points whose partial effect on a failing argument is designed:
-# search types of the tuples before a bad one stay added.
-PARTIAL_EFFECTS = {"Browser.add_search_types"}
+# Entry points whose partial effect on a failing argument is designed: the
+# search types, and the label/value pairs, before a bad one stay added.
+PARTIAL_EFFECTS = {"Browser.add_search_types", "IntComboBox.append", "IntComboBox.prepend"}
 
 
 def normal(value):

@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Reads a memcheck log (make valgrind) and fails on what our code did: an
+"""Reads memcheck logs (make valgrind) and fails on what our code did: an
 error or a definite leak with a frame of the module or the host libraries
 in its stack. The interpreter's and the toolkit's own records are counted
 but pass (tools/valgrind.supp hides the known ones)."""
@@ -24,9 +24,11 @@ def records(lines):
         yield block
 
 
-def main(path):
-    with open(path, encoding="utf-8", errors="replace") as f:
-        blocks = list(records(f))
+def main(paths):
+    blocks = []
+    for path in paths:
+        with open(path, encoding="utf-8", errors="replace") as f:
+            blocks += records(f)
     kinds = ("Invalid ", "Conditional jump", "Use of uninitialised", "Syscall param",
              "Mismatched free", "definitely lost", "Source and destination overlap")
     problems = [b for b in blocks if any(k in b[0] for k in kinds)]
@@ -34,12 +36,10 @@ def main(path):
     for block in ours:
         print("\n".join(block[:30]))
         print()
-    summary = [b for b in blocks if b[0].startswith("LEAK SUMMARY")]
-    if summary:
-        print("\n".join(summary[-1]))
-    print(f"valgrind: {len(problems)} records after suppressions, {len(ours)} from our code")
+    print(f"valgrind: {len(paths)} processes, {len(problems)} records after suppressions, "
+          f"{len(ours)} from our code")
     return 1 if ours else 0
 
 
 if __name__ == "__main__":
-    sys.exit(main(sys.argv[1]))
+    sys.exit(main(sys.argv[1:]))

@@ -100,6 +100,9 @@ void pyfenk_int_combo_box_sensitivity_data_destroy(gpointer data) {
 }  // namespace
 
 int _wrap_fenk_int_combo_box_new(PyObject *self, PyObject *args, PyObject *kwargs) {
+  // A wrapper that has its widget already (__init__ called again, or by gi
+  // on an object made in C) keeps it as it is: bad items must not destroy it.
+  if (pyfenk_has_gobject(self)) return 0;
   static const char *kwlist[] = {"items", nullptr};
   PyObject *items = nullptr;
   if (!pyfenk_parse(args, kwargs, "|O:fenkui.IntComboBox.__init__",

@@ -143,12 +143,6 @@ PyObject *_wrap_fenk_page_selector_set_target(PyObject *self, PyObject *args, Py
     return nullptr;
   gint target;
   if (!pyfenk_enum_arg(FENK_TYPE_PAGE_SELECTOR_TARGET, py_target, &target)) return nullptr;
-  // The enumeration conversion lets any integer through; the host refuses
-  // what is no target with a critical.
-  if (target != FENK_PAGE_SELECTOR_TARGET_LAYERS && target != FENK_PAGE_SELECTOR_TARGET_IMAGES) {
-    PyErr_Format(PyExc_ValueError, "%d is not a FenkPageSelectorTarget value", target);
-    return nullptr;
-  }
   FenkPageSelector *selector = page_selector(self);
   if (!selector) return nullptr;
   fenk_page_selector_set_target(selector, static_cast<FenkPageSelectorTarget>(target));
