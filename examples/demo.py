@@ -11,7 +11,8 @@ import sys
 import traceback
 
 import fenkui  # noqa: F401  (initialises the host's user interface)
-from gi.repository import Gdk, GLib, Gtk
+from gi.repository import GLib, Gtk
+from screenshot import save_screenshot
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "sections"))
@@ -55,15 +56,6 @@ def build(window, is_dialog):
         window.get_content_area().pack_start(grid, True, True, 0)
     else:
         window.add(grid)
-
-
-def save_screenshot(window, path):
-    gdk_window = window.get_window()
-    width, height = gdk_window.get_width(), gdk_window.get_height()
-    pixbuf = Gdk.pixbuf_get_from_window(gdk_window, 0, 0, width, height)
-    os.makedirs(os.path.dirname(os.path.abspath(path)), exist_ok=True)
-    pixbuf.savev(path, "png", [], [])
-    print(f"screenshot: {path} ({width}x{height})")
 
 
 def main():

@@ -10,13 +10,13 @@ fenk.progress_update, which the dialog's fenkui.ProgressBar shows.
 """
 import argparse
 import math
-import os
 import sys
 
 import fenk
 import fenkcolor
 import fenkui
-from gi.repository import Gdk, GLib, Gtk
+from gi.repository import GLib, Gtk
+from screenshot import save_screenshot
 
 WIDTH, HEIGHT = 480, 360
 BAND = 24  # rows filtered between two progress reports
@@ -206,15 +206,6 @@ class TintDialog:
         self.layer.set_pixels(0, top, self.layer.width, rows, self.filter.apply(band, luts))
         fenk.progress_update((top + rows) / self.layer.height)
         return self.on_band((top + rows) / self.layer.height) if self.on_band else True
-
-
-def save_screenshot(window, path):
-    gdk_window = window.get_window()
-    pixbuf = Gdk.pixbuf_get_from_window(gdk_window, 0, 0, gdk_window.get_width(),
-                                        gdk_window.get_height())
-    os.makedirs(os.path.dirname(os.path.abspath(path)), exist_ok=True)
-    pixbuf.savev(path, "png", [], [])
-    print(f"screenshot: {path}")
 
 
 def main():

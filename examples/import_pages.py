@@ -9,12 +9,12 @@ makes them in the editor.
     make demo EXAMPLE=import_pages
 """
 import argparse
-import os
 import sys
 
 import fenk
 import fenkui
-from gi.repository import Gdk, GdkPixbuf, GLib, Gtk
+from gi.repository import GdkPixbuf, GLib, Gtk
+from screenshot import save_screenshot
 
 # The document the plug-in is importing: one (label, colour) per page.
 DOCUMENT = "annual-report.pdf"
@@ -113,15 +113,6 @@ class ImportDialog:
                                PAGE_WIDTH, PAGE_HEIGHT, fenk.RGB_IMAGE)
             layer.set_pixels(0, 0, PAGE_WIDTH, PAGE_HEIGHT, self.pages[number])
         return images
-
-
-def save_screenshot(window, path):
-    gdk_window = window.get_window()
-    pixbuf = Gdk.pixbuf_get_from_window(gdk_window, 0, 0, gdk_window.get_width(),
-                                        gdk_window.get_height())
-    os.makedirs(os.path.dirname(os.path.abspath(path)), exist_ok=True)
-    pixbuf.savev(path, "png", [], [])
-    print(f"screenshot: {path}")
 
 
 def main():

@@ -11,12 +11,12 @@ shows the chosen layer.
 """
 import argparse
 import math
-import os
 import sys
 
 import fenk
 import fenkui
 from gi.repository import Gdk, GLib, Gtk
+from screenshot import save_screenshot
 
 MIN_WIDTH = 32  # narrower layers are not worth exporting
 
@@ -115,18 +115,6 @@ class ExportDialog:
         return self.images.get_active_image(), self.layers.get_active_layer()
 
 
-def save_screenshot(window, path, below=0):
-    """The window and what pops up over it, to below pixels under it."""
-    x, y = window.get_window().get_origin()[1:]
-    width, height = window.get_size()
-    screen = Gdk.get_default_root_window()
-    pixbuf = Gdk.pixbuf_get_from_window(screen, x, y, width,
-                                        min(height + below, screen.get_height() - y))
-    os.makedirs(os.path.dirname(os.path.abspath(path)), exist_ok=True)
-    pixbuf.savev(path, "png", [], [])
-    print(f"screenshot: {path}")
-
-
 def click_open(combo):
     """Opens the combo box's list as a click on its button would."""
     def button_in(widget):
@@ -169,7 +157,7 @@ def main():
 
     def shoot():
         if args.screenshot:
-            save_screenshot(plugin.dialog, args.screenshot)
+            save_screenshot(plugin.dialog, args.screenshot, screen=True)
             plugin.layers.popdown()
         if not args.interactive:
             plugin.dialog.destroy()

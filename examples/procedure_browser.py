@@ -9,11 +9,11 @@ back to the plug-in, which prints the call it would make.
     make demo EXAMPLE=procedure_browser
 """
 import argparse
-import os
 import sys
 
 import fenkui
-from gi.repository import Gdk, GLib, Gtk
+from gi.repository import GLib, Gtk
+from screenshot import save_screenshot
 
 RESPONSE_USE = 1
 
@@ -54,15 +54,6 @@ def search_and_pick(dialog, text):
     entry.set_text(text)
     view = next(w for w in descendants(dialog) if isinstance(w, Gtk.TreeView))
     view.get_selection().select_path(Gtk.TreePath.new_first())
-
-
-def save_screenshot(window, path):
-    gdk_window = window.get_window()
-    pixbuf = Gdk.pixbuf_get_from_window(gdk_window, 0, 0, gdk_window.get_width(),
-                                        gdk_window.get_height())
-    os.makedirs(os.path.dirname(os.path.abspath(path)), exist_ok=True)
-    pixbuf.savev(path, "png", [], [])
-    print(f"screenshot: {path}")
 
 
 def main():

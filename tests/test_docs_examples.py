@@ -17,8 +17,12 @@ EXAMPLES = ["filter", "layer_picker", "import_pages", "procedure_browser"]
 
 
 def load_example(name):
+    # as when run as a script: the examples' folder is on the path
+    folder = os.path.join(ROOT, "examples")
+    if folder not in sys.path:
+        sys.path.append(folder)
     spec = importlib.util.spec_from_file_location(f"example_{name}",
-                                                  os.path.join(ROOT, "examples", f"{name}.py"))
+                                                  os.path.join(folder, f"{name}.py"))
     module = importlib.util.module_from_spec(spec)
     spec.loader.exec_module(module)
     return module
