@@ -72,19 +72,11 @@ gboolean pyfenk_vectors_constraint_marshal(gint32 image_id, gint32 vectors_id, g
 // The constraint data record: it lives only for the host constructor call.
 class ConstraintRecord {
  public:
-  ConstraintRecord(PyObject *func, PyObject *data) : record_(g_new0(PyFenkCallbackRecord, 1)) {
-    record_->func = func;
-    Py_INCREF(func);
-    record_->data = data;
-    Py_XINCREF(data);
-  }
+  ConstraintRecord(PyObject *func, PyObject *data)
+      : record_(pyfenk_callback_record_new(func, data)) {}
   ConstraintRecord(const ConstraintRecord &) = delete;
   ConstraintRecord &operator=(const ConstraintRecord &) = delete;
-  ~ConstraintRecord() {
-    Py_DECREF(record_->func);
-    Py_XDECREF(record_->data);
-    g_free(record_);
-  }
+  ~ConstraintRecord() { pyfenk_callback_record_destroy(record_); }
   gpointer get() const { return record_; }
  private:
   PyFenkCallbackRecord *record_;
