@@ -14,6 +14,9 @@ bool pyfenk_dialog_buttons_arg(PyObject *buttons);
 bool pyfenk_dialog_help_func_arg(PyObject *help_func, FenkHelpFunc *host_func);
 int pyfenk_dialog_add_buttons(PyObject *self, PyObject *buttons);
 void pyfenk_dialog_set_help_data(PyObject *self, PyObject *help_func);
+int pyfenk_dialog_construct(PyObject *self, const char *title, const char *role,
+                            PyObject *help_func, const char *help_id, PyObject *modal,
+                            const char *gtype_name);
 
 namespace {
 
@@ -169,6 +172,31 @@ void pyfenk_dialog_set_help_data(PyObject *self, PyObject *help_func) {
 
 // ------------------------------------------------------------ fenkui.Dialog
 
+// Makes the dialog of self with its texts, help function and ID, and, when
+// modal is given, its modality; the help function is checked first.
+// Failure text "could not create <gtype_name> object". 0 or -1.
+int pyfenk_dialog_construct(PyObject *self, const char *title, const char *role,
+                            PyObject *help_func, const char *help_id, PyObject *modal,
+                            const char *gtype_name) {
+  FenkHelpFunc host_help_func;
+  if (!pyfenk_dialog_help_func_arg(help_func, &host_help_func)) return -1;
+  PyRef py_title(optional_string(title)), py_role(optional_string(role));
+  PyRef py_help_id(optional_string(help_id));
+  PyRef py_help_func(pyfenk_pointer_value(reinterpret_cast<gpointer>(host_help_func)));
+  if (!py_title || !py_role || !py_help_id || !py_help_func) return -1;
+  if (pyfenk_construct(self, {{"title", py_title.get()},
+                              {"role", py_role.get()},
+                              {"modal", modal},
+                              {"help-func", py_help_func.get()},
+                              {"help-id", py_help_id.get()}}) < 0)
+    return -1;
+  if (!pygobject_get(self)) {
+    PyErr_Format(PyExc_RuntimeError, "could not create %s object", gtype_name);
+    return -1;
+  }
+  return 0;
+}
+
 int _wrap_fenk_dialog_new(PyObject *self, PyObject *args, PyObject *kwargs) {
   // Made in C and wrapped afterwards: nothing left to build.
   if (pyfenk_has_gobject(self)) return 0;
@@ -195,24 +223,10 @@ int _wrap_fenk_dialog_new(PyObject *self, PyObject *args, PyObject *kwargs) {
   guint flags = 0;
   if (!pyfenk_flags_arg(GTK_TYPE_DIALOG_FLAGS, py_flags, &flags)) return -1;
   if (!pyfenk_dialog_buttons_arg(buttons)) return -1;
-  FenkHelpFunc host_help_func;
-  if (!pyfenk_dialog_help_func_arg(help_func, &host_help_func)) return -1;
-
-  PyRef py_title(optional_string(title)), py_role(optional_string(role));
-  PyRef py_help_id(optional_string(help_id));
-  PyRef py_help_func(pyfenk_pointer_value(reinterpret_cast<gpointer>(host_help_func)));
-  if (!py_title || !py_role || !py_help_id || !py_help_func) return -1;
-  if (pyfenk_construct(self, {{"title", py_title.get()},
-                              {"role", py_role.get()},
-                              {"modal", (flags & kFlagModal) ? Py_True : Py_False},
-                              {"help-func", py_help_func.get()},
-                              {"help-id", py_help_id.get()}}) < 0)
+  if (pyfenk_dialog_construct(self, title, role, help_func, help_id,
+                              (flags & kFlagModal) ? Py_True : Py_False, "FenkDialog") < 0)
     return -1;
   GObject *dialog = pygobject_get(self);
-  if (!dialog) {
-    PyErr_SetString(PyExc_RuntimeError, "could not create FenkDialog object");
-    return -1;
-  }
 
   if (parent) {
     gtk_window_set_transient_for(GTK_WINDOW(dialog), GTK_WINDOW(parent));

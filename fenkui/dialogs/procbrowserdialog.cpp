@@ -7,18 +7,11 @@
 
 // From dialog.cpp.
 bool pyfenk_dialog_buttons_arg(PyObject *buttons);
-bool pyfenk_dialog_help_func_arg(PyObject *help_func, FenkHelpFunc *host_func);
 int pyfenk_dialog_add_buttons(PyObject *self, PyObject *buttons);
 void pyfenk_dialog_set_help_data(PyObject *self, PyObject *help_func);
-
-namespace {
-
-PyObject *optional_string(const char *text) {
-  if (!text) Py_RETURN_NONE;
-  return PyUnicode_FromString(text);
-}
-
-}  // namespace
+int pyfenk_dialog_construct(PyObject *self, const char *title, const char *role,
+                            PyObject *help_func, const char *help_id, PyObject *modal,
+                            const char *gtype_name);
 
 int _wrap_fenk_proc_browser_dialog_new(PyObject *self, PyObject *args, PyObject *kwargs) {
   if (pyfenk_has_gobject(self)) return 0;
@@ -31,22 +24,9 @@ int _wrap_fenk_proc_browser_dialog_new(PyObject *self, PyObject *args, PyObject 
                     kwlist, &title, &role, &help_func, &help_id, &buttons))
     return -1;
   if (!pyfenk_dialog_buttons_arg(buttons)) return -1;
-  FenkHelpFunc host_help_func;
-  if (!pyfenk_dialog_help_func_arg(help_func, &host_help_func)) return -1;
-
-  PyRef py_title(optional_string(title)), py_role(optional_string(role));
-  PyRef py_help_id(optional_string(help_id));
-  PyRef py_help_func(pyfenk_pointer_value(reinterpret_cast<gpointer>(host_help_func)));
-  if (!py_title || !py_role || !py_help_id || !py_help_func) return -1;
-  if (pyfenk_construct(self, {{"title", py_title.get()},
-                              {"role", py_role.get()},
-                              {"help-func", py_help_func.get()},
-                              {"help-id", py_help_id.get()}}) < 0)
+  if (pyfenk_dialog_construct(self, title, role, help_func, help_id, nullptr,
+                              "FenkProcBrowserDialog") < 0)
     return -1;
-  if (!pygobject_get(self)) {
-    PyErr_SetString(PyExc_RuntimeError, "could not create FenkProcBrowserDialog object");
-    return -1;
-  }
   if (pyfenk_dialog_add_buttons(self, buttons) < 0) return -1;
   pyfenk_dialog_set_help_data(self, help_func);
 
