@@ -102,19 +102,25 @@ static PyObject *_wrap_fenk_color_selection_get_show_alpha(PyObject *self, PyObj
   return pyfenk_bool(fenk_color_selection_get_show_alpha(selection));
 }
 
-static PyObject *_wrap_fenk_color_selection_set_color(PyObject *self, PyObject *args,
-                                                      PyObject *kwargs) {
+// The two colour setters differ only in their format and host call.
+static PyObject *set_selection_colour(PyObject *self, PyObject *args, PyObject *kwargs,
+                                      const char *format,
+                                      void (*set)(FenkColorSelection *, const FenkRGB *)) {
   static const char *kwlist[] = {"color", nullptr};
   PyObject *py_color;
-  if (!pyfenk_parse(args, kwargs, "O:Fenk.ColorSelection.set_color",
-                    pyfenk_keywords(kwlist), &py_color))
-    return nullptr;
+  if (!pyfenk_parse(args, kwargs, format, pyfenk_keywords(kwlist), &py_color)) return nullptr;
   FenkRGB *color = pyfenk_rgb_arg(py_color, "color should be a FenkRGB");
   if (!color) return nullptr;
   auto *selection = selection_of(self);
   if (!selection) return nullptr;
-  fenk_color_selection_set_color(selection, color);
+  set(selection, color);
   return pyfenk_none();
+}
+
+static PyObject *_wrap_fenk_color_selection_set_color(PyObject *self, PyObject *args,
+                                                      PyObject *kwargs) {
+  return set_selection_colour(self, args, kwargs, "O:Fenk.ColorSelection.set_color",
+                              fenk_color_selection_set_color);
 }
 
 static PyObject *_wrap_fenk_color_selection_get_color(PyObject *self, PyObject *) {
@@ -126,17 +132,8 @@ static PyObject *_wrap_fenk_color_selection_get_color(PyObject *self, PyObject *
 
 static PyObject *_wrap_fenk_color_selection_set_old_color(PyObject *self, PyObject *args,
                                                           PyObject *kwargs) {
-  static const char *kwlist[] = {"color", nullptr};
-  PyObject *py_color;
-  if (!pyfenk_parse(args, kwargs, "O:Fenk.ColorSelection.set_old_color",
-                    pyfenk_keywords(kwlist), &py_color))
-    return nullptr;
-  FenkRGB *color = pyfenk_rgb_arg(py_color, "color should be a FenkRGB");
-  if (!color) return nullptr;
-  auto *selection = selection_of(self);
-  if (!selection) return nullptr;
-  fenk_color_selection_set_old_color(selection, color);
-  return pyfenk_none();
+  return set_selection_colour(self, args, kwargs, "O:Fenk.ColorSelection.set_old_color",
+                              fenk_color_selection_set_old_color);
 }
 
 static PyObject *_wrap_fenk_color_selection_get_old_color(PyObject *self, PyObject *) {
