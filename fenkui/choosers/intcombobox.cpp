@@ -70,10 +70,10 @@ PyObject *add_items(PyObject *self, PyObject *args, PyObject *kwargs, const char
 // Asked by the combo box whether the row holding value is sensitive.
 gboolean pyfenk_int_combo_box_sensitivity_marshal(gint value, gpointer data) {
   GilGuard gil;
-  auto *record = static_cast<PyFenkCallbackRecord *>(data);
   // Our own references: the function may replace itself while it runs.
-  PyRef func = PyRef::borrow(record->func);
-  PyRef user_data = PyRef::borrow(record->data);
+  PyFenkKept kept = pyfenk_kept_get(data);
+  PyRef &func = kept.object, &user_data = kept.data;
+  if (!func) return FALSE;  // released while the combo box goes
   PyRef py_value(PyLong_FromLong(value));
   if (!py_value) {
     pyfenk_print_error();
@@ -94,7 +94,7 @@ gboolean pyfenk_int_combo_box_sensitivity_marshal(gint value, gpointer data) {
 }
 
 void pyfenk_int_combo_box_sensitivity_data_destroy(gpointer data) {
-  pyfenk_callback_record_destroy(data);
+  pyfenk_kept_release(data);
 }
 
 }  // namespace
@@ -162,8 +162,9 @@ PyObject *_wrap_fenk_int_combo_box_set_sensitivity(PyObject *self, PyObject *arg
   }
   auto *combo = pyfenk_cast<FenkIntComboBox>(self, FENK_TYPE_INT_COMBO_BOX);
   if (!combo) return nullptr;
-  PyFenkCallbackRecord *record =
-      pyfenk_callback_record_new(func, user_data == Py_None ? nullptr : user_data);
+  // The sensitivity record: the function and its data, kept where the
+  // cycle collector sees them (a plug-in's own bound method is common).
+  GClosure *record = pyfenk_kept_new(self, func, user_data == Py_None ? nullptr : user_data);
   if (!record) return nullptr;
   fenk_int_combo_box_set_sensitivity(combo, pyfenk_int_combo_box_sensitivity_marshal, record,
                                      pyfenk_int_combo_box_sensitivity_data_destroy);

@@ -2,6 +2,9 @@
 // result conversions, the constructors and the callback helpers.
 #include "pyfenkui.h"
 
+#include "fenkdialogs.h"
+#include "fenkpreviewsui.h"
+
 // -------------------------------------------------------------- instance
 
 // The instance cast's refusals; the accepting path is inline.
@@ -279,7 +282,81 @@ int pygobject_no_constructor(PyObject *self, PyObject *, PyObject *) {
   return -1;
 }
 
-PyObject *pyfenk_pointer_value(gpointer pointer) {
+// ---------------------------------------------------------------- handles
+
+namespace {
+
+// A token's capsule carries the handle type's name: a token of one handle
+// type is no value of another.
+int handle_to_value(GValue *value, PyObject *obj) {
+  const char *type_name = G_VALUE_TYPE_NAME(value);
+  if (obj == Py_None) {
+    g_value_set_boxed(value, nullptr);
+    return 0;
+  }
+  if (PyCapsule_IsValid(obj, type_name)) {
+    g_value_set_boxed(value, PyCapsule_GetPointer(obj, type_name));
+    return 0;
+  }
+  PyErr_Format(PyExc_TypeError, "a %s value is made only by the fenkui constructors, not from %s",
+               type_name, Py_TYPE(obj)->tp_name);
+  return -1;
+}
+
+PyObject *handle_from_value(const GValue *value) {
+  PyErr_Format(PyExc_TypeError, "a %s value cannot be read from Python",
+               G_VALUE_TYPE_NAME(value));
+  return nullptr;
+}
+
+}  // namespace
+
+void pyfenk_register_handle_types() {
+  for (GType type : {FENK_TYPE_HELP_FUNC, FENK_TYPE_DRAWABLE_HANDLE})
+    pyg_register_gtype_custom(type, handle_from_value, handle_to_value);
+}
+
+PyObject *pyfenk_handle_token(GType handle_type, gpointer pointer) {
   if (!pointer) Py_RETURN_NONE;
-  return PyCapsule_New(pointer, nullptr, nullptr);
+  return PyCapsule_New(pointer, g_type_name(handle_type), nullptr);
+}
+
+// ----------------------------------------------------------- kept objects
+
+GClosure *pyfenk_kept_new(PyObject *owner, PyObject *object, PyObject *data) {
+  PyRef extra;
+  if (data) {
+    // Always a tuple of one: PyGObject would take a tuple as the arguments.
+    extra.reset(PyTuple_Pack(1, data));
+    if (!extra) return nullptr;
+  }
+  GClosure *closure = pyg_closure_new(object, extra.get(), nullptr);
+  if (!closure) {
+    if (!PyErr_Occurred()) PyErr_NoMemory();
+    return nullptr;
+  }
+  g_closure_ref(closure);
+  g_closure_sink(closure);
+  pygobject_watch_closure(owner, closure);
+  return closure;
+}
+
+PyFenkKept pyfenk_kept_get(gpointer closure) {
+  PyFenkKept kept;
+  auto *kept_closure = static_cast<PyGClosure *>(closure);
+  if (!kept_closure || kept_closure->closure.is_invalid) return kept;
+  kept.object = PyRef::borrow(kept_closure->callback);
+  if (kept_closure->extra_args && PyTuple_GET_SIZE(kept_closure->extra_args) == 1)
+    kept.data = PyRef::borrow(PyTuple_GET_ITEM(kept_closure->extra_args, 0));
+  return kept;
+}
+
+extern "C" void pyfenk_kept_release(gpointer closure) {
+  if (!closure) return;
+  // The interpreter may be gone when the host drops its last widgets; the
+  // closure's own invalidation takes the lock for the references.
+  if (!Py_IsInitialized()) return;
+  GilGuard gil;
+  g_closure_invalidate(static_cast<GClosure *>(closure));  // drops the references once
+  g_closure_unref(static_cast<GClosure *>(closure));
 }

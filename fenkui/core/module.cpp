@@ -171,6 +171,8 @@ PyMODINIT_FUNC PyInit__fenkui(void) {
     Py_DECREF(module);
     return nullptr;
   }
+  // Before any class can be made: GObject.new converts through them too.
+  pyfenk_register_handle_types();
   fenkui_register_classes(PyModule_GetDict(module), specs.get());
   // After the classes, so that the functions' class arguments are known.
   for (PyMethodDef *f = fenkui_functions; f->ml_name && !PyErr_Occurred(); f++)

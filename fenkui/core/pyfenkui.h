@@ -198,6 +198,27 @@ PyFenkCallbackRecord *pyfenk_callback_record_new(PyObject *func, PyObject *data)
 // Drops the references (taking the interpreter lock) and frees the record.
 extern "C" void pyfenk_callback_record_destroy(gpointer record);
 
+// The Python objects that a host object keeps for its life (a callback
+// and its data, a kept drawable) live in a PyGObject closure watched by
+// the wrapper of the host object: the wrapper shows them to the cycle
+// collector, so a cycle through them (a plug-in object that keeps the
+// widget and hands it its own bound method) is collected. The closure is
+// never invoked: it only holds the references.
+//
+// Returns the closure, owned by the caller (one reference), with object as
+// its callable slot and data (when not null) as its only extra argument.
+GClosure *pyfenk_kept_new(PyObject *owner, PyObject *object, PyObject *data);
+// New references to what the closure keeps; empty once it is released.
+struct PyFenkKept {
+  PyRef object;
+  PyRef data;
+};
+PyFenkKept pyfenk_kept_get(gpointer closure);
+// Drops what the closure keeps (exactly once, taking the interpreter lock)
+// and the caller's reference: the destroy function of a host's user data
+// or object data. Ignores nullptr.
+extern "C" void pyfenk_kept_release(gpointer closure);
+
 // ----------------------------------------------------------- constructors
 
 // A construct property for the construction helper: value nullptr means
@@ -245,8 +266,17 @@ void pyfenk_discard(PyObject *self);
 // The constructor of the two abstract classes.
 int pygobject_no_constructor(PyObject *self, PyObject *args, PyObject *kwargs);
 
-// A PyCapsule with no name for a G_TYPE_POINTER property (None for nullptr).
-PyObject *pyfenk_pointer_value(gpointer pointer);
+// ---------------------------------------------------------------- handles
+
+// The host's address-valued construct properties ("help-func" of the
+// dialogs, "drawable" of the drawable previews) have handle types: boxed
+// types whose value is an address copied as is. PyGObject converts their
+// values with the module's own marshal, which accepts only None and the
+// tokens made here, and refuses to read them back; so no Python value can
+// put an address of its choosing into the host. Registered at import.
+void pyfenk_register_handle_types();
+// The token for pointer as a value of the handle type (None for nullptr).
+PyObject *pyfenk_handle_token(GType handle_type, gpointer pointer);
 
 // Constructors are initprocs on the wrapper record.
 typedef int (*PyFenkInit)(PyObject *self, PyObject *args, PyObject *kwargs);

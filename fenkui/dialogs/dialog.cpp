@@ -13,7 +13,7 @@ void pyfenk_help_func_destroy(gpointer help_func);
 bool pyfenk_dialog_buttons_arg(PyObject *buttons);
 bool pyfenk_dialog_help_func_arg(PyObject *help_func, FenkHelpFunc *host_func);
 int pyfenk_dialog_add_buttons(PyObject *self, PyObject *buttons);
-void pyfenk_dialog_set_help_data(PyObject *self, PyObject *help_func);
+int pyfenk_dialog_set_help_data(PyObject *self, PyObject *help_func);
 int pyfenk_dialog_construct(PyObject *self, const char *title, const char *role,
                             PyObject *help_func, const char *help_id, PyObject *modal,
                             const char *gtype_name);
@@ -82,10 +82,9 @@ void pyfenk_help_func_marshal(const gchar *help_id, gpointer help_data) {
   GilGuard gil;
   if (!G_IS_OBJECT(help_data)) return;
   GObject *dialog = G_OBJECT(help_data);
-  auto *stored = static_cast<PyObject *>(g_object_get_data(dialog, kHelpFuncKey));
-  if (!stored) return;
   // Held for the call: the help function may destroy the dialog.
-  PyRef func = PyRef::borrow(stored);
+  PyRef func = pyfenk_kept_get(g_object_get_data(dialog, kHelpFuncKey)).object;
+  if (!func) return;
   // The wrapper under kHelpDataKey holds no reference and may be gone:
   // PyGObject hands out the live wrapper, or a new one for this dialog.
   PyRef wrapper(pygobject_new(dialog));
@@ -97,10 +96,9 @@ void pyfenk_help_func_marshal(const gchar *help_id, gpointer help_data) {
   if (!result) pyfenk_print_error();
 }
 
+// Takes the closure that keeps the help function.
 void pyfenk_help_func_destroy(gpointer help_func) {
-  if (!help_func || !Py_IsInitialized()) return;
-  GilGuard gil;
-  Py_DECREF(static_cast<PyObject *>(help_func));
+  pyfenk_kept_release(help_func);
 }
 
 bool pyfenk_dialog_buttons_arg(PyObject *buttons) {
@@ -160,14 +158,21 @@ int pyfenk_dialog_add_buttons(PyObject *self, PyObject *buttons) {
   return 0;
 }
 
-void pyfenk_dialog_set_help_data(PyObject *self, PyObject *help_func) {
-  if (!help_func || help_func == Py_None) return;
+int pyfenk_dialog_set_help_data(PyObject *self, PyObject *help_func) {
+  if (!help_func || help_func == Py_None) return 0;
   GObject *dialog = pygobject_get(self);
+  // Kept where the cycle collector sees it: a help function that refers
+  // to the dialog's wrapper makes a cycle.
+  GClosure *kept = pyfenk_kept_new(self, help_func, nullptr);
+  if (!kept) {
+    pyfenk_discard(self);
+    return -1;
+  }
   // A plain pointer for those who look; the help bridge does not trust it.
   g_object_set_data(dialog, kHelpDataKey, self);
-  Py_INCREF(help_func);
-  g_object_set_data_full(dialog, kHelpFuncKey, help_func, pyfenk_help_func_destroy);
+  g_object_set_data_full(dialog, kHelpFuncKey, kept, pyfenk_help_func_destroy);
   g_signal_connect(dialog, "destroy", G_CALLBACK(drop_help_func), nullptr);
+  return 0;
 }
 
 // ------------------------------------------------------------ fenkui.Dialog
@@ -182,7 +187,10 @@ int pyfenk_dialog_construct(PyObject *self, const char *title, const char *role,
   if (!pyfenk_dialog_help_func_arg(help_func, &host_help_func)) return -1;
   PyRef py_title(optional_string(title)), py_role(optional_string(role));
   PyRef py_help_id(optional_string(help_id));
-  PyRef py_help_func(pyfenk_pointer_value(reinterpret_cast<gpointer>(host_help_func)));
+  // The bridge is one of the dialog's known help functions.
+  fenk_dialog_register_help_func(pyfenk_help_func_marshal);
+  PyRef py_help_func(
+      pyfenk_handle_token(FENK_TYPE_HELP_FUNC, reinterpret_cast<gpointer>(host_help_func)));
   if (!py_title || !py_role || !py_help_id || !py_help_func) return -1;
   if (pyfenk_construct(self, {{"title", py_title.get()},
                               {"role", py_role.get()},
@@ -235,8 +243,7 @@ int _wrap_fenk_dialog_new(PyObject *self, PyObject *args, PyObject *kwargs) {
                               G_CONNECT_SWAPPED);
   }
   if (pyfenk_dialog_add_buttons(self, buttons) < 0) return -1;
-  pyfenk_dialog_set_help_data(self, help_func);
-  return 0;
+  return pyfenk_dialog_set_help_data(self, help_func);
 }
 
 namespace {

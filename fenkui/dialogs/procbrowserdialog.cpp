@@ -8,7 +8,7 @@
 // From dialog.cpp.
 bool pyfenk_dialog_buttons_arg(PyObject *buttons);
 int pyfenk_dialog_add_buttons(PyObject *self, PyObject *buttons);
-void pyfenk_dialog_set_help_data(PyObject *self, PyObject *help_func);
+int pyfenk_dialog_set_help_data(PyObject *self, PyObject *help_func);
 int pyfenk_dialog_construct(PyObject *self, const char *title, const char *role,
                             PyObject *help_func, const char *help_id, PyObject *modal,
                             const char *gtype_name);
@@ -28,7 +28,7 @@ int _wrap_fenk_proc_browser_dialog_new(PyObject *self, PyObject *args, PyObject 
                               "FenkProcBrowserDialog") < 0)
     return -1;
   if (pyfenk_dialog_add_buttons(self, buttons) < 0) return -1;
-  pyfenk_dialog_set_help_data(self, help_func);
+  if (pyfenk_dialog_set_help_data(self, help_func) < 0) return -1;
 
   auto *dialog = pyfenk_cast<FenkProcBrowserDialog>(self, FENK_TYPE_PROC_BROWSER_DIALOG);
   if (!dialog) return -1;

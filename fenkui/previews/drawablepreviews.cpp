@@ -9,6 +9,8 @@
 
 static const char drawable_preview_key[] = "pyfenk-drawable-preview-pydrawable";
 static const char zoom_preview_key[] = "pyfenk-zoom-preview-pydrawable";
+// The aspect preview keeps its drawable until "destroy" only.
+static const char aspect_preview_key[] = "pyfenk-aspect-preview-pydrawable";
 
 // The drawable's handle, fetched once into the drawable object's own slot:
 // every later preview of that object shares it, and the object detaches it
@@ -24,23 +26,31 @@ static FenkDrawable *drawable_handle(PyObject *drawable) {
   return record->drawable;
 }
 
+static void drop_kept_drawable(GtkWidget *preview, gpointer) {
+  g_object_set_data(G_OBJECT(preview), aspect_preview_key, nullptr);
+}
+
 // Constructs self with the handle as "drawable" (and the zoom model, given
 // or None, as "model"), then keeps the drawable as object data under key.
+// The drawable is kept in a closure watched by self's wrapper: a drawable
+// (a fenk.Layer subclass) that keeps its own preview makes a cycle.
 static int construct_drawable_preview(PyObject *self, PyObject *drawable, PyObject *model,
                                       const char *key) {
   FenkDrawable *handle = drawable_handle(drawable);
   if (!handle) return -1;
-  PyRef pointer(pyfenk_pointer_value(handle));
-  if (!pointer) return -1;
-  int result = model ? pyfenk_construct(self, {{"drawable", pointer.get()}, {"model", model}})
-                     : pyfenk_construct(self, {{"drawable", pointer.get()}});
+  PyRef token(pyfenk_handle_token(FENK_TYPE_DRAWABLE_HANDLE, handle));
+  if (!token) return -1;
+  int result = model ? pyfenk_construct(self, {{"drawable", token.get()}, {"model", model}})
+                     : pyfenk_construct(self, {{"drawable", token.get()}});
   if (result < 0) return -1;
-  Py_INCREF(drawable);  // dropped by pyfenk_decref_callback
-  if (key)
-    g_object_set_data_full(pygobject_get(self), key, drawable, pyfenk_decref_callback);
-  else
-    g_signal_connect_data(pygobject_get(self), "destroy", G_CALLBACK(pyfenk_decref_callback),
-                          drawable, nullptr, G_CONNECT_SWAPPED);
+  GClosure *kept = pyfenk_kept_new(self, drawable, nullptr);
+  if (!kept) {
+    pyfenk_discard(self);
+    return -1;
+  }
+  GObject *preview = pygobject_get(self);
+  g_object_set_data_full(preview, key ? key : aspect_preview_key, kept, pyfenk_kept_release);
+  if (!key) g_signal_connect(preview, "destroy", G_CALLBACK(drop_kept_drawable), nullptr);
   return 0;
 }
 
@@ -48,8 +58,8 @@ static int construct_drawable_preview(PyObject *self, PyObject *drawable, PyObje
 static PyObject *kept_drawable(PyObject *self, GType type, const char *key) {
   auto *preview = pyfenk_cast<GObject>(self, type);
   if (!preview) return nullptr;
-  auto *drawable = static_cast<PyObject *>(g_object_get_data(preview, key));
-  return drawable ? PyRef::borrow(drawable).release() : pyfenk_none();
+  PyRef drawable = pyfenk_kept_get(g_object_get_data(preview, key)).object;
+  return drawable ? drawable.release() : pyfenk_none();
 }
 
 // ---------------------------------------------------- fenkui.AspectPreview

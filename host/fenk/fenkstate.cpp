@@ -464,6 +464,11 @@ void fenk_drawable_detach(FenkDrawable *drawable) {
   g_free(drawable);
 }
 
+gboolean fenk_drawable_is_handle(const FenkDrawable *drawable) {
+  auto &handles = state().handles;
+  return drawable && handles.count(const_cast<FenkDrawable *>(drawable)) != 0;
+}
+
 // -------------------------------------------------------------- progress
 
 guint fenk_progress_install(FenkProgressFunc func, gpointer data) {

@@ -107,6 +107,9 @@ typedef struct _FenkDrawable {
 
 FenkDrawable *fenk_drawable_get(gint32 drawable_id); /* NULL for an unknown ID */
 void fenk_drawable_detach(FenkDrawable *drawable);
+/* TRUE when drawable is a handle made by fenk_drawable_get and not yet
+ * detached; never reads through the pointer. */
+gboolean fenk_drawable_is_handle(const FenkDrawable *drawable);
 
 /* Progress of the running plug-in. A progress bar installs a handler; the
  * plug-in reports through init and update (fraction 0.0 to 1.0, clamped).

@@ -15,13 +15,24 @@ G_BEGIN_DECLS
  * dialog's help ID (may be NULL) and the dialog itself as help_data. */
 typedef void (*FenkHelpFunc)(const gchar *help_id, gpointer help_data);
 
+/* The GValue type of "help-func": a help function's address, copied as is.
+ * The dialog accepts only fenk_standard_help_func, the functions given to
+ * fenk_dialog_new and fenk_proc_browser_dialog_new, and those registered
+ * with fenk_dialog_register_help_func; any other value is refused with a
+ * critical and leaves the dialog without a help function. The property is
+ * write-only. */
+typedef struct _FenkHelpFuncValue FenkHelpFuncValue;
+#define FENK_TYPE_HELP_FUNC (fenk_help_func_get_type())
+GType fenk_help_func_get_type(void);
+void fenk_dialog_register_help_func(FenkHelpFunc func);
+
 #define FENK_TYPE_DIALOG (fenk_dialog_get_type())
 #define FENK_DIALOG(obj) (G_TYPE_CHECK_INSTANCE_CAST((obj), FENK_TYPE_DIALOG, FenkDialog))
 #define FENK_IS_DIALOG(obj) (G_TYPE_CHECK_INSTANCE_TYPE((obj), FENK_TYPE_DIALOG))
 
 typedef struct _FenkDialog {
   GtkDialog parent_instance;
-  FenkHelpFunc help_func; /* "help-func", construct only */
+  FenkHelpFunc help_func; /* "help-func", construct only, write-only */
   gchar *help_id;         /* "help-id", construct only */
   GtkWidget *help_button; /* in the action area while there is a help function */
 } FenkDialog;

@@ -9,15 +9,23 @@
  * FenkZoomPreview      the drawable zoomed by a FenkZoomModel (property
  *                      "model"; one of its own when none is given).
  *
- * The handle is read only while constructing: afterwards the previews reach
- * the pixels through the drawable's ID, so a handle that its owner detaches
- * early is never touched. A drawable deleted from the editor shows nothing. */
+ * The handle is read only while constructing, and only once libfenk has
+ * confirmed it as one of its live handles (any other value is refused with a
+ * critical: the preview shows nothing); afterwards the previews reach the
+ * pixels through the drawable's ID, so a handle that its owner detaches
+ * early is never touched. A drawable deleted from the editor shows nothing.
+ * "drawable" is write-only; its GValue type is FENK_TYPE_DRAWABLE_HANDLE, a
+ * handle's address copied as is. */
 #ifndef FENK_PREVIEWS_UI_H
 #define FENK_PREVIEWS_UI_H
 
 #include "fenkpreviews.h"
 
 G_BEGIN_DECLS
+
+typedef FenkDrawable FenkDrawableHandle;
+#define FENK_TYPE_DRAWABLE_HANDLE (fenk_drawable_handle_get_type())
+GType fenk_drawable_handle_get_type(void);
 
 #define FENK_TYPE_ASPECT_PREVIEW (fenk_aspect_preview_get_type())
 #define FENK_ASPECT_PREVIEW(obj) (G_TYPE_CHECK_INSTANCE_CAST((obj), FENK_TYPE_ASPECT_PREVIEW, FenkAspectPreview))

@@ -136,6 +136,7 @@ static void fenk_proc_browser_dialog_class_init(FenkProcBrowserDialogClass *) {}
 
 GtkWidget *fenk_proc_browser_dialog_new(const gchar *title, const gchar *role,
                                         FenkHelpFunc help_func, const gchar *help_id) {
+  if (help_func) fenk_dialog_register_help_func(help_func);  // the caller's own code
   return GTK_WIDGET(g_object_new(FENK_TYPE_PROC_BROWSER_DIALOG, "title", title, "role", role,
                                  "help-func", reinterpret_cast<gpointer>(help_func), "help-id",
                                  help_id, nullptr));

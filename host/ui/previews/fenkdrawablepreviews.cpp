@@ -9,17 +9,23 @@
 
 namespace {
 
-// What a preview knows of its drawable: the handle given at construction
-// (read there only) and the drawable's ID and size at that time.
+// What a preview knows of its drawable: the drawable's ID and size when
+// the handle was given at construction. The handle itself is not kept.
 struct Source {
-  FenkDrawable *handle = nullptr;
   gint32 id = -1;
   gint width = 0;
   gint height = 0;
 };
 
-void source_take_handle(Source *source, FenkDrawable *handle) {
-  source->handle = handle;
+// "drawable" can be set by anyone who can name it: the handle is read only
+// once libfenk confirms that it made it and has not ended it.
+void source_take_handle(Source *source, const GValue *value) {
+  auto *handle = static_cast<FenkDrawable *>(g_value_get_boxed(value));
+  if (handle && !fenk_drawable_is_handle(handle)) {
+    g_critical("drawable preview: %p is no live drawable handle; the preview shows nothing",
+               static_cast<gpointer>(handle));
+    handle = nullptr;
+  }
   source->id = handle ? handle->drawable_id : -1;
   source->width = handle ? MAX(fenk_drawable_width(source->id), 0) : 0;
   source->height = handle ? MAX(fenk_drawable_height(source->id), 0) : 0;
@@ -82,19 +88,28 @@ void preview_show_source(FenkPreview *preview, const Source *source, gint width,
 
 enum { PROP_0, PROP_DRAWABLE, PROP_MODEL };
 
+// Write-only: reading it back would hand out the handle's address, which
+// outlives nothing.
 void install_drawable_property(GObjectClass *object_class) {
   g_object_class_install_property(
       object_class, PROP_DRAWABLE,
-      g_param_spec_pointer("drawable", "Drawable", "The drawable handle of the drawable shown",
-                           static_cast<GParamFlags>(G_PARAM_READWRITE | G_PARAM_CONSTRUCT_ONLY |
-                                                    G_PARAM_STATIC_STRINGS)));
+      g_param_spec_boxed("drawable", "Drawable", "The drawable handle of the drawable shown",
+                         FENK_TYPE_DRAWABLE_HANDLE,
+                         static_cast<GParamFlags>(G_PARAM_WRITABLE | G_PARAM_CONSTRUCT_ONLY |
+                                                  G_PARAM_STATIC_STRINGS)));
 }
+
+// A handle travels in a GValue as its address: libfenk owns the record.
+gpointer handle_copy(gpointer handle) { return handle; }
+void handle_free(gpointer) {}
 
 gint64 scaled(gint length, gdouble factor) {
   return MIN(gint64(std::ceil(length * factor)), gint64(G_MAXINT / 2));
 }
 
 }  // namespace
+
+G_DEFINE_BOXED_TYPE(FenkDrawableHandle, fenk_drawable_handle, handle_copy, handle_free)
 
 // ---------------------------------------------------------- aspect preview
 
@@ -150,16 +165,7 @@ static void fenk_aspect_preview_draw(FenkPreview *base) {
 static void fenk_aspect_preview_set_property(GObject *object, guint id, const GValue *value,
                                              GParamSpec *pspec) {
   if (id == PROP_DRAWABLE)
-    source_take_handle(&FENK_ASPECT_PREVIEW(object)->source,
-                       static_cast<FenkDrawable *>(g_value_get_pointer(value)));
-  else
-    G_OBJECT_WARN_INVALID_PROPERTY_ID(object, id, pspec);
-}
-
-static void fenk_aspect_preview_get_property(GObject *object, guint id, GValue *value,
-                                             GParamSpec *pspec) {
-  if (id == PROP_DRAWABLE)
-    g_value_set_pointer(value, FENK_ASPECT_PREVIEW(object)->source.handle);
+    source_take_handle(&FENK_ASPECT_PREVIEW(object)->source, value);
   else
     G_OBJECT_WARN_INVALID_PROPERTY_ID(object, id, pspec);
 }
@@ -171,19 +177,11 @@ static void fenk_aspect_preview_constructed(GObject *object) {
                       preview->source.height);
 }
 
-static void fenk_aspect_preview_dispose(GObject *object) {
-  // Whoever gave the handle may let it go once the widget is destroyed.
-  FENK_ASPECT_PREVIEW(object)->source.handle = nullptr;
-  G_OBJECT_CLASS(fenk_aspect_preview_parent_class)->dispose(object);
-}
-
 static void fenk_aspect_preview_class_init(FenkAspectPreviewClass *klass) {
   GObjectClass *object_class = G_OBJECT_CLASS(klass);
   FenkPreviewClass *preview_class = FENK_PREVIEW_CLASS(klass);
   object_class->set_property = fenk_aspect_preview_set_property;
-  object_class->get_property = fenk_aspect_preview_get_property;
   object_class->constructed = fenk_aspect_preview_constructed;
-  object_class->dispose = fenk_aspect_preview_dispose;
   preview_class->update_size = fenk_aspect_preview_update_size;
   preview_class->transform = fenk_aspect_preview_transform;
   preview_class->untransform = fenk_aspect_preview_untransform;
@@ -224,16 +222,7 @@ static void fenk_drawable_preview_draw(FenkPreview *base) {
 static void fenk_drawable_preview_set_property(GObject *object, guint id, const GValue *value,
                                                GParamSpec *pspec) {
   if (id == PROP_DRAWABLE)
-    source_take_handle(&FENK_DRAWABLE_PREVIEW(object)->source,
-                       static_cast<FenkDrawable *>(g_value_get_pointer(value)));
-  else
-    G_OBJECT_WARN_INVALID_PROPERTY_ID(object, id, pspec);
-}
-
-static void fenk_drawable_preview_get_property(GObject *object, guint id, GValue *value,
-                                               GParamSpec *pspec) {
-  if (id == PROP_DRAWABLE)
-    g_value_set_pointer(value, FENK_DRAWABLE_PREVIEW(object)->source.handle);
+    source_take_handle(&FENK_DRAWABLE_PREVIEW(object)->source, value);
   else
     G_OBJECT_WARN_INVALID_PROPERTY_ID(object, id, pspec);
 }
@@ -248,7 +237,6 @@ static void fenk_drawable_preview_constructed(GObject *object) {
 static void fenk_drawable_preview_class_init(FenkDrawablePreviewClass *klass) {
   GObjectClass *object_class = G_OBJECT_CLASS(klass);
   object_class->set_property = fenk_drawable_preview_set_property;
-  object_class->get_property = fenk_drawable_preview_get_property;
   object_class->constructed = fenk_drawable_preview_constructed;
   FENK_PREVIEW_CLASS(klass)->draw = fenk_drawable_preview_draw;
   install_drawable_property(object_class);
@@ -346,7 +334,7 @@ static void fenk_zoom_preview_set_property(GObject *object, guint id, const GVal
   FenkZoomPreview *preview = FENK_ZOOM_PREVIEW(object);
   switch (id) {
     case PROP_DRAWABLE:
-      source_take_handle(&preview->source, static_cast<FenkDrawable *>(g_value_get_pointer(value)));
+      source_take_handle(&preview->source, value);
       break;
     case PROP_MODEL:
       g_clear_object(&preview->model);
@@ -360,7 +348,6 @@ static void fenk_zoom_preview_get_property(GObject *object, guint id, GValue *va
                                            GParamSpec *pspec) {
   FenkZoomPreview *preview = FENK_ZOOM_PREVIEW(object);
   switch (id) {
-    case PROP_DRAWABLE: g_value_set_pointer(value, preview->source.handle); break;
     case PROP_MODEL: g_value_set_object(value, preview->model); break;
     default: G_OBJECT_WARN_INVALID_PROPERTY_ID(object, id, pspec);
   }

@@ -4,15 +4,40 @@
 #include "fenkdialogs.h"
 #include "fenkdisposed.h"
 
+#include <set>
+
 namespace {
 
 enum { PROP_0, PROP_HELP_FUNC, PROP_HELP_ID };
+
+// The help functions that "help-func" accepts. A property can be set by
+// anyone who can name it, so the value is only ever compared with these
+// and called once found: an unknown address is never jumped to.
+std::set<FenkHelpFunc> &known_help_funcs() {
+  static std::set<FenkHelpFunc> funcs{fenk_standard_help_func};
+  return funcs;
+}
+
+bool help_func_known(FenkHelpFunc func) {
+  return known_help_funcs().count(func) != 0;
+}
+
+// A help function travels in a GValue as its address: nothing to copy.
+gpointer help_func_copy(gpointer func) { return func; }
+void help_func_free(gpointer) {}
 
 void on_help_clicked(GtkButton *, gpointer dialog) {
   fenk_dialog_show_help(FENK_DIALOG(dialog));
 }
 
 }  // namespace
+
+G_DEFINE_BOXED_TYPE(FenkHelpFuncValue, fenk_help_func, help_func_copy, help_func_free)
+
+void fenk_dialog_register_help_func(FenkHelpFunc func) {
+  g_return_if_fail(func != nullptr);
+  known_help_funcs().insert(func);
+}
 
 G_DEFINE_TYPE(FenkDialog, fenk_dialog, GTK_TYPE_DIALOG)
 
@@ -41,9 +66,16 @@ static void fenk_dialog_set_property(GObject *object, guint id, const GValue *va
                                      GParamSpec *pspec) {
   FenkDialog *dialog = FENK_DIALOG(object);
   switch (id) {
-    case PROP_HELP_FUNC:
-      dialog->help_func = reinterpret_cast<FenkHelpFunc>(g_value_get_pointer(value));
+    case PROP_HELP_FUNC: {
+      auto func = reinterpret_cast<FenkHelpFunc>(g_value_get_boxed(value));
+      if (func && !help_func_known(func)) {
+        g_critical("FenkDialog: help-func %p is no registered help function; the dialog gets none",
+                   reinterpret_cast<gpointer>(func));
+        func = nullptr;
+      }
+      dialog->help_func = func;
       break;
+    }
     case PROP_HELP_ID:
       g_free(dialog->help_id);
       dialog->help_id = g_value_dup_string(value);
@@ -57,9 +89,6 @@ static void fenk_dialog_get_property(GObject *object, guint id, GValue *value,
                                      GParamSpec *pspec) {
   FenkDialog *dialog = FENK_DIALOG(object);
   switch (id) {
-    case PROP_HELP_FUNC:
-      g_value_set_pointer(value, reinterpret_cast<gpointer>(dialog->help_func));
-      break;
     case PROP_HELP_ID:
       g_value_set_string(value, dialog->help_id);
       break;
@@ -94,11 +123,14 @@ static void fenk_dialog_class_init(FenkDialogClass *klass) {
 
   const auto flags = static_cast<GParamFlags>(G_PARAM_READWRITE | G_PARAM_CONSTRUCT_ONLY |
                                               G_PARAM_STATIC_STRINGS);
+  // Write-only: reading it back would hand out a code address.
   g_object_class_install_property(
       object_class, PROP_HELP_FUNC,
-      g_param_spec_pointer("help-func", "Help function",
-                           "Called with the help ID and the dialog when help is asked for",
-                           flags));
+      g_param_spec_boxed("help-func", "Help function",
+                         "Called with the help ID and the dialog when help is asked for",
+                         FENK_TYPE_HELP_FUNC,
+                         static_cast<GParamFlags>(G_PARAM_WRITABLE | G_PARAM_CONSTRUCT_ONLY |
+                                                  G_PARAM_STATIC_STRINGS)));
   g_object_class_install_property(
       object_class, PROP_HELP_ID,
       g_param_spec_string("help-id", "Help ID", "The help ID handed to the help function",
@@ -107,6 +139,7 @@ static void fenk_dialog_class_init(FenkDialogClass *klass) {
 
 GtkWidget *fenk_dialog_new(const gchar *title, const gchar *role, FenkHelpFunc help_func,
                            const gchar *help_id) {
+  if (help_func) fenk_dialog_register_help_func(help_func);  // the caller's own code
   return GTK_WIDGET(g_object_new(FENK_TYPE_DIALOG, "title", title, "role", role, "help-func",
                                  reinterpret_cast<gpointer>(help_func), "help-id", help_id,
                                  nullptr));
