@@ -303,7 +303,9 @@ int handle_to_value(GValue *value, PyObject *obj) {
   return -1;
 }
 
+// An empty handle reads as None; any other is not handed out.
 PyObject *handle_from_value(const GValue *value) {
+  if (!g_value_get_boxed(value)) Py_RETURN_NONE;
   PyErr_Format(PyExc_TypeError, "a %s value cannot be read from Python",
                G_VALUE_TYPE_NAME(value));
   return nullptr;
