@@ -1,0 +1,143 @@
+"""Cycles through what a widget keeps for Python: a plug-in object that
+keeps its widget and hands it its own bound method (or itself as data, or
+is itself the drawable shown) is collected once nothing else holds it."""
+import ctypes
+import gc
+import weakref
+
+import pytest
+
+import fenk
+import fenkui
+from gi.repository import Gtk
+
+
+class PlugIn:
+    """A plug-in object: keeps its widget; its methods are the callbacks."""
+
+    def sensitive(self, value, data=None):
+        return True
+
+    def help(self, help_id, dialog):
+        pass
+
+
+class KeepingLayer(fenk.Layer):
+    """A layer of the plug-in's own class that keeps its preview."""
+
+
+def sensitivity_func(value, data):
+    return True
+
+
+@pytest.fixture(scope="module")
+def image():
+    image = fenk.Image(8, 8, fenk.RGB)
+    yield image
+    image.delete()
+
+
+def plug_in(make_widget, release=None):
+    def make(image):
+        owner = PlugIn()
+        owner.widget = make_widget(owner)
+        return owner, release
+    return make
+
+
+def keeping_layer(preview_class):
+    def make(image):
+        owner = KeepingLayer(image, "keeps its preview", 8, 8, fenk.RGB_IMAGE)
+        owner.widget = preview_class(owner)
+        return owner, None
+    return make
+
+
+def with_sensitivity(combo, func, data=None):
+    combo.set_sensitivity(func, data) if data is not None else combo.set_sensitivity(func)
+    return combo
+
+
+def destroy(owner):
+    owner.widget.destroy()
+
+
+# Every method that hands the host a Python object to keep, with a way to
+# make a cycle through it. Dialogs are top-levels that the toolkit holds
+# until they are destroyed, as a plug-in does when it is done.
+KEEPERS = {
+    "IntComboBox.set_sensitivity function": plug_in(
+        lambda o: with_sensitivity(fenkui.IntComboBox(("a", 1, "b", 2)), o.sensitive)),
+    "IntComboBox.set_sensitivity user data": plug_in(
+        lambda o: with_sensitivity(fenkui.IntComboBox(("a", 1)), sensitivity_func, o)),
+    "LayerComboBox.set_sensitivity function": plug_in(
+        lambda o: with_sensitivity(fenkui.LayerComboBox(), o.sensitive)),
+    "Dialog help_func": plug_in(
+        lambda o: fenkui.Dialog("t", None, help_func=o.help), destroy),
+    "ProcBrowserDialog help_func": plug_in(
+        lambda o: fenkui.ProcBrowserDialog("t", None, help_func=o.help), destroy),
+    "AspectPreview drawable": keeping_layer(fenkui.AspectPreview),
+    "DrawablePreview drawable": keeping_layer(fenkui.DrawablePreview),
+    "ZoomPreview drawable": keeping_layer(fenkui.ZoomPreview),
+}
+
+
+def collected(image, make, extra_reference=False):
+    """Makes the cycle, drops it and collects: whether owner and widget went."""
+    owner, release = make(image)
+    if release:
+        release(owner)
+    owner_alive, widget_alive = weakref.ref(owner), weakref.ref(owner.widget)
+    if extra_reference:  # a reference the collector cannot see
+        ctypes.pythonapi.Py_IncRef(ctypes.py_object(owner))
+    del owner
+    gc.collect()
+    while Gtk.events_pending():
+        Gtk.main_iteration_do(False)
+    gone = owner_alive() is None and widget_alive() is None
+    if extra_reference:
+        ctypes.pythonapi.Py_DecRef(ctypes.py_object(owner_alive()))
+        gc.collect()
+    return gone
+
+
+@pytest.mark.parametrize("keeper", list(KEEPERS), ids=str)
+def test_cycle_through_a_kept_object_is_collected(image, keeper):
+    assert collected(image, KEEPERS[keeper])
+
+
+@pytest.mark.parametrize("keeper", ["IntComboBox.set_sensitivity function",
+                                    "DrawablePreview drawable"], ids=str)
+def test_the_check_sees_a_reference_it_cannot_collect(image, keeper):
+    assert not collected(image, KEEPERS[keeper], extra_reference=True)
+
+
+def test_twenty_plug_ins_with_sensitivity_functions_all_go():
+    class SensitivePlugIn:
+        def __init__(self):
+            self.combo = fenkui.IntComboBox(("a", 1, "b", 2))
+            self.combo.set_sensitivity(self.sensitive)
+
+        def sensitive(self, value):
+            return value != 2
+
+    combos = []
+    for _ in range(20):
+        combos.append(weakref.ref(SensitivePlugIn().combo))
+    gc.collect()
+    assert [c for c in combos if c() is not None] == []
+
+
+def test_kept_objects_work_until_collected(image):
+    """The kept function is still called, and the drawable still returned,
+    for as long as the cycle is reachable."""
+    owner, _ = KEEPERS["IntComboBox.set_sensitivity function"](image)
+    calls = []
+    owner.sensitive = lambda value: calls.append(value) or True
+    owner.widget.set_sensitivity(owner.sensitive)
+    gc.collect()
+    owner.widget.get_preferred_width()  # measures every row, asking for each
+    assert set(calls) == {1, 2}
+    layer, _ = KEEPERS["ZoomPreview drawable"](image)
+    gc.collect()
+    assert layer.widget.get_drawable() is layer
