@@ -11,6 +11,8 @@ import fenk
 import fenkui
 from gi.repository import Gtk
 
+from choosers_fixtures import row_sensitive
+
 
 class PlugIn:
     """A plug-in object: keeps its widget; its methods are the callbacks."""
@@ -136,8 +138,8 @@ def test_kept_objects_work_until_collected(image):
     owner.sensitive = lambda value: calls.append(value) or True
     owner.widget.set_sensitivity(owner.sensitive)
     gc.collect()
-    owner.widget.get_preferred_width()  # measures every row, asking for each
-    assert set(calls) == {1, 2}
+    assert row_sensitive(owner.widget, 1) and row_sensitive(owner.widget, 2)
+    assert calls == [1, 2]
     layer, _ = KEEPERS["ZoomPreview drawable"](image)
     gc.collect()
     assert layer.widget.get_drawable() is layer
