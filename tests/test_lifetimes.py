@@ -55,8 +55,8 @@ def keeping_layer(preview_class):
     return make
 
 
-def with_sensitivity(combo, func, data=None):
-    combo.set_sensitivity(func, data) if data is not None else combo.set_sensitivity(func)
+def with_sensitivity(combo, func, *data):
+    combo.set_sensitivity(func, *data)
     return combo
 
 
