@@ -173,7 +173,8 @@ def readable(spec):
 
 
 def writable(spec):
-    # The host's own properties: the toolkit's handle a destroyed widget.
+    # Only the host's own are written: writing the toolkit's (a parent, a
+    # style) would test the toolkit.
     return (spec.flags & GObject.ParamFlags.WRITABLE
             and not spec.flags & GObject.ParamFlags.CONSTRUCT_ONLY
             and spec.value_type.fundamental != GObject.TYPE_POINTER
@@ -181,28 +182,23 @@ def writable(spec):
 
 
 def exercise_properties(widget):
-    """Reads and writes the properties of a destroyed widget; the names of
-    those refused, with their exceptions."""
-    refused = {}
+    """Reads and writes the properties of a destroyed widget: each ends
+    with its value or a clean exception."""
     for spec in widget.list_properties():
         if not readable(spec):
             continue
         try:
             current = widget.get_property(spec.name)
-        except CLEAN as e:
-            refused[spec.name] = e
+        except CLEAN:
             continue
-        if not writable(spec):
-            continue
-        value = other_value(spec, current)
+        value = other_value(spec, current) if writable(spec) else None
         if value is None:
             continue
         try:
             widget.set_property(spec.name, value)
             widget.get_property(spec.name)
-        except CLEAN as e:
-            refused[spec.name] = e
-    return refused
+        except CLEAN:
+            pass
 
 
 CLASSES = widget_classes()
@@ -231,20 +227,14 @@ def test_every_widget_class_has_a_case():
         make(fenkui.MemsizeEntry, None, recipes=wrong)
 
 
-OTHER_VALUES = [
-    (GObject.ParamSpecBoolean, "active", {}, False, True),
-    (GObject.ParamSpecInt, "max", {"minimum": 0, "maximum": 5}, 5, 4),
-    (GObject.ParamSpecDouble, "min", {"minimum": 0.0, "maximum": 1.0}, 0.0, 1.0),
-]
-
-
 def test_other_values_differ_and_are_valid():
     """The derived values differ from the current ones and are accepted."""
     button = fenkui.ChainButton(fenkui.CHAIN_TOP)
     ruler = fenkui.Ruler(Gtk.Orientation.HORIZONTAL, 0.0, 100.0, 100.0)
     select = fenkui.PatternSelectButton()
     area = fenkui.ColorArea(RGB, fenkui.COLOR_AREA_FLAT, 0)
-    for widget in (button, ruler, select, area):
+    pages = fenkui.PageSelector()
+    for widget in (button, ruler, select, area, pages):
         for spec in widget.list_properties():
             if not (readable(spec) and writable(spec)):
                 continue
@@ -279,25 +269,26 @@ def notebook_page_destroys_notebook():
 
 
 def filter_empties_cloned_stack():
-    stack = fenkui.ColorDisplayStack()
-
-    filters = []
+    """Cloning a filter of Python runs its __init__, which here empties the
+    stack being copied: the copy still gets both filters."""
+    stack, filters = fenkui.ColorDisplayStack(), []
 
     class Emptying(fenkui.ColorDisplay):
         def __init__(self):
             super().__init__()
-            for display in filters:  # the clone's own __init__ empties the stack
+            for display in filters:
                 stack.remove(display)
 
-    filters += [Emptying(), GObject.new(GObject.type_from_name("FenkColorDisplayGamma"))]
+    gamma = GObject.new(GObject.type_from_name("FenkColorDisplayGamma"), gamma=2.0)
+    filters += [Emptying(), gamma]
     for display in filters:
         stack.add(display)
-    del filters[2:]
     copy = stack.clone()
-    assert isinstance(copy, fenkui.ColorDisplayStack)
-    data = bytearray(range(8))
-    stack.convert(data, 2, 1, 4, 8)
-    assert data == bytearray(range(8))  # emptied: no filter left
+    pixels = bytearray(range(8))
+    stack.convert(pixels, 2, 1, 4, 8)
+    assert pixels == bytearray(range(8))  # emptied
+    copy.convert(pixels, 2, 1, 4, 8)
+    assert pixels != bytearray(range(8))  # the gamma filter's copy
 
 
 def closing_handler_drops_the_button():
@@ -366,7 +357,7 @@ def test_brush_select_button_after_destroy(no_criticals):
 
 
 @pytest.mark.parametrize("name, default", [("color", fenkcolor.RGB(0.0, 0.0, 0.0, 0.0)),
-                                           ("type", fenkui.COLOR_AREA_FLAT)])
+                                           ("type", fenkui.COLOR_AREA_FLAT)], ids=["color", "type"])
 def test_color_button_properties_after_destroy(no_criticals, name, default):
     button = fenkui.ColorButton("t", 16, 16, RGB, fenkui.COLOR_AREA_SMALL_CHECKS)
     button.destroy()  # its colour area is gone: the defaults
