@@ -18,6 +18,7 @@ import pytest
 import fenk
 import fenkcolor
 import fenkui
+from conftest import pump
 from gi.repository import Gdk, GLib, GObject, Gtk
 
 CHILD_ENV = "FENKUI_AFTER_DESTROY_CHILD"
@@ -94,8 +95,25 @@ RECIPES = {
     "SelectButton": lambda cls, layer: fenkui.PatternSelectButton(),
     "SizeEntry": lambda cls, layer: GObject.new(cls, number_of_fields=2),
     "StringComboBox": lambda cls, layer: cls(string_model(), 0, 1),
-    "UnitMenu": lambda cls, layer: GObject.new(fenkui.SizeEntry, number_of_fields=1).props.unit_menu,
+    "UnitMenu": lambda cls, layer: held(GObject.new(fenkui.SizeEntry, number_of_fields=1)).props.unit_menu,
 }
+
+# Widgets that hold the widget of a case (a unit menu's size entry), kept
+# for the module and destroyed after it.
+HELD = []
+
+
+def held(widget):
+    HELD.append(widget)
+    return widget
+
+
+@pytest.fixture(scope="module", autouse=True)
+def destroy_held():
+    yield
+    for widget in HELD:
+        widget.destroy()
+    HELD.clear()
 
 
 def make(cls, layer, recipes=RECIPES):
@@ -204,12 +222,32 @@ def exercise_properties(widget):
 CLASSES = widget_classes()
 
 
+def show(widget):
+    """Puts the widget on the screen (realized, mapped, drawn); the window
+    to destroy afterwards, if one was made."""
+    window = None
+    if isinstance(widget, Gtk.Window):
+        widget.show_all()
+    else:
+        window = Gtk.Window()
+        window.add(widget.get_parent() or widget)
+        window.show_all()
+    pump()
+    return window
+
+
+@pytest.mark.parametrize("shown", [False, True], ids=["alone", "shown"])
 @pytest.mark.parametrize("name", sorted(CLASSES))
-def test_properties_after_destroy(no_criticals, layer, name):
+def test_properties_after_destroy(no_criticals, layer, name, shown):
     widget = make(CLASSES[name], layer)
+    window = show(widget) if shown else None
     widget.destroy()
+    pump()
     exercise_properties(widget)
     exercise_properties(widget)  # a second time, on what the first left
+    if window:
+        window.destroy()
+        pump()
 
 
 def test_every_widget_class_has_a_case():
