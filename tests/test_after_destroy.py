@@ -329,21 +329,40 @@ def filter_empties_cloned_stack():
     assert pixels != bytearray(range(8))  # the gamma filter's copy
 
 
+def open_chooser_in_window():
+    """A select button in a window, with its chooser open: the window holds
+    the button's only reference."""
+    window = Gtk.Window()
+    button = fenkui.PatternSelectButton(pattern_name="Moss")
+    window.add(button)
+    button.get_children()[0].clicked()
+    chooser = next(w for w in Gtk.Window.list_toplevels() if w.get_title() == "Pattern Selection")
+    gone = []
+    button.weak_ref(lambda: gone.append(True))
+    return window, button, chooser, gone
+
+
 def closing_handler_drops_the_button():
     """The chooser's Close ends the selection; a handler of that drops the
-    button's last reference while the button is still reporting."""
-    window = Gtk.Window()
-    button = fenkui.PatternSelectButton()
-    window.add(button)
-    button.get_children()[0].clicked()  # opens the chooser
-    chooser = next(w for w in Gtk.Window.list_toplevels() if w.get_title() == "Pattern Selection")
+    button while the button is still reporting."""
+    window, button, chooser, gone = open_chooser_in_window()
     close = next(w for w in all_children([chooser])
                  if isinstance(w, Gtk.Button) and w.get_label() == "_Close")
     button.connect("notify::select-callback", lambda b, p: window.destroy())
-    gone = []
-    button.weak_ref(lambda: gone.append(True))
     del button
     close.clicked()
+    assert gone
+
+
+def choice_handler_drops_the_button():
+    """A row activated in the chooser is a choice, then the chooser closes;
+    a handler of the choice drops the button in between."""
+    window, button, chooser, gone = open_chooser_in_window()
+    view = next(w for w in all_children([chooser]) if isinstance(w, Gtk.TreeView))
+    row = next(r for r in view.get_model() if r[0] == "Sand")
+    button.connect("resource-set", lambda b, name, closing: window.destroy())
+    del button
+    view.row_activated(row.path, view.get_column(0))
     assert gone
 
 
@@ -359,6 +378,7 @@ CALLBACK_DESTROYS = [
     ("colour notebook set_has_page", notebook_page_destroys_notebook),
     ("display stack clone", filter_empties_cloned_stack),
     ("select button closing", closing_handler_drops_the_button),
+    ("select button choice", choice_handler_drops_the_button),
 ]
 
 

@@ -165,9 +165,11 @@ void chooser_selection_changed(GtkTreeSelection *selection, gpointer data) {
 }
 
 void chooser_row_activated(GtkTreeView *view, GtkTreePath *, GtkTreeViewColumn *, gpointer data) {
-  FenkSelectButton *button = FENK_SELECT_BUTTON(data);
+  // The choice's handlers may drop the button: held until the chooser closes.
+  FenkSelectButton *button = FENK_SELECT_BUTTON(g_object_ref(data));
   chooser_selection_changed(gtk_tree_view_get_selection(view), button);
   fenk_select_button_close_popup(button);
+  g_object_unref(button);
 }
 
 void close_clicked(GtkButton *, gpointer data) {
