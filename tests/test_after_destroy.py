@@ -9,9 +9,14 @@ The same cases run once more in a child process with G_DEBUG=fatal-criticals,
 so that a critical from any domain aborts, and a crash is that process's
 alone. (The methods of every class after destroy are the fuzzer's: its
 "disposed" self, tools/fuzz.py.)"""
+import contextlib
+import ctypes
+import ctypes.util
 import os
+import signal
 import subprocess
 import sys
+import textwrap
 
 import pytest
 
@@ -27,19 +32,37 @@ CHILD_ENV = "FENKUI_AFTER_DESTROY_CHILD"
 CLEAN = (TypeError, ValueError, OverflowError, RuntimeError, NotImplementedError, fenk.error)
 
 
-@pytest.fixture
-def no_criticals():
-    """Fails the test on any GLib critical or warning of the toolkit, the
-    bindings or the host (whose messages have no domain)."""
+GLIB = ctypes.CDLL(ctypes.util.find_library("glib-2.0") or "libglib-2.0.so.0")
+LEVEL_CRITICAL, LEVEL_WARNING = 1 << 3, 1 << 4
+
+
+@contextlib.contextmanager
+def glib_messages():
+    """The GLib criticals and warnings of the toolkit, the bindings and the
+    host (whose messages have no domain) while in the block."""
     seen = []
     levels = GLib.LogLevelFlags.LEVEL_CRITICAL | GLib.LogLevelFlags.LEVEL_WARNING
     domains = ("", "Gtk", "Gdk", "GLib", "GLib-GObject", "GdkPixbuf", "Pango")
     handlers = [(d, GLib.log_set_handler(d, levels, lambda d, l, m, _: seen.append(m), None))
                 for d in domains]
-    yield seen
-    for domain, handler in handlers:
-        GLib.log_remove_handler(domain, handler)
+    try:
+        yield seen
+    finally:
+        for domain, handler in handlers:
+            GLib.log_remove_handler(domain, handler)
+
+
+@pytest.fixture
+def no_criticals():
+    """Fails the test on any GLib critical or warning."""
+    with glib_messages() as seen:
+        yield seen
     assert not seen
+
+
+def plant_message(level):
+    """A message of the host's own kind (no domain), as C code logs it."""
+    GLIB.g_log(None, ctypes.c_int(level), b"%s", b"planted fault")
 
 
 @pytest.fixture(scope="module")
@@ -389,22 +412,20 @@ def test_callback_destroys_widget(no_criticals, case):
 
 # ------------------------------------------------------ faults found, rows
 
-def select_buttons():
-    return [
-        (fenkui.PatternSelectButton(pattern_name="Moss"), "set_pattern", "Sand", "get_pattern"),
-        (fenkui.FontSelectButton(font_name="Serif"), "set_font", "Monospace", "get_font"),
-        (fenkui.GradientSelectButton(gradient_name="Sea"), "set_gradient", "Fire", "get_gradient"),
-        (fenkui.PaletteSelectButton(palette_name="Greys"), "set_palette", "Earth", "get_palette"),
-    ]
+SELECT_NAMES = [
+    (fenkui.PatternSelectButton, "pattern", "Moss", "Sand"),
+    (fenkui.FontSelectButton, "font", "Serif", "Monospace"),
+    (fenkui.GradientSelectButton, "gradient", "Sea", "Fire"),
+    (fenkui.PaletteSelectButton, "palette", "Greys", "Earth"),
+]
 
 
-@pytest.mark.parametrize("index", range(4), ids=["pattern", "font", "gradient", "palette"])
-def test_select_button_name_after_destroy(no_criticals, index):
-    button, setter, other, getter = select_buttons()[index]
-    before = getattr(button, getter)()
+@pytest.mark.parametrize("cls, kind, first, other", SELECT_NAMES, ids=[r[1] for r in SELECT_NAMES])
+def test_select_button_name_after_destroy(no_criticals, cls, kind, first, other):
+    button = cls(**{f"{kind}_name": first})
     button.destroy()
-    getattr(button, setter)(other)  # wrote the freed label
-    assert getattr(button, getter)() == before
+    getattr(button, f"set_{kind}")(other)  # wrote the freed label
+    assert getattr(button, f"get_{kind}")() == first
 
 
 def test_brush_select_button_after_destroy(no_criticals):
@@ -425,10 +446,31 @@ def test_color_button_properties_after_destroy(no_criticals, name, default):
 
 # ---------------------------------------------------------- the child run
 
+def run_with_fatal_criticals(path):
+    env = dict(os.environ, G_DEBUG="fatal-criticals", **{CHILD_ENV: "1"})
+    return subprocess.run([sys.executable, "-m", "pytest", "-q", "-p", "no:cacheprovider", path],
+                          env=env, capture_output=True, text=True, stdin=subprocess.DEVNULL,
+                          timeout=300)
+
+
 @pytest.mark.skipif(bool(os.environ.get(CHILD_ENV)), reason="the child itself")
 def test_cases_with_fatal_criticals():
-    env = dict(os.environ, G_DEBUG="fatal-criticals", **{CHILD_ENV: "1"})
-    result = subprocess.run([sys.executable, "-m", "pytest", "-q", "-p", "no:cacheprovider",
-                             __file__], env=env, capture_output=True, text=True,
-                            stdin=subprocess.DEVNULL, timeout=300)
+    result = run_with_fatal_criticals(__file__)
     assert result.returncode == 0, result.stdout[-6000:] + result.stderr[-3000:]
+
+
+@pytest.mark.skipif(bool(os.environ.get(CHILD_ENV)), reason="the child itself")
+def test_checks_fire_on_a_planted_fault(tmp_path):
+    """A warning reaches the fixture's list; a critical ends the child."""
+    with glib_messages() as seen:
+        plant_message(LEVEL_WARNING)
+    assert seen == ["planted fault"]
+    planted = tmp_path / "test_planted.py"
+    planted.write_text(textwrap.dedent(f"""\
+        import ctypes
+        def test_critical():
+            glib = ctypes.CDLL({GLIB._name!r})
+            glib.g_log(None, ctypes.c_int({LEVEL_CRITICAL}), b"%s", b"planted fault")
+        """))
+    result = run_with_fatal_criticals(str(planted))
+    assert result.returncode == -signal.SIGTRAP, result.stdout[-3000:]
