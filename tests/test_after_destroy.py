@@ -165,33 +165,33 @@ NAMES = {
 FLAG_BITS = {"drag-mask": Gdk.ModifierType.BUTTON1_MASK}
 
 
-def other_number(spec, current):
-    for candidate in (current + 1, current - 1, (spec.minimum + spec.maximum) / 2):
-        if spec.minimum <= candidate <= spec.maximum and candidate != current:
+def other_number(pspec, current):
+    for candidate in (current + 1, current - 1, (pspec.minimum + pspec.maximum) / 2):
+        if pspec.minimum <= candidate <= pspec.maximum and candidate != current:
             return type(current)(candidate) if isinstance(current, int) else float(candidate)
-    return spec.minimum
+    return pspec.minimum
 
 
-def other_value(spec, current):
+def other_value(pspec, current):
     """A valid value of the property other than current; None when there is
     none simple enough to make."""
-    value_type = spec.value_type
+    value_type = pspec.value_type
     fundamental = value_type.fundamental
     if fundamental == GObject.TYPE_BOOLEAN:
         return not current
     if fundamental in (GObject.TYPE_INT, GObject.TYPE_UINT, GObject.TYPE_LONG, GObject.TYPE_ULONG,
                        GObject.TYPE_INT64, GObject.TYPE_UINT64, GObject.TYPE_FLOAT,
                        GObject.TYPE_DOUBLE):
-        return other_number(spec, current)
+        return other_number(pspec, current)
     if fundamental == GObject.TYPE_STRING:
-        names = NAMES.get(spec.name, ("other", "another"))
+        names = NAMES.get(pspec.name, ("other", "another"))
         return next(name for name in names if name != current)
     if fundamental == GObject.TYPE_ENUM:
-        values = spec.enum_class.__enum_values__
+        values = pspec.enum_class.__enum_values__
         return next((v for k, v in sorted(values.items()) if v != current), None)
     if fundamental == GObject.TYPE_FLAGS:
-        bit = FLAG_BITS.get(spec.name) or min(v for v in spec.flags_class.__flags_values__ if v)
-        return spec.flags_class(int(current) ^ int(bit))
+        bit = FLAG_BITS.get(pspec.name) or min(v for v in pspec.flags_class.__flags_values__ if v)
+        return pspec.flags_class(int(current) ^ int(bit))
     if value_type == fenkcolor.RGB.__gtype__:
         return fenkcolor.RGB(0.9, 0.1, 0.3, 0.5)
     if fundamental == GObject.TYPE_OBJECT and not value_type.is_abstract():
@@ -207,37 +207,37 @@ def other_value(spec, current):
 TOOLKIT_FAULTS = {("GtkEntry", "primary-icon-pixbuf"), ("GtkEntry", "secondary-icon-pixbuf")}
 
 
-def readable(spec):
-    return (spec.flags & GObject.ParamFlags.READABLE
-            and spec.value_type.fundamental != GObject.TYPE_POINTER
-            and (spec.owner_type.name, spec.name) not in TOOLKIT_FAULTS)
+def readable(pspec):
+    return (pspec.flags & GObject.ParamFlags.READABLE
+            and pspec.value_type.fundamental != GObject.TYPE_POINTER
+            and (pspec.owner_type.name, pspec.name) not in TOOLKIT_FAULTS)
 
 
-def writable(spec):
+def writable(pspec):
     # Only the host's own are written: writing the toolkit's (a parent, a
     # style) would test the toolkit.
-    return (spec.flags & GObject.ParamFlags.WRITABLE
-            and not spec.flags & GObject.ParamFlags.CONSTRUCT_ONLY
-            and spec.value_type.fundamental != GObject.TYPE_POINTER
-            and spec.owner_type.name.startswith("Fenk"))
+    return (pspec.flags & GObject.ParamFlags.WRITABLE
+            and not pspec.flags & GObject.ParamFlags.CONSTRUCT_ONLY
+            and pspec.value_type.fundamental != GObject.TYPE_POINTER
+            and pspec.owner_type.name.startswith("Fenk"))
 
 
 def exercise_properties(widget):
     """Reads and writes the properties of a destroyed widget: each ends
     with its value or a clean exception."""
-    for spec in widget.list_properties():
-        if not readable(spec):
+    for pspec in widget.list_properties():
+        if not readable(pspec):
             continue
         try:
-            current = widget.get_property(spec.name)
+            current = widget.get_property(pspec.name)
         except CLEAN:
             continue
-        value = other_value(spec, current) if writable(spec) else None
+        value = other_value(pspec, current) if writable(pspec) else None
         if value is None:
             continue
         try:
-            widget.set_property(spec.name, value)
-            widget.get_property(spec.name)
+            widget.set_property(pspec.name, value)
+            widget.get_property(pspec.name)
         except CLEAN:
             pass
 
@@ -296,14 +296,14 @@ def test_other_values_differ_and_are_valid():
     area = fenkui.ColorArea(RGB, fenkui.COLOR_AREA_FLAT, 0)
     pages = fenkui.PageSelector()
     for widget in (button, ruler, select, area, pages):
-        for spec in widget.list_properties():
-            if not (readable(spec) and writable(spec)):
+        for pspec in widget.list_properties():
+            if not (readable(pspec) and writable(pspec)):
                 continue
-            current = widget.get_property(spec.name)
-            value = other_value(spec, current)
-            assert value is not None and value != current, spec.name
-            widget.set_property(spec.name, value)
-            assert widget.get_property(spec.name) == value, spec.name
+            current = widget.get_property(pspec.name)
+            value = other_value(pspec, current)
+            assert value is not None and value != current, pspec.name
+            widget.set_property(pspec.name, value)
+            assert widget.get_property(pspec.name) == value, pspec.name
         widget.destroy()
 
 
