@@ -98,8 +98,10 @@ void show_resource(FenkSelectButton *button) {
   gtk_widget_queue_draw(button->preview);
 }
 
-// Takes name if libfenk knows it; notifies the name property on a change.
+// Takes name if libfenk knows it and the button still stands; notifies
+// the name property on a change.
 gboolean take_name(FenkSelectButton *button, const gchar *name) {
+  if (button->disposed) return FALSE;  // its label and preview are gone
   FenkResourceKind kind = button_class(button)->kind;
   if (!fenk_resource_lookup(kind, name)) return FALSE;
   if (g_strcmp0(button->resource_name, name) != 0) {
@@ -120,14 +122,19 @@ void tear_down_popup(FenkSelectButton *button) {
 }
 
 // libfenk reports the choices of the selection that the chooser holds.
+// The notify and resource-set handlers may destroy the button: it is held
+// across them.
 void selection_reported(const gchar *name, gboolean closing, gpointer data) {
-  FenkSelectButton *button = FENK_SELECT_BUTTON(data);
+  FenkSelectButton *button = FENK_SELECT_BUTTON(g_object_ref(data));
   if (!closing) {
-    if (take_name(button, name)) g_signal_emit(button, signals[RESOURCE_SET], 0, name, FALSE);
-    return;
+    if (take_name(button, name) && !button->disposed)
+      g_signal_emit(button, signals[RESOURCE_SET], 0, name, FALSE);
+  } else {
+    tear_down_popup(button);
+    if (!button->disposed)
+      g_signal_emit(button, signals[RESOURCE_SET], 0, button->resource_name, TRUE);
   }
-  tear_down_popup(button);
-  if (!button->disposed) g_signal_emit(button, signals[RESOURCE_SET], 0, button->resource_name, TRUE);
+  g_object_unref(button);
 }
 
 // The chooser went (closed by its window or destroyed from outside): the
@@ -158,9 +165,11 @@ void chooser_selection_changed(GtkTreeSelection *selection, gpointer data) {
 }
 
 void chooser_row_activated(GtkTreeView *view, GtkTreePath *, GtkTreeViewColumn *, gpointer data) {
-  FenkSelectButton *button = FENK_SELECT_BUTTON(data);
+  // The choice's handlers may drop the button: held until the chooser closes.
+  FenkSelectButton *button = FENK_SELECT_BUTTON(g_object_ref(data));
   chooser_selection_changed(gtk_tree_view_get_selection(view), button);
   fenk_select_button_close_popup(button);
+  g_object_unref(button);
 }
 
 void close_clicked(GtkButton *, gpointer data) {

@@ -121,8 +121,17 @@ static void fenk_color_button_get_property(GObject *object, guint id, GValue *va
   FenkColorButton *button = FENK_COLOR_BUTTON(object);
   switch (id) {
     case PROP_TITLE: g_value_set_string(value, button->title); break;
-    case PROP_TYPE: g_value_set_enum(value, button_area(button)->type); break;
-    case PROP_COLOR: g_value_set_boxed(value, &button_area(button)->color); break;
+    // The area goes with the button's children: after that, the defaults.
+    case PROP_TYPE:
+      g_value_set_enum(value, fenk_object_is_disposed(button) ? FENK_COLOR_AREA_FLAT
+                                                               : button_area(button)->type);
+      break;
+    case PROP_COLOR: {
+      FenkRGB color = {};
+      fenk_color_button_get_color(button, &color);
+      g_value_set_boxed(value, &color);
+      break;
+    }
     case PROP_CONTINUOUS_UPDATE: g_value_set_boolean(value, button->continuous_update); break;
     default: G_OBJECT_WARN_INVALID_PROPERTY_ID(object, id, pspec);
   }

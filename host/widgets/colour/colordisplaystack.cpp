@@ -42,12 +42,17 @@ FenkColorDisplayStack *fenk_color_display_stack_new(void) {
 FenkColorDisplayStack *fenk_color_display_stack_clone(FenkColorDisplayStack *stack) {
   g_return_val_if_fail(FENK_IS_COLOR_DISPLAY_STACK(stack), nullptr);
   FenkColorDisplayStack *copy = fenk_color_display_stack_new();
-  for (GList *l = stack->filters; l; l = l->next) {
+  // Cloning a filter of Python runs its code, which may change this stack:
+  // the walk is over a list of its own, holding each filter.
+  GList *filters = g_list_copy_deep(stack->filters, reinterpret_cast<GCopyFunc>(g_object_ref),
+                                    nullptr);
+  for (GList *l = filters; l; l = l->next) {
     FenkColorDisplay *filter = fenk_color_display_clone(FENK_COLOR_DISPLAY(l->data));
     if (!filter) continue;
     fenk_color_display_stack_add(copy, filter);
     g_object_unref(filter);
   }
+  g_list_free_full(filters, g_object_unref);
   return copy;
 }
 

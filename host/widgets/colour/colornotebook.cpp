@@ -107,20 +107,31 @@ GtkWidget *fenk_color_notebook_set_has_page(FenkColorNotebook *notebook, GType p
   if (page) return page;
 
   FenkColorSelector *selector = FENK_COLOR_SELECTOR(notebook);
+  // A selector type of Python runs its __init__ here, which may destroy the
+  // notebook (and its pages with it): held across, and checked after.
+  g_object_ref(notebook);
   page = fenk_color_selector_new(page_type, &selector->rgb, &selector->hsv, selector->channel);
-  if (!page) return nullptr;
-  auto *page_selector = FENK_COLOR_SELECTOR(page);
-  fenk_color_selector_set_toggles_visible(page_selector, selector->toggles_visible);
-  fenk_color_selector_set_toggles_sensitive(page_selector, selector->toggles_sensitive);
-  fenk_color_selector_set_show_alpha(page_selector, selector->show_alpha);
-  // A page kept alive from elsewhere must not call back into a dead notebook.
-  g_signal_connect_object(page, "color-changed", G_CALLBACK(on_page_color_changed), notebook,
-                          GConnectFlags(0));
-  g_signal_connect_object(page, "channel-changed", G_CALLBACK(on_page_channel_changed), notebook,
-                          GConnectFlags(0));
-  const gchar *name = FENK_COLOR_SELECTOR_GET_CLASS(page)->name;
-  gtk_notebook_append_page(GTK_NOTEBOOK(notebook->notebook), page,
-                           gtk_label_new(name ? name : g_type_name(page_type)));
-  gtk_widget_show(page);
+  if (page && fenk_object_is_disposed(notebook)) {
+    g_object_ref_sink(page);
+    gtk_widget_destroy(page);
+    g_object_unref(page);
+    page = nullptr;
+  }
+  if (page) {
+    auto *page_selector = FENK_COLOR_SELECTOR(page);
+    fenk_color_selector_set_toggles_visible(page_selector, selector->toggles_visible);
+    fenk_color_selector_set_toggles_sensitive(page_selector, selector->toggles_sensitive);
+    fenk_color_selector_set_show_alpha(page_selector, selector->show_alpha);
+    // A page kept alive from elsewhere must not call back into a dead notebook.
+    g_signal_connect_object(page, "color-changed", G_CALLBACK(on_page_color_changed), notebook,
+                            GConnectFlags(0));
+    g_signal_connect_object(page, "channel-changed", G_CALLBACK(on_page_channel_changed),
+                            notebook, GConnectFlags(0));
+    const gchar *name = FENK_COLOR_SELECTOR_GET_CLASS(page)->name;
+    gtk_notebook_append_page(GTK_NOTEBOOK(notebook->notebook), page,
+                             gtk_label_new(name ? name : g_type_name(page_type)));
+    gtk_widget_show(page);
+  }
+  g_object_unref(notebook);
   return page;
 }

@@ -108,7 +108,7 @@ static void selector_set_property(GObject *object, guint id, const GValue *value
 static void selector_get_property(GObject *object, guint id, GValue *value, GParamSpec *pspec) {
   auto *selector = FENK_PAGE_SELECTOR(object);
   switch (id) {
-    case PROP_N_PAGES: g_value_set_int(value, n_pages(selector)); break;
+    case PROP_N_PAGES: g_value_set_int(value, fenk_page_selector_get_n_pages(selector)); break;
     case PROP_TARGET: g_value_set_enum(value, selector->target); break;
     default: G_OBJECT_WARN_INVALID_PROPERTY_ID(object, id, pspec);
   }
@@ -213,6 +213,7 @@ void fenk_page_selector_set_n_pages(FenkPageSelector *selector, gint count) {
   count = std::clamp(count, 0, FENK_PAGE_SELECTOR_MAX_PAGES);
   gint current = n_pages(selector);
   if (count == current) return;
+  g_object_ref(selector);  // held across the "selection-changed" handlers
   selection_change(selector, [&] {
     GtkTreeIter iter;
     for (gint i = current; i < count; i++) {
@@ -223,6 +224,7 @@ void fenk_page_selector_set_n_pages(FenkPageSelector *selector, gint count) {
       gtk_list_store_remove(selector->store, &iter);
   });
   g_object_notify(G_OBJECT(selector), "n-pages");
+  g_object_unref(selector);
 }
 
 gint fenk_page_selector_get_n_pages(FenkPageSelector *selector) {
@@ -385,6 +387,9 @@ void fenk_page_selector_select_range(FenkPageSelector *selector, const gchar *ra
       wanted[page - 1] = true;
   }
   g_strfreev(parts);
+  // A "selection-changed" handler may destroy the selector, and its entry
+  // with it.
+  g_object_ref(selector);
   selection_change(selector, [&] {
     for (gint i = 0; i < count; i++) {
       GtkTreePath *path = gtk_tree_path_new_from_indices(i, -1);
@@ -396,9 +401,12 @@ void fenk_page_selector_select_range(FenkPageSelector *selector, const gchar *ra
     }
   });
   // Shown in its normal form even when the selection stayed the same.
-  gchar *normal = fenk_page_selector_get_selected_range(selector);
-  gtk_entry_set_text(GTK_ENTRY(selector->range_entry), normal);
-  g_free(normal);
+  if (!fenk_object_is_disposed(selector)) {
+    gchar *normal = fenk_page_selector_get_selected_range(selector);
+    gtk_entry_set_text(GTK_ENTRY(selector->range_entry), normal);
+    g_free(normal);
+  }
+  g_object_unref(selector);
 }
 
 gchar *fenk_page_selector_get_selected_range(FenkPageSelector *selector) {

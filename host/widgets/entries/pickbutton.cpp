@@ -98,6 +98,9 @@ static void pick_button_clicked(GtkButton *gtk_button) {
 
 static void pick_button_dispose(GObject *object) {
   pick_stop(FENK_PICK_BUTTON(object));
+  // GtkButton's "image" would go on answering the image destroyed with the
+  // children.
+  gtk_button_set_image(GTK_BUTTON(object), nullptr);
   G_OBJECT_CLASS(fenk_pick_button_parent_class)->dispose(object);
 }
 
