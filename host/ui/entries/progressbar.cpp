@@ -1,5 +1,5 @@
 // FenkProgressBar: shows the progress the running plug-in reports through
-// libfenk, for as long as the bar lives.
+// libfenk, from any of its threads, for as long as the bar lives.
 #include "fenk.h"
 #include "fenkentries.h"
 
@@ -15,13 +15,62 @@ G_DEFINE_TYPE(FenkProgressBar, fenk_progress_bar, GTK_TYPE_PROGRESS_BAR)
 
 #define PROGRESS_BAR(obj) G_TYPE_CHECK_INSTANCE_CAST((obj), FENK_TYPE_PROGRESS_BAR, FenkProgressBar)
 
+// What the bar's handler holds. Reports come on the thread that reports:
+// the bar is touched only on the thread that made it (the toolkit's), so a
+// report from any other thread is passed on through the main loop. The link
+// is counted (an rc box): libfenk holds it until no report calls the
+// handler any more, and each passed-on report holds it until shown.
+struct BarLink {
+  GWeakRef bar;
+  GThread *owner;
+};
+
+static void bar_link_clear(gpointer link) { g_weak_ref_clear(&static_cast<BarLink *>(link)->bar); }
+
+static void bar_link_release(gpointer link) { g_atomic_rc_box_release_full(link, bar_link_clear); }
+
 // Every report carries the current message (NULL for none) and fraction.
-static void progress_bar_report(const gchar *message, gdouble fraction, gpointer data) {
-  GtkProgressBar *bar = GTK_PROGRESS_BAR(data);
+static void show_progress(BarLink *link, const gchar *message, gdouble fraction) {
+  gpointer object = g_weak_ref_get(&link->bar);
+  if (!object) return;
+  GtkProgressBar *bar = GTK_PROGRESS_BAR(object);
   bool has_text = message && *message;
   gtk_progress_bar_set_text(bar, has_text ? message : nullptr);
   gtk_progress_bar_set_show_text(bar, has_text);
   gtk_progress_bar_set_fraction(bar, CLAMP(fraction, 0.0, 1.0));
+  g_object_unref(object);
+}
+
+struct PassedReport {
+  BarLink *link;
+  gchar *message;
+  gdouble fraction;
+};
+
+static gboolean show_passed_report(gpointer data) {
+  auto *report = static_cast<PassedReport *>(data);
+  show_progress(report->link, report->message, report->fraction);
+  return G_SOURCE_REMOVE;
+}
+
+static void passed_report_free(gpointer data) {
+  auto *report = static_cast<PassedReport *>(data);
+  bar_link_release(report->link);
+  g_free(report->message);
+  g_free(report);
+}
+
+static void progress_bar_report(const gchar *message, gdouble fraction, gpointer data) {
+  auto *link = static_cast<BarLink *>(data);
+  if (g_thread_self() == link->owner) {
+    show_progress(link, message, fraction);
+    return;
+  }
+  auto *report = g_new0(PassedReport, 1);
+  report->link = static_cast<BarLink *>(g_atomic_rc_box_acquire(link));
+  report->message = g_strdup(message);
+  report->fraction = fraction;
+  g_idle_add_full(G_PRIORITY_DEFAULT_IDLE, show_passed_report, report, passed_report_free);
 }
 
 static void progress_bar_dispose(GObject *object) {
@@ -38,7 +87,10 @@ static void fenk_progress_bar_class_init(FenkProgressBarClass *klass) {
 }
 
 static void fenk_progress_bar_init(FenkProgressBar *bar) {
-  bar->handler_id = fenk_progress_install(progress_bar_report, bar);
+  auto *link = g_atomic_rc_box_new0(BarLink);
+  g_weak_ref_init(&link->bar, bar);
+  link->owner = g_thread_self();
+  bar->handler_id = fenk_progress_install_full(progress_bar_report, link, bar_link_release);
 }
 
 GtkWidget *fenk_progress_bar_new(void) {
