@@ -342,10 +342,14 @@ def test_dialog_run_waits_while_a_thread_changes_the_state(big_layer):
 
 def test_progress_reported_from_a_thread_reaches_the_bars():
     bars = [fenkui.ProgressBar() for _ in range(3)]
+    churned = [0]
 
     def report():
-        for i in range(2000):
-            fenk.progress_init("step %d" % i) if i % 100 == 0 else fenk.progress_update(i / 2000)
+        import time
+        deadline, i = time.monotonic() + 10, 0
+        while churned[0] < 150 and time.monotonic() < deadline:
+            fenk.progress_init("step %d" % i) if i % 100 == 0 else fenk.progress_update(i % 100 / 100)
+            i += 1
         fenk.progress_init("done")
         fenk.progress_update(0.75)
 
@@ -355,11 +359,13 @@ def test_progress_reported_from_a_thread_reaches_the_bars():
     def churn_bars():
         if not thread.is_alive():
             return False
-        bars.append(fenkui.ProgressBar())
-        bars.pop(0).destroy()  # uninstalled while the thread reports
+        bars.append(fenkui.ProgressBar())  # installed and
+        bars.pop(0).destroy()              # uninstalled while the thread reports
+        churned[0] += 1
         return True
     assert main_loop(churn_bars)
     thread.join(timeout=10)
+    assert churned[0] >= 150
     assert main_loop(repeat(20, lambda: None))  # the passed-on reports are shown
     assert all((bar.get_text(), bar.get_fraction()) == ("done", 0.75) for bar in bars)
     for bar in bars:

@@ -17,15 +17,25 @@ G_DEFINE_TYPE(FenkProgressBar, fenk_progress_bar, GTK_TYPE_PROGRESS_BAR)
 
 // What the bar's handler holds. Reports come on the thread that reports:
 // the bar is touched only on the thread that made it (the toolkit's), so a
-// report from any other thread is passed on through the main loop. The link
-// is counted (an rc box): libfenk holds it until no report calls the
-// handler any more, and each passed-on report holds it until shown.
+// report from any other thread is passed on through the main loop, the
+// latest one only (a fast reporter must not flood the loop). The link is
+// counted (an rc box): libfenk holds it until no report calls the handler
+// any more, and a pending pass holds it until it has run.
 struct BarLink {
   GWeakRef bar;
   GThread *owner;
+  GMutex lock;  // guards the pending report
+  bool pending;
+  gchar *message;
+  gdouble fraction;
 };
 
-static void bar_link_clear(gpointer link) { g_weak_ref_clear(&static_cast<BarLink *>(link)->bar); }
+static void bar_link_clear(gpointer data) {
+  auto *link = static_cast<BarLink *>(data);
+  g_weak_ref_clear(&link->bar);
+  g_mutex_clear(&link->lock);
+  g_free(link->message);
+}
 
 static void bar_link_release(gpointer link) { g_atomic_rc_box_release_full(link, bar_link_clear); }
 
@@ -41,23 +51,17 @@ static void show_progress(BarLink *link, const gchar *message, gdouble fraction)
   g_object_unref(object);
 }
 
-struct PassedReport {
-  BarLink *link;
-  gchar *message;
-  gdouble fraction;
-};
-
-static gboolean show_passed_report(gpointer data) {
-  auto *report = static_cast<PassedReport *>(data);
-  show_progress(report->link, report->message, report->fraction);
+static gboolean show_pending_report(gpointer data) {
+  auto *link = static_cast<BarLink *>(data);
+  g_mutex_lock(&link->lock);
+  gchar *message = link->message;
+  gdouble fraction = link->fraction;
+  link->message = nullptr;
+  link->pending = false;
+  g_mutex_unlock(&link->lock);
+  show_progress(link, message, fraction);  // unlocked: the bar's handlers may call Python
+  g_free(message);
   return G_SOURCE_REMOVE;
-}
-
-static void passed_report_free(gpointer data) {
-  auto *report = static_cast<PassedReport *>(data);
-  bar_link_release(report->link);
-  g_free(report->message);
-  g_free(report);
 }
 
 static void progress_bar_report(const gchar *message, gdouble fraction, gpointer data) {
@@ -66,11 +70,16 @@ static void progress_bar_report(const gchar *message, gdouble fraction, gpointer
     show_progress(link, message, fraction);
     return;
   }
-  auto *report = g_new0(PassedReport, 1);
-  report->link = static_cast<BarLink *>(g_atomic_rc_box_acquire(link));
-  report->message = g_strdup(message);
-  report->fraction = fraction;
-  g_idle_add_full(G_PRIORITY_DEFAULT_IDLE, show_passed_report, report, passed_report_free);
+  g_mutex_lock(&link->lock);
+  g_free(link->message);
+  link->message = g_strdup(message);
+  link->fraction = fraction;
+  if (!link->pending) {
+    link->pending = true;
+    g_idle_add_full(G_PRIORITY_DEFAULT_IDLE, show_pending_report, g_atomic_rc_box_acquire(link),
+                    bar_link_release);
+  }
+  g_mutex_unlock(&link->lock);
 }
 
 static void progress_bar_dispose(GObject *object) {
@@ -89,6 +98,7 @@ static void fenk_progress_bar_class_init(FenkProgressBarClass *klass) {
 static void fenk_progress_bar_init(FenkProgressBar *bar) {
   auto *link = g_atomic_rc_box_new0(BarLink);
   g_weak_ref_init(&link->bar, bar);
+  g_mutex_init(&link->lock);
   link->owner = g_thread_self();
   bar->handler_id = fenk_progress_install_full(progress_bar_report, link, bar_link_release);
 }
