@@ -104,6 +104,33 @@ def test_set_widget_replaces_the_right_pane(browser):
     assert right_pane_labels(browser) == ["first"]
 
 
+def unpacked_browser_in(depth):
+    """(browser, the widgets that hold it, innermost first): boxes `depth`
+    deep, in no window, so that none of them has a parent to refuse it by."""
+    browser = fenkui.Browser()
+    holders, inner = [], browser
+    for _ in range(depth):
+        box = Gtk.Box()
+        box.add(inner)
+        holders.append(box)
+        inner = box
+    return browser, holders
+
+
+@pytest.mark.parametrize("target", ["itself", "its box", "the outermost box"])
+def test_set_widget_refuses_a_parent_cycle(target):
+    browser, holders = unpacked_browser_in(2)
+    widget = {"itself": browser, "its box": holders[0], "the outermost box": holders[-1]}[target]
+    if target == "itself":
+        holders[0].remove(browser)  # unpacked: only the cycle check stands in the way
+    browser.show_message("before")
+    with pytest.raises(ValueError, match="the browser or one of its ancestors"):
+        browser.set_widget(widget)
+    assert right_pane_labels(browser) == ["before"]  # the right pane as it was
+    browser.set_widget(Gtk.Label(label="fine"))  # and still works
+    assert right_pane_labels(browser) == ["fine"]
+
+
 @pytest.mark.parametrize("method, args", [
     ("set_widget", (None,)),
     ("set_widget", ("label",)),
