@@ -1,6 +1,8 @@
 """Faults of the host's colour profile history file: a failed write leaves
 the old file as it was; an unreadable or corrupt file gives an empty
-history and a warning, never a failure or a hang."""
+history and a warning, never a failure or a hang. A save never loses a
+file that holds no history (it is kept as a backup first) and keeps the
+file's permission bits."""
 import os
 import resource
 import signal
