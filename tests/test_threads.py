@@ -1,9 +1,11 @@
 """A plug-in that runs the main loop while another Python thread computes:
 the host's callbacks into Python (help, sensitivity, constraint, the
 release of a kept drawable) take the interpreter lock, and `run` lets the
-other thread go on."""
+other thread go on. And a plug-in whose threads create and delete editor
+objects while widgets draw from the editor's state without that lock."""
 import sys
 import threading
+import time
 
 import pytest
 
@@ -12,6 +14,7 @@ import fenkui
 from gi.repository import GLib, Gtk
 
 from dialogs_fixtures import find, help_button
+from test_dialogs_procbrowser import listed, search
 
 
 @pytest.fixture
@@ -161,7 +164,7 @@ class Churn:
                 if self.drawable is not None and self.rounds % 8 == 0:
                     self.drawable.fill(bytes((self.rounds % 256,)) * self.drawable.bpp)
                 self.rounds += 1
-        except Exception as error:  # noqa: BLE001  (reported by stop())
+        except Exception as error:  # noqa: BLE001  (reported on exit)
             self.errors.append(error)
 
     def __enter__(self):
@@ -181,7 +184,6 @@ class Churn:
 def for_a_while(seconds, action, least=20):
     """Does action(i) for i = 0, 1, ... until `seconds` have passed and it ran
     at least `least` times."""
-    import time
     deadline, i = time.monotonic() + seconds, 0
     while i < least or time.monotonic() < deadline:
         action(i)
@@ -253,7 +255,6 @@ def test_previews_redraw_while_a_thread_deletes_their_drawables(cls):
     drawn = [0]
 
     def delete_one_by_one():
-        import time
         for image, layer in zip(images, layers):
             # Pixels set under the redraws, then gone, while they go on.
             start, deadline = drawn[0], time.monotonic() + 2
@@ -303,7 +304,6 @@ def test_item_combo_boxes_rebuilt_while_a_thread_changes_the_state(layer, cls):
 
 
 def test_procedure_browser_searched_while_a_thread_changes_the_state(layer):
-    from test_dialogs_procbrowser import search, listed
     dialog = fenkui.ProcBrowserDialog(None, None)
     try:
         with Churn(layer.image):
@@ -345,7 +345,6 @@ def test_progress_reported_from_a_thread_reaches_the_bars():
     churned = [0]
 
     def report():
-        import time
         deadline, i = time.monotonic() + 10, 0
         while churned[0] < 150 and time.monotonic() < deadline:
             fenk.progress_init("step %d" % i) if i % 100 == 0 else fenk.progress_update(i % 100 / 100)
