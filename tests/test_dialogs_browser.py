@@ -1,9 +1,12 @@
 """fenkui.Browser: construction, search types, the "search" signal, the
 widget slot and messages."""
+import ctypes
+import os
+
 import pytest
 
 import fenkui
-from gi.repository import Gtk
+from gi.repository import GLib, Gtk
 
 from dialogs_fixtures import descendants, find
 
@@ -129,6 +132,31 @@ def test_set_widget_refuses_a_parent_cycle(target):
     assert right_pane_labels(browser) == ["before"]  # the right pane as it was
     browser.set_widget(Gtk.Label(label="fine"))  # and still works
     assert right_pane_labels(browser) == ["fine"]
+
+
+def gobject_pointer(obj):
+    get_pointer = ctypes.pythonapi.PyCapsule_GetPointer
+    get_pointer.restype = ctypes.c_void_p
+    get_pointer.argtypes = [ctypes.py_object, ctypes.c_char_p]
+    return get_pointer(obj.__gpointer__, None)
+
+
+def test_host_refuses_a_parent_cycle_itself():
+    """The host's own refusal, for callers in C: a critical, nothing done."""
+    lib_dir = os.path.join(os.path.dirname(fenkui._fenkui.__file__), "..", "lib")
+    widgets = ctypes.CDLL(os.path.join(lib_dir, "libfenkwidgets.so"))
+    widgets.fenk_browser_set_widget.argtypes = [ctypes.c_void_p, ctypes.c_void_p]
+    browser, holders = unpacked_browser_in(1)
+    browser.show_message("before")
+    criticals = []
+    handler = GLib.log_set_handler("", GLib.LogLevelFlags.LEVEL_CRITICAL,
+                                   lambda domain, level, message, _: criticals.append(message), None)
+    try:
+        widgets.fenk_browser_set_widget(gobject_pointer(browser), gobject_pointer(holders[0]))
+    finally:
+        GLib.log_remove_handler("", handler)
+    assert any("gtk_widget_is_ancestor" in message for message in criticals)
+    assert right_pane_labels(browser) == ["before"]
 
 
 @pytest.mark.parametrize("method, args", [
