@@ -1,6 +1,7 @@
 """The image, drawable, channel, layer and vectors combo boxes: what they
 list, the constraint bridge and its references, the active object."""
 import sys
+import types
 
 import pytest
 
@@ -111,6 +112,60 @@ def test_constraint_is_asked_only_during_construction(editor):
     combo.get_active_channel()
     rows(combo)
     assert len(calls) == asked
+
+
+@pytest.fixture
+def doomed():
+    """Two images of two layers each that a constraint may delete; what is
+    left is deleted after the test."""
+    images = [fenk.Image(8, 8), fenk.Image(8, 8)]
+    layers = [fenk.Layer(image, name, 8, 8) for image in images for name in ("a", "b")]
+    yield types.SimpleNamespace(images=images, layers=layers, ids={i.ID for i in images})
+    for image in images:
+        if image.ID in [i.ID for i in fenk.image_list()]:
+            image.delete()
+
+
+# Each case: the combo box, what its constraint deletes when asked about
+# which candidate (indices into the fixture's images or layers), and the
+# indices that stay listed.
+DELETING_CONSTRAINTS = [
+    ("layer asked about", fenkui.LayerComboBox, "layers", {1: ("layers", 1)}, [0, 2, 3]),
+    ("a later layer", fenkui.LayerComboBox, "layers", {0: ("layers", 3)}, [0, 1, 2]),
+    ("its image", fenkui.LayerComboBox, "layers", {0: ("images", 0)}, [2, 3]),
+    ("a later image", fenkui.DrawableComboBox, "layers", {1: ("images", 1)}, [0, 1]),
+    ("image asked about", fenkui.ImageComboBox, "images", {0: ("images", 0)}, [1]),
+    ("a later image", fenkui.ImageComboBox, "images", {0: ("images", 1)}, [0]),
+]
+
+
+@pytest.mark.parametrize("what, cls, kind, deletes, left", DELETING_CONSTRAINTS,
+                         ids=[c[1].__name__ + ": " + c[0] for c in DELETING_CONSTRAINTS])
+def test_what_a_constraint_deletes_is_left_out(doomed, capsys, what, cls, kind, deletes, left):
+    candidates = getattr(doomed, kind)
+    asked = []
+
+    def constraint(image, *item):
+        obj = item[0] if item else image
+        if image.ID not in doomed.ids:
+            return False
+        index = [c.ID for c in candidates].index(obj.ID)
+        asked.append(index)
+        if index in deletes:
+            victim_kind, victim = deletes[index]
+            getattr(doomed, victim_kind)[victim].delete()
+        return True
+
+    combo = cls(constraint)
+    listed = [value for _, value in rows(combo)]
+    assert listed == [candidates[i].ID for i in left]
+    assert set(asked) <= set(left) | set(deletes)  # a deleted one is not asked about
+    assert "fenk.error" not in capsys.readouterr().err  # nor offered to the constraint
+    kind_name = {fenkui.ImageComboBox: "image", fenkui.LayerComboBox: "layer",
+                 fenkui.DrawableComboBox: "drawable"}[cls]
+    for i in left:  # every listed one can be chosen
+        getattr(combo, "set_active_" + kind_name)(candidates[i])
+        assert getattr(combo, "get_active_" + kind_name)().ID == candidates[i].ID
 
 
 @pytest.mark.parametrize("cls", [fenkui.ImageComboBox] + [cls for _, cls, _ in KINDS])

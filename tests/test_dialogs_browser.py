@@ -1,9 +1,12 @@
 """fenkui.Browser: construction, search types, the "search" signal, the
 widget slot and messages."""
+import ctypes
+import os
+
 import pytest
 
 import fenkui
-from gi.repository import Gtk
+from gi.repository import GLib, Gtk
 
 from dialogs_fixtures import descendants, find
 
@@ -102,6 +105,58 @@ def test_set_widget_replaces_the_right_pane(browser):
     assert right_pane_labels(browser) == ["Still nothing"]
     browser.set_widget(first)
     assert right_pane_labels(browser) == ["first"]
+
+
+def unpacked_browser_in(depth):
+    """(browser, the widgets that hold it, innermost first): boxes `depth`
+    deep, in no window, so that none of them has a parent to refuse it by."""
+    browser = fenkui.Browser()
+    holders, inner = [], browser
+    for _ in range(depth):
+        box = Gtk.Box()
+        box.add(inner)
+        holders.append(box)
+        inner = box
+    return browser, holders
+
+
+@pytest.mark.parametrize("target", ["itself", "its box", "the outermost box"])
+def test_set_widget_refuses_a_parent_cycle(target):
+    browser, holders = unpacked_browser_in(2)
+    widget = {"itself": browser, "its box": holders[0], "the outermost box": holders[-1]}[target]
+    if target == "itself":
+        holders[0].remove(browser)  # unpacked: only the cycle check stands in the way
+    browser.show_message("before")
+    with pytest.raises(ValueError, match="the browser or one of its ancestors"):
+        browser.set_widget(widget)
+    assert right_pane_labels(browser) == ["before"]  # the right pane as it was
+    browser.set_widget(Gtk.Label(label="fine"))  # and still works
+    assert right_pane_labels(browser) == ["fine"]
+
+
+def gobject_pointer(obj):
+    get_pointer = ctypes.pythonapi.PyCapsule_GetPointer
+    get_pointer.restype = ctypes.c_void_p
+    get_pointer.argtypes = [ctypes.py_object, ctypes.c_char_p]
+    return get_pointer(obj.__gpointer__, None)
+
+
+def test_host_refuses_a_parent_cycle_itself():
+    """The host's own refusal, for callers in C: a critical, nothing done."""
+    lib_dir = os.path.join(os.path.dirname(fenkui._fenkui.__file__), "..", "lib")
+    widgets = ctypes.CDLL(os.path.join(lib_dir, "libfenkwidgets.so"))
+    widgets.fenk_browser_set_widget.argtypes = [ctypes.c_void_p, ctypes.c_void_p]
+    browser, holders = unpacked_browser_in(1)
+    browser.show_message("before")
+    criticals = []
+    handler = GLib.log_set_handler("", GLib.LogLevelFlags.LEVEL_CRITICAL,
+                                   lambda domain, level, message, _: criticals.append(message), None)
+    try:
+        widgets.fenk_browser_set_widget(gobject_pointer(browser), gobject_pointer(holders[0]))
+    finally:
+        GLib.log_remove_handler("", handler)
+    assert any("gtk_widget_is_ancestor" in message for message in criticals)
+    assert right_pane_labels(browser) == ["before"]
 
 
 @pytest.mark.parametrize("method, args", [

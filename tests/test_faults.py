@@ -1,9 +1,12 @@
 """Faults of the host's colour profile history file: a failed write leaves
 the old file as it was; an unreadable or corrupt file gives an empty
-history and a warning, never a failure or a hang."""
+history and a warning, never a failure or a hang. A save never loses a
+file that holds no history (it is kept as a backup first) and keeps the
+file's permission bits."""
 import os
 import resource
 import signal
+import stat
 import threading
 
 import pytest
@@ -102,3 +105,74 @@ def test_corrupt_history_is_empty_with_a_warning(tmp_path, host_warnings, text):
 def test_missing_history_is_empty_without_a_warning(tmp_path, host_warnings):
     assert profiles(fenkui.ColorProfileStore(str(tmp_path / "none"))) == []
     assert host_warnings == []
+
+
+# A file at the history's path that holds no history is another file of the
+# user's: a save keeps it (as "<history>.corrupt") before writing the history.
+NOT_HISTORIES = {
+    "binary": b"\x89PNG\r\n\x1a\n\0\0\0\rIHDR",
+    "text": b"precious notes\n",
+    "bad line": HEADER.encode() + b"/p/one.icc\n",
+}
+
+
+@pytest.mark.parametrize("text", NOT_HISTORIES.values(), ids=NOT_HISTORIES.keys())
+def test_save_keeps_a_file_that_is_no_history(tmp_path, host_warnings, text):
+    history = tmp_path / "profilerc"
+    history.write_bytes(text)
+    os.chmod(history, 0o640)
+    fenkui.ColorProfileStore(str(history)).add("/p/new.icc", "New")
+    backup = tmp_path / "profilerc.corrupt"
+    assert backup.read_bytes() == text
+    assert os.stat(backup).st_mode & 0o777 == 0o640
+    assert any("kept as '%s'" % backup in w for w in host_warnings)
+    assert profiles(fenkui.ColorProfileStore(str(history))) == [("/p/new.icc", "New")]
+
+
+def test_save_never_writes_over_an_earlier_backup(tmp_path):
+    history = tmp_path / "profilerc"
+    for n, text in enumerate([b"first\n", b"second\n", b"third\n"]):
+        history.write_bytes(text)
+        fenkui.ColorProfileStore(str(history)).add("/p/%d.icc" % n, "")
+    assert (tmp_path / "profilerc.corrupt").read_bytes() == b"first\n"
+    assert (tmp_path / "profilerc.corrupt.1").read_bytes() == b"second\n"
+    assert (tmp_path / "profilerc.corrupt.2").read_bytes() == b"third\n"
+
+
+def test_save_keeps_a_history_too_large_to_read(tmp_path):
+    history = tmp_path / "profilerc"
+    with open(history, "wb") as f:  # sparse: 2 MiB, mostly nothing
+        f.write(HEADER.encode())
+        f.truncate(2 << 20)
+    fenkui.ColorProfileStore(str(history)).add("/p/new.icc", "New")
+    assert os.path.getsize(tmp_path / "profilerc.corrupt") == 2 << 20
+    assert profiles(fenkui.ColorProfileStore(str(history))) == [("/p/new.icc", "New")]
+
+
+@pytest.mark.parametrize("content", [b"", HEADER.encode()], ids=["empty", "empty history"])
+def test_save_replaces_what_there_is_nothing_to_keep_of(tmp_path, host_warnings, content):
+    history = tmp_path / "profilerc"
+    history.write_bytes(content)
+    fenkui.ColorProfileStore(str(history)).add("/p/new.icc", "New")
+    assert [p.name for p in tmp_path.iterdir()] == ["profilerc"]
+    assert not any("kept as" in w for w in host_warnings)
+
+
+def test_save_does_not_replace_a_fifo(tmp_path, host_warnings):
+    history = tmp_path / "profilerc"
+    os.mkfifo(history)
+    timer = unblock_fifo_later(history)  # bounds a read that blocked, if any
+    fenkui.ColorProfileStore(str(history)).add("/p/new.icc", "New")
+    timer.cancel()
+    assert stat.S_ISFIFO(os.stat(history).st_mode)
+    assert any("cannot save colour profile history" in w and "not a regular file" in w
+               for w in host_warnings)
+
+
+@pytest.mark.parametrize("mode", [0o600, 0o640, 0o666])
+def test_save_keeps_the_permission_bits(tmp_path, mode):
+    history = tmp_path / "profilerc"
+    fenkui.ColorProfileStore(str(history)).add("/p/one.icc", "One")
+    os.chmod(history, mode)
+    fenkui.ColorProfileStore(str(history)).add("/p/two.icc", "Two")
+    assert os.stat(history).st_mode & 0o7777 == mode

@@ -27,6 +27,19 @@ libfenk.fenk_progress_uninstall.argtypes = [ctypes.c_uint]
 libfenk.fenk_drawable_get.argtypes = [ctypes.c_int32]
 libfenk.fenk_drawable_get.restype = ctypes.c_void_p
 libfenk.fenk_drawable_detach.argtypes = [ctypes.c_void_p]
+DESTROY_FUNC = ctypes.CFUNCTYPE(None, ctypes.c_void_p)
+libfenk.fenk_progress_install_full.argtypes = [PROGRESS_FUNC, ctypes.c_void_p, DESTROY_FUNC]
+libfenk.fenk_progress_install_full.restype = ctypes.c_uint
+
+
+class FenkPixels(ctypes.Structure):
+    _fields_ = [("data", ctypes.POINTER(ctypes.c_ubyte)), ("width", ctypes.c_int),
+                ("height", ctypes.c_int), ("bpp", ctypes.c_int), ("type", ctypes.c_int)]
+
+
+libfenk.fenk_drawable_ref_pixels.argtypes = [ctypes.c_int32]
+libfenk.fenk_drawable_ref_pixels.restype = ctypes.POINTER(FenkPixels)
+libfenk.fenk_pixels_unref.argtypes = [ctypes.POINTER(FenkPixels)]
 
 
 class DrawableRecord(ctypes.Structure):
@@ -466,6 +479,63 @@ def test_progress_handlers_in_order_with_clamping():
                      ("a", None, 0.0), ("b", None, 0.0),
                      ("b", None, 0.25)]
     assert fenk.progress_update(0.5) is False
+
+
+def test_progress_data_destroyed_once_no_report_calls_the_handler():
+    events = []
+    handler_id = [0]
+
+    def report(message, fraction, data):
+        events.append(("report", fraction))
+        libfenk.fenk_progress_uninstall(handler_id[0])  # from inside its own report
+        events.append(("uninstalled", fraction))
+
+    func, destroy = PROGRESS_FUNC(report), DESTROY_FUNC(lambda data: events.append(("destroy",)))
+    handler_id[0] = libfenk.fenk_progress_install_full(func, None, destroy)
+    assert fenk.progress_update(0.5) is True
+    assert fenk.progress_update(0.75) is False  # gone
+    assert events == [("report", 0.5), ("uninstalled", 0.5), ("destroy",)]
+
+
+# ---------------------------------------------------------- pixel references
+
+def pixel_bytes(ref):
+    pixels = ref.contents
+    return bytes(pixels.data[:pixels.width * pixels.height * pixels.bpp])
+
+
+def test_referenced_pixels_stay_as_they_were():
+    image = fenk.Image(4, 2)
+    layer = fenk.Layer(image, "l", 4, 2, fenk.GRAY_IMAGE)
+    layer.fill(b"\x01")
+    before = libfenk.fenk_drawable_ref_pixels(layer.ID)
+    try:
+        pixels = before.contents
+        assert (pixels.width, pixels.height, pixels.bpp, pixels.type) == (4, 2, 1, fenk.GRAY_IMAGE)
+        layer.fill(b"\x02")                               # writes go to a copy
+        layer.set_pixels(0, 0, 1, 1, b"\x03")
+        assert layer.get_pixels(0, 0, 4, 2) == b"\x03" + b"\x02" * 7
+        image.delete()                                    # and the pixels outlive the drawable
+        assert pixel_bytes(before) == b"\x01" * 8
+    finally:
+        libfenk.fenk_pixels_unref(before)
+    assert not libfenk.fenk_drawable_ref_pixels(layer.ID)  # NULL: no such drawable
+
+
+def test_pixels_written_in_place_when_no_one_holds_them():
+    image = fenk.Image(2, 2)
+    layer = fenk.Layer(image, "l", 2, 2, fenk.GRAY_IMAGE)
+    try:
+        first = libfenk.fenk_drawable_ref_pixels(layer.ID)
+        address = ctypes.addressof(first.contents.data.contents)
+        libfenk.fenk_pixels_unref(first)
+        layer.fill(b"\x07")
+        second = libfenk.fenk_drawable_ref_pixels(layer.ID)
+        assert ctypes.addressof(second.contents.data.contents) == address  # no copy made
+        assert pixel_bytes(second) == b"\x07" * 4
+        libfenk.fenk_pixels_unref(second)
+    finally:
+        image.delete()
 
 
 # ------------------------------------------------------------ enumerations

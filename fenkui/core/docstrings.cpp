@@ -28,7 +28,9 @@ const PyFenkDoc pyfenk_docs[] = {
     {"Browser.add_search_types",
      "Adds search types, each given as a (label, id) tuple; the id reaches the \"search\" signal.",
      "None"},
-    {"Browser.set_widget", "Shows widget in the details slot, in place of the previous one.",
+    {"Browser.set_widget",
+     "Shows widget in the details slot, in place of the previous one; ValueError for the "
+     "browser itself or a widget that holds it.",
      "None"},
     {"Browser.show_message", "Shows message in the details slot.", "None"},
 

@@ -37,6 +37,13 @@ PyObject *_wrap_fenk_browser_set_widget(PyObject *self, PyObject *args, PyObject
   if (!widget) return nullptr;
   auto *browser = pyfenk_cast<FenkBrowser>(self, FENK_TYPE_BROWSER);
   if (!browser) return nullptr;
+  // Packed into itself the browser would be its own ancestor: the toolkit
+  // loops for ever walking up such a chain.
+  if (widget == GTK_WIDGET(browser) || gtk_widget_is_ancestor(GTK_WIDGET(browser), widget)) {
+    PyErr_SetString(PyExc_ValueError,
+                    "Fenk.Browser.set_widget: the widget is the browser or one of its ancestors");
+    return nullptr;
+  }
   fenk_browser_set_widget(browser, widget);
   return pyfenk_none();
 }

@@ -103,7 +103,7 @@ class Browser(Gtk.HPaned):
         """Adds search types, each given as a (label, id) tuple; the id reaches the "search" signal."""
 
     def set_widget(self, /, widget: Gtk.Widget) -> None:
-        """Shows widget in the details slot, in place of the previous one."""
+        """Shows widget in the details slot, in place of the previous one; ValueError for the browser itself or a widget that holds it."""
 
     def show_message(self, /, message: str) -> None:
         """Shows message in the details slot."""

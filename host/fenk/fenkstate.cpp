@@ -1,10 +1,16 @@
 // libfenk: the editor's images, items and drawable pixels, held in this
-// process. One thread (the plug-in's) uses it, so there is no locking.
+// process. A plug-in's Python threads change the state while the main loop
+// draws from it, so every entry point holds the state lock. Nothing is called
+// out (progress handlers, and through them Python) while the lock is held:
+// a thread that holds the interpreter lock may be waiting for the state lock.
 #include "fenk.h"
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <map>
+#include <memory>
+#include <mutex>
 #include <unordered_map>
 #include <set>
 #include <string>
@@ -26,14 +32,52 @@ struct Image {
   std::vector<gint32> layers, channels, vectors;  // creation order
 };
 
-// A drawable's pixel buffer (g_try_malloc0: a huge size fails, not aborts).
+// The guard of every entry point.
+std::mutex &state_mutex() {
+  static std::mutex *m = new std::mutex;  // lives for the process, like the state
+  return *m;
+}
+using StateLock = std::lock_guard<std::mutex>;
+
+// A drawable's pixel storage, counted: the drawable holds one reference and
+// a reader that must not keep the state lock while it reads (a preview's
+// redraw) holds another (fenk_drawable_ref_pixels). Writers copy storage that
+// someone else holds, so a reader's pixels never change under it.
+struct PixelStore {
+  FenkPixels view;  // first: a FenkPixels * is its PixelStore *
+  gint refs;
+  guchar *data;
+};
+
+// g_try_malloc: a huge size fails, not aborts. nullptr when out of memory.
+PixelStore *pixel_store_new(gint width, gint height, FenkImageType type, gint bpp,
+                            const guchar *copy_from) {
+  gsize size = static_cast<gsize>(width) * static_cast<gsize>(height) * static_cast<gsize>(bpp);
+  guchar *data = static_cast<guchar *>(copy_from ? g_try_malloc(size) : g_try_malloc0(size));
+  if (!data) return nullptr;
+  if (copy_from) std::memcpy(data, copy_from, size);
+  PixelStore *store = g_new0(PixelStore, 1);
+  store->view = {data, width, height, bpp, type};
+  store->refs = 1;
+  store->data = data;
+  return store;
+}
+
+void pixel_store_unref(PixelStore *store) {
+  if (!store || !g_atomic_int_dec_and_test(&store->refs)) return;
+  g_free(store->data);
+  g_free(store);
+}
+
+// The item's reference to its pixel storage.
 struct Pixels {
-  guchar *data = nullptr;
+  PixelStore *store = nullptr;
   Pixels() = default;
   Pixels(const Pixels &) = delete;
   Pixels &operator=(const Pixels &) = delete;
-  Pixels(Pixels &&o) noexcept : data(o.data) { o.data = nullptr; }
-  ~Pixels() { g_free(data); }
+  Pixels(Pixels &&o) noexcept : store(o.store) { o.store = nullptr; }
+  ~Pixels() { pixel_store_unref(store); }
+  guchar *data() const { return store ? store->data : nullptr; }
 };
 
 struct Item {
@@ -65,7 +109,7 @@ struct State {
   std::unordered_map<gint32, Item> items;
   std::set<FenkDrawable *> handles;
   guint last_handler_id = 0;
-  std::vector<ProgressHandler> progress;
+  std::vector<std::shared_ptr<ProgressHandler>> progress;
   std::string progress_message;
 };
 
@@ -141,10 +185,25 @@ gint32 add_item(gint32 image_id, Item &&item) {
 }
 
 gint32 add_drawable(gint32 image_id, Item &&item) {
-  gsize size = pixel_bytes(item);
-  item.pixels.data = static_cast<guchar *>(g_try_malloc0(size));
-  if (!item.pixels.data) return -1;
+  item.pixels.store = pixel_store_new(item.width, item.height, item.type, item.bpp, nullptr);
+  if (!item.pixels.store) return -1;
   return add_item(image_id, std::move(item));
+}
+
+// The drawable's pixels for writing: storage that a reader also holds is
+// first copied, and the reader keeps the old pixels. nullptr when out of
+// memory for the copy.
+guchar *writable_pixels(Item &item) {
+  PixelStore *store = item.pixels.store;
+  // Only holders of the state lock add references, so a count of one cannot
+  // grow meanwhile; a count above one may fall meanwhile, which only costs
+  // a copy.
+  if (g_atomic_int_get(&store->refs) == 1) return store->data;
+  PixelStore *copy = pixel_store_new(item.width, item.height, item.type, item.bpp, store->data);
+  if (!copy) return nullptr;
+  pixel_store_unref(store);
+  item.pixels.store = copy;
+  return copy->data;
 }
 
 const char *name_or_default(const gchar *name, const char *fallback) {
@@ -192,6 +251,7 @@ gint fenk_image_type_bpp(FenkImageType type) {
 // ---------------------------------------------------------------- images
 
 gint32 fenk_image_new(gint width, gint height, FenkImageBaseType type) {
+  StateLock lock(state_mutex());
   if (!valid_size(width, height)) return -1;
   if (type != FENK_RGB && type != FENK_GRAY && type != FENK_INDEXED) return -1;
   gint32 id = next_id();
@@ -203,6 +263,7 @@ gint32 fenk_image_new(gint width, gint height, FenkImageBaseType type) {
 }
 
 gboolean fenk_image_delete(gint32 image_id) {
+  StateLock lock(state_mutex());
   Image *image = find_image(image_id);
   if (!image) return FALSE;
   for (auto *list : {&image->layers, &image->channels, &image->vectors})
@@ -214,34 +275,41 @@ gboolean fenk_image_delete(gint32 image_id) {
 }
 
 gboolean fenk_image_is_valid(gint32 image_id) {
+  StateLock lock(state_mutex());
   return find_image(image_id) != nullptr;
 }
 
 gint32 *fenk_image_list(gint *n_images) {
+  StateLock lock(state_mutex());
   return id_array(state().image_order, n_images);
 }
 
 gint fenk_image_width(gint32 image_id) {
+  StateLock lock(state_mutex());
   Image *image = find_image(image_id);
   return image ? image->width : -1;
 }
 
 gint fenk_image_height(gint32 image_id) {
+  StateLock lock(state_mutex());
   Image *image = find_image(image_id);
   return image ? image->height : -1;
 }
 
 FenkImageBaseType fenk_image_base_type(gint32 image_id) {
+  StateLock lock(state_mutex());
   Image *image = find_image(image_id);
   return image ? image->base_type : FENK_RGB;
 }
 
 gchar *fenk_image_get_name(gint32 image_id) {
+  StateLock lock(state_mutex());
   Image *image = find_image(image_id);
   return image ? g_strdup(image->name.c_str()) : nullptr;
 }
 
 gboolean fenk_image_set_name(gint32 image_id, const gchar *name) {
+  StateLock lock(state_mutex());
   Image *image = find_image(image_id);
   if (!image || !name) return FALSE;
   image->name = name;
@@ -249,6 +317,7 @@ gboolean fenk_image_set_name(gint32 image_id, const gchar *name) {
 }
 
 gint32 *fenk_image_get_layers(gint32 image_id, gint *n_layers) {
+  StateLock lock(state_mutex());
   Image *image = find_image(image_id);
   if (!image) {
     if (n_layers) *n_layers = 0;
@@ -258,6 +327,7 @@ gint32 *fenk_image_get_layers(gint32 image_id, gint *n_layers) {
 }
 
 gint32 *fenk_image_get_channels(gint32 image_id, gint *n_channels) {
+  StateLock lock(state_mutex());
   Image *image = find_image(image_id);
   if (!image) {
     if (n_channels) *n_channels = 0;
@@ -267,6 +337,7 @@ gint32 *fenk_image_get_channels(gint32 image_id, gint *n_channels) {
 }
 
 gint32 *fenk_image_get_vectors(gint32 image_id, gint *n_vectors) {
+  StateLock lock(state_mutex());
   Image *image = find_image(image_id);
   if (!image) {
     if (n_vectors) *n_vectors = 0;
@@ -279,6 +350,7 @@ gint32 *fenk_image_get_vectors(gint32 image_id, gint *n_vectors) {
 
 gint32 fenk_layer_new(gint32 image_id, const gchar *name, gint width, gint height,
                       FenkImageType type, gdouble opacity, FenkLayerModeEffects mode) {
+  StateLock lock(state_mutex());
   gint bpp = fenk_image_type_bpp(type);
   if (bpp == 0 || !valid_size(width, height)) return -1;
   if (!(opacity >= 0.0 && opacity <= 100.0)) return -1;
@@ -297,6 +369,7 @@ gint32 fenk_layer_new(gint32 image_id, const gchar *name, gint width, gint heigh
 
 gint32 fenk_channel_new(gint32 image_id, const gchar *name, gint width, gint height,
                         gdouble opacity, const FenkRGB *color) {
+  StateLock lock(state_mutex());
   if (!valid_size(width, height)) return -1;
   if (!(opacity >= 0.0 && opacity <= 100.0)) return -1;
   Item item;
@@ -312,6 +385,7 @@ gint32 fenk_channel_new(gint32 image_id, const gchar *name, gint width, gint hei
 }
 
 gint32 fenk_vectors_new(gint32 image_id, const gchar *name) {
+  StateLock lock(state_mutex());
   Item item;
   item.kind = ItemKind::Vectors;
   item.name = name_or_default(name, "Path");
@@ -319,6 +393,7 @@ gint32 fenk_vectors_new(gint32 image_id, const gchar *name) {
 }
 
 gboolean fenk_item_delete(gint32 item_id) {
+  StateLock lock(state_mutex());
   Item *item = find_item(item_id);
   if (!item) return FALSE;
   if (Image *image = find_image(item->image_id)) {
@@ -330,39 +405,47 @@ gboolean fenk_item_delete(gint32 item_id) {
 }
 
 gboolean fenk_item_is_valid(gint32 item_id) {
+  StateLock lock(state_mutex());
   return find_item(item_id) != nullptr;
 }
 
 gboolean fenk_item_is_drawable(gint32 item_id) {
+  StateLock lock(state_mutex());
   return find_drawable(item_id) != nullptr;
 }
 
 gboolean fenk_item_is_layer(gint32 item_id) {
+  StateLock lock(state_mutex());
   Item *item = find_item(item_id);
   return item && item->kind == ItemKind::Layer;
 }
 
 gboolean fenk_item_is_channel(gint32 item_id) {
+  StateLock lock(state_mutex());
   Item *item = find_item(item_id);
   return item && item->kind == ItemKind::Channel;
 }
 
 gboolean fenk_item_is_vectors(gint32 item_id) {
+  StateLock lock(state_mutex());
   Item *item = find_item(item_id);
   return item && item->kind == ItemKind::Vectors;
 }
 
 gint32 fenk_item_get_image(gint32 item_id) {
+  StateLock lock(state_mutex());
   Item *item = find_item(item_id);
   return item ? item->image_id : -1;
 }
 
 gchar *fenk_item_get_name(gint32 item_id) {
+  StateLock lock(state_mutex());
   Item *item = find_item(item_id);
   return item ? g_strdup(item->name.c_str()) : nullptr;
 }
 
 gboolean fenk_item_set_name(gint32 item_id, const gchar *name) {
+  StateLock lock(state_mutex());
   Item *item = find_item(item_id);
   if (!item || !name) return FALSE;
   item->name = name;
@@ -372,21 +455,25 @@ gboolean fenk_item_set_name(gint32 item_id, const gchar *name) {
 // ------------------------------------------------------------- drawables
 
 gint fenk_drawable_width(gint32 drawable_id) {
+  StateLock lock(state_mutex());
   Item *item = find_drawable(drawable_id);
   return item ? item->width : -1;
 }
 
 gint fenk_drawable_height(gint32 drawable_id) {
+  StateLock lock(state_mutex());
   Item *item = find_drawable(drawable_id);
   return item ? item->height : -1;
 }
 
 gint fenk_drawable_bpp(gint32 drawable_id) {
+  StateLock lock(state_mutex());
   Item *item = find_drawable(drawable_id);
   return item ? item->bpp : -1;
 }
 
 gboolean fenk_drawable_has_alpha(gint32 drawable_id) {
+  StateLock lock(state_mutex());
   Item *item = find_drawable(drawable_id);
   if (!item) return FALSE;
   return item->type == FENK_RGBA_IMAGE || item->type == FENK_GRAYA_IMAGE ||
@@ -394,12 +481,14 @@ gboolean fenk_drawable_has_alpha(gint32 drawable_id) {
 }
 
 FenkImageType fenk_drawable_type(gint32 drawable_id) {
+  StateLock lock(state_mutex());
   Item *item = find_drawable(drawable_id);
   return item ? item->type : FENK_RGB_IMAGE;
 }
 
 gboolean fenk_drawable_get_pixels(gint32 drawable_id, gint x, gint y, gint width, gint height,
                                   guchar *dest, gsize dest_len) {
+  StateLock lock(state_mutex());
   Item *item = find_drawable(drawable_id);
   if (!item || !rect_inside(*item, x, y, width, height)) return FALSE;
   gsize row = static_cast<gsize>(width) * item->bpp;
@@ -407,7 +496,7 @@ gboolean fenk_drawable_get_pixels(gint32 drawable_id, gint x, gint y, gint width
   if (row == 0 || height == 0) return TRUE;
   if (!dest) return FALSE;
   gsize stride = static_cast<gsize>(item->width) * item->bpp;
-  const guchar *src = item->pixels.data + static_cast<gsize>(y) * stride +
+  const guchar *src = item->pixels.data() + static_cast<gsize>(y) * stride +
                       static_cast<gsize>(x) * item->bpp;
   for (gint r = 0; r < height; r++) std::memcpy(dest + r * row, src + r * stride, row);
   return TRUE;
@@ -415,34 +504,53 @@ gboolean fenk_drawable_get_pixels(gint32 drawable_id, gint x, gint y, gint width
 
 gboolean fenk_drawable_set_pixels(gint32 drawable_id, gint x, gint y, gint width, gint height,
                                   const guchar *src, gsize src_len) {
+  StateLock lock(state_mutex());
   Item *item = find_drawable(drawable_id);
   if (!item || !rect_inside(*item, x, y, width, height)) return FALSE;
   gsize row = static_cast<gsize>(width) * item->bpp;
   if (row * static_cast<gsize>(height) > src_len) return FALSE;
   if (row == 0 || height == 0) return TRUE;
   if (!src) return FALSE;
+  guchar *pixels = writable_pixels(*item);
+  if (!pixels) return FALSE;
   gsize stride = static_cast<gsize>(item->width) * item->bpp;
-  guchar *dest = item->pixels.data + static_cast<gsize>(y) * stride +
-                 static_cast<gsize>(x) * item->bpp;
+  guchar *dest = pixels + static_cast<gsize>(y) * stride + static_cast<gsize>(x) * item->bpp;
   for (gint r = 0; r < height; r++) std::memcpy(dest + r * stride, src + r * row, row);
   return TRUE;
 }
 
 gboolean fenk_drawable_fill(gint32 drawable_id, const guchar *pixel, gsize pixel_len) {
+  StateLock lock(state_mutex());
   Item *item = find_drawable(drawable_id);
   if (!item || !pixel || pixel_len != static_cast<gsize>(item->bpp)) return FALSE;
+  guchar *pixels = writable_pixels(*item);
+  if (!pixels) return FALSE;
   gsize size = pixel_bytes(*item);
-  for (gsize off = 0; off < size; off += pixel_len)
-    std::memcpy(item->pixels.data + off, pixel, pixel_len);
+  for (gsize off = 0; off < size; off += pixel_len) std::memcpy(pixels + off, pixel, pixel_len);
   return TRUE;
 }
 
 const guchar *fenk_drawable_peek_pixels(gint32 drawable_id) {
+  StateLock lock(state_mutex());
   Item *item = find_drawable(drawable_id);
-  return item ? item->pixels.data : nullptr;
+  return item ? item->pixels.data() : nullptr;
+}
+
+FenkPixels *fenk_drawable_ref_pixels(gint32 drawable_id) {
+  StateLock lock(state_mutex());
+  Item *item = find_drawable(drawable_id);
+  if (!item) return nullptr;
+  g_atomic_int_inc(&item->pixels.store->refs);
+  return &item->pixels.store->view;
+}
+
+void fenk_pixels_unref(FenkPixels *pixels) {
+  // Needs no state lock: the last reference is the caller's alone.
+  pixel_store_unref(reinterpret_cast<PixelStore *>(pixels));
 }
 
 FenkDrawable *fenk_drawable_get(gint32 drawable_id) {
+  StateLock lock(state_mutex());
   Item *item = find_drawable(drawable_id);
   if (!item) return nullptr;
   FenkDrawable *handle = g_new0(FenkDrawable, 1);
@@ -457,7 +565,12 @@ FenkDrawable *fenk_drawable_get(gint32 drawable_id) {
 void fenk_drawable_detach(FenkDrawable *drawable) {
   if (!drawable) return;
   // Only handles made here are freed: a stray pointer is refused, not freed.
-  if (state().handles.erase(drawable) == 0) {
+  bool known;
+  {
+    StateLock lock(state_mutex());
+    known = state().handles.erase(drawable) != 0;
+  }
+  if (!known) {  // logged without the lock: a log handler may call Python
     g_critical("fenk_drawable_detach: %p is no drawable handle", static_cast<void *>(drawable));
     return;
   }
@@ -471,38 +584,61 @@ gboolean fenk_drawable_is_handle(const FenkDrawable *drawable) {
 
 // -------------------------------------------------------------- progress
 
-guint fenk_progress_install(FenkProgressFunc func, gpointer data) {
+guint fenk_progress_install_full(FenkProgressFunc func, gpointer data, GDestroyNotify destroy) {
   g_return_val_if_fail(func != nullptr, 0);
+  // The data goes when the handler is uninstalled and no report calls it.
+  std::shared_ptr<ProgressHandler> handler(new ProgressHandler{0, func, data},
+                                           [destroy](ProgressHandler *h) {
+                                             if (destroy) destroy(h->data);
+                                             delete h;
+                                           });
+  StateLock lock(state_mutex());
   State &s = state();
-  guint id = ++s.last_handler_id;
-  s.progress.push_back({id, func, data});
-  return id;
+  handler->id = ++s.last_handler_id;
+  s.progress.push_back(std::move(handler));
+  return s.last_handler_id;
+}
+
+guint fenk_progress_install(FenkProgressFunc func, gpointer data) {
+  return fenk_progress_install_full(func, data, nullptr);
 }
 
 void fenk_progress_uninstall(guint handler_id) {
+  std::vector<std::shared_ptr<ProgressHandler>> gone;  // dropped (destroyed) after the unlock
+  StateLock lock(state_mutex());
   auto &list = state().progress;
-  list.erase(std::remove_if(list.begin(), list.end(),
-                            [handler_id](const ProgressHandler &h) { return h.id == handler_id; }),
-             list.end());
+  auto kept = std::stable_partition(list.begin(), list.end(),
+                                    [handler_id](const auto &h) { return h->id != handler_id; });
+  std::move(kept, list.end(), std::back_inserter(gone));
+  list.erase(kept, list.end());
 }
 
 }  // extern "C"
 
 namespace {
 
+bool progress_installed(const ProgressHandler *handler) {
+  StateLock lock(state_mutex());
+  const auto &now = state().progress;
+  return std::any_of(now.begin(), now.end(), [handler](const auto &h) { return h.get() == handler; });
+}
+
 // Calls each handler installed when the report starts; one that a handler
-// uninstalls meanwhile is skipped.
-gboolean progress_report(gdouble fraction) {
-  std::vector<ProgressHandler> handlers = state().progress;
-  if (handlers.empty()) return FALSE;
-  std::string message = state().progress_message;
-  for (const ProgressHandler &h : handlers) {
-    const auto &now = state().progress;
-    bool installed = std::any_of(now.begin(), now.end(),
-                                 [&h](const ProgressHandler &n) { return n.id == h.id; });
-    if (installed) h.func(message.empty() ? nullptr : message.c_str(), fraction, h.data);
+// (or another thread) uninstalls meanwhile is skipped. The handlers run
+// without the state lock: they draw, and may call Python.
+gboolean progress_report(const std::string *new_message, gdouble fraction) {
+  std::vector<std::shared_ptr<ProgressHandler>> handlers;
+  std::string message;
+  {
+    StateLock lock(state_mutex());
+    State &s = state();
+    if (new_message) s.progress_message = *new_message;
+    handlers = s.progress;
+    message = s.progress_message;
   }
-  return TRUE;
+  for (const auto &h : handlers)
+    if (progress_installed(h.get())) h->func(message.empty() ? nullptr : message.c_str(), fraction, h->data);
+  return !handlers.empty();
 }
 
 }  // namespace
@@ -510,17 +646,18 @@ gboolean progress_report(gdouble fraction) {
 extern "C" {
 
 gboolean fenk_progress_init(const gchar *message) {
-  state().progress_message = message ? message : "";
-  return progress_report(0.0);
+  const std::string text = message ? message : "";
+  return progress_report(&text, 0.0);
 }
 
 gboolean fenk_progress_update(gdouble fraction) {
   if (!(fraction >= 0.0)) fraction = 0.0;  // NaN too
   if (fraction > 1.0) fraction = 1.0;
-  return progress_report(fraction);
+  return progress_report(nullptr, fraction);
 }
 
 gint fenk_live_object_count(void) {
+  StateLock lock(state_mutex());
   const State &s = state();
   return static_cast<gint>(s.images.size() + s.items.size() + s.handles.size());
 }

@@ -1,4 +1,6 @@
-/* libfenk: the editor's state as a plug-in sees it.
+/* libfenk: the editor's state as a plug-in sees it. Every function may be
+ * called from any thread: the state has a lock of its own, taken inside
+ * each call and never held while libfenk calls out.
  *
  * Images hold layers, channels and vectors. Every image and item has a
  * 32-bit ID, unique across all kinds and never reused in a process.
@@ -93,8 +95,23 @@ gboolean fenk_drawable_set_pixels(gint32 drawable_id, gint x, gint y, gint width
 /* Sets every pixel to the pixel_len (= bpp) bytes of pixel. */
 gboolean fenk_drawable_fill(gint32 drawable_id, const guchar *pixel, gsize pixel_len);
 /* Direct read access to all pixels (width * height * bpp bytes), valid
- * until the drawable is deleted or its pixels set; NULL for an unknown ID. */
+ * until the drawable is deleted or its pixels set; NULL for an unknown ID.
+ * Only for code that no other thread can race: see fenk_drawable_ref_pixels. */
 const guchar *fenk_drawable_peek_pixels(gint32 drawable_id);
+
+/* The pixels of a drawable as they are when referenced: they stay valid and
+ * unchanged until fenk_pixels_unref, whatever other threads do to the
+ * drawable meanwhile (writes then go to a copy). */
+typedef struct _FenkPixels {
+  const guchar *data; /* width * height * bpp bytes, rows top to bottom */
+  gint width;
+  gint height;
+  gint bpp;
+  FenkImageType type;
+} FenkPixels;
+
+FenkPixels *fenk_drawable_ref_pixels(gint32 drawable_id); /* NULL for an unknown ID */
+void fenk_pixels_unref(FenkPixels *pixels);
 
 /* The drawable handle: a record a plug-in holds for a drawable, made by
  * fenk_drawable_get and ended by fenk_drawable_detach. */
@@ -113,9 +130,12 @@ gboolean fenk_drawable_is_handle(const FenkDrawable *drawable);
 
 /* Progress of the running plug-in. A progress bar installs a handler; the
  * plug-in reports through init and update (fraction 0.0 to 1.0, clamped).
- * Handlers run in installation order; FALSE when none is installed. */
+ * Handlers run in installation order, on the thread that reports; FALSE when
+ * none is installed. With _full, destroy gets the data once the handler is
+ * uninstalled and no report is calling it any more (on either thread). */
 typedef void (*FenkProgressFunc)(const gchar *message, gdouble fraction, gpointer data);
 guint fenk_progress_install(FenkProgressFunc func, gpointer data);
+guint fenk_progress_install_full(FenkProgressFunc func, gpointer data, GDestroyNotify destroy);
 void fenk_progress_uninstall(guint handler_id);
 gboolean fenk_progress_init(const gchar *message); /* message may be NULL */
 gboolean fenk_progress_update(gdouble fraction);

@@ -17,7 +17,9 @@ G_BEGIN_DECLS
 
 /* ------------------------------------------------- host-object combo boxes */
 
-/* TRUE keeps the image (or the item of the image) in the list. */
+/* TRUE keeps the image (or the item of the image) in the list. A constraint
+ * may delete images and items: those gone before or after their turn are
+ * left out (and not asked about). */
 typedef gboolean (*FenkImageConstraintFunc)(gint32 image_id, gpointer data);
 typedef gboolean (*FenkItemConstraintFunc)(gint32 image_id, gint32 item_id, gpointer data);
 

@@ -148,7 +148,10 @@ typedef struct _FenkColorProfileStoreClass {
 /* Property: "history" (construct-only file name). The history is read at
  * construction (an unreadable or corrupt file gives an empty history and a
  * warning) and written after every change to a new file renamed over the
- * old one, so a failed write never loses the previous history. */
+ * old one, with its permission bits, so a failed write never loses the
+ * previous history. A file there that holds no history is first kept as
+ * "<history>.corrupt" (or .corrupt.1 and on); one that is no regular file
+ * is never written over. */
 GType fenk_color_profile_store_get_type(void);
 GtkListStore *fenk_color_profile_store_new(const gchar *history);
 /* Puts the profile first (once: an existing entry moves and takes the new

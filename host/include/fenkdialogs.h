@@ -100,7 +100,9 @@ GtkWidget *fenk_browser_new(void);
 /* Pairs of label and ID, ended by NULL; the first type added becomes active. */
 void fenk_browser_add_search_types(FenkBrowser *browser, const gchar *first_type_label,
                                    gint first_type_id, ...) G_GNUC_NULL_TERMINATED;
-/* Shows widget (NULL: nothing) in the right pane, replacing what was there. */
+/* Shows widget (NULL: nothing) in the right pane, replacing what was there;
+ * refuses a widget with a parent, a toplevel, and the browser itself or a
+ * widget that holds it. */
 void fenk_browser_set_widget(FenkBrowser *browser, GtkWidget *widget);
 /* Shows a message in the right pane, replacing what was there. */
 void fenk_browser_show_message(FenkBrowser *browser, const gchar *message);

@@ -29,6 +29,22 @@ void add_row(GtkListStore *store, gint32 id, gchar *label) {
 
 using ItemLister = gint32 *(*)(gint32 image_id, gint *n_items);
 
+// A constraint function may delete images and items (those of the lists
+// being gone through too): one that is gone before or after its turn is
+// left out, so that choosing it cannot fail.
+bool image_accepted(gint32 image_id, FenkImageConstraintFunc constraint, gpointer data) {
+  if (!fenk_image_is_valid(image_id)) return false;
+  if (constraint && !constraint(image_id, data)) return false;
+  return fenk_image_is_valid(image_id);
+}
+
+bool item_accepted(gint32 image_id, gint32 item_id, FenkItemConstraintFunc constraint,
+                   gpointer data) {
+  if (!fenk_item_is_valid(item_id)) return false;
+  if (constraint && !constraint(image_id, item_id, data)) return false;
+  return fenk_item_is_valid(item_id);
+}
+
 // Every item that lister gives for each image, in creation order.
 void add_items(GtkListStore *store, ItemLister lister, FenkItemConstraintFunc constraint,
                gpointer data) {
@@ -38,7 +54,7 @@ void add_items(GtkListStore *store, ItemLister lister, FenkItemConstraintFunc co
     gint n_items = 0;
     gint32 *items = lister(images[i], &n_items);
     for (gint k = 0; k < n_items; k++)
-      if (!constraint || constraint(images[i], items[k], data))
+      if (item_accepted(images[i], items[k], constraint, data))
         add_row(store, items[k], item_label(images[i], items[k]));
     g_free(items);
   }
@@ -90,7 +106,7 @@ GtkWidget *fenk_image_combo_box_new(FenkImageConstraintFunc constraint, gpointer
   gint n_images = 0;
   gint32 *images = fenk_image_list(&n_images);
   for (gint i = 0; i < n_images; i++)
-    if (!constraint || constraint(images[i], data))
+    if (image_accepted(images[i], constraint, data))
       add_row(store, images[i], image_label(images[i]));
   g_free(images);
   return finish(FENK_TYPE_IMAGE_COMBO_BOX, store);

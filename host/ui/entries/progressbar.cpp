@@ -1,5 +1,5 @@
 // FenkProgressBar: shows the progress the running plug-in reports through
-// libfenk, for as long as the bar lives.
+// libfenk, from any of its threads, for as long as the bar lives.
 #include "fenk.h"
 #include "fenkentries.h"
 
@@ -15,13 +15,71 @@ G_DEFINE_TYPE(FenkProgressBar, fenk_progress_bar, GTK_TYPE_PROGRESS_BAR)
 
 #define PROGRESS_BAR(obj) G_TYPE_CHECK_INSTANCE_CAST((obj), FENK_TYPE_PROGRESS_BAR, FenkProgressBar)
 
+// What the bar's handler holds. Reports come on the thread that reports:
+// the bar is touched only on the thread that made it (the toolkit's), so a
+// report from any other thread is passed on through the main loop, the
+// latest one only (a fast reporter must not flood the loop). The link is
+// counted (an rc box): libfenk holds it until no report calls the handler
+// any more, and a pending pass holds it until it has run.
+struct BarLink {
+  GWeakRef bar;
+  GThread *owner;
+  GMutex lock;  // guards the pending report
+  bool pending;
+  gchar *message;
+  gdouble fraction;
+};
+
+static void bar_link_clear(gpointer data) {
+  auto *link = static_cast<BarLink *>(data);
+  g_weak_ref_clear(&link->bar);
+  g_mutex_clear(&link->lock);
+  g_free(link->message);
+}
+
+static void bar_link_release(gpointer link) { g_atomic_rc_box_release_full(link, bar_link_clear); }
+
 // Every report carries the current message (NULL for none) and fraction.
-static void progress_bar_report(const gchar *message, gdouble fraction, gpointer data) {
-  GtkProgressBar *bar = GTK_PROGRESS_BAR(data);
+static void show_progress(BarLink *link, const gchar *message, gdouble fraction) {
+  gpointer object = g_weak_ref_get(&link->bar);
+  if (!object) return;
+  GtkProgressBar *bar = GTK_PROGRESS_BAR(object);
   bool has_text = message && *message;
   gtk_progress_bar_set_text(bar, has_text ? message : nullptr);
   gtk_progress_bar_set_show_text(bar, has_text);
   gtk_progress_bar_set_fraction(bar, CLAMP(fraction, 0.0, 1.0));
+  g_object_unref(object);
+}
+
+static gboolean show_pending_report(gpointer data) {
+  auto *link = static_cast<BarLink *>(data);
+  g_mutex_lock(&link->lock);
+  gchar *message = link->message;
+  gdouble fraction = link->fraction;
+  link->message = nullptr;
+  link->pending = false;
+  g_mutex_unlock(&link->lock);
+  show_progress(link, message, fraction);  // unlocked: the bar's handlers may call Python
+  g_free(message);
+  return G_SOURCE_REMOVE;
+}
+
+static void progress_bar_report(const gchar *message, gdouble fraction, gpointer data) {
+  auto *link = static_cast<BarLink *>(data);
+  if (g_thread_self() == link->owner) {
+    show_progress(link, message, fraction);
+    return;
+  }
+  g_mutex_lock(&link->lock);
+  g_free(link->message);
+  link->message = g_strdup(message);
+  link->fraction = fraction;
+  if (!link->pending) {
+    link->pending = true;
+    g_idle_add_full(G_PRIORITY_DEFAULT_IDLE, show_pending_report, g_atomic_rc_box_acquire(link),
+                    bar_link_release);
+  }
+  g_mutex_unlock(&link->lock);
 }
 
 static void progress_bar_dispose(GObject *object) {
@@ -38,7 +96,11 @@ static void fenk_progress_bar_class_init(FenkProgressBarClass *klass) {
 }
 
 static void fenk_progress_bar_init(FenkProgressBar *bar) {
-  bar->handler_id = fenk_progress_install(progress_bar_report, bar);
+  auto *link = g_atomic_rc_box_new0(BarLink);
+  g_weak_ref_init(&link->bar, bar);
+  g_mutex_init(&link->lock);
+  link->owner = g_thread_self();
+  bar->handler_id = fenk_progress_install_full(progress_bar_report, link, bar_link_release);
 }
 
 GtkWidget *fenk_progress_bar_new(void) {

@@ -1,6 +1,7 @@
 // The previews of a drawable: aspect (scaled to fit), drawable (1:1,
 // scrolled) and zoom (scaled by a zoom model, scrolled). Each reads the
-// drawable's pixels through its ID at every draw.
+// drawable's pixels through its ID at every draw, holding a reference to
+// them for the draw.
 #include "fenkpreviewsui.h"
 
 #include <cmath>
@@ -31,25 +32,30 @@ void source_take_handle(Source *source, const GValue *value) {
   source->height = handle ? MAX(fenk_drawable_height(source->id), 0) : 0;
 }
 
-// The drawable's pixels as they are now, with their current size and type;
-// nullptr when the drawable is gone.
-struct Pixels {
-  const guchar *data = nullptr;
-  gint width = 0;
-  gint height = 0;
-  gint bpp = 0;
-  FenkImageType type = FENK_RGB_IMAGE;
+// A reference to the drawable's pixels as they are now, with their size and
+// type: another thread may delete the drawable or write to it while a
+// redraw reads them. Empty when the drawable is gone.
+class PixelsRef {
+ public:
+  explicit PixelsRef(FenkPixels *pixels) : p_(pixels) {}
+  PixelsRef(const PixelsRef &) = delete;
+  PixelsRef &operator=(const PixelsRef &) = delete;
+  ~PixelsRef() {
+    if (p_) fenk_pixels_unref(p_);
+  }
+  const FenkPixels *get() const { return p_; }
+
+ private:
+  FenkPixels *p_;
 };
 
-Pixels source_pixels(const Source *source) {
-  Pixels pixels;
-  if (source->id < 0) return pixels;
-  pixels.data = fenk_drawable_peek_pixels(source->id);
-  pixels.width = fenk_drawable_width(source->id);
-  pixels.height = fenk_drawable_height(source->id);
-  pixels.type = fenk_drawable_type(source->id);
-  pixels.bpp = fenk_image_type_bpp(pixels.type);
-  if (!pixels.data || pixels.width <= 0 || pixels.height <= 0 || pixels.bpp <= 0) pixels.data = nullptr;
+FenkPixels *source_pixels(const Source *source) {
+  if (source->id < 0) return nullptr;
+  FenkPixels *pixels = fenk_drawable_ref_pixels(source->id);
+  if (pixels && (!pixels->data || pixels->width <= 0 || pixels->height <= 0 || pixels->bpp <= 0)) {
+    fenk_pixels_unref(pixels);
+    return nullptr;
+  }
   return pixels;
 }
 
@@ -57,8 +63,9 @@ Pixels source_pixels(const Source *source) {
 // pixel that map gives for it.
 template <typename MapX, typename MapY>
 void draw_sampled(FenkPreview *preview, const Source *source, MapX map_x, MapY map_y) {
-  Pixels pixels = source_pixels(source);
-  if (!pixels.data) return;
+  PixelsRef held(source_pixels(source));
+  if (!held.get()) return;
+  const FenkPixels &pixels = *held.get();
   gint width, height;
   fenk_preview_get_size(preview, &width, &height);
   if (width <= 0 || height <= 0) return;

@@ -1,8 +1,10 @@
 // FenkColorProfileStore: the profiles a user picked, most recent first,
 // followed by a row that asks for another file. The history file holds a
 // header line and then one "filename<TAB>label" line per profile, both
-// fields escaped. It is replaced atomically (g_file_set_contents writes a
-// new file and renames it over the old one).
+// fields escaped. It is replaced atomically (a new file renamed over the old
+// one) with the old one's permission bits. A file at the history's path
+// that is no history is never lost: it is kept under a backup name first,
+// and what is no regular file is not written over at all.
 #include "fenkcolourdisplay.h"
 
 #include <fcntl.h>
@@ -153,6 +155,68 @@ static void store_load(FenkColorProfileStore *store) {
   profiles_free(profiles);
 }
 
+// A file of the history's name that holds anything but a history keeps its
+// content under the first free name of "<history>.corrupt", "<history>.corrupt.1",
+// ... (a hard link: the same file, bits and all; never over an existing one).
+static bool keep_as_backup(const gchar *history, gchar **kept_as, GError **error) {
+  for (int n = 0; n < 100; n++) {
+    gchar *backup = n == 0 ? g_strdup_printf("%s.corrupt", history)
+                           : g_strdup_printf("%s.corrupt.%d", history, n);
+    if (link(history, backup) == 0) {
+      *kept_as = backup;
+      return true;
+    }
+    const int saved = errno;
+    g_free(backup);
+    if (saved != EEXIST) {
+      g_set_error(error, G_FILE_ERROR, g_file_error_from_errno(saved),
+                  "cannot keep it as a backup: %s", g_strerror(saved));
+      return false;
+    }
+  }
+  g_set_error(error, G_FILE_ERROR, G_FILE_ERROR_EXIST, "cannot keep it as a backup: too many backups");
+  return false;
+}
+
+// Readies the history's path for a new history: true when it may be
+// replaced, with the permission bits the new file gets. A missing file gets
+// the usual 0666 (less the umask); what holds something other than a
+// history is kept as a backup first; what is no regular file is refused.
+static bool ready_to_replace(const gchar *history, mode_t *mode, bool *existed, GError **error) {
+  struct stat st;
+  *existed = false;
+  if (g_stat(history, &st) < 0) {
+    const int saved = errno;
+    if (saved == ENOENT) {
+      *mode = 0666;
+      return true;  // a failure to create it is the write's to report
+    }
+    g_set_error(error, G_FILE_ERROR, g_file_error_from_errno(saved), "%s", g_strerror(saved));
+    return false;
+  }
+  if (!S_ISREG(st.st_mode)) {
+    g_set_error(error, G_FILE_ERROR, G_FILE_ERROR_INVAL, "'%s' is not a regular file", history);
+    return false;
+  }
+  *mode = st.st_mode & 07777;
+  *existed = true;
+  if (st.st_size == 0) return true;  // nothing to lose
+  gchar *text = nullptr;
+  gsize length = 0;
+  GArray *profiles = nullptr;
+  if (read_history(history, &text, &length, nullptr)) profiles = parse_history(text, length);
+  g_free(text);
+  if (profiles) {
+    profiles_free(profiles);
+    return true;
+  }
+  gchar *kept_as = nullptr;
+  if (!keep_as_backup(history, &kept_as, error)) return false;
+  g_warning("colour profile history '%s' held no history: kept as '%s'", history, kept_as);
+  g_free(kept_as);
+  return true;
+}
+
 static void store_save(FenkColorProfileStore *store) {
   if (!store->history) return;
   GtkTreeModel *model = GTK_TREE_MODEL(store);
@@ -174,9 +238,20 @@ static void store_save(FenkColorProfileStore *store) {
     g_free(label);
   }
   GError *error = nullptr;
-  if (!g_file_set_contents(store->history, text->str, static_cast<gssize>(text->len), &error)) {
+  mode_t mode = 0666;
+  bool existed = false;
+  const bool saved =
+      ready_to_replace(store->history, &mode, &existed, &error) &&
+      g_file_set_contents_full(store->history, text->str, static_cast<gssize>(text->len),
+                               static_cast<GFileSetContentsFlags>(G_FILE_SET_CONTENTS_CONSISTENT |
+                                                                  G_FILE_SET_CONTENTS_ONLY_EXISTING),
+                               static_cast<int>(mode), &error);
+  if (!saved) {
     g_warning("cannot save colour profile history: %s", error->message);
     g_error_free(error);
+  } else if (existed) {
+    // The new file was made with the umask applied: the old bits exactly.
+    g_chmod(store->history, static_cast<int>(mode));
   }
   g_string_free(text, TRUE);
 }

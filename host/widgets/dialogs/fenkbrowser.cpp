@@ -202,6 +202,9 @@ void fenk_browser_set_widget(FenkBrowser *browser, GtkWidget *widget) {
   if (widget == browser->right_widget) return;
   g_return_if_fail(widget == nullptr || gtk_widget_get_parent(widget) == nullptr);
   g_return_if_fail(widget == nullptr || !gtk_widget_is_toplevel(widget));
+  // The browser itself or a widget that holds it would make a parent cycle.
+  g_return_if_fail(widget == nullptr || (widget != GTK_WIDGET(browser) &&
+                                         !gtk_widget_is_ancestor(GTK_WIDGET(browser), widget)));
   replace_right(browser, widget);
 }
 
