@@ -1,0 +1,584 @@
+"""Re-entrancy cases: every signal of the module's classes and every callback
+the module takes, with handlers that destroy the widget, drop its last
+Python reference, call __init__ again, raise, return a wrong type or call
+the triggering method again.
+
+Run as a script with case names, it runs them one after the other in this
+process and reports each on stdout ("RESULT name outcome"), with a marker
+on stderr before each case so that what a case printed can be told apart.
+test_reentrancy.py runs it in subprocesses with G_DEBUG=fatal-criticals.
+"""
+import gc
+import os
+import sys
+import weakref
+
+import fenk
+import fenkcolor
+import fenkui
+from gi.repository import Gdk, GObject, Gtk
+
+BEHAVIOURS = ("destroy", "drop", "reinit", "raise", "wrong-type", "again")
+
+
+class PlantedError(Exception):
+    """Raised by the handlers of the "raise" behaviour."""
+
+
+class WrongType:
+    """A result that is no boolean, no number and no string, and has no truth value."""
+
+    def __bool__(self):
+        raise TypeError("a WrongType has no truth value")
+
+    def __int__(self):
+        raise TypeError("a WrongType is no number")
+
+
+def pump():
+    while Gtk.events_pending():
+        Gtk.main_iteration_do(False)
+
+
+def descendants(widget):
+    yield widget
+    if isinstance(widget, Gtk.Container):
+        children = []
+        widget.forall(children.append)
+        for child in children:
+            yield from descendants(child)
+
+
+def find(widget, cls):
+    return [w for w in descendants(widget) if isinstance(w, cls)]
+
+
+def dispose(obj):
+    if isinstance(obj, Gtk.Widget):
+        obj.destroy()
+    else:
+        obj.run_dispose()
+
+
+class Counter:
+    """Distinct values for triggers that only emit on a change."""
+
+    def __init__(self):
+        self.n = 0
+
+    def __call__(self):
+        self.n += 1
+        return self.n
+
+
+COUNT = Counter()
+
+
+def rgb():
+    n = COUNT()
+    return fenkcolor.RGB((n % 97) / 97.0, 0.5, 0.25, 1.0)
+
+
+# ------------------------------------------------------------------ recipes
+#
+# A recipe makes one signal (or callback) fire: args are the constructor's
+# arguments (also used by "reinit"), make(*args) builds the object,
+# prepare(obj) readies it, trigger(obj) is the one method call that emits.
+
+class Recipe:
+    def __init__(self, make, trigger, args=(), prepare=None, kwargs=None):
+        self.make, self.trigger, self.args = make, trigger, tuple(args)
+        self.kwargs = kwargs or {}
+        self.prepare = prepare
+
+
+def size_entry(**props):
+    return GObject.new(fenkui.SizeEntry, number_of_fields=2, unit=0, **props)
+
+
+def open_chooser(button):
+    button.get_children()[0].clicked()
+    gc.collect()
+    windows = [w for w in Gtk.Window.list_toplevels()
+               if w.get_title() == button.props.title and w.get_visible()]
+    scrolled = windows[0].get_child().get_children()[0]
+    return scrolled.get_child()
+
+
+def choose_pattern(button):
+    view = open_chooser(button)
+    view.get_selection().select_path(Gtk.TreePath(COUNT() % 3 + 1))
+
+
+def new_layer():
+    image = fenk.Image(8, 8)
+    IMAGES.append(image)
+    return fenk.Layer(image, "layer", 8, 8)
+
+
+IMAGES = []
+
+
+def delete_image(image):
+    if image.ID in {i.ID for i in fenk.image_list()}:
+        image.delete()
+
+
+def path_text():
+    n = COUNT()
+    return "/tmp/a%d%s/tmp/b%d" % (n, os.pathsep, n)
+
+
+def pick(button):
+    window = Gtk.Window()
+    window.add(button)
+    window.show_all()
+    pump()
+    button.clicked()
+    grab = Gtk.grab_get_current()
+    if grab is None:
+        raise Skip("the display refused the pointer grab")
+    event = Gdk.Event.new(Gdk.EventType.BUTTON_PRESS)
+    event.window = grab.get_window()
+    event.button = 1
+    event.x_root, event.y_root = 1, 1
+    grab.event(event)
+
+
+class Skip(Exception):
+    pass
+
+
+def hsv_args():
+    color = fenkcolor.RGB(0.2, 0.4, 0.6, 1.0)
+    return (fenkui.ColorScales, color, color.to_hsv(), fenkui.COLOR_SELECTOR_RED)
+
+
+def invalidate(preview):
+    preview.invalidate()
+    pump()
+
+
+SIGNAL_RECIPES = {
+    ("FenkBrowser", "search"): Recipe(
+        fenkui.Browser, lambda b: find(b, Gtk.Entry)[0].set_text("x%d" % COUNT())),
+    ("FenkButton", "extended-clicked"): Recipe(
+        fenkui.Button, lambda b: b.extended_clicked(Gdk.ModifierType.SHIFT_MASK)),
+    ("FenkCellRendererToggle", "clicked"): Recipe(
+        fenkui.CellRendererToggle, lambda t: t.clicked("0", 0)),
+    ("FenkChainButton", "toggled"): Recipe(
+        fenkui.ChainButton, lambda b: b.set_active(not b.get_active()),
+        args=(fenkui.CHAIN_TOP,)),
+    ("FenkColorArea", "color-changed"): Recipe(
+        fenkui.ColorArea, lambda a: a.set_color(rgb())),
+    ("FenkColorButton", "color-changed"): Recipe(
+        fenkui.ColorButton, lambda b: b.set_color(rgb()), args=("t", 20, 20)),
+    ("FenkColorDisplay", "changed"): Recipe(
+        lambda: GObject.new(GObject.type_from_name("FenkColorDisplayGamma"), gamma=2.0),
+        lambda d: d.changed()),
+    ("FenkColorDisplayStack", "changed"): Recipe(
+        fenkui.ColorDisplayStack, lambda s: s.changed()),
+    ("FenkColorHexEntry", "color-changed"): Recipe(
+        fenkui.ColorHexEntry, lambda e: e.set_color(rgb())),
+    ("FenkColorSelection", "color-changed"): Recipe(
+        fenkui.ColorSelection, lambda s: s.set_color(rgb())),
+    ("FenkColorSelector", "color-changed"): Recipe(
+        fenkui.ColorScales, lambda s: s.color_changed(), args=hsv_args()),
+    ("FenkColorSelector", "channel-changed"): Recipe(
+        fenkui.ColorScales, lambda s: s.channel_changed(), args=hsv_args()),
+    ("FenkMemsizeEntry", "value-changed"): Recipe(
+        fenkui.MemsizeEntry, lambda e: e.set_value(COUNT() * 1024), args=(0, 0, 1 << 40)),
+    ("FenkNumberPairEntry", "numbers-changed"): Recipe(
+        fenkui.NumberPairEntry, lambda e: e.set_values(COUNT(), 2.0),
+        args=(":x", True, 0.5, 1e6)),
+    ("FenkOffsetArea", "offsets-changed"): Recipe(
+        fenkui.OffsetArea, lambda a: a.set_offsets(COUNT() % 10, 1), args=(10, 10),
+        prepare=lambda a: a.set_size(20, 20)),
+    ("FenkPageSelector", "selection-changed"): Recipe(
+        fenkui.PageSelector, lambda s: s.select_page(COUNT() % 3),
+        prepare=lambda s: s.set_n_pages(3)),
+    ("FenkPathEditor", "path-changed"): Recipe(
+        fenkui.PathEditor, lambda e: e.set_path(path_text()), args=("t",)),
+    ("FenkPathEditor", "writable-changed"): Recipe(
+        fenkui.PathEditor, lambda e: e.set_writable_path(e.get_path().split(os.pathsep)[0]),
+        args=("t",), prepare=lambda e: e.set_path(path_text())),
+    ("FenkPickButton", "color-picked"): Recipe(fenkui.PickButton, pick),
+    ("FenkPreview", "invalidated"): Recipe(
+        lambda: fenkui.DrawablePreview(new_layer()), invalidate),
+    ("FenkSelectButton", "resource-set"): Recipe(
+        fenkui.PatternSelectButton, choose_pattern, kwargs={"title": "re-entrancy patterns"}),
+    ("FenkSizeEntry", "value-changed"): Recipe(
+        size_entry, lambda e: e.set_value(0, COUNT() % 50 + 1.0)),
+    ("FenkSizeEntry", "refval-changed"): Recipe(
+        size_entry, lambda e: e.set_refval(0, COUNT() % 50 + 1.0)),
+    ("FenkSizeEntry", "unit-changed"): Recipe(
+        size_entry, lambda e: e.props.unit_menu.set_active(COUNT() % 4 + 1)),
+    ("FenkZoomModel", "zoomed"): Recipe(
+        fenkui.ZoomModel, lambda m: m.zoom(fenkui.ZOOM_IN, 0.0)),
+}
+
+
+def module_signals():
+    """(GType name, signal name) of every signal that a class of the module
+    defines itself."""
+    found = set()
+    for name in dir(fenkui):
+        cls = getattr(fenkui, name)
+        if not (isinstance(cls, type) and issubclass(cls, GObject.Object)):
+            continue
+        cls.list_properties()  # its class (and so its signals) exist from here on
+        for signal_id in GObject.signal_list_ids(cls.__gtype__):
+            found.add((cls.__gtype__.name, GObject.signal_query(signal_id).signal_name))
+    return found
+
+
+def missing_recipes(signals, recipes):
+    """The signals that no recipe makes fire."""
+    return sorted(set(signals) - set(recipes))
+
+
+# ---------------------------------------------------------------- callbacks
+#
+# A callback recipe: build(func, ctx) makes the object with the callback
+# installed, trigger(obj) makes the host call it. The handlers find the
+# object through ctx (the callbacks are not handed the object itself).
+
+def show_combo(combo):
+    window = Gtk.Window()
+    WINDOWS.append(window)
+    if combo.get_parent() is None:
+        window.add(combo)
+    window.show_all()
+    pump()
+    model = combo.get_model()
+    if model is not None:
+        area = combo.get_area()
+        for row in model:
+            area.apply_attributes(model, row.iter, False, False)
+
+
+WINDOWS = []
+
+
+def help_button(dialog):
+    return [w for w in descendants(dialog) if w.get_name() == "fenk-dialog-help"][0]
+
+
+class CallbackRecipe:
+    def __init__(self, build, trigger, behaviours=BEHAVIOURS, rebuild=None):
+        self.build, self.trigger, self.behaviours = build, trigger, behaviours
+        self.rebuild = rebuild
+
+
+def sensitivity_build(func, ctx):
+    combo = fenkui.IntComboBox(("a", 1, "b", 2))
+    combo.set_sensitivity(func)
+    ctx.again = lambda c: c.set_sensitivity(func)
+    return combo
+
+
+def constraint_build(cls):
+    def build(func, ctx):
+        ctx.again = lambda _: cls(func)
+        image = new_layer().image  # a candidate of every kind
+        fenk.Channel(image, "channel", 8, 8)
+        fenk.Vectors(image, "path")
+        ctx.candidates.append(image)
+        return cls(func)
+    return build
+
+
+def dialog_build(cls, *args):
+    def build(func, ctx):
+        dialog = cls(*args, help_func=func)
+        ctx.again = lambda d: help_button(d).clicked()
+        return dialog
+    return build
+
+
+CONSTRAINED = ("ImageComboBox", "DrawableComboBox", "LayerComboBox", "ChannelComboBox",
+               "VectorsComboBox")
+
+CALLBACK_RECIPES = {
+    ("FenkIntComboBox", "sensitivity"): CallbackRecipe(
+        sensitivity_build, show_combo, rebuild=lambda c: c.__init__(("a", 1))),
+    ("FenkDialog", "help"): CallbackRecipe(
+        dialog_build(fenkui.Dialog, "t", None), lambda d: help_button(d).clicked(),
+        rebuild=lambda d: d.__init__("t", None)),
+    ("FenkProcBrowserDialog", "help"): CallbackRecipe(
+        dialog_build(fenkui.ProcBrowserDialog, "t", None), lambda d: help_button(d).clicked(),
+        rebuild=lambda d: d.__init__("t", None)),
+}
+for _name in CONSTRAINED:
+    # The constraint runs while the combo box is made: there is no widget to
+    # destroy, drop or construct again; "destroy" deletes the candidate image.
+    CALLBACK_RECIPES[("Fenk" + _name, "constraint")] = CallbackRecipe(
+        constraint_build(getattr(fenkui, _name)), None,
+        behaviours=("destroy", "raise", "wrong-type", "again"))
+
+
+# ---------------------------------------------------------------- the cases
+
+class Context:
+    def __init__(self, recipe):
+        self.recipe = recipe
+        self.holder = []
+        self.ref = lambda: None
+        self.depth = 0
+        self.calls = 0
+        self.candidates = []
+        self.again = None
+
+    def obj(self):
+        return self.ref()
+
+
+def make_handler(behaviour, ctx, first_is_object):
+    def handler(*args):
+        ctx.calls += 1
+        obj = args[0] if first_is_object and args else ctx.obj()
+        if behaviour == "destroy":
+            if ctx.candidates:
+                for image in ctx.candidates:
+                    delete_image(image)
+            elif obj is not None:
+                dispose(obj)
+        elif behaviour == "drop":
+            ctx.holder.clear()
+        elif behaviour == "reinit":
+            if obj is not None:
+                ctx.reinit(obj)
+        elif behaviour == "raise":
+            raise PlantedError("planted by the re-entrancy test")
+        elif behaviour == "wrong-type":
+            return WrongType()
+        elif behaviour == "again" and ctx.depth < 1:
+            ctx.depth += 1
+            try:
+                ctx.again(obj)
+            finally:
+                ctx.depth -= 1
+        return None
+    return handler
+
+
+def case_names():
+    names = []
+    for owner, signal in sorted(SIGNAL_RECIPES):
+        names += ["%s::%s::%s" % (owner, signal, b) for b in ("fires",) + BEHAVIOURS]
+    for (owner, callback), recipe in sorted(CALLBACK_RECIPES.items()):
+        names += ["%s::%s::%s" % (owner, callback, b) for b in ("fires",) + recipe.behaviours]
+    return names + sorted(SCENARIOS)
+
+
+def run_signal_case(owner, signal, behaviour, recipes=SIGNAL_RECIPES):
+    recipe = recipes[(owner, signal)]
+    ctx = Context(recipe)
+    obj = recipe.make(*recipe.args, **recipe.kwargs)
+    if recipe.prepare:
+        recipe.prepare(obj)
+    ctx.holder.append(obj)
+    ctx.ref = weakref.ref(obj)
+    ctx.reinit = lambda o: o.__init__(*recipe.args, **recipe.kwargs)
+    ctx.again = recipe.trigger
+    handler = make_handler(behaviour if behaviour != "fires" else None, ctx, True)
+    handler_id = obj.connect(signal, handler)
+    trigger = recipe.trigger
+    del obj
+    target = ctx.holder[0]
+    try:
+        trigger(target)
+        pump()
+    finally:
+        del target
+        gc.collect()
+        cleanup(ctx, handler_id)
+    if behaviour == "fires" and ctx.calls == 0:
+        return "fail: the recipe did not make %s fire" % signal
+    return None
+
+
+def run_callback_case(owner, callback, behaviour):
+    recipe = CALLBACK_RECIPES[(owner, callback)]
+    ctx = Context(recipe)
+    ctx.reinit = recipe.rebuild or (lambda o: None)
+    handler = make_handler(behaviour if behaviour != "fires" else None, ctx, False)
+    obj = recipe.build(handler, ctx)
+    if obj is not None:
+        ctx.holder.append(obj)
+        ctx.ref = weakref.ref(obj)
+    del obj
+    try:
+        if recipe.trigger and ctx.holder:
+            target = ctx.holder[0]
+            recipe.trigger(target)
+            del target
+        pump()
+    finally:
+        gc.collect()
+        cleanup(ctx, None)
+    if behaviour == "fires" and ctx.calls == 0:
+        return "fail: the recipe did not make the %s function run" % callback
+    return None
+
+
+def cleanup(ctx, handler_id):
+    obj = ctx.obj()
+    if obj is not None:
+        if handler_id is not None and GObject.signal_handler_is_connected(obj, handler_id):
+            obj.disconnect(handler_id)
+        dispose(obj)
+    ctx.holder.clear()
+    for window in WINDOWS:
+        window.destroy()
+    WINDOWS.clear()
+    for window in Gtk.Window.list_toplevels():
+        if window.get_title() == "re-entrancy patterns":
+            window.destroy()
+    for image in IMAGES + ctx.candidates:
+        delete_image(image)
+    IMAGES.clear()
+    pump()
+    gc.collect()
+
+
+# ---------------------------------------------------------------- scenarios
+#
+# The faults found by hand, kept as cases of their own.
+
+def scenario_size_entry_grows_in_value_changed():
+    for trigger in ("set_value", "spin", "unit"):
+        entry = size_entry()
+        entry.set_refval_boundaries(0, 0, 1000)
+        entry.set_refval_boundaries(1, 0, 1000)
+        entry.set_refval(0, 100.0)
+
+        def grow(e, _seen=[]):
+            if len(_seen) < 2:
+                _seen.append(1)
+                for _ in range(5):
+                    e.add_field(Gtk.SpinButton(), Gtk.SpinButton())
+                e.set_value(0, 5.0)
+
+        entry.connect("value-changed", grow)
+        if trigger == "set_value":
+            entry.set_value(0, 7.0)
+        elif trigger == "spin":
+            entry.get_help_widget(0).set_value(9.0)
+        else:
+            entry.props.unit_menu.set_active(1)
+        assert entry.props.number_of_fields >= 7, entry.props.number_of_fields
+        entry.destroy()
+
+
+def scenario_size_entry_destroyed_in_its_handlers():
+    for signal in ("value-changed", "refval-changed", "unit-changed"):
+        for trigger in ("set_value", "set_refval", "spin", "unit"):
+            entry = size_entry()
+            entry.set_refval_boundaries(0, 0, 1000)
+            entry.connect(signal, lambda e: e.destroy())
+            if trigger == "set_value":
+                entry.set_value(0, 7.0)
+            elif trigger == "set_refval":
+                entry.set_refval(0, 9.0)
+            elif trigger == "spin":
+                entry.get_help_widget(0).set_value(9.0)
+            else:
+                entry.props.unit_menu.set_active(2)
+            assert entry.get_value(0) == 0.0 and entry.props.number_of_fields == 0
+            del entry
+            gc.collect()
+
+
+def scenario_path_editor_destroyed_in_set_path():
+    for signal in ("path-changed", "writable-changed", "notify::path"):
+        editor = fenkui.PathEditor("t")
+        editor.set_path("/tmp/x")
+        editor.connect(signal, lambda e, *_: e.destroy())
+        editor.set_path("/tmp/a" + os.pathsep + "/tmp/b")
+        editor.set_writable_path("/tmp/a")
+        editor.set_dir_writable("/tmp/b", True)
+        assert editor.get_path() is None
+
+
+def scenario_progress_bar_window_destroyed_in_notify_text():
+    window = Gtk.Window()
+    window.add(fenkui.ProgressBar())
+    bar_seen = []
+
+    def destroy_window(bar, _):
+        bar_seen.append(bar.get_text())
+        window.destroy()
+
+    window.get_child().connect("notify::text", destroy_window)
+    fenk.progress_init("x")
+    fenk.progress_update(0.5)
+    fenk.progress_init("y")
+    assert bar_seen == ["x"], bar_seen
+
+
+def scenario_int_combo_box_destroyed_by_its_sensitivity_function():
+    combo = fenkui.IntComboBox(("a", 1, "b", 2))
+    window = Gtk.Window()
+    window.add(combo)
+    combo.set_sensitivity(lambda value: combo.destroy() or True)
+    window.show_all()
+    pump()
+    combo.set_active(1)
+    combo.popup()
+    pump()
+    window.destroy()
+    pump()
+
+
+SCENARIOS = {name[len("scenario_"):].replace("_", "-"): fn
+             for name, fn in list(globals().items()) if name.startswith("scenario_")}
+
+
+def planted_warning():
+    GObject.Object().notify("no-such-property")
+
+
+def planted_critical():
+    import ctypes
+    ctypes.CDLL("libgobject-2.0.so.0").g_object_ref(None)
+
+
+# Faults planted on purpose, to show that the harness reports them; run
+# only when named.
+PLANTED = {"planted-warning": planted_warning, "planted-critical": planted_critical}
+
+
+def run_case(name):
+    if name in PLANTED:
+        PLANTED[name]()
+        return None
+    if name in SCENARIOS:
+        SCENARIOS[name]()
+        return None
+    owner, what, behaviour = name.split("::")
+    if (owner, what) in SIGNAL_RECIPES:
+        return run_signal_case(owner, what, behaviour)
+    return run_callback_case(owner, what, behaviour)
+
+
+def main(names):
+    for name in names:
+        os.write(2, ("\n=== case %s\n" % name).encode())
+        try:
+            failure = run_case(name)
+            outcome = failure or "ok"
+        except Skip as skip:
+            outcome = "skip: %s" % skip
+        except AssertionError as error:
+            outcome = "fail: assertion %s" % error
+        except Exception as error:  # a clean Python exception ends a case
+            kind = "fail: scenario raised" if name in SCENARIOS else "raised"
+            outcome = "%s %s: %s" % (kind, type(error).__name__, error)
+        sys.stdout.write("RESULT %s %s\n" % (name, outcome.replace("\n", " ")))
+        sys.stdout.flush()
+    os.write(2, b"\n=== end\n")
+
+
+if __name__ == "__main__":
+    main(sys.argv[1:])
