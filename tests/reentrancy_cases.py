@@ -496,6 +496,58 @@ def scenario_size_entry_destroyed_in_its_handlers():
             gc.collect()
 
 
+def scenario_size_entry_dropped_in_its_handlers():
+    # Held by Python alone and moved through its spin button: the handler's
+    # drop finalises the entry unless the host holds it.
+    for signal in ("value-changed", "refval-changed"):
+        held = [size_entry()]
+        held[0].set_refval_boundaries(0, 0, 1000)
+        spin = held[0].get_help_widget(0)
+        held[0].connect(signal, lambda e: held.clear())
+        spin.set_value(9.0)
+        gc.collect()
+        assert held == []
+        spin.set_value(10.0)  # the spin button outlives the entry
+
+
+def path_editor_user_edits():
+    """(name, edit(editor)) of what a user does in a path editor."""
+    def view(editor):
+        return find(editor, Gtk.TreeView)[0]
+
+    def renderer(editor, cls):
+        return [c for col in view(editor).get_columns() for c in col.get_cells()
+                if isinstance(c, cls)][0]
+
+    def button(editor, index):
+        return find(editor, Gtk.Button)[index]
+
+    def select(editor, row):
+        view(editor).get_selection().select_path(Gtk.TreePath(row))
+
+    return [
+        ("toggle", lambda e: renderer(e, Gtk.CellRendererToggle).emit("toggled", "0")),
+        ("rename", lambda e: renderer(e, Gtk.CellRendererText).emit("edited", "0", "/tmp/new")),
+        ("clear name", lambda e: renderer(e, Gtk.CellRendererText).emit("edited", "0", "")),
+        ("remove", lambda e: (select(e, 0), button(e, 1).clicked())),
+        ("up", lambda e: (select(e, 1), button(e, 2).clicked())),
+        ("down", lambda e: (select(e, 0), button(e, 3).clicked())),
+    ]
+
+
+def scenario_path_editor_destroyed_by_user_edits():
+    for name, edit in path_editor_user_edits():
+        for signal in ("path-changed", "writable-changed"):
+            editor = fenkui.PathEditor("t")
+            editor.set_path("/tmp/a" + os.pathsep + "/tmp/b")
+            fired = []
+            editor.connect(signal, lambda e: fired.append(e.destroy()))
+            edit(editor)
+            if fired:
+                assert editor.get_path() is None, name
+            editor.destroy()
+
+
 def scenario_path_editor_destroyed_in_set_path():
     for signal in ("path-changed", "writable-changed", "notify::path"):
         editor = fenkui.PathEditor("t")
@@ -508,19 +560,20 @@ def scenario_path_editor_destroyed_in_set_path():
 
 
 def scenario_progress_bar_window_destroyed_in_notify_text():
-    window = Gtk.Window()
-    window.add(fenkui.ProgressBar())
-    bar_seen = []
+    for prop in ("text", "show-text", "fraction"):
+        window = Gtk.Window()
+        window.add(fenkui.ProgressBar())
+        seen = []
 
-    def destroy_window(bar, _):
-        bar_seen.append(bar.get_text())
-        window.destroy()
+        def destroy_window(bar, _):
+            seen.append(bar.get_text())
+            window.destroy()
 
-    window.get_child().connect("notify::text", destroy_window)
-    fenk.progress_init("x")
-    fenk.progress_update(0.5)
-    fenk.progress_init("y")
-    assert bar_seen == ["x"], bar_seen
+        window.get_child().connect("notify::" + prop, destroy_window)
+        fenk.progress_init("x")
+        fenk.progress_update(0.5)
+        fenk.progress_init("y")
+        assert seen == ["x"], (prop, seen)
 
 
 def scenario_int_combo_box_destroyed_by_its_sensitivity_function():
