@@ -4,10 +4,11 @@ Python reference, call __init__ again, raise, return a wrong type or call
 the triggering method again.
 
 Run as a script with case names, it runs them one after the other in this
-process and reports each on stdout ("RESULT name outcome"), with a marker
+process and reports each on stdout ("RESULT<tab>name<tab>outcome"), with a marker
 on stderr before each case so that what a case printed can be told apart.
 test_reentrancy.py runs it in subprocesses with G_DEBUG=fatal-criticals.
 """
+import faulthandler
 import gc
 import os
 import sys
@@ -81,19 +82,40 @@ def rgb():
 
 # ------------------------------------------------------------------ recipes
 #
-# A recipe makes one signal (or callback) fire: args are the constructor's
-# arguments (also used by "reinit"), make(*args) builds the object,
-# prepare(obj) readies it, trigger(obj) is the one method call that emits.
+# A recipe makes one signal fire: args are the constructor's arguments (also
+# used by "reinit"), make(*args) builds the object, prepare(obj) readies it,
+# and each of its triggers is one way, by a method or by a user's edit of a
+# child, that the object comes to emit. A trigger is handed a getter of the
+# object rather than the object, so that what it holds is what the caller
+# of that method holds, and a handler's drop can be the last reference. A
+# trigger given as (prepare, trigger) has a preparation of its own.
 
 class Recipe:
-    def __init__(self, make, trigger, args=(), prepare=None, kwargs=None):
-        self.make, self.trigger, self.args = make, trigger, tuple(args)
+    def __init__(self, make, triggers, args=(), prepare=None, kwargs=None):
+        self.make, self.triggers, self.args = make, triggers, tuple(args)
         self.kwargs = kwargs or {}
         self.prepare = prepare
 
 
 def size_entry(**props):
     return GObject.new(fenkui.SizeEntry, number_of_fields=2, unit=0, **props)
+
+
+def size_entry_ready(entry):
+    for field in (0, 1):
+        entry.set_refval_boundaries(field, 0, 1000)
+    entry.set_refval(0, 100.0)
+
+
+def size_entry_spin(o, row):
+    """Moves a spin button of field 0 as a user would: row 1 the value, 2 the refval."""
+    entry = o()
+    field_spins = [c for c in entry.get_children() if isinstance(c, Gtk.SpinButton)
+                   and entry.child_get_property(c, "left-attach") == 1
+                   and entry.child_get_property(c, "top-attach") == row]
+    del entry
+    spin = field_spins.pop()
+    spin.set_value(spin.get_value() + COUNT() % 7 + 1)
 
 
 def open_chooser(button):
@@ -105,9 +127,14 @@ def open_chooser(button):
     return scrolled.get_child()
 
 
-def choose_pattern(button):
-    view = open_chooser(button)
+def choose_pattern(o):
+    view = open_chooser(o())
     view.get_selection().select_path(Gtk.TreePath(COUNT() % 3 + 1))
+
+
+def close_pattern_chooser(o):
+    open_chooser(o())
+    o().close_popup()
 
 
 def new_layer():
@@ -129,7 +156,12 @@ def path_text():
     return "/tmp/a%d%s/tmp/b%d" % (n, os.pathsep, n)
 
 
-def pick(button):
+def first_dir(o):
+    return o().get_path().split(os.pathsep)[0]
+
+
+def pick(o):
+    button = o()
     if button.get_parent() is None:
         window = Gtk.Window()
         WINDOWS.append(window)
@@ -137,6 +169,7 @@ def pick(button):
         window.show_all()
         pump()
     button.clicked()
+    del button
     grab = Gtk.grab_get_current()
     if grab is None:
         raise Skip("the display refused the pointer grab")
@@ -156,67 +189,145 @@ def hsv_args():
     return (fenkui.ColorScales, color, color.to_hsv(), fenkui.COLOR_SELECTOR_RED)
 
 
-def invalidate(preview):
-    preview.invalidate()
+def child(o, cls, index=0):
+    return find(o(), cls)[index]
+
+
+def invalidate(o):
+    o().invalidate()
     pump()
 
 
+def display(name, **props):
+    return lambda: GObject.new(GObject.type_from_name(name), **props)
+
+
+def filter_of(stack):
+    # The stack holds its filters; Python has no list of them: keep one.
+    gamma = GObject.new(GObject.type_from_name("FenkColorDisplayGamma"), gamma=2.0)
+    stack.add(gamma)
+    stack.add(GObject.new(GObject.type_from_name("FenkColorDisplayContrast"), contrast=1.5))
+    stack.first_filter = gamma
+
+
 SIGNAL_RECIPES = {
-    ("FenkBrowser", "search"): Recipe(
-        fenkui.Browser, lambda b: find(b, Gtk.Entry)[0].set_text("x%d" % COUNT())),
-    ("FenkButton", "extended-clicked"): Recipe(
-        fenkui.Button, lambda b: b.extended_clicked(Gdk.ModifierType.SHIFT_MASK)),
-    ("FenkCellRendererToggle", "clicked"): Recipe(
-        fenkui.CellRendererToggle, lambda t: t.clicked("0", 0)),
-    ("FenkChainButton", "toggled"): Recipe(
-        fenkui.ChainButton, lambda b: b.set_active(not b.get_active()),
-        args=(fenkui.CHAIN_TOP,)),
-    ("FenkColorArea", "color-changed"): Recipe(
-        fenkui.ColorArea, lambda a: a.set_color(rgb())),
-    ("FenkColorButton", "color-changed"): Recipe(
-        fenkui.ColorButton, lambda b: b.set_color(rgb()), args=("t", 20, 20)),
-    ("FenkColorDisplay", "changed"): Recipe(
-        lambda: GObject.new(GObject.type_from_name("FenkColorDisplayGamma"), gamma=2.0),
-        lambda d: d.changed()),
-    ("FenkColorDisplayStack", "changed"): Recipe(
-        fenkui.ColorDisplayStack, lambda s: s.changed()),
-    ("FenkColorHexEntry", "color-changed"): Recipe(
-        fenkui.ColorHexEntry, lambda e: e.set_color(rgb())),
-    ("FenkColorSelection", "color-changed"): Recipe(
-        fenkui.ColorSelection, lambda s: s.set_color(rgb())),
-    ("FenkColorSelector", "color-changed"): Recipe(
-        fenkui.ColorScales, lambda s: s.color_changed(), args=hsv_args()),
-    ("FenkColorSelector", "channel-changed"): Recipe(
-        fenkui.ColorScales, lambda s: s.channel_changed(), args=hsv_args()),
-    ("FenkMemsizeEntry", "value-changed"): Recipe(
-        fenkui.MemsizeEntry, lambda e: e.set_value(COUNT() * 1024), args=(0, 0, 1 << 40)),
-    ("FenkNumberPairEntry", "numbers-changed"): Recipe(
-        fenkui.NumberPairEntry, lambda e: e.set_values(COUNT(), 2.0),
-        args=(":x", True, 0.5, 1e6)),
-    ("FenkOffsetArea", "offsets-changed"): Recipe(
-        fenkui.OffsetArea, lambda a: a.set_offsets(COUNT() % 10, 1), args=(10, 10),
-        prepare=lambda a: a.set_size(20, 20)),
-    ("FenkPageSelector", "selection-changed"): Recipe(
-        fenkui.PageSelector, lambda s: s.select_page(COUNT() % 3),
-        prepare=lambda s: s.set_n_pages(3)),
-    ("FenkPathEditor", "path-changed"): Recipe(
-        fenkui.PathEditor, lambda e: e.set_path(path_text()), args=("t",)),
-    ("FenkPathEditor", "writable-changed"): Recipe(
-        fenkui.PathEditor, lambda e: e.set_writable_path(e.get_path().split(os.pathsep)[0]),
-        args=("t",), prepare=lambda e: e.set_path(path_text())),
-    ("FenkPickButton", "color-picked"): Recipe(fenkui.PickButton, pick),
-    ("FenkPreview", "invalidated"): Recipe(
-        lambda: fenkui.DrawablePreview(new_layer()), invalidate),
-    ("FenkSelectButton", "resource-set"): Recipe(
-        fenkui.PatternSelectButton, choose_pattern, kwargs={"title": "re-entrancy patterns"}),
-    ("FenkSizeEntry", "value-changed"): Recipe(
-        size_entry, lambda e: e.set_value(0, COUNT() % 50 + 1.0)),
-    ("FenkSizeEntry", "refval-changed"): Recipe(
-        size_entry, lambda e: e.set_refval(0, COUNT() % 50 + 1.0)),
-    ("FenkSizeEntry", "unit-changed"): Recipe(
-        size_entry, lambda e: e.props.unit_menu.set_active(COUNT() % 4 + 1)),
-    ("FenkZoomModel", "zoomed"): Recipe(
-        fenkui.ZoomModel, lambda m: m.zoom(fenkui.ZOOM_IN, 0.0)),
+    ("FenkBrowser", "search"): Recipe(fenkui.Browser, {
+        "type text": lambda o: child(o, Gtk.Entry).set_text("x%d" % COUNT()),
+        "choose a search type": lambda o: child(o, Gtk.ComboBox).set_active(COUNT() % 2),
+    }, prepare=lambda b: b.add_search_types(("by name", 4), ("by blurb", 5))),
+    ("FenkButton", "extended-clicked"): Recipe(fenkui.Button, {
+        "extended_clicked": lambda o: o().extended_clicked(Gdk.ModifierType.SHIFT_MASK),
+        "clicked": lambda o: o().clicked(),
+    }),
+    ("FenkCellRendererToggle", "clicked"): Recipe(fenkui.CellRendererToggle, {
+        "clicked": lambda o: o().clicked("0", 0),
+    }),
+    ("FenkChainButton", "toggled"): Recipe(fenkui.ChainButton, {
+        "set_active": lambda o: o().set_active(not o().get_active()),
+        "click": lambda o: child(o, Gtk.Button).clicked(),
+    }, args=(fenkui.CHAIN_TOP,)),
+    ("FenkColorArea", "color-changed"): Recipe(fenkui.ColorArea, {
+        "set_color": lambda o: o().set_color(rgb()),
+    }),
+    ("FenkColorButton", "color-changed"): Recipe(fenkui.ColorButton, {
+        "set_color": lambda o: o().set_color(rgb()),
+        "its area": lambda o: child(o, fenkui.ColorArea).set_color(rgb()),
+    }, args=("t", 20, 20)),
+    ("FenkColorDisplay", "changed"): Recipe(display("FenkColorDisplayGamma", gamma=2.0), {
+        "changed": lambda o: o().changed(),
+        "set_enabled": lambda o: o().set_enabled(not o().get_enabled()),
+        "configure_reset": (lambda d: d.set_property("gamma", 3.0),
+                            lambda o: o().configure_reset()),
+        "property": lambda o: o().set_property("gamma", 1.5 + COUNT() % 5),
+    }),
+    ("FenkColorDisplayStack", "changed"): Recipe(fenkui.ColorDisplayStack, {
+        "changed": lambda o: o().changed(),
+        "add": lambda o: o().add(display("FenkColorDisplayGamma")()),
+        "remove": lambda o: o().remove(o().first_filter),
+        "reorder_down": lambda o: o().reorder_down(o().first_filter),
+        "a filter's change": lambda o: o().first_filter.changed(),
+    }, prepare=filter_of),
+    ("FenkColorHexEntry", "color-changed"): Recipe(fenkui.ColorHexEntry, {
+        "set_color": lambda o: o().set_color(rgb()),
+        "type and activate": lambda o: (o().set_text("%06x" % (COUNT() * 4099 % 0xffffff)),
+                                        o().activate()),
+    }),
+    ("FenkColorSelection", "color-changed"): Recipe(fenkui.ColorSelection, {
+        "set_color": lambda o: o().set_color(rgb()),
+        "reset": (lambda s: s.set_color(rgb()), lambda o: o().reset()),
+        "color_changed": lambda o: o().color_changed(),
+        "its hex entry": lambda o: child(o, fenkui.ColorHexEntry).set_color(rgb()),
+    }),
+    ("FenkColorSelector", "color-changed"): Recipe(fenkui.ColorScales, {
+        "color_changed": lambda o: o().color_changed(),
+        "a slider": lambda o: child(o, Gtk.Scale, 1).set_value(COUNT() % 90 + 1.0),
+    }, args=hsv_args()),
+    ("FenkColorSelector", "channel-changed"): Recipe(fenkui.ColorScales, {
+        "channel_changed": lambda o: o().channel_changed(),
+        # Hue, saturation or value: the selector starts on red.
+        "a channel toggle": lambda o: child(o, Gtk.RadioButton, COUNT() % 3).set_active(True),
+    }, args=hsv_args(), prepare=lambda s: s.set_toggles_visible(True)),
+    ("FenkMemsizeEntry", "value-changed"): Recipe(fenkui.MemsizeEntry, {
+        "set_value": lambda o: o().set_value(COUNT() * 1024),
+        "its spin button": lambda o: child(o, Gtk.SpinButton).set_value(COUNT() % 50 + 2),
+        "its unit": lambda o: child(o, Gtk.ComboBox).set_active(2),  # MiB: rounds
+    }, args=((3 << 20) + 5, 0, 1 << 40)),
+    ("FenkNumberPairEntry", "numbers-changed"): Recipe(fenkui.NumberPairEntry, {
+        "set_values": lambda o: o().set_values(COUNT(), 2.0),
+        "set_default_values": lambda o: o().set_default_values(COUNT(), 3.0),
+        "type and activate": lambda o: (o().set_text("%d:3" % COUNT()), o().activate()),
+    }, args=(":x", True, 0.5, 1e6)),
+    ("FenkOffsetArea", "offsets-changed"): Recipe(fenkui.OffsetArea, {
+        "set_offsets": lambda o: o().set_offsets(COUNT() % 10, 1),
+        "set_size": lambda o: o().set_size(12, 12),
+    }, args=(10, 10), prepare=lambda a: (a.set_size(30, 30), a.set_offsets(15, 15))),
+    ("FenkPageSelector", "selection-changed"): Recipe(fenkui.PageSelector, {
+        "select_page": lambda o: o().select_page(COUNT() % 3),
+        "unselect_page": (lambda s: s.select_all(), lambda o: o().unselect_page(COUNT() % 3)),
+        "select_all": lambda o: o().select_all(),
+        "unselect_all": (lambda s: s.select_all(), lambda o: o().unselect_all()),
+        "select_range": lambda o: o().select_range("1-%d" % (COUNT() % 3 + 1)),
+        "set_n_pages": (lambda s: s.select_all(), lambda o: o().set_n_pages(COUNT() % 2 + 1)),
+    }, prepare=lambda s: s.set_n_pages(3)),
+    ("FenkPathEditor", "path-changed"): Recipe(fenkui.PathEditor, {
+        "set_path": lambda o: o().set_path(path_text()),
+    }, args=("t",)),
+    ("FenkPathEditor", "writable-changed"): Recipe(fenkui.PathEditor, {
+        "set_writable_path": lambda o: o().set_writable_path(first_dir(o)),
+        "set_dir_writable": lambda o: o().set_dir_writable(first_dir(o), True),
+    }, args=("t",), prepare=lambda e: e.set_path(path_text())),
+    ("FenkPickButton", "color-picked"): Recipe(fenkui.PickButton, {"pick": pick}),
+    ("FenkPreview", "invalidated"): Recipe(lambda: fenkui.DrawablePreview(new_layer()), {
+        "invalidate": invalidate,
+        "set_bounds": lambda o: (o().set_bounds(0, 0, 4, 4), pump()),
+    }),
+    ("FenkSelectButton", "resource-set"): Recipe(fenkui.PatternSelectButton, {
+        "choose": choose_pattern,
+        "close_popup": close_pattern_chooser,
+    }, kwargs={"title": "re-entrancy patterns"}),
+    ("FenkSizeEntry", "value-changed"): Recipe(size_entry, {
+        "set_value": lambda o: o().set_value(0, COUNT() % 50 + 1.0),
+        "set_refval": lambda o: o().set_refval(0, COUNT() % 50 + 1.0),
+        "set_resolution": (lambda e: e.set_property("unit", 1),  # inches
+                           lambda o: o().set_resolution(0, 10.0 + COUNT(), True)),
+        "its value spin button": lambda o: size_entry_spin(o, 1),
+        # Inches or millimetres (a point is a pixel at 72 pixels per inch).
+        "its unit menu": lambda o: o().props.unit_menu.set_active(COUNT() % 2 + 1),
+    }, prepare=size_entry_ready),
+    ("FenkSizeEntry", "refval-changed"): Recipe(size_entry, {
+        "set_refval": lambda o: o().set_refval(0, COUNT() % 50 + 1.0),
+        "set_value": lambda o: o().set_value(0, COUNT() % 50 + 1.0),
+        "set_refval_boundaries": lambda o: o().set_refval_boundaries(0, 0, 50),
+        "its value spin button": lambda o: size_entry_spin(o, 1),
+    }, prepare=size_entry_ready),
+    ("FenkSizeEntry", "unit-changed"): Recipe(size_entry, {
+        "its unit menu": lambda o: o().props.unit_menu.set_active(COUNT() % 4 + 1),
+        "unit property": lambda o: o().set_property("unit", COUNT() % 4 + 1),
+    }, prepare=size_entry_ready),
+    ("FenkZoomModel", "zoomed"): Recipe(fenkui.ZoomModel, {
+        "zoom": lambda o: o().zoom(fenkui.ZOOM_IN, 0.0),
+        "set_range": lambda o: o().set_range(0.5, 0.75),
+    }),
 }
 
 
@@ -326,7 +437,7 @@ class Context:
         self.recipe = recipe
         self.holder = []
         self.ref = lambda: None
-        self.depth = 0
+        self.called_again = False
         self.calls = 0
         self.candidates = []
         self.again = None
@@ -354,45 +465,51 @@ def make_handler(behaviour, ctx, first_is_object):
             raise PlantedError("planted by the re-entrancy test")
         elif behaviour == "wrong-type":
             return WrongType()
-        elif behaviour == "again" and ctx.depth < 1:
-            ctx.depth += 1
-            try:
-                ctx.again(obj)
-            finally:
-                ctx.depth -= 1
+        elif behaviour == "again" and not ctx.called_again:
+            # Once per case: a trigger that sets a new value each time would
+            # otherwise go on for ever.
+            ctx.called_again = True
+            ctx.again(obj)
         return None
     return handler
 
 
 def case_names():
+    """Owner::signal::trigger::behaviour for the signals, then
+    Owner::callback::behaviour for the callbacks, then the scenarios. The
+    behaviour "fires" only checks that the trigger makes the signal fire."""
     names = []
-    for owner, signal in sorted(SIGNAL_RECIPES):
-        names += ["%s::%s::%s" % (owner, signal, b) for b in ("fires",) + BEHAVIOURS]
+    for (owner, signal), recipe in sorted(SIGNAL_RECIPES.items()):
+        for trigger in recipe.triggers:
+            names += ["%s::%s::%s::%s" % (owner, signal, trigger, b)
+                      for b in ("fires",) + BEHAVIOURS]
     for (owner, callback), recipe in sorted(CALLBACK_RECIPES.items()):
         names += ["%s::%s::%s" % (owner, callback, b) for b in ("fires",) + recipe.behaviours]
     return names + sorted(SCENARIOS)
 
 
-def run_signal_case(owner, signal, behaviour, recipes=SIGNAL_RECIPES):
+def run_signal_case(owner, signal, trigger_name, behaviour, recipes=SIGNAL_RECIPES):
     recipe = recipes[(owner, signal)]
+    trigger = recipe.triggers[trigger_name]
+    prepare_trigger = None
+    if isinstance(trigger, tuple):
+        prepare_trigger, trigger = trigger
     ctx = Context(recipe)
     obj = recipe.make(*recipe.args, **recipe.kwargs)
-    if recipe.prepare:
-        recipe.prepare(obj)
+    for prepare in (recipe.prepare, prepare_trigger):
+        if prepare:
+            prepare(obj)
     ctx.holder.append(obj)
     ctx.ref = weakref.ref(obj)
     ctx.reinit = lambda o: o.__init__(*recipe.args, **recipe.kwargs)
-    ctx.again = recipe.trigger
+    ctx.again = lambda o: trigger(ctx.ref)
     handler = make_handler(behaviour if behaviour != "fires" else None, ctx, True)
     handler_id = obj.connect(signal, handler)
-    trigger = recipe.trigger
     del obj
-    target = ctx.holder[0]
     try:
-        trigger(target)
+        trigger(ctx.ref)
         pump()
     finally:
-        del target
         gc.collect()
         cleanup(ctx, handler_id)
     if behaviour == "fires" and ctx.calls == 0:
@@ -618,15 +735,19 @@ def run_case(name):
     if name in SCENARIOS:
         SCENARIOS[name]()
         return None
-    owner, what, behaviour = name.split("::")
-    if (owner, what) in SIGNAL_RECIPES:
-        return run_signal_case(owner, what, behaviour)
-    return run_callback_case(owner, what, behaviour)
+    parts = name.split("::")
+    if len(parts) == 4:
+        return run_signal_case(*parts)
+    return run_callback_case(*parts)
+
+
+CASE_TIME_LIMIT = 20  # seconds; a case that hangs ends the process with its stack
 
 
 def main(names):
     for name in names:
         os.write(2, ("\n=== case %s\n" % name).encode())
+        faulthandler.dump_traceback_later(CASE_TIME_LIMIT, exit=True)
         try:
             failure = run_case(name)
             outcome = failure or "ok"
@@ -637,7 +758,8 @@ def main(names):
         except Exception as error:  # a clean Python exception ends a case
             kind = "fail: scenario raised" if name in SCENARIOS else "raised"
             outcome = "%s %s: %s" % (kind, type(error).__name__, error)
-        sys.stdout.write("RESULT %s %s\n" % (name, outcome.replace("\n", " ")))
+        faulthandler.cancel_dump_traceback_later()
+        sys.stdout.write("RESULT\t%s\t%s\n" % (name, outcome.replace("\n", " ")))
         sys.stdout.flush()
     os.write(2, b"\n=== end\n")
 

@@ -19,10 +19,10 @@ import reentrancy_cases as cases
 
 RUNNER = os.path.join(os.path.dirname(__file__), "reentrancy_cases.py")
 GLIB_NOISE = re.compile(r"\bWarning: |-WARNING \*\*|-CRITICAL \*\*|\bCRITICAL\b")
-MARKER = re.compile(r"^=== case (\S+)$", re.M)
+MARKER = re.compile(r"^=== case (.+)$", re.M)
 
 
-def run_cases(names, timeout=120):
+def run_cases(names, timeout=600):
     """{name: (outcome, what the case printed on stderr)}; a case whose
     process died gets the outcome "crashed" and the rest run in a new one."""
     # The runner runs from the tests directory: paths become absolute.
@@ -30,12 +30,14 @@ def run_cases(names, timeout=120):
     env = dict(os.environ, G_DEBUG="fatal-criticals", PYTHONFAULTHANDLER="1", PYTHONPATH=path)
     results, pending = {}, list(names)
     while pending:
+        # The runner ends itself on a case that hangs (with its stack); the
+        # timeout here is the last resort.
         proc = subprocess.run([sys.executable, RUNNER] + pending, env=env, timeout=timeout,
                               capture_output=True, text=True, cwd=os.path.dirname(RUNNER))
         stderr = split_stderr(proc.stderr)
         for line in proc.stdout.splitlines():
-            if line.startswith("RESULT "):
-                name, outcome = line[len("RESULT "):].split(" ", 1)
+            if line.startswith("RESULT\t"):
+                _, name, outcome = line.split("\t", 2)
                 results[name] = (outcome, stderr.get(name, ""))
         done = [name for name in pending if name in results]
         if len(done) == len(pending):
@@ -55,7 +57,11 @@ def split_stderr(text):
 
 
 # Faults of widgets that other changes fix; each names its reason.
-XFAIL = {}
+XFAIL = {
+    "FenkPageSelector::selection-changed::select_range::destroy":
+        "page selector (fixed with its own re-entrancy change): select_range writes the "
+        "range entry after a selection-changed handler destroyed the selector",
+}
 
 ALL_CASES = cases.case_names()
 
@@ -95,16 +101,16 @@ def test_a_signal_without_a_recipe_is_reported():
 
 def test_a_recipe_that_does_not_fire_is_reported():
     recipes = {("FenkZoomModel", "zoomed"): cases.Recipe(
-        cases.fenkui.ZoomModel, lambda model: model.get_factor())}
+        cases.fenkui.ZoomModel, {"get_factor": lambda o: o().get_factor()})}
     assert "did not make zoomed fire" in cases.run_signal_case(
-        "FenkZoomModel", "zoomed", "fires", recipes)
+        "FenkZoomModel", "zoomed", "get_factor", "fires", recipes)
 
 
 def test_harness_reports_warnings_criticals_and_goes_on():
-    results = run_cases(["planted-warning", "planted-critical", "FenkZoomModel::zoomed::fires"])
+    results = run_cases(["planted-warning", "planted-critical", "FenkZoomModel::zoomed::zoom::fires"])
     outcome, printed = results["planted-warning"]
     assert outcome == "ok" and GLIB_NOISE.search(printed)
     outcome, printed = results["planted-critical"]
     assert outcome == "crashed (SIGTRAP)" or outcome == "crashed (SIGABRT)", outcome
     assert "g_object_ref" in printed
-    assert results["FenkZoomModel::zoomed::fires"][0] == "ok"
+    assert results["FenkZoomModel::zoomed::zoom::fires"][0] == "ok"

@@ -20,6 +20,18 @@ class FenkHold {
  private:
   gpointer object_;
 };
+
+/* For a handler of a toolkit widget's own signal: the toolkit goes on using
+ * the widget (and its adjustment) after the handler returns, so a reference
+ * taken there must outlast the emission; it is dropped from the main loop. */
+inline void fenk_hold_until_idle(gpointer object) {
+  g_idle_add(
+      [](gpointer held) -> gboolean {
+        g_object_unref(held);
+        return G_SOURCE_REMOVE;
+      },
+      g_object_ref(object));
+}
 #endif
 
 #endif

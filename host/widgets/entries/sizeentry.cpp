@@ -131,6 +131,10 @@ GtkWidget *fenk_unit_menu_new(FenkUnit unit) {
 void fenk_unit_menu_set_unit(FenkUnitMenu *menu, FenkUnit unit) {
   FENK_RETURN_IF_DISPOSED(menu, G_TYPE_CHECK_INSTANCE_TYPE(menu, FENK_TYPE_UNIT_MENU));
   g_return_if_fail(unit_valid(unit));
+  // The "changed" handlers (a size entry's among them) may destroy the
+  // menu's owner, whose reference may be the menu's last; the combo box's
+  // own handler runs after them.
+  FenkHold hold(menu);
   if (menu->constructed)
     gtk_combo_box_set_active(GTK_COMBO_BOX(menu), unit);
   else
