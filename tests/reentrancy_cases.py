@@ -723,9 +723,20 @@ def planted_critical():
     ctypes.CDLL("libgobject-2.0.so.0").g_object_ref(None)
 
 
+def planted_use_after_free():
+    import ctypes
+    libc = ctypes.CDLL(None)
+    libc.malloc.restype = ctypes.c_void_p
+    libc.free.argtypes = [ctypes.c_void_p]
+    block = libc.malloc(16)
+    libc.free(block)
+    ctypes.memmove(ctypes.create_string_buffer(16), block, 16)  # the sanitizer's memmove
+
+
 # Faults planted on purpose, to show that the harness reports them; run
 # only when named.
-PLANTED = {"planted-warning": planted_warning, "planted-critical": planted_critical}
+PLANTED = {"planted-warning": planted_warning, "planted-critical": planted_critical,
+           "planted-use-after-free": planted_use_after_free}
 
 
 def run_case(name):

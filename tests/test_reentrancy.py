@@ -114,3 +114,10 @@ def test_harness_reports_warnings_criticals_and_goes_on():
     assert outcome == "crashed (SIGTRAP)" or outcome == "crashed (SIGABRT)", outcome
     assert "g_object_ref" in printed
     assert results["FenkZoomModel::zoomed::zoom::fires"][0] == "ok"
+
+
+@pytest.mark.skipif("libasan" not in os.environ.get("LD_PRELOAD", ""),
+                    reason="only a build with the address sanitizer sees this")
+def test_harness_reports_what_the_sanitizer_finds():
+    outcome, printed = run_cases(["planted-use-after-free"])["planted-use-after-free"]
+    assert outcome.startswith("crashed") and "heap-use-after-free" in printed
