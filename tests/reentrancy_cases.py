@@ -733,10 +733,16 @@ def planted_use_after_free():
     ctypes.memmove(ctypes.create_string_buffer(16), block, 16)  # the sanitizer's memmove
 
 
+def planted_failure_at_exit():
+    import atexit
+    atexit.register(os._exit, 3)
+
+
 # Faults planted on purpose, to show that the harness reports them; run
 # only when named.
 PLANTED = {"planted-warning": planted_warning, "planted-critical": planted_critical,
-           "planted-use-after-free": planted_use_after_free}
+           "planted-use-after-free": planted_use_after_free,
+           "planted-failure-at-exit": planted_failure_at_exit}
 
 
 def run_case(name):

@@ -40,11 +40,13 @@ def run_cases(names, timeout=600):
                 _, name, outcome = line.split("\t", 2)
                 results[name] = (outcome, stderr.get(name, ""))
         done = [name for name in pending if name in results]
-        if len(done) == len(pending):
-            break
-        crashed = pending[len(done)]
         status = proc.returncode
         why = signal.Signals(-status).name if status < 0 else "exit status %d" % status
+        if len(done) == len(pending):
+            if status != 0:  # at the end: the last case left something behind
+                results[done[-1]] = ("crashed at exit after it (%s)" % why, proc.stderr[-3000:])
+            break
+        crashed = pending[len(done)]
         results[crashed] = ("crashed (%s)" % why, stderr.get(crashed, proc.stderr[-3000:]))
         pending = pending[len(done) + 1:]
     return results
@@ -107,13 +109,20 @@ def test_a_recipe_that_does_not_fire_is_reported():
 
 
 def test_harness_reports_warnings_criticals_and_goes_on():
-    results = run_cases(["planted-warning", "planted-critical", "FenkZoomModel::zoomed::zoom::fires"])
+    results = run_cases(
+        ["planted-warning", "planted-critical", "FenkZoomModel::zoomed::zoom::fires"])
     outcome, printed = results["planted-warning"]
     assert outcome == "ok" and GLIB_NOISE.search(printed)
     outcome, printed = results["planted-critical"]
     assert outcome == "crashed (SIGTRAP)" or outcome == "crashed (SIGABRT)", outcome
     assert "g_object_ref" in printed
     assert results["FenkZoomModel::zoomed::zoom::fires"][0] == "ok"
+
+
+def test_harness_reports_a_process_that_fails_after_its_cases():
+    results = run_cases(["FenkZoomModel::zoomed::zoom::fires", "planted-failure-at-exit"])
+    assert results["FenkZoomModel::zoomed::zoom::fires"][0] == "ok"
+    assert results["planted-failure-at-exit"][0] == "crashed at exit after it (exit status 3)"
 
 
 @pytest.mark.skipif("libasan" not in os.environ.get("LD_PRELOAD", ""),
