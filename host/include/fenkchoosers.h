@@ -58,6 +58,8 @@ typedef struct _FenkIntComboBox {
   FenkIntSensitivityFunc sensitivity_func;
   gpointer sensitivity_data;
   GDestroyNotify sensitivity_destroy;
+  gint asking;              /* sensitivity calls under way */
+  GtkWidget *kept_parent;   /* held while a destroy waits for them */
 } FenkIntComboBox;
 
 typedef struct _FenkIntComboBoxClass {

@@ -1,7 +1,9 @@
 // FenkProgressBar: shows the progress the running plug-in reports through
 // libfenk, from any of its threads, for as long as the bar lives.
 #include "fenk.h"
+#include "fenkdisposed.h"
 #include "fenkentries.h"
+#include "fenkhold.h"
 
 struct _FenkProgressBar {
   GtkProgressBar parent_instance;
@@ -43,12 +45,17 @@ static void bar_link_release(gpointer link) { g_atomic_rc_box_release_full(link,
 static void show_progress(BarLink *link, const gchar *message, gdouble fraction) {
   gpointer object = g_weak_ref_get(&link->bar);
   if (!object) return;
+  // Each setter notifies, and a notify handler may destroy the bar (or the
+  // window that alone holds it): held until the report is shown.
+  FenkHold hold(object);
+  g_object_unref(object);
   GtkProgressBar *bar = GTK_PROGRESS_BAR(object);
   bool has_text = message && *message;
   gtk_progress_bar_set_text(bar, has_text ? message : nullptr);
+  if (fenk_object_is_disposed(bar)) return;
   gtk_progress_bar_set_show_text(bar, has_text);
+  if (fenk_object_is_disposed(bar)) return;
   gtk_progress_bar_set_fraction(bar, CLAMP(fraction, 0.0, 1.0));
-  g_object_unref(object);
 }
 
 static gboolean show_pending_report(gpointer data) {
@@ -88,6 +95,7 @@ static void progress_bar_dispose(GObject *object) {
     fenk_progress_uninstall(bar->handler_id);
     bar->handler_id = 0;
   }
+  fenk_object_mark_disposed(object);
   G_OBJECT_CLASS(fenk_progress_bar_parent_class)->dispose(object);
 }
 

@@ -3,6 +3,8 @@
 #include <cstdarg>
 
 #include "fenkchoosers.h"
+#include "fenkdisposed.h"
+#include "fenkhold.h"
 
 extern "C" {
 
@@ -43,18 +45,36 @@ static gboolean has_value_column(GtkTreeModel *model) {
 }
 
 // Set on the label cell, the last one packed: the cell area applies it after
-// both cells' attributes, so the function is asked once per row.
+// both cells' attributes, so the function is asked once per row. It is
+// asked from within the toolkit's layout and drawing, which go on with the
+// combo box's area and model afterwards: a destroy that the function asks
+// for (of the combo box or of its window) waits until it has answered (see
+// dispose).
 static void row_sensitivity(GtkCellLayout *, GtkCellRenderer *, GtkTreeModel *model,
                             GtkTreeIter *iter, gpointer data) {
   FenkIntComboBox *combo = FENK_INT_COMBO_BOX(data);
+  if (fenk_object_is_disposed(combo)) return;
   gboolean sensitive = TRUE;
   if (combo->sensitivity_func && has_value_column(model)) {
     gint value = 0;
     gtk_tree_model_get(model, iter, FENK_INT_STORE_VALUE, &value, -1);
+    FenkHold hold(combo);
+    combo->asking++;
     sensitive = combo->sensitivity_func(value, combo->sensitivity_data);
+    combo->asking--;
   }
   g_object_set(combo->icon_cell, "sensitive", sensitive, nullptr);
   g_object_set(combo->label_cell, "sensitive", sensitive, nullptr);
+}
+
+static gboolean destroy_when_asked(gpointer data) {
+  auto *combo = FENK_INT_COMBO_BOX(data);
+  GtkWidget *parent = combo->kept_parent;
+  combo->kept_parent = nullptr;
+  gtk_widget_destroy(GTK_WIDGET(combo));
+  if (parent) g_object_unref(parent);
+  g_object_unref(combo);
+  return G_SOURCE_REMOVE;
 }
 
 static void fenk_int_combo_box_constructed(GObject *object) {
@@ -91,7 +111,20 @@ static void clear_sensitivity(FenkIntComboBox *combo) {
 }
 
 static void fenk_int_combo_box_dispose(GObject *object) {
-  clear_sensitivity(FENK_INT_COMBO_BOX(object));
+  FenkIntComboBox *combo = FENK_INT_COMBO_BOX(object);
+  if (combo->asking > 0) {
+    // Destroyed by its own sensitivity function: the toolkit's code that
+    // asked still uses the combo box, so the destroy runs from the main
+    // loop. The parent stays alive until the combo box has left it.
+    if (!combo->kept_parent) {
+      GtkWidget *parent = gtk_widget_get_parent(GTK_WIDGET(combo));
+      combo->kept_parent = parent ? GTK_WIDGET(g_object_ref(parent)) : nullptr;
+      g_idle_add(destroy_when_asked, g_object_ref(combo));
+    }
+    return;
+  }
+  fenk_object_mark_disposed(object);
+  clear_sensitivity(combo);
   G_OBJECT_CLASS(fenk_int_combo_box_parent_class)->dispose(object);
 }
 

@@ -4,6 +4,7 @@
 
 #include <initializer_list>
 #include "fenkdisposed.h"
+#include "fenkhold.h"
 
 namespace {
 
@@ -160,14 +161,25 @@ static int widget_index(GtkWidget *const *widgets, GtkWidget *widget) {
   return -1;
 }
 
+// A "color-changed" handler may destroy the scales, and with them the
+// slider or spin button whose adjustment is still emitting.
+static void hold_through_emission(GtkWidget *widget, GtkAdjustment *adjustment) {
+  fenk_hold_until_idle(widget);
+  fenk_hold_until_idle(adjustment);
+}
+
 static void on_slider_changed(GtkRange *range, FenkColorScales *scales) {
   const int i = widget_index(scales->sliders, GTK_WIDGET(range));
-  if (i >= 0) scales_take_value(scales, i, gtk_range_get_value(range));
+  if (i < 0) return;
+  hold_through_emission(GTK_WIDGET(range), gtk_range_get_adjustment(range));
+  scales_take_value(scales, i, gtk_range_get_value(range));
 }
 
 static void on_spin_changed(GtkSpinButton *spin, FenkColorScales *scales) {
   const int i = widget_index(scales->spins, GTK_WIDGET(spin));
-  if (i >= 0) scales_take_value(scales, i, gtk_spin_button_get_value(spin) / channel_info[i].max);
+  if (i < 0) return;
+  hold_through_emission(GTK_WIDGET(spin), gtk_spin_button_get_adjustment(spin));
+  scales_take_value(scales, i, gtk_spin_button_get_value(spin) / channel_info[i].max);
 }
 
 static void on_toggle_toggled(GtkToggleButton *toggle, FenkColorScales *scales) {

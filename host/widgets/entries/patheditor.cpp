@@ -6,6 +6,7 @@
 
 #include "fenkentries.h"
 #include "fenkdisposed.h"
+#include "fenkhold.h"
 
 struct _FenkPathEditor {
   GtkVBox parent_instance;
@@ -51,6 +52,7 @@ std::vector<std::string> split_path(const gchar *path) {
 
 static std::vector<Dir> editor_dirs(FenkPathEditor *editor) {
   std::vector<Dir> dirs;
+  if (!editor->store) return dirs;  // disposed
   GtkTreeModel *model = GTK_TREE_MODEL(editor->store);
   GtkTreeIter iter;
   for (gboolean ok = gtk_tree_model_get_iter_first(model, &iter); ok;
@@ -74,11 +76,16 @@ static gchar *join_dirs(const std::vector<Dir> &dirs, bool writable_only) {
   return g_string_free(path, FALSE);
 }
 
-// Reports what a change did to the list and to the marks.
+// Reports what a change did to the list and to the marks; false when a
+// handler destroyed the editor meanwhile (the caller must then stop). The
+// store's own signals may reach a plug-in's handlers during the change.
 template <typename Change>
-static void editor_change(FenkPathEditor *editor, Change change) {
+static bool editor_change(FenkPathEditor *editor, Change change) {
+  FenkHold hold(editor);
+  FenkHold hold_store(editor->store);
   std::vector<Dir> before = editor_dirs(editor);
   change();
+  if (fenk_object_is_disposed(editor)) return false;
   std::vector<Dir> after = editor_dirs(editor);
   std::vector<std::string> names_before, names_after, writable_before, writable_after;
   for (const Dir &d : before) {
@@ -89,14 +96,16 @@ static void editor_change(FenkPathEditor *editor, Change change) {
     names_after.push_back(d.name);
     if (d.writable) writable_after.push_back(d.name);
   }
-  if (names_before != names_after) {
-    g_object_notify(G_OBJECT(editor), "path");
-    g_signal_emit(editor, editor_signals[PATH_CHANGED], 0);
-  }
-  if (writable_before != writable_after) {
-    g_object_notify(G_OBJECT(editor), "writable-path");
-    g_signal_emit(editor, editor_signals[WRITABLE_CHANGED], 0);
-  }
+  // Each notification may be the last thing the editor does.
+  auto report = [editor](const char *property, guint signal) {
+    if (fenk_object_is_disposed(editor)) return;
+    g_object_notify(G_OBJECT(editor), property);
+    if (fenk_object_is_disposed(editor)) return;
+    g_signal_emit(editor, editor_signals[signal], 0);
+  };
+  if (names_before != names_after) report("path", PATH_CHANGED);
+  if (writable_before != writable_after) report("writable-path", WRITABLE_CHANGED);
+  return !fenk_object_is_disposed(editor);
 }
 
 static bool find_dir(FenkPathEditor *editor, const gchar *directory, GtkTreeIter *iter) {
@@ -118,6 +127,7 @@ static bool selected_row(FenkPathEditor *editor, GtkTreeIter *iter) {
 }
 
 static void update_buttons(FenkPathEditor *editor) {
+  if (fenk_object_is_disposed(editor)) return;
   GtkTreeIter iter;
   bool selected = selected_row(editor, &iter);
   GtkTreeModel *model = GTK_TREE_MODEL(editor->store);
@@ -149,13 +159,13 @@ static void directory_edited(GtkCellRendererText *, gchar *path, gchar *text, gp
   GtkTreeIter iter, other;
   if (!gtk_tree_model_get_iter_from_string(GTK_TREE_MODEL(editor->store), &iter, path)) return;
   if (*text && find_dir(editor, text, &other)) return;
-  editor_change(editor, [&] {
-    if (*text)
-      gtk_list_store_set(editor->store, &iter, COLUMN_DIRECTORY, text, -1);
-    else
-      gtk_list_store_remove(editor->store, &iter);
-  });
-  update_buttons(editor);
+  if (editor_change(editor, [&] {
+        if (*text)
+          gtk_list_store_set(editor->store, &iter, COLUMN_DIRECTORY, text, -1);
+        else
+          gtk_list_store_remove(editor->store, &iter);
+      }))
+    update_buttons(editor);
 }
 
 static void chooser_response(GtkDialog *dialog, gint response, gpointer data) {
@@ -191,8 +201,8 @@ static void remove_clicked(GtkButton *, gpointer data) {
   auto *editor = static_cast<FenkPathEditor *>(data);
   GtkTreeIter iter;
   if (!selected_row(editor, &iter)) return;
-  editor_change(editor, [&] { gtk_list_store_remove(editor->store, &iter); });
-  update_buttons(editor);
+  if (editor_change(editor, [&] { gtk_list_store_remove(editor->store, &iter); }))
+    update_buttons(editor);
 }
 
 static void move_selected(FenkPathEditor *editor, bool up) {
@@ -202,8 +212,8 @@ static void move_selected(FenkPathEditor *editor, bool up) {
   GtkTreeModel *model = GTK_TREE_MODEL(editor->store);
   if (!(up ? gtk_tree_model_iter_previous(model, &other) : gtk_tree_model_iter_next(model, &other)))
     return;
-  editor_change(editor, [&] { gtk_list_store_swap(editor->store, &iter, &other); });
-  update_buttons(editor);
+  if (editor_change(editor, [&] { gtk_list_store_swap(editor->store, &iter, &other); }))
+    update_buttons(editor);
 }
 
 static void up_clicked(GtkButton *, gpointer data) {
@@ -354,15 +364,16 @@ void fenk_path_editor_set_path(FenkPathEditor *editor, const gchar *path) {
   std::set<std::string> writable;
   for (const Dir &dir : editor_dirs(editor))
     if (dir.writable) writable.insert(dir.name);
-  editor_change(editor, [&] {
-    gtk_list_store_clear(editor->store);
-    for (const std::string &name : split_path(path)) {
-      GtkTreeIter iter;
-      gtk_list_store_insert_with_values(editor->store, &iter, -1, COLUMN_DIRECTORY, name.c_str(),
-                                        COLUMN_WRITABLE, writable.count(name) > 0, -1);
-    }
-  });
-  update_buttons(editor);
+  GtkListStore *store = editor->store;  // held by editor_change
+  if (editor_change(editor, [&] {
+        gtk_list_store_clear(store);
+        for (const std::string &name : split_path(path)) {
+          GtkTreeIter iter;
+          gtk_list_store_insert_with_values(store, &iter, -1, COLUMN_DIRECTORY, name.c_str(),
+                                            COLUMN_WRITABLE, writable.count(name) > 0, -1);
+        }
+      }))
+    update_buttons(editor);
 }
 
 gchar *fenk_path_editor_get_writable_path(FenkPathEditor *editor) {
@@ -374,15 +385,16 @@ void fenk_path_editor_set_writable_path(FenkPathEditor *editor, const gchar *pat
   CHECK_EDITOR_VOID(editor);
   std::vector<std::string> names = split_path(path);
   std::set<std::string> writable(names.begin(), names.end());
+  GtkListStore *store = editor->store;  // held by editor_change
   editor_change(editor, [&] {
-    GtkTreeModel *model = GTK_TREE_MODEL(editor->store);
+    // By position, each row looked up afresh: a handler of the store's
+    // row-changed may change the list.
+    GtkTreeModel *model = GTK_TREE_MODEL(store);
     GtkTreeIter iter;
-    for (gboolean ok = gtk_tree_model_get_iter_first(model, &iter); ok;
-         ok = gtk_tree_model_iter_next(model, &iter)) {
+    for (gint row = 0; gtk_tree_model_iter_nth_child(model, &iter, nullptr, row); row++) {
       gchar *name = nullptr;
       gtk_tree_model_get(model, &iter, COLUMN_DIRECTORY, &name, -1);
-      gtk_list_store_set(editor->store, &iter, COLUMN_WRITABLE,
-                         name && writable.count(name) > 0, -1);
+      gtk_list_store_set(store, &iter, COLUMN_WRITABLE, name && writable.count(name) > 0, -1);
       g_free(name);
     }
   });

@@ -1,10 +1,12 @@
 // Units, FenkUnitMenu and FenkSizeEntry.
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <vector>
 
 #include "fenkentries.h"
 #include "fenkdisposed.h"
+#include "fenkhold.h"
 
 // ------------------------------------------------------------------ units
 
@@ -129,6 +131,10 @@ GtkWidget *fenk_unit_menu_new(FenkUnit unit) {
 void fenk_unit_menu_set_unit(FenkUnitMenu *menu, FenkUnit unit) {
   FENK_RETURN_IF_DISPOSED(menu, G_TYPE_CHECK_INSTANCE_TYPE(menu, FENK_TYPE_UNIT_MENU));
   g_return_if_fail(unit_valid(unit));
+  // The "changed" handlers (a size entry's among them) may destroy the
+  // menu's owner, whose reference may be the menu's last; the combo box's
+  // own handler runs after them.
+  FenkHold hold(menu);
   if (menu->constructed)
     gtk_combo_box_set_active(GTK_COMBO_BOX(menu), unit);
   else
@@ -172,9 +178,14 @@ struct SizeField {
 
 }  // namespace
 
+// Each field lives on the heap until the entry is finalised: a handler of
+// the entry's signals may add fields (moving the list) or destroy the entry
+// while the code that emitted still holds a field.
+using SizeFields = std::vector<std::unique_ptr<SizeField>>;
+
 struct _FenkSizeEntry {
   GtkTable parent_instance;
-  std::vector<SizeField> *fields;
+  SizeFields *fields;
   gint number_of_fields;  // asked for at construction
   FenkUnit unit;
   gboolean show_refval;
@@ -205,9 +216,15 @@ static bool entry_linked(const FenkSizeEntry *entry) {
   return entry->update_policy != FENK_SIZE_ENTRY_UPDATE_NONE;
 }
 
+// No field is reachable once the entry was disposed.
 static SizeField *entry_field(FenkSizeEntry *entry, gint field) {
+  if (fenk_object_is_disposed(entry)) return nullptr;
   if (field < 0 || field >= gint(entry->fields->size())) return nullptr;
-  return &(*entry->fields)[field];
+  return (*entry->fields)[field].get();
+}
+
+static gint entry_n_fields(FenkSizeEntry *entry) {
+  return fenk_object_is_disposed(entry) ? 0 : gint(entry->fields->size());
 }
 
 // A field index comes from the plug-in unchecked: one the entry does not
@@ -239,7 +256,7 @@ static double to_refval(const FenkSizeEntry *entry, const SizeField *f, double v
 }
 
 static gint value_digits(const FenkSizeEntry *entry) {
-  if (entry->unit == FENK_UNIT_PIXEL)
+  if (entry->unit == FENK_UNIT_PIXEL && entry->unit_menu)  // gone after dispose
     return fenk_unit_menu_get_pixel_digits(FENK_UNIT_MENU(entry->unit_menu));
   return fenk_unit_get_digits(entry->unit);
 }
@@ -251,19 +268,36 @@ static void set_adjustment(GtkAdjustment *adj, double lower, double upper, doubl
   gtk_adjustment_configure(adj, CLAMP(value, lower, upper), lower, upper, step, step * 10, 0.0);
 }
 
+// Emits what changed; the first handler may destroy the entry. The caller
+// holds the entry.
+static void entry_report(FenkSizeEntry *entry, bool value_changed, bool refval_changed) {
+  if (value_changed) g_signal_emit(entry, entry_signals[VALUE_CHANGED], 0);
+  if (refval_changed && !fenk_object_is_disposed(entry))
+    g_signal_emit(entry, entry_signals[REFVAL_CHANGED], 0);
+}
+
 // Runs change under the guard, then reports what changed in the field.
+// Moving an adjustment runs the handlers that others connected to it, so
+// the entry is held from the start.
 template <typename Change>
 static void entry_change(FenkSizeEntry *entry, SizeField *f, Change change) {
+  FenkHold hold(entry);
   double old_value = gtk_adjustment_get_value(f->value_adj);
   double old_refval = gtk_adjustment_get_value(f->refval_adj);
   gboolean was_updating = entry->updating;
   entry->updating = TRUE;
   change();
   entry->updating = was_updating;
-  if (gtk_adjustment_get_value(f->value_adj) != old_value)
-    g_signal_emit(entry, entry_signals[VALUE_CHANGED], 0);
-  if (gtk_adjustment_get_value(f->refval_adj) != old_refval)
-    g_signal_emit(entry, entry_signals[REFVAL_CHANGED], 0);
+  if (fenk_object_is_disposed(entry)) return;
+  entry_report(entry, gtk_adjustment_get_value(f->value_adj) != old_value,
+               gtk_adjustment_get_value(f->refval_adj) != old_refval);
+}
+
+static SizeField *field_of_adjustment(FenkSizeEntry *entry, GtkAdjustment *adj) {
+  if (fenk_object_is_disposed(entry)) return nullptr;
+  for (const auto &f : *entry->fields)
+    if (f->value_adj == adj || f->refval_adj == adj) return f.get();
+  return nullptr;
 }
 
 // Value bounds, digits and value from the refval (the linked policies).
@@ -274,40 +308,37 @@ static void field_value_from_refval(FenkSizeEntry *entry, SizeField *f) {
   gtk_spin_button_set_digits(f->value_spin, value_digits(entry));
 }
 
+// A user edit of a field's spin button (or a plug-in moving its adjustment).
 static void field_value_changed(GtkAdjustment *adj, gpointer data) {
   auto *entry = FENK_SIZE_ENTRY(data);
   if (entry->updating) return;
-  for (SizeField &f : *entry->fields) {
-    if (f.value_adj != adj) continue;
-    double old_refval = gtk_adjustment_get_value(f.refval_adj);
-    if (entry_linked(entry)) {
-      entry->updating = TRUE;
-      gtk_adjustment_set_value(f.refval_adj, to_refval(entry, &f, gtk_adjustment_get_value(adj)));
-      entry->updating = FALSE;
-    }
-    g_signal_emit(entry, entry_signals[VALUE_CHANGED], 0);
-    if (gtk_adjustment_get_value(f.refval_adj) != old_refval)
-      g_signal_emit(entry, entry_signals[REFVAL_CHANGED], 0);
-    return;
+  SizeField *f = field_of_adjustment(entry, adj);
+  if (!f) return;
+  FenkHold hold(entry);
+  double old_refval = gtk_adjustment_get_value(f->refval_adj);
+  if (entry_linked(entry)) {
+    entry->updating = TRUE;
+    gtk_adjustment_set_value(f->refval_adj, to_refval(entry, f, gtk_adjustment_get_value(adj)));
+    entry->updating = FALSE;
   }
+  if (fenk_object_is_disposed(entry)) return;
+  entry_report(entry, true, gtk_adjustment_get_value(f->refval_adj) != old_refval);
 }
 
 static void field_refval_changed(GtkAdjustment *adj, gpointer data) {
   auto *entry = FENK_SIZE_ENTRY(data);
   if (entry->updating) return;
-  for (SizeField &f : *entry->fields) {
-    if (f.refval_adj != adj) continue;
-    double old_value = gtk_adjustment_get_value(f.value_adj);
-    if (entry_linked(entry)) {
-      entry->updating = TRUE;
-      gtk_adjustment_set_value(f.value_adj, to_value(entry, &f, gtk_adjustment_get_value(adj)));
-      entry->updating = FALSE;
-    }
-    if (gtk_adjustment_get_value(f.value_adj) != old_value)
-      g_signal_emit(entry, entry_signals[VALUE_CHANGED], 0);
-    g_signal_emit(entry, entry_signals[REFVAL_CHANGED], 0);
-    return;
+  SizeField *f = field_of_adjustment(entry, adj);
+  if (!f) return;
+  FenkHold hold(entry);
+  double old_value = gtk_adjustment_get_value(f->value_adj);
+  if (entry_linked(entry)) {
+    entry->updating = TRUE;
+    gtk_adjustment_set_value(f->value_adj, to_value(entry, f, gtk_adjustment_get_value(adj)));
+    entry->updating = FALSE;
   }
+  if (fenk_object_is_disposed(entry)) return;
+  entry_report(entry, gtk_adjustment_get_value(f->value_adj) != old_value, true);
 }
 
 // A spin button reads its text back when it loses the focus. Text that
@@ -323,13 +354,16 @@ static gint field_spin_input(GtkSpinButton *spin, gdouble *new_value, gpointer) 
   return TRUE;
 }
 
+// By index: a handler may add fields meanwhile (they are reached too) or
+// destroy the entry. The caller holds the entry.
 static void entry_apply_unit(FenkSizeEntry *entry) {
-  for (SizeField &f : *entry->fields) {
-    entry_change(entry, &f, [&] {
+  for (gint i = 0; i < entry_n_fields(entry); i++) {
+    SizeField *f = entry_field(entry, i);
+    entry_change(entry, f, [&] {
       if (entry_linked(entry)) {
-        field_value_from_refval(entry, &f);
+        field_value_from_refval(entry, f);
       } else {
-        gtk_spin_button_set_digits(f.value_spin, value_digits(entry));
+        gtk_spin_button_set_digits(f->value_spin, value_digits(entry));
       }
     });
   }
@@ -338,16 +372,21 @@ static void entry_apply_unit(FenkSizeEntry *entry) {
 static void entry_unit_menu_changed(GtkComboBox *combo, gpointer data) {
   auto *entry = FENK_SIZE_ENTRY(data);
   FenkUnit unit = fenk_unit_menu_get_unit(FENK_UNIT_MENU(combo));
-  if (unit == entry->unit) return;
+  if (unit == entry->unit || fenk_object_is_disposed(entry)) return;
+  FenkHold hold(entry);
   entry->unit = unit;
   entry_apply_unit(entry);
+  if (fenk_object_is_disposed(entry)) return;
   g_object_notify(G_OBJECT(entry), "unit");
+  if (fenk_object_is_disposed(entry)) return;
   g_signal_emit(entry, entry_signals[UNIT_CHANGED], 0);
 }
 
 static void entry_pixel_digits_changed(GObject *, GParamSpec *, gpointer data) {
   auto *entry = FENK_SIZE_ENTRY(data);
-  if (entry->unit == FENK_UNIT_PIXEL) entry_apply_unit(entry);
+  if (entry->unit != FENK_UNIT_PIXEL || fenk_object_is_disposed(entry)) return;
+  FenkHold hold(entry);
+  entry_apply_unit(entry);
 }
 
 // Keeps the unit menu right of the last field.
@@ -357,53 +396,66 @@ static void entry_place_unit_menu(FenkSizeEntry *entry) {
                           "right-attach", column + 1, nullptr);
 }
 
+// The field joins the list (and so dispose and finalize) before anything
+// is moved: moving emits on the spin buttons and adjustments, whose handlers
+// may destroy the entry.
 static void entry_add_field(FenkSizeEntry *entry, GtkSpinButton *value_spin,
                             GtkSpinButton *refval_spin) {
-  SizeField f;
-  f.value_spin = GTK_SPIN_BUTTON(g_object_ref_sink(value_spin));
-  f.value_adj = GTK_ADJUSTMENT(g_object_ref(gtk_spin_button_get_adjustment(value_spin)));
+  auto field = std::make_unique<SizeField>();
+  SizeField *f = field.get();
+  f->value_spin = GTK_SPIN_BUTTON(g_object_ref_sink(value_spin));
+  f->value_adj = GTK_ADJUSTMENT(g_object_ref(gtk_spin_button_get_adjustment(value_spin)));
   if (refval_spin && refval_spin != value_spin) {
-    f.refval_spin = GTK_SPIN_BUTTON(g_object_ref_sink(refval_spin));
-    f.refval_adj = GTK_ADJUSTMENT(g_object_ref(gtk_spin_button_get_adjustment(refval_spin)));
+    f->refval_spin = GTK_SPIN_BUTTON(g_object_ref_sink(refval_spin));
+    f->refval_adj = GTK_ADJUSTMENT(g_object_ref(gtk_spin_button_get_adjustment(refval_spin)));
   } else {
-    f.refval_adj = GTK_ADJUSTMENT(g_object_ref_sink(gtk_adjustment_new(0, 0, 0, 1, 10, 0)));
+    f->refval_adj = GTK_ADJUSTMENT(g_object_ref_sink(gtk_adjustment_new(0, 0, 0, 1, 10, 0)));
   }
+  g_signal_connect(value_spin, "input", G_CALLBACK(field_spin_input), entry);
+  if (f->refval_spin)
+    g_signal_connect(f->refval_spin, "input", G_CALLBACK(field_spin_input), entry);
+  f->value_handler = g_signal_connect(f->value_adj, "value-changed",
+                                      G_CALLBACK(field_value_changed), entry);
+  f->refval_handler = g_signal_connect(f->refval_adj, "value-changed",
+                                       G_CALLBACK(field_refval_changed), entry);
   guint column = entry->fields->size() + 1;
+  entry->fields->push_back(std::move(field));
+
+  FenkHold hold(entry);
   GtkTable *table = GTK_TABLE(entry);
+  gboolean was_updating = entry->updating;
   entry->updating = TRUE;
-  set_adjustment(f.refval_adj, f.refval_lower, f.refval_upper,
-                 gtk_adjustment_get_value(f.refval_adj), 0);
-  if (f.refval_spin) gtk_spin_button_set_digits(f.refval_spin, 0);
+  set_adjustment(f->refval_adj, f->refval_lower, f->refval_upper,
+                 gtk_adjustment_get_value(f->refval_adj), 0);
+  if (f->refval_spin) gtk_spin_button_set_digits(f->refval_spin, 0);
   if (entry_linked(entry)) {
-    field_value_from_refval(entry, &f);
+    field_value_from_refval(entry, f);
   } else {
-    set_adjustment(f.value_adj, f.refval_lower, f.refval_upper,
-                   gtk_adjustment_get_value(f.value_adj), value_digits(entry));
-    gtk_spin_button_set_digits(f.value_spin, value_digits(entry));
+    set_adjustment(f->value_adj, f->refval_lower, f->refval_upper,
+                   gtk_adjustment_get_value(f->value_adj), value_digits(entry));
+    gtk_spin_button_set_digits(f->value_spin, value_digits(entry));
   }
-  entry->updating = FALSE;
+  entry->updating = was_updating;
+  if (fenk_object_is_disposed(entry)) return;
   if (entry->spinbutton_width > 0) {
     gtk_entry_set_width_chars(GTK_ENTRY(value_spin), entry->spinbutton_width);
-    if (f.refval_spin) gtk_entry_set_width_chars(GTK_ENTRY(f.refval_spin), entry->spinbutton_width);
+    if (f->refval_spin)
+      gtk_entry_set_width_chars(GTK_ENTRY(f->refval_spin), entry->spinbutton_width);
   }
   if (!gtk_widget_get_parent(GTK_WIDGET(value_spin))) {
     gtk_table_attach(table, GTK_WIDGET(value_spin), column, column + 1, 1, 2,
                      GtkAttachOptions(GTK_EXPAND | GTK_FILL), GTK_FILL, 0, 0);
     gtk_widget_show(GTK_WIDGET(value_spin));
   }
+  if (fenk_object_is_disposed(entry)) return;
   // Hidden refvals stay out of the table: row 2 is then free for the caller.
-  if (f.refval_spin && entry->show_refval && !gtk_widget_get_parent(GTK_WIDGET(f.refval_spin))) {
-    gtk_table_attach(table, GTK_WIDGET(f.refval_spin), column, column + 1, 2, 3,
+  if (f->refval_spin && entry->show_refval &&
+      !gtk_widget_get_parent(GTK_WIDGET(f->refval_spin))) {
+    gtk_table_attach(table, GTK_WIDGET(f->refval_spin), column, column + 1, 2, 3,
                      GtkAttachOptions(GTK_EXPAND | GTK_FILL), GTK_FILL, 0, 0);
-    gtk_widget_show(GTK_WIDGET(f.refval_spin));
+    gtk_widget_show(GTK_WIDGET(f->refval_spin));
   }
-  g_signal_connect(value_spin, "input", G_CALLBACK(field_spin_input), entry);
-  if (f.refval_spin) g_signal_connect(f.refval_spin, "input", G_CALLBACK(field_spin_input), entry);
-  f.value_handler = g_signal_connect(f.value_adj, "value-changed",
-                                     G_CALLBACK(field_value_changed), entry);
-  f.refval_handler = g_signal_connect(f.refval_adj, "value-changed",
-                                      G_CALLBACK(field_refval_changed), entry);
-  entry->fields->push_back(f);
+  if (fenk_object_is_disposed(entry)) return;
   entry_place_unit_menu(entry);
 }
 
@@ -430,19 +482,18 @@ static void size_entry_constructed(GObject *object) {
   }
 }
 
+// Dispose only cuts the fields off; their spin buttons and adjustments live
+// until finalize, so that code which emitted and holds the entry may still
+// read a field after a handler destroyed the entry.
 static void size_entry_dispose(GObject *object) {
   FenkSizeEntry *entry = FENK_SIZE_ENTRY(object);
-  for (SizeField &f : *entry->fields) {
-    g_signal_handler_disconnect(f.value_adj, f.value_handler);
-    g_signal_handler_disconnect(f.refval_adj, f.refval_handler);
-    g_signal_handlers_disconnect_by_data(f.value_spin, entry);
-    if (f.refval_spin) g_signal_handlers_disconnect_by_data(f.refval_spin, entry);
-    g_object_unref(f.value_adj);
-    g_object_unref(f.refval_adj);
-    g_object_unref(f.value_spin);
-    if (f.refval_spin) g_object_unref(f.refval_spin);
+  for (const auto &f : *entry->fields) {
+    if (f->value_handler) g_signal_handler_disconnect(f->value_adj, f->value_handler);
+    if (f->refval_handler) g_signal_handler_disconnect(f->refval_adj, f->refval_handler);
+    f->value_handler = f->refval_handler = 0;
+    g_signal_handlers_disconnect_by_data(f->value_spin, entry);
+    if (f->refval_spin) g_signal_handlers_disconnect_by_data(f->refval_spin, entry);
   }
-  entry->fields->clear();
   if (entry->unit_menu) {
     g_signal_handlers_disconnect_by_data(entry->unit_menu, entry);
     g_clear_object(&entry->unit_menu);
@@ -452,7 +503,14 @@ static void size_entry_dispose(GObject *object) {
 }
 
 static void size_entry_finalize(GObject *object) {
-  delete FENK_SIZE_ENTRY(object)->fields;
+  FenkSizeEntry *entry = FENK_SIZE_ENTRY(object);
+  for (const auto &f : *entry->fields) {
+    g_object_unref(f->value_adj);
+    g_object_unref(f->refval_adj);
+    g_object_unref(f->value_spin);
+    if (f->refval_spin) g_object_unref(f->refval_spin);
+  }
+  delete entry->fields;
   G_OBJECT_CLASS(fenk_size_entry_parent_class)->finalize(object);
 }
 
@@ -480,7 +538,7 @@ static void size_entry_get_property(GObject *object, guint id, GValue *value,
                                     GParamSpec *pspec) {
   FenkSizeEntry *entry = FENK_SIZE_ENTRY(object);
   switch (id) {
-    case ENTRY_PROP_NUMBER_OF_FIELDS: g_value_set_int(value, entry->fields->size()); break;
+    case ENTRY_PROP_NUMBER_OF_FIELDS: g_value_set_int(value, entry_n_fields(entry)); break;
     case ENTRY_PROP_UNIT: g_value_set_int(value, entry->unit); break;
     case ENTRY_PROP_SHOW_REFVAL: g_value_set_boolean(value, entry->show_refval); break;
     case ENTRY_PROP_SPINBUTTON_WIDTH: g_value_set_int(value, entry->spinbutton_width); break;
@@ -534,7 +592,7 @@ static void fenk_size_entry_class_init(FenkSizeEntryClass *klass) {
 }
 
 static void fenk_size_entry_init(FenkSizeEntry *entry) {
-  entry->fields = new std::vector<SizeField>();
+  entry->fields = new SizeFields();
   entry->number_of_fields = 1;
   entry->unit = FENK_UNIT_PIXEL;
   entry->spinbutton_width = 10;
@@ -554,10 +612,10 @@ void fenk_size_entry_add_field(FenkSizeEntry *entry, GtkSpinButton *value_spinbu
   FENK_RETURN_IF_DISPOSED(entry, G_TYPE_CHECK_INSTANCE_TYPE(entry, FENK_TYPE_SIZE_ENTRY));
   g_return_if_fail(GTK_IS_SPIN_BUTTON(value_spinbutton));
   g_return_if_fail(refval_spinbutton == nullptr || GTK_IS_SPIN_BUTTON(refval_spinbutton));
-  for (const SizeField &f : *entry->fields)
-    g_return_if_fail(f.value_spin != value_spinbutton && f.refval_spin != value_spinbutton &&
-                     (!refval_spinbutton || (f.value_spin != refval_spinbutton &&
-                                             f.refval_spin != refval_spinbutton)));
+  for (const auto &f : *entry->fields)
+    g_return_if_fail(f->value_spin != value_spinbutton && f->refval_spin != value_spinbutton &&
+                     (!refval_spinbutton || (f->value_spin != refval_spinbutton &&
+                                             f->refval_spin != refval_spinbutton)));
   entry_add_field(entry, value_spinbutton, refval_spinbutton);
 }
 
@@ -705,14 +763,19 @@ void fenk_size_entry_set_pixel_digits(FenkSizeEntry *entry, gint digits) {
 
 void fenk_size_entry_grab_focus(FenkSizeEntry *entry) {
   FENK_RETURN_IF_DISPOSED(entry, G_TYPE_CHECK_INSTANCE_TYPE(entry, FENK_TYPE_SIZE_ENTRY));
-  if (!entry->fields->empty()) gtk_widget_grab_focus(GTK_WIDGET(entry->fields->front().value_spin));
+  if (SizeField *f = entry_field(entry, 0)) gtk_widget_grab_focus(GTK_WIDGET(f->value_spin));
 }
 
 void fenk_size_entry_set_activates_default(FenkSizeEntry *entry, gboolean setting) {
   FENK_RETURN_IF_DISPOSED(entry, G_TYPE_CHECK_INSTANCE_TYPE(entry, FENK_TYPE_SIZE_ENTRY));
-  for (const SizeField &f : *entry->fields) {
-    gtk_entry_set_activates_default(GTK_ENTRY(f.value_spin), setting);
-    if (f.refval_spin) gtk_entry_set_activates_default(GTK_ENTRY(f.refval_spin), setting);
+  // By index: the spin buttons' notify handlers may add fields or destroy
+  // the entry.
+  FenkHold hold(entry);
+  for (gint i = 0; i < entry_n_fields(entry); i++) {
+    SizeField *f = entry_field(entry, i);
+    gtk_entry_set_activates_default(GTK_ENTRY(f->value_spin), setting);
+    if (f->refval_spin && !fenk_object_is_disposed(entry))
+      gtk_entry_set_activates_default(GTK_ENTRY(f->refval_spin), setting);
   }
 }
 
@@ -723,5 +786,5 @@ GtkWidget *fenk_size_entry_get_help_widget(FenkSizeEntry *entry, gint field) {
 
 gint fenk_size_entry_get_n_fields(FenkSizeEntry *entry) {
   FENK_RETURN_VAL_IF_DISPOSED(entry, G_TYPE_CHECK_INSTANCE_TYPE(entry, FENK_TYPE_SIZE_ENTRY), 0);
-  return entry->fields->size();
+  return entry_n_fields(entry);
 }

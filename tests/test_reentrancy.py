@@ -1,0 +1,123 @@
+"""Re-entrancy: handlers of every signal of the module's classes, and the
+callbacks the module takes, that destroy the widget, drop its last Python
+reference, construct it again, raise, return a wrong type or call the
+triggering method again. Each case must end normally or with a clean Python
+exception, without a GLib warning or critical.
+
+The cases (reentrancy_cases.py) run in subprocesses with
+G_DEBUG=fatal-criticals: a crash or a critical ends only the process, the
+harness reports the case and goes on with the next one in a new process."""
+import os
+import re
+import signal
+import subprocess
+import sys
+
+import pytest
+
+import reentrancy_cases as cases
+
+RUNNER = os.path.join(os.path.dirname(__file__), "reentrancy_cases.py")
+GLIB_NOISE = re.compile(r"\bWarning: |-WARNING \*\*|-CRITICAL \*\*|\bCRITICAL\b")
+MARKER = re.compile(r"^=== case (.+)$", re.M)
+
+
+def run_cases(names, timeout=600):
+    """{name: (outcome, what the case printed on stderr)}; a case whose
+    process died gets the outcome "crashed" and the rest run in a new one."""
+    # The runner runs from the tests directory: paths become absolute.
+    path = os.pathsep.join(os.path.abspath(p) for p in sys.path if p)
+    env = dict(os.environ, G_DEBUG="fatal-criticals", PYTHONFAULTHANDLER="1", PYTHONPATH=path)
+    results, pending = {}, list(names)
+    while pending:
+        # The runner ends itself on a case that hangs (with its stack); the
+        # timeout here is the last resort.
+        proc = subprocess.run([sys.executable, RUNNER] + pending, env=env, timeout=timeout,
+                              capture_output=True, text=True, cwd=os.path.dirname(RUNNER))
+        stderr = split_stderr(proc.stderr)
+        for line in proc.stdout.splitlines():
+            if line.startswith("RESULT\t"):
+                _, name, outcome = line.split("\t", 2)
+                results[name] = (outcome, stderr.get(name, ""))
+        done = [name for name in pending if name in results]
+        status = proc.returncode
+        why = signal.Signals(-status).name if status < 0 else "exit status %d" % status
+        if len(done) == len(pending):
+            if status != 0:  # at the end: the last case left something behind
+                results[done[-1]] = ("crashed at exit after it (%s)" % why, proc.stderr[-3000:])
+            break
+        crashed = pending[len(done)]
+        results[crashed] = ("crashed (%s)" % why, stderr.get(crashed, proc.stderr[-3000:]))
+        pending = pending[len(done) + 1:]
+    return results
+
+
+def split_stderr(text):
+    """What each case printed, by the runner's markers."""
+    parts = MARKER.split(text)
+    return {parts[i]: parts[i + 1] for i in range(1, len(parts) - 1, 2)}
+
+
+ALL_CASES = cases.case_names()
+
+
+@pytest.fixture(scope="module")
+def results():
+    return run_cases(ALL_CASES)
+
+
+@pytest.mark.parametrize("name", ALL_CASES)
+def test_case_ends_cleanly(results, name):
+    outcome, printed = results[name]
+    if outcome.startswith("skip"):
+        pytest.skip(outcome)
+    assert outcome == "ok" or outcome.startswith("raised "), (outcome, printed[-3000:])
+    noise = [line for line in printed.splitlines() if GLIB_NOISE.search(line)]
+    assert not noise, printed[-3000:]
+
+
+# ------------------------------------------------------------ the harness
+
+def test_every_signal_has_a_recipe_and_every_recipe_a_signal():
+    signals = cases.module_signals()
+    assert cases.missing_recipes(signals, cases.SIGNAL_RECIPES) == []
+    assert sorted(set(cases.SIGNAL_RECIPES) - signals) == []
+
+
+def test_a_signal_without_a_recipe_is_reported():
+    signals = cases.module_signals() | {("FenkPlanted", "planted-signal")}
+    recipes = dict(cases.SIGNAL_RECIPES)
+    del recipes[("FenkZoomModel", "zoomed")]
+    assert cases.missing_recipes(signals, recipes) == [
+        ("FenkPlanted", "planted-signal"), ("FenkZoomModel", "zoomed")]
+
+
+def test_a_recipe_that_does_not_fire_is_reported():
+    recipes = {("FenkZoomModel", "zoomed"): cases.Recipe(
+        cases.fenkui.ZoomModel, {"get_factor": lambda o: o().get_factor()})}
+    assert "did not make zoomed fire" in cases.run_signal_case(
+        "FenkZoomModel", "zoomed", "get_factor", "fires", recipes)
+
+
+def test_harness_reports_warnings_criticals_and_goes_on():
+    results = run_cases(
+        ["planted-warning", "planted-critical", "FenkZoomModel::zoomed::zoom::fires"])
+    outcome, printed = results["planted-warning"]
+    assert outcome == "ok" and GLIB_NOISE.search(printed)
+    outcome, printed = results["planted-critical"]
+    assert outcome == "crashed (SIGTRAP)" or outcome == "crashed (SIGABRT)", outcome
+    assert "g_object_ref" in printed
+    assert results["FenkZoomModel::zoomed::zoom::fires"][0] == "ok"
+
+
+def test_harness_reports_a_process_that_fails_after_its_cases():
+    results = run_cases(["FenkZoomModel::zoomed::zoom::fires", "planted-failure-at-exit"])
+    assert results["FenkZoomModel::zoomed::zoom::fires"][0] == "ok"
+    assert results["planted-failure-at-exit"][0] == "crashed at exit after it (exit status 3)"
+
+
+@pytest.mark.skipif("libasan" not in os.environ.get("LD_PRELOAD", ""),
+                    reason="only a build with the address sanitizer sees this")
+def test_harness_reports_what_the_sanitizer_finds():
+    outcome, printed = run_cases(["planted-use-after-free"])["planted-use-after-free"]
+    assert outcome.startswith("crashed") and "heap-use-after-free" in printed
