@@ -158,3 +158,83 @@ def fuzz_findings():
 @pytest.mark.parametrize("case, expected", FUZZ_FINDINGS, ids=[c for c, _ in FUZZ_FINDINGS])
 def test_fuzz_checks_report_planted_faults(fuzz_findings, case, expected):
     assert fuzz_findings[case] == expected
+
+
+# ----------------------------------------------------------- valgrind report
+# Records as memcheck writes them (make valgrind), cut to their first frames.
+
+INVALID_READ = """\
+==2384== Invalid read of size 4
+==2384==    at 0x8151B72: fenk_live_object_count ({where}fenkstate.cpp:521)
+==2384==    by 0x17636618: (anonymous namespace)::live_object_count(_object*, _object*) \
+({pywhere}fenkmodule.cpp:588)
+==2384==    by 0x51F62A: ??? (in /usr/bin/python3.11)
+==2384==  Address 0x74a3900 is 0 bytes after a block of size 16 alloc'd
+==2384==    at 0x48465EF: calloc (in /usr/libexec/valgrind/vgpreload_memcheck-amd64-linux.so)
+==2384==    by 0x8B726B0: g_malloc0 (in /usr/lib/x86_64-linux-gnu/libglib-2.0.so.0.7400.6)
+==2384==    by 0x8151B6E: fenk_live_object_count ({where}fenkstate.cpp:520)
+==2384== 
+"""
+
+WITHOUT_DEBUG_INFO = """\
+==2384== Invalid write of size 1
+==2384==    at 0x4851A2B: memcpy (in /usr/libexec/valgrind/vgpreload_memcheck-amd64-linux.so)
+==2384==    by 0x8151B72: ??? (in /somewhere/build/lib/libfenkwidgets.so)
+==2384==    by 0x51F62A: ??? (in /usr/bin/python3.11)
+==2384== 
+"""
+
+TOOLKIT_LEAK = """\
+==16433== 672 bytes in 21 blocks are definitely lost in loss record 23,198 of 24,569
+==16433==    at 0x48417B4: malloc (in /usr/libexec/valgrind/vgpreload_memcheck-amd64-linux.so)
+==16433==    by 0x8B71658: g_malloc (in /usr/lib/x86_64-linux-gnu/libglib-2.0.so.0.7400.6)
+==16433==    by 0x8B38801: g_ptr_array_sized_new (in /usr/lib/x86_64-linux-gnu/libglib-2.0.so.0.7400.6)
+==16433==    by 0xA95BDB5: ??? (in /usr/lib/python3/dist-packages/gi/_gi.cpython-311-x86_64-linux-gnu.so)
+==16433== 
+"""
+
+OUR_LEAK = """\
+==16433== 48 bytes in 1 blocks are definitely lost in loss record 2 of 9
+==16433==    at 0x48417B4: malloc (in /usr/libexec/valgrind/vgpreload_memcheck-amd64-linux.so)
+==16433==    by 0x8B71658: g_malloc (in /usr/lib/x86_64-linux-gnu/libglib-2.0.so.0.7400.6)
+==16433==    by 0x8151B6E: fenk_int_store_new ({widgets}intcombobox.cpp:12)
+==16433== 
+"""
+
+# A toolkit source that only shares its name's form with ours.
+TOOLKIT_READ = """\
+==2384== Invalid read of size 8
+==2384==    at 0x4A1B2C3: gtk_widget_get_parent (/build/gtk/gtk/gtkwidget.c:9120)
+==2384==    by 0x4A1B000: ??? (/build/other/fenkstate.cc:12)
+==2384== 
+"""
+
+FULL = dict(where=os.path.join(ROOT, "host", "fenk", ""),
+            pywhere=os.path.join(ROOT, "host", "python", "fenk", ""),
+            widgets=os.path.join(ROOT, "host", "widgets", "choosers", ""))
+NAMES_ONLY = dict(where="", pywhere="", widgets="")
+HEADER = "==2384== Memcheck, a memory error detector\n==2384== \n"
+SUMMARY = "==2384== ERROR SUMMARY: 1 errors from 1 contexts (suppressed: 56 from 56)\n"
+
+REPORTS = [
+    ("invalid read, full paths", [INVALID_READ.format(**FULL)], 1),
+    ("invalid read, file names only", [INVALID_READ.format(**NAMES_ONLY)], 1),
+    ("invalid write, no debug information", [WITHOUT_DEBUG_INFO], 1),
+    ("our definite leak", [OUR_LEAK.format(**FULL)], 1),
+    ("the toolkit's own leak", [TOOLKIT_LEAK], 0),
+    ("the toolkit's own invalid read", [TOOLKIT_READ], 0),
+    ("ours in the second process", [TOOLKIT_LEAK, INVALID_READ.format(**FULL)], 1),
+    ("no logs", [], 2),
+]
+
+
+@pytest.mark.parametrize("logs, status", [r[1:] for r in REPORTS], ids=[r[0] for r in REPORTS])
+def test_valgrind_report(tmp_path, logs, status):
+    paths = []
+    for i, records in enumerate(logs):
+        path = tmp_path / f"valgrind.{i}.log"
+        path.write_text(HEADER + records + SUMMARY)
+        paths.append(str(path))
+    run = subprocess.run([sys.executable, os.path.join(TOOLS, "valgrind_report.py"), *paths],
+                         capture_output=True, text=True, stdin=subprocess.DEVNULL, timeout=60)
+    assert run.returncode == status, run.stdout + run.stderr
