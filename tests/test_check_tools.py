@@ -201,6 +201,13 @@ OUR_LEAK = """\
 ==16433== 
 """
 
+JUMP = """\
+==2384== Jump to the invalid address stated on the next line
+==2384==    at 0x0: ???
+==2384==    by 0x8151B72: pyfenk_help_func_marshal ({where}dialog.cpp:88)
+==2384== 
+"""
+
 # A toolkit source that only shares its name's form with ours.
 TOOLKIT_READ = """\
 ==2384== Invalid read of size 8
@@ -221,6 +228,7 @@ REPORTS = [
     ("invalid read, file names only", [INVALID_READ.format(**NAMES_ONLY)], 1),
     ("invalid write, no debug information", [WITHOUT_DEBUG_INFO], 1),
     ("our definite leak", [OUR_LEAK.format(**FULL)], 1),
+    ("jump to an invalid address", [JUMP.format(where="")], 1),
     ("the toolkit's own leak", [TOOLKIT_LEAK], 0),
     ("the toolkit's own invalid read", [TOOLKIT_READ], 0),
     ("ours in the second process", [TOOLKIT_LEAK, INVALID_READ.format(**FULL)], 1),

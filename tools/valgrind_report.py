@@ -2,7 +2,8 @@
 """Reads memcheck logs (make valgrind) and fails on what our code did: an
 error or a definite leak with a frame of the module or the host libraries
 in its stack. The interpreter's and the toolkit's own records are counted
-but pass (tools/valgrind.supp hides the known ones)."""
+but pass (tools/valgrind.supp hides the known ones of the toolkit). No logs
+at all fail too."""
 import os
 import re
 import sys
@@ -54,7 +55,8 @@ def main(paths):
         with open(path, encoding="utf-8", errors="replace") as f:
             blocks += records(f)
     kinds = ("Invalid ", "Conditional jump", "Use of uninitialised", "Syscall param",
-             "Mismatched free", "definitely lost", "Source and destination overlap")
+             "Mismatched free", "definitely lost", "Source and destination overlap",
+             "Jump to the invalid address", "has a fishy")
     problems = [b for b in blocks if any(k in b[0] for k in kinds)]
     sources = our_sources()
     ours = [b for b in problems if any(is_ours(line, sources) for line in b)]
