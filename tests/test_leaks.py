@@ -1,6 +1,7 @@
 """Reference counts and live objects: each wrapper pattern called 10,000
 times leaves the reference counts of its arguments, the live GObjects of
-every type and the host's live records where they were.
+every type, the host's live records and the interpreter's memory blocks
+where they were.
 
 Live GObjects are counted by the host (fenk.start_instance_count): GLib's
 own instance count answers 0 unless GLib was built with debugging. The
@@ -161,8 +162,14 @@ def planted_patterns():
         gobject.g_object_ref(hash(button))
         button.destroy()
 
+    def lost_python_object():
+        # A new object with one reference too many, as a wrapper that
+        # forgets to drop a temporary leaves it.
+        ctypes.pythonapi.Py_IncRef(ctypes.py_object(float(len(kept) + 0.5)))
+
     return {
         "planted: GObject reference": (lambda: extra_gobject_reference, (), "objects"),
+        "planted: lost Python object": (lambda: lost_python_object, (), "blocks"),
         "planted: Python reference": (lambda: lambda: kept.append(data), (data,), "refs"),
         "planted: host record": (lambda: lambda: fenk.Image(1, 1), (), "records"),
     }
@@ -193,14 +200,17 @@ def measure(planted=False):
         settle()
         refs = [sys.getrefcount(a) for a in arguments]
         objects, records = fenk.instance_counts(), fenk.live_object_count()
+        blocks = sys.getallocatedblocks()
         for _ in range(CALLS):
             call()
         settle()
+        blocks = sys.getallocatedblocks() - blocks
         after = fenk.instance_counts()
         refs_after = [sys.getrefcount(a) for a in arguments]
         results[name] = {
             "refs": [a - b for a, b in zip(refs_after, refs)],
             "records": fenk.live_object_count() - records,
+            "blocks": blocks,
             "objects": {t: after.get(t, 0) - objects.get(t, 0) for t in set(after) | set(objects)
                         if after.get(t, 0) != objects.get(t, 0)},
         }
@@ -208,8 +218,11 @@ def measure(planted=False):
 
 
 def run_measure(*argv):
+    # The interpreter's own allocator counts its blocks (make valgrind sets
+    # PYTHONMALLOC=malloc for its own process, which this one is not).
+    env = {k: v for k, v in os.environ.items() if k != "PYTHONMALLOC"}
     run = subprocess.run([sys.executable, os.path.abspath(__file__), *argv], capture_output=True,
-                         text=True, stdin=subprocess.DEVNULL, timeout=1800)
+                         text=True, stdin=subprocess.DEVNULL, timeout=1800, env=env)
     assert run.returncode == 0, run.stderr[-4000:]
     return json.loads(run.stdout.strip().splitlines()[-1])
 
@@ -231,6 +244,10 @@ def problems(result):
     grown = {t: n for t, n in result["objects"].items() if abs(n) >= CALLS // 100}
     if grown:
         found["objects"] = f"live objects after {CALLS} calls: {grown}"
+    # Objects that nothing refers to any more but that were never freed:
+    # the interpreter's memory blocks (a few dozen come and go).
+    if result["blocks"] >= CALLS // 10:
+        found["blocks"] = f"{result['blocks']} memory blocks of the interpreter left"
     return found
 
 
