@@ -70,14 +70,6 @@ void fenk_instance_count_start(void) {
 
 gboolean fenk_instance_count_started(void) { return live_counts != nullptr; }
 
-gint fenk_instance_count(GType type) {
-  if (!live_counts) return 0;
-  g_mutex_lock(&counts_lock);
-  gint count = GPOINTER_TO_INT(g_hash_table_lookup(live_counts, GSIZE_TO_POINTER(type)));
-  g_mutex_unlock(&counts_lock);
-  return count;
-}
-
 void fenk_instance_count_foreach(FenkInstanceCountFunc func, gpointer data) {
   if (!live_counts) return;
   // A copy first: func may make or drop objects, which takes the lock.

@@ -19,9 +19,8 @@ G_BEGIN_DECLS
 /* Starts counting; later calls do nothing. Call it from the main thread. */
 void fenk_instance_count_start(void);
 gboolean fenk_instance_count_started(void);
-/* Counted instances of exactly this type that are alive now. */
-gint fenk_instance_count(GType type);
-/* Calls func for each type with live counted instances. */
+/* Calls func for each type with live counted instances, with the number
+ * of them (instances of exactly that type). */
 typedef void (*FenkInstanceCountFunc)(GType type, gint count, gpointer data);
 void fenk_instance_count_foreach(FenkInstanceCountFunc func, gpointer data);
 
