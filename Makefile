@@ -69,7 +69,7 @@ valgrind: build
 	@py=$$(tools/find-python); rm -f $(BUILD)/valgrind.*.log; \
 	FENKUI_XVFB=1 tools/with-display env PYTHONMALLOC=malloc G_SLICE=always-malloc NO_AT_BRIDGE=1 \
 	  PYTHONPATH=$(BUILD)/python valgrind --tool=memcheck --leak-check=full \
-	  --show-leak-kinds=definite --errors-for-leak-kinds=definite --num-callers=40 \
+	  --show-leak-kinds=definite --errors-for-leak-kinds=definite --num-callers=40 --fullpath-after= \
 	  --suppressions=tools/valgrind.supp --trace-children=no \
 	  --log-file=$(BUILD)/valgrind.%p.log \
 	  $$py -m pytest -q -p no:cacheprovider --ignore=tests/test_threads.py tests $(PYTEST_ARGS); \

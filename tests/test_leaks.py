@@ -1,12 +1,14 @@
 """Reference counts and live objects: each wrapper pattern called 10,000
 times leaves the reference counts of its arguments, the live GObjects of
-every type and the host's live records where they were.
+every type, the host's live records and the interpreter's memory blocks
+where they were.
 
-GLib counts instances only when the process starts with
-GOBJECT_DEBUG=instance-count, so the measuring runs in a child process
-(this file run as a script); the tests read its results."""
+Live GObjects are counted by the host (fenk.start_instance_count): GLib's
+own instance count answers 0 unless GLib was built with debugging. The
+measuring runs in a child process (this file run as a script), so that the
+counting and the 10,000 calls stay out of the test process; the tests read
+its results. Planted leaks of each kind show that each check reports them."""
 import ctypes
-import ctypes.util
 import gc
 import json
 import os
@@ -142,25 +144,40 @@ def patterns():
     return table
 
 
-def instance_counter():
-    from gi.repository import GObject
-    gobject = ctypes.CDLL(ctypes.util.find_library("gobject-2.0") or "libgobject-2.0.so.0")
-    gobject.g_type_get_instance_count.argtypes = [ctypes.c_size_t]
-    gobject.g_type_get_instance_count.restype = ctypes.c_int
-    roots = [GObject.TYPE_OBJECT]
-    types = []
-    while roots:
-        gtype = roots.pop()
-        types.append(gtype)
-        roots.extend(GObject.type_children(gtype))
+def planted_patterns():
+    """Patterns with a planted leak of each kind the checks look for:
+    name -> (setup, arguments, the problem expected)."""
+    import fenk
+    import fenkui
 
-    def counts():
-        return {t.name: gobject.g_type_get_instance_count(hash(t)) for t in types}
-    return counts
+    kept = []
+    gobject = ctypes.CDLL("libgobject-2.0.so.0")
+    gobject.g_object_ref.argtypes = [ctypes.c_void_p]
+    data = ["user data"]
+
+    def extra_gobject_reference():
+        # Destroyed, as the patterns above do: only the extra reference
+        # keeps the widget alive.
+        button = fenkui.Button()
+        gobject.g_object_ref(hash(button))
+        button.destroy()
+
+    def lost_python_object():
+        # A new object with one reference too many, as a wrapper that
+        # forgets to drop a temporary leaves it.
+        ctypes.pythonapi.Py_IncRef(ctypes.py_object(float(len(kept) + 0.5)))
+
+    return {
+        "planted: GObject reference": (lambda: extra_gobject_reference, (), "objects"),
+        "planted: lost Python object": (lambda: lost_python_object, (), "blocks"),
+        "planted: Python reference": (lambda: lambda: kept.append(data), (data,), "refs"),
+        "planted: host record": (lambda: lambda: fenk.Image(1, 1), (), "records"),
+    }
 
 
-def measure():
-    """Runs every pattern and prints the results as JSON."""
+def measure(planted=False):
+    """Runs every pattern (or the planted ones) and prints the results as
+    JSON."""
     import fenk
     import fenkui  # noqa: F401
     from gi.repository import Gtk
@@ -173,35 +190,65 @@ def measure():
             Gtk.main_iteration_do(False)
         gc.collect()
 
+    fenk.start_instance_count()
+    table = patterns() if not planted else {n: p[:2] for n, p in planted_patterns().items()}
     results = {}
-    for name, (factory, arguments) in patterns().items():
+    for name, (factory, arguments) in table.items():
         call = factory()
         for _ in range(WARM_UP):
             call()
         settle()
-        counter = instance_counter()  # types registered by the warm-up too
         refs = [sys.getrefcount(a) for a in arguments]
-        objects, records = counter(), fenk.live_object_count()
+        objects, records = fenk.instance_counts(), fenk.live_object_count()
+        blocks = sys.getallocatedblocks()
         for _ in range(CALLS):
             call()
         settle()
-        after = counter()
+        blocks = sys.getallocatedblocks() - blocks
+        after = fenk.instance_counts()
         refs_after = [sys.getrefcount(a) for a in arguments]
         results[name] = {
             "refs": [a - b for a, b in zip(refs_after, refs)],
             "records": fenk.live_object_count() - records,
-            "objects": {t: after[t] - objects.get(t, 0) for t in after if after[t] != objects.get(t, 0)},
+            "blocks": blocks,
+            "objects": {t: after.get(t, 0) - objects.get(t, 0) for t in set(after) | set(objects)
+                        if after.get(t, 0) != objects.get(t, 0)},
         }
     print(json.dumps(results))
 
 
-@pytest.fixture(scope="module")
-def results():
-    env = dict(os.environ, GOBJECT_DEBUG="instance-count")
-    run = subprocess.run([sys.executable, os.path.abspath(__file__)], env=env, capture_output=True,
-                         text=True, stdin=subprocess.DEVNULL, timeout=1800)
+def run_measure(*argv):
+    # The interpreter's own allocator counts its blocks (make valgrind sets
+    # PYTHONMALLOC=malloc for its own process, which this one is not).
+    env = {k: v for k, v in os.environ.items() if k != "PYTHONMALLOC"}
+    run = subprocess.run([sys.executable, os.path.abspath(__file__), *argv], capture_output=True,
+                         text=True, stdin=subprocess.DEVNULL, timeout=1800, env=env)
     assert run.returncode == 0, run.stderr[-4000:]
     return json.loads(run.stdout.strip().splitlines()[-1])
+
+
+@pytest.fixture(scope="module")
+def results():
+    return run_measure()
+
+
+def problems(result):
+    """What the checks find in a pattern's result: {check: message}."""
+    found = {}
+    if result["refs"] != [0] * len(result["refs"]):
+        found["refs"] = f"reference counts of the arguments moved: {result['refs']}"
+    if result["records"] != 0:
+        found["records"] = f"{result['records']} host records left"
+    # A leak per call shows as a multiple of the calls; the toolkit's own
+    # caches grow by a few at most.
+    grown = {t: n for t, n in result["objects"].items() if abs(n) >= CALLS // 100}
+    if grown:
+        found["objects"] = f"live objects after {CALLS} calls: {grown}"
+    # Objects that nothing refers to any more but that were never freed:
+    # the interpreter's memory blocks (a few dozen come and go).
+    if result["blocks"] >= CALLS // 10:
+        found["blocks"] = f"{result['blocks']} memory blocks of the interpreter left"
+    return found
 
 
 def pattern_names():
@@ -220,14 +267,16 @@ def pattern_names():
 
 @pytest.mark.parametrize("name", pattern_names())
 def test_pattern_leaves_no_reference_and_no_object(results, name):
-    result = results[name]
-    assert result["refs"] == [0] * len(result["refs"]), "reference counts of the arguments moved"
-    assert result["records"] == 0, "host records left"
-    # A leak per call shows as a multiple of the calls; the toolkit's own
-    # caches grow by a few at most.
-    grown = {t: n for t, n in result["objects"].items() if abs(n) >= CALLS // 100}
-    assert not grown, f"live objects after {CALLS} calls: {grown}"
+    assert problems(results[name]) == {}
+
+
+def test_planted_leaks_are_reported():
+    """Each check reports its own kind of planted leak, and only that."""
+    results = run_measure("planted")
+    expected = {name: kind for name, (_, _, kind) in planted_patterns().items()}
+    assert {name: set(problems(result)) for name, result in results.items()} == \
+        {name: {kind} for name, kind in expected.items()}
 
 
 if __name__ == "__main__":
-    measure()
+    measure(planted=sys.argv[1:] == ["planted"])

@@ -45,7 +45,6 @@ def supervise(args):
             trace = os.path.join(tmp, f"trace-{start}")
             env = dict(os.environ)
             env.setdefault("G_DEBUG", "fatal-criticals")
-            env["GOBJECT_DEBUG"] = "instance-count"
             env.setdefault("NO_AT_BRIDGE", "1")
             command = [sys.executable, os.path.abspath(__file__), "--worker", "--trace", trace,
                        "--start", str(start)]
@@ -236,8 +235,6 @@ class Worker:
     """Makes the values, the instances and the calls, and checks each."""
 
     def __init__(self, trace):
-        import ctypes
-        import ctypes.util
         import gc
         import warnings
         import fenk
@@ -248,10 +245,9 @@ class Worker:
         self.Gdk, self.GdkPixbuf, self.GLib, self.GObject, self.Gtk = Gdk, GdkPixbuf, GLib, GObject, Gtk
         self.gc = gc
         self.trace = open(trace, "a", encoding="utf-8", buffering=1)
-        gobject = ctypes.CDLL(ctypes.util.find_library("gobject-2.0") or "libgobject-2.0.so.0")
-        gobject.g_type_get_instance_count.argtypes = [ctypes.c_size_t]
-        gobject.g_type_get_instance_count.restype = ctypes.c_int
-        self._instance_count = gobject.g_type_get_instance_count
+        # The host counts live objects (GLib's own count answers 0 unless
+        # GLib was built with debugging).
+        fenk.start_instance_count()
         self.entries = entry_table(fenkui)
         self.classes = class_table(fenkui)
         self.allowed = (TypeError, ValueError, OverflowError, RuntimeError, NotImplementedError,
@@ -283,7 +279,7 @@ class Worker:
         self.hsv = self.rgb.to_hsv()
 
     def instance_count(self, cls):
-        return self._instance_count(hash(cls.__gtype__))
+        return self.fenk.instance_counts().get(cls.__gtype__.name, 0)
 
     # ------------------------------------------------------------ classes
 
@@ -811,11 +807,16 @@ class Worker:
             else:
                 obj = self.instance(owner, who)
                 before = self.snapshot(obj)
-        counted = count_before = None
+        counted = count_before = reinit = None
         if entry.kind == "init":
             counted = self.subclass(owner) if who == "sub" else owner
-            count_before = self.instance_count(counted)
+            if who == "reinit":
+                reinit = self.instance(owner, "base")
         args, kwargs = self.build_args(entry, bad, style, obj if counted is None else counted)
+        if counted is not None:
+            # After the instance to initialise again and the arguments are
+            # made: only what the constructor itself leaves counts.
+            count_before = self.instance_count(counted)
         before_call = BEFORE_CALL.get(entry.key)
         if before_call and obj is not None and who in ("base", "sub"):
             before_call(self, obj)
@@ -825,8 +826,7 @@ class Worker:
                 result = entry.target(obj, *args, **kwargs)
             elif entry.kind == "init":
                 if who == "reinit":
-                    made = self.instance(owner, "base")
-                    result = type(made).__init__(made, *args, **kwargs)
+                    result = type(reinit).__init__(reinit, *args, **kwargs)
                 else:
                     result = counted(*args, **kwargs)
             else:

@@ -2,12 +2,34 @@
 """Reads memcheck logs (make valgrind) and fails on what our code did: an
 error or a definite leak with a frame of the module or the host libraries
 in its stack. The interpreter's and the toolkit's own records are counted
-but pass (tools/valgrind.supp hides the known ones)."""
+but pass (tools/valgrind.supp hides the known ones of the toolkit). No logs
+at all fail too."""
+import os
 import re
 import sys
 
-OURS = re.compile(r"lib(fenk|fenkcolor|fenkwidgets|fenkui)\.so|_fenkui\.cpython|/fenk\.cpython|"
-                  r"/fenkcolor\.cpython|/work/[^ ]*/(fenkui|host)/")
+ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+# A frame without debugging information names the object it is in.
+OUR_OBJECTS = re.compile(r"lib(fenk|fenkcolor|fenkwidgets|fenkui)\.so|_fenkui\.cpython|/fenk\.cpython|"
+                         r"/fenkcolor\.cpython")
+# A frame with it names the source file: its full path with valgrind's
+# --fullpath-after= (make valgrind), else only the file's name.
+SOURCE = re.compile(r"\(([^():]+\.(?:cpp|h)):\d+\)")
+
+
+def our_sources(root=ROOT):
+    """The module's and the host's source files, by full path and by name."""
+    paths = set()
+    for part in ("fenkui", "host", "bench"):
+        for folder, _, files in os.walk(os.path.join(root, part)):
+            paths.update(os.path.join(folder, f) for f in files if f.endswith((".cpp", ".h")))
+    return paths | {os.path.basename(p) for p in paths}
+
+
+def is_ours(line, sources):
+    if OUR_OBJECTS.search(line):
+        return True
+    return any(m.group(1) in sources for m in SOURCE.finditer(line))
 
 
 def records(lines):
@@ -25,14 +47,19 @@ def records(lines):
 
 
 def main(paths):
+    if not paths:
+        print("valgrind: no logs", file=sys.stderr)  # nothing ran: no pass either
+        return 2
     blocks = []
     for path in paths:
         with open(path, encoding="utf-8", errors="replace") as f:
             blocks += records(f)
     kinds = ("Invalid ", "Conditional jump", "Use of uninitialised", "Syscall param",
-             "Mismatched free", "definitely lost", "Source and destination overlap")
+             "Mismatched free", "definitely lost", "Source and destination overlap",
+             "Jump to the invalid address", "has a fishy")
     problems = [b for b in blocks if any(k in b[0] for k in kinds)]
-    ours = [b for b in problems if any(OURS.search(line) for line in b)]
+    sources = our_sources()
+    ours = [b for b in problems if any(is_ours(line, sources) for line in b)]
     for block in ours:
         print("\n".join(block[:30]))
         print()

@@ -10,6 +10,7 @@
 
 #include "fenk.h"
 #include "fenkcolor.h"
+#include "fenkinstances.h"
 #include "pyfenk.h"
 
 namespace {
@@ -587,6 +588,35 @@ PyObject *live_object_count(PyObject *, PyObject *) {
   return PyLong_FromLong(fenk_live_object_count());
 }
 
+PyObject *start_instance_count(PyObject *, PyObject *) {
+  fenk_instance_count_start();
+  Py_RETURN_NONE;
+}
+
+void add_instance_count(GType type, gint count, gpointer data) {
+  auto *counts = static_cast<PyObject *>(data);
+  if (PyErr_Occurred()) return;  // an earlier entry failed
+  PyObject *value = PyLong_FromLong(count);
+  if (value) PyDict_SetItemString(counts, g_type_name(type), value);
+  Py_XDECREF(value);
+}
+
+PyObject *instance_counts(PyObject *, PyObject *) {
+  // Counts that were never started would pass every leak check.
+  if (!fenk_instance_count_started()) {
+    PyErr_SetString(PyExc_RuntimeError, "instance counting was not started");
+    return nullptr;
+  }
+  PyObject *counts = PyDict_New();
+  if (!counts) return nullptr;
+  fenk_instance_count_foreach(add_instance_count, counts);
+  if (PyErr_Occurred()) {
+    Py_DECREF(counts);
+    return nullptr;
+  }
+  return counts;
+}
+
 PyMethodDef fenk_functions[] = {
     {"image_list", fenk_image_list_py, METH_NOARGS, "The open images, in creation order."},
     {"image_from_id", image_from_id, METH_VARARGS, "The image of an ID (None for -1)."},
@@ -598,6 +628,10 @@ PyMethodDef fenk_functions[] = {
      "progress_update(fraction): reports progress, 0.0 to 1.0."},
     {"live_object_count", live_object_count, METH_NOARGS,
      "Images, items and drawable handles alive in the editor's state."},
+    {"start_instance_count", start_instance_count, METH_NOARGS,
+     "Starts counting the live GObjects of each type (for leak checks)."},
+    {"instance_counts", instance_counts, METH_NOARGS,
+     "{type name: live objects} of the objects made since start_instance_count()."},
     {nullptr, nullptr, 0, nullptr}};
 
 // --------------------------------------------------------------- set-up
