@@ -10,6 +10,7 @@ import fenkui
 from gi.repository import GObject, Gtk
 
 from conftest import pump
+from dialogs_fixtures import help_button, press_f1
 
 
 @pytest.fixture(scope="module")
@@ -195,21 +196,16 @@ def standard_help_windows():
             if w.get_name() == "fenk-standard-help" and w.get_visible()]
 
 
-def help_buttons_of(widget):
-    found = [widget] if widget.get_name() == "fenk-dialog-help" else []
-    if isinstance(widget, Gtk.Container):
-        for child in widget.get_children():
-            found += help_buttons_of(child)
-    return found
-
-
 @pytest.mark.parametrize("type_name, props", TOPLEVELS)
-def test_help_id_alone_gives_the_standard_help(builder, type_name, props):
+@pytest.mark.parametrize("ask", ["button", "F1"])
+def test_help_id_alone_gives_the_standard_help(builder, type_name, props, ask):
     dialog = builder.get_object(type_name)
-    help_buttons = help_buttons_of(dialog)
-    assert len(help_buttons) == 1
     before = standard_help_windows()
-    help_buttons[0].clicked()
+    if ask == "button":
+        help_button(dialog).clicked()
+    else:
+        dialog.show()
+        assert press_f1(dialog)
     shown = [w for w in standard_help_windows() if w not in before]
     assert len(shown) == 1 and props["help-id"] in shown[0].props.secondary_text
     shown[0].destroy()
@@ -217,7 +213,7 @@ def test_help_id_alone_gives_the_standard_help(builder, type_name, props):
 
 def test_a_dialog_without_help_id_has_no_help_button():
     dialog = GObject.new(fenkui.Dialog, title="No help")
-    assert help_buttons_of(dialog) == []
+    assert help_button(dialog) is None
     dialog.destroy()
 
 
