@@ -119,6 +119,19 @@ def test_demo_display_filters_work_after_a_collection(images, pump):
     window.destroy()
 
 
+def test_demo_brush_settings_follow_the_brush(pump):
+    choosers = load_example("sections/choosers")
+    window = Gtk.Window()
+    window.add(choosers.build(window))
+    brush = widgets_of(window, fenkui.BrushSelectButton)[0]
+    label = next(w for w in widgets_of(window, Gtk.Label)
+                 if w.get_text().startswith("Round Soft 15"))
+    assert label.get_text() == "Round Soft 15, 75% opacity, spacing 20, multiply-mode"
+    brush.set_brush("Dot 1", 50.0, 10, fenk.SCREEN_MODE)
+    assert label.get_text() == "Dot 1, 50% opacity, spacing 10, screen-mode"
+    window.destroy()
+
+
 # ---------------------------------------------------------- layer picker
 
 def test_layer_picker_offers_what_the_constraints_let_in(images, pump):

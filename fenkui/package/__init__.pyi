@@ -311,13 +311,13 @@ class FontSelectButton(SelectButton):
 class BrushSelectButton(SelectButton):
     """A button that shows and chooses a brush with its opacity, spacing and paint mode; signal "brush-set" (name, opacity, spacing, paint mode, closing) when any of them changes and when the chooser closes."""
 
-    def __init__(self, /, title: str | None = ..., brush_name: str | None = ..., opacity: float = ..., spacing: int = ..., paint_mode: int | str = ...) -> None:
+    def __init__(self, /, title: str | None = ..., brush_name: str | None = ..., opacity: float = ..., spacing: int = ..., paint_mode: fenk.LayerModeEffects | int | str = ...) -> None:
         """Makes a button showing a brush with its opacity, spacing and paint mode (a fenk layer mode) that opens a chooser titled title."""
 
     def get_brush(self, /) -> tuple[str | None, float, int, fenk.LayerModeEffects]:
         """The chosen brush: (name, opacity, spacing, paint mode)."""
 
-    def set_brush(self, /, brush_name: str, opacity: float, spacing: int, paint_mode: int | str) -> None:
+    def set_brush(self, /, brush_name: str, opacity: float, spacing: int, paint_mode: fenk.LayerModeEffects | int | str) -> None:
         """Chooses a brush with its opacity, spacing and paint mode (a fenk layer mode)."""
 
 
