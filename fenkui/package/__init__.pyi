@@ -475,7 +475,7 @@ class ColorNotebook(ColorSelector):
 
 
 class ColorDisplay(GObject.Object):
-    """A display filter: converts pixels for display and can be configured."""
+    """A display filter: converts pixels for display and can be configured. A stack holds the filters added to it; keep your own reference to one that no stack holds."""
 
     def clone(self, /) -> ColorDisplay | None:
         """A new display filter with the same settings."""

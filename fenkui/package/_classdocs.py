@@ -56,7 +56,9 @@ SECTIONS = [
         "ColorSelector": "The base of the colour selectors, given a colour as RGB and HSV.",
         "ColorScales": "A colour selector of one scale per channel.",
         "ColorNotebook": "A colour selector with a page per selector class.",
-        "ColorDisplay": "A display filter: converts pixels for display and can be configured.",
+        "ColorDisplay": "A display filter: converts pixels for display and can be configured. "
+                        "A stack holds the filters added to it; keep your own reference to "
+                        "one that no stack holds.",
         "ColorDisplayStack": "An ordered stack of display filters that converts pixels "
                              "through all of them. No widget holds a stack: keep your own "
                              "reference for as long as it is used (an attribute of the "

@@ -609,12 +609,11 @@ PyObject *context_get_color(PyObject *, PyObject *) {
   return reinterpret_cast<PyFenkWrapRGB>(api[PYFENKCOLOR_API_WRAP_RGB])(&color);
 }
 
-template <void (*set)(const FenkRGB *)>
+template <void (*set)(const FenkRGB *), const char *format>
 PyObject *context_set_color(PyObject *, PyObject *args, PyObject *kwargs) {
   static const char *kwlist[] = {"color", nullptr};
   PyObject *color;
-  if (!PyArg_ParseTupleAndKeywords(args, kwargs, "O:context_set_color", const_cast<char **>(kwlist),
-                                   &color))
+  if (!PyArg_ParseTupleAndKeywords(args, kwargs, format, const_cast<char **>(kwlist), &color))
     return nullptr;
   if (!pyg_boxed_check(color, FENK_TYPE_RGB) || !pyg_boxed_get_ptr(color)) {
     PyErr_SetString(PyExc_TypeError, "color should be a FenkRGB");
@@ -623,6 +622,9 @@ PyObject *context_set_color(PyObject *, PyObject *args, PyObject *kwargs) {
   set(pyg_boxed_get(color, FenkRGB));
   Py_RETURN_NONE;
 }
+
+constexpr char kSetForeground[] = "O:context_set_foreground";
+constexpr char kSetBackground[] = "O:context_set_background";
 
 PyObject *live_object_count(PyObject *, PyObject *) {
   return PyLong_FromLong(fenk_live_object_count());
@@ -651,13 +653,13 @@ PyMethodDef fenk_functions[] = {
      "context_get_foreground() -> fenkcolor.RGB"},
     {"context_set_foreground",
      reinterpret_cast<PyCFunction>(reinterpret_cast<void (*)(void)>(
-         context_set_color<fenk_context_set_foreground>)),
+         context_set_color<fenk_context_set_foreground, kSetForeground>)),
      METH_VARARGS | METH_KEYWORDS, "context_set_foreground(color): a fenkcolor.RGB"},
     {"context_get_background", context_get_color<fenk_context_get_background>, METH_NOARGS,
      "context_get_background() -> fenkcolor.RGB"},
     {"context_set_background",
      reinterpret_cast<PyCFunction>(reinterpret_cast<void (*)(void)>(
-         context_set_color<fenk_context_set_background>)),
+         context_set_color<fenk_context_set_background, kSetBackground>)),
      METH_VARARGS | METH_KEYWORDS, "context_set_background(color): a fenkcolor.RGB"},
     {"live_object_count", live_object_count, METH_NOARGS,
      "Images, items and drawable handles alive in the editor's state."},
