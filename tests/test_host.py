@@ -511,6 +511,7 @@ def test_layer_modes_are_a_class_of_the_fenk_module():
     klass = fenk.LayerModeEffects
     assert klass.__gtype__.name == "FenkLayerModeEffects" and klass.__module__ == "fenk"
     assert fenk.MULTIPLY_MODE is klass(3) and fenk.MULTIPLY_MODE.value_nick == "multiply-mode"
+    assert klass.LIGHTEN_ONLY_MODE is fenk.LIGHTEN_ONLY_MODE and len(klass.__enum_values__) == 11
     assert GObject.GType.from_name("FenkLayerModeEffects").pytype is klass
     # a value a widget hands out comes back as a member of that class
     mode = fenkui.BrushSelectButton(paint_mode=fenk.SCREEN_MODE).get_brush()[3]

@@ -707,6 +707,25 @@ const EnumClass kEnumClasses[] = {
     {"LayerModeEffects", fenk_layer_mode_effects_get_type},
 };
 
+// The class, its members as module constants ("MULTIPLY_MODE") and as
+// class attributes (LayerModeEffects.MULTIPLY_MODE).
+int add_enum_class(PyObject *module, const EnumClass &e) {
+  PyObject *klass = pyg_enum_add(module, e.name, "FENK_", e.get_type());
+  if (!klass) return -1;
+  GEnumClass *values = G_ENUM_CLASS(g_type_class_ref(e.get_type()));
+  int result = 0;
+  for (guint i = 0; result == 0 && i < values->n_values; i++) {
+    const char *name = values->values[i].value_name;
+    if (g_str_has_prefix(name, "FENK_")) name += 5;
+    PyObject *member = PyObject_GetAttrString(module, name);
+    result = member ? PyObject_SetAttrString(klass, name, member) : -1;
+    Py_XDECREF(member);
+  }
+  g_type_class_unref(values);
+  Py_DECREF(klass);
+  return result;
+}
+
 PyModuleDef fenk_module = {PyModuleDef_HEAD_INIT, "fenk",
                            "The editor's images, layers, channels and vectors.", -1,
                            fenk_functions};
@@ -768,14 +787,11 @@ PyMODINIT_FUNC PyInit_fenk(void) {
       Py_DECREF(module);
       return nullptr;
     }
-  for (const EnumClass &e : kEnumClasses) {
-    PyObject *added = pyg_enum_add(module, e.name, "FENK_", e.get_type());
-    if (!added) {
+  for (const EnumClass &e : kEnumClasses)
+    if (add_enum_class(module, e) < 0) {
       Py_DECREF(module);
       return nullptr;
     }
-    Py_DECREF(added);
-  }
 
   fenk_api[PYFENK_API_IMAGE_TYPE] = &PyFenkImage_Type;
   fenk_api[PYFENK_API_WRAP_IMAGE] = api_function<PyFenkWrapID>(wrap_image);
