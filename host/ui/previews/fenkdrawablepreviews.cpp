@@ -57,7 +57,7 @@ std::vector<guchar> sample(FenkPreview *preview, const Source *source, MapX map_
   pixels = source_pixels(source);
   *out_width = *out_height = 0;
   if (!pixels.data) return {};
-  gint width, height;
+  gint width = 0, height = 0;  // left alone by a disposed preview
   fenk_preview_get_size(preview, &width, &height);
   if (width <= 0 || height <= 0) return {};
   *out_width = width;
@@ -321,7 +321,7 @@ static std::vector<guchar> zoom_sample(FenkZoomPreview *preview, Pixels *pixels,
                                        gint *height) {
   FenkPreview *base = FENK_PREVIEW(preview);
   gdouble factor = factor_of(preview);
-  gint xoff, yoff;
+  gint xoff = 0, yoff = 0;
   fenk_preview_get_offsets(base, &xoff, &yoff);
   return sample(
       base, &preview->source, [&](gint x) { return gint(std::floor((gdouble(x) + xoff) / factor)); },
