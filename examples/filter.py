@@ -73,27 +73,6 @@ class TintFilter:
         return bytes(out)
 
 
-def zoomed_view(preview, layer, factor):
-    """The layer's pixels as the zoom preview shows them: its visible region,
-    each source pixel repeated factor times (what untransform maps back)."""
-    x0, y0 = preview.get_position()
-    width, height = preview.get_size()
-    columns = [min(layer.width - 1, int((x0 + x) / factor)) for x in range(width)]
-    rows = [min(layer.height - 1, int((y0 + y) / factor)) for y in range(height)]
-    left, top = columns[0], rows[0]
-    block_width = columns[-1] - left + 1
-    block = layer.get_pixels(left, top, block_width, rows[-1] - top + 1)
-    stride = block_width * 3
-    offsets = [(c - left) * 3 for c in columns]
-    lines, cache = [], {}
-    for r in rows:
-        if r not in cache:
-            line = block[(r - top) * stride:(r - top + 1) * stride]
-            cache[r] = b"".join(line[o:o + 3] for o in offsets)
-        lines.append(cache[r])
-    return b"".join(lines), width * 3
-
-
 class TintDialog:
     """The plug-in's dialog; run() applies the filter when the user says so."""
 
@@ -160,8 +139,9 @@ class TintDialog:
         self.preview.invalidate()
 
     def redraw_preview(self, preview):
-        pixels, rowstride = zoomed_view(preview, self.layer, self.model.get_factor())
-        preview.draw_buffer(self.filter.apply(pixels), rowstride)
+        # the visible area as shown, at the current zoom and scroll position
+        pixels, width, _height, bpp = preview.get_source()
+        preview.draw_buffer(self.filter.apply(pixels), width * bpp)
 
     def show_help(self, help_id, dialog):
         message = Gtk.MessageDialog(transient_for=dialog, message_type=Gtk.MessageType.INFO,

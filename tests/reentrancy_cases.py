@@ -305,6 +305,21 @@ SIGNAL_RECIPES = {
         "choose": choose_pattern,
         "close_popup": close_pattern_chooser,
     }, kwargs={"title": "re-entrancy patterns"}),
+    **{(gtype, signal): Recipe(cls, {
+        "set": lambda o, setter=setter, names=names: setter(o(), names()[COUNT() % 3 + 1]),
+        "close_popup": lambda o: (open_chooser(o()), o().close_popup()),
+    }, kwargs={"title": "re-entrancy " + signal}) for gtype, signal, cls, names, setter in (
+        ("FenkBrushSelectButton", "brush-set", fenkui.BrushSelectButton, fenk.brushes_get_list,
+         lambda b, name: b.set_brush(name, 50.0, 10, fenk.MULTIPLY_MODE)),
+        ("FenkPatternSelectButton", "pattern-set", fenkui.PatternSelectButton,
+         fenk.patterns_get_list, lambda b, name: b.set_pattern(name)),
+        ("FenkGradientSelectButton", "gradient-set", fenkui.GradientSelectButton,
+         fenk.gradients_get_list, lambda b, name: b.set_gradient(name)),
+        ("FenkFontSelectButton", "font-set", fenkui.FontSelectButton, fenk.fonts_get_list,
+         lambda b, name: b.set_font(name)),
+        ("FenkPaletteSelectButton", "palette-set", fenkui.PaletteSelectButton,
+         fenk.palettes_get_list, lambda b, name: b.set_palette(name)),
+    )},
     ("FenkSizeEntry", "value-changed"): Recipe(size_entry, {
         "set_value": lambda o: o().set_value(0, COUNT() % 50 + 1.0),
         "set_refval": lambda o: o().set_refval(0, COUNT() % 50 + 1.0),

@@ -4,6 +4,7 @@ import gc
 
 import pytest
 
+import fenk
 import fenkui
 from gi.repository import GObject, Gtk
 
@@ -109,6 +110,77 @@ def test_set_brush_with_a_bad_mode_changes_nothing():
 def test_set_brush_parse_errors(args):
     with pytest.raises(TypeError):
         fenkui.BrushSelectButton().set_brush(*args)
+
+
+# ------------------------------------------------------ each kind's signal
+
+def recorder(button, signal):
+    seen = []
+    button.connect(signal, lambda b, *args: seen.append(args))
+    return seen
+
+
+@pytest.mark.parametrize("cls, kind, names", SIMPLE)
+def test_kind_signal_on_setter_and_property(cls, kind, names):
+    button = cls()
+    seen = recorder(button, kind + "-set")
+    getattr(button, "set_" + kind)(names[1])
+    getattr(button, "set_" + kind)(names[1])       # no change: no signal
+    getattr(button, "set_" + kind)("No such one")  # refused: no signal
+    button.set_property(kind + "-name", names[2])
+    # the pattern's repeat size: two tiles of 6 (Brick Red) and of 4 (Moss)
+    extra = [(12, 12), (8, 8)] if kind == "pattern" else [(), ()]
+    assert seen == [(names[1], *extra[0], False), (names[2], *extra[1], False)]
+
+
+def test_brush_signal_carries_the_settings_once_per_change():
+    button = fenkui.BrushSelectButton()
+    seen = recorder(button, "brush-set")
+    button.set_brush("Dot 1", 40.0, 30, fenk.MULTIPLY_MODE)  # four changes: one signal
+    button.props.brush_spacing = 50                           # a setting alone
+    button.set_brush("Dot 1", 40.0, 50, fenk.MULTIPLY_MODE)  # nothing changes
+    assert seen == [("Dot 1", 40.0, 30, fenk.MULTIPLY_MODE, False),
+                    ("Dot 1", 40.0, 50, fenk.MULTIPLY_MODE, False)]
+    assert type(seen[0][3]) is fenk.LayerModeEffects
+
+
+@pytest.mark.parametrize("cls, kind, names", SIMPLE + [(fenkui.BrushSelectButton, "brush", None)])
+def test_chooser_emits_kind_signal_before_resource_set(pump, cls, kind, names):
+    button = cls(title="Signals of " + kind)
+    order = []
+    button.connect(kind + "-set", lambda b, name, *rest: order.append((kind, name, rest[-1])))
+    button.connect("resource-set", lambda b, name, closing: order.append(("resource", name, closing)))
+    _, view = open_chooser(button)
+    chosen = view.get_model()[1][0]
+    view.get_selection().select_path(Gtk.TreePath(1))
+    button.close_popup()
+    pump()
+    assert order == [(kind, chosen, False), ("resource", chosen, False),
+                     (kind, chosen, True), ("resource", chosen, True)]
+
+
+def test_handler_that_destroys_the_button_ends_the_emission(pump):
+    button = fenkui.GradientSelectButton(title="Destroyed in a handler")
+    after = []
+    button.connect("gradient-set", lambda b, name, closing: b.destroy())
+    button.connect("resource-set", lambda *a: after.append(a))
+    _, view = open_chooser(button)
+    view.get_selection().select_path(Gtk.TreePath(2))
+    pump()
+    assert after == [] and button.props.select_callback is None
+
+
+def test_handler_may_set_another_name():
+    button = fenkui.PaletteSelectButton()
+    seen = []
+
+    def redirect(b, name, closing):
+        seen.append(name)
+        if name == "Greys":
+            b.set_palette("Earth")
+    button.connect("palette-set", redirect)
+    button.set_palette("Greys")
+    assert seen == ["Greys", "Earth"] and button.get_palette() == "Earth"
 
 
 # ------------------------------------------------------------------ chooser

@@ -22,6 +22,7 @@ def run_python(code, extra_path=None):
 REPORT = """
 import json, sys, warnings
 {setup}
+before = repr(getattr(sys, "argv", "absent"))
 with warnings.catch_warnings(record=True) as caught:
     warnings.simplefilter("always")
     try:
@@ -31,6 +32,7 @@ with warnings.catch_warnings(record=True) as caught:
         failure = str(e)
 from gi.repository import GLib
 print(json.dumps({{"prgname": GLib.get_prgname(), "failure": failure,
+                  "argv": [before, repr(getattr(sys, "argv", "absent"))],
                   "warnings": [(w.category.__name__, str(w.message)) for w in caught]}}))
 """
 
@@ -38,26 +40,42 @@ WARNING = ["Warning", "ignoring sys.argv: it must be a list of strings"]
 
 
 # gi's own Gdk start-up needs sys.argv to be a list of strings: where it is
-# not, the import ends later with "could not import Gtk"; the program name
-# and the warning come first all the same.
-@pytest.mark.parametrize("setup, prgname, warned, imports", [
-    ("sys.argv = ['my-plugin', '-x']", "my-plugin", False, True),
-    ("class L(list): pass\nsys.argv = L(['sub-list'])", "sub-list", False, True),
-    ("del sys.argv", "pyfenk", False, False),
-    ("sys.argv = []", "pyfenk", True, True),
-    ("sys.argv = ('a', 'b')", "pyfenk", True, True),
-    ("sys.argv = [1, 'b']", "pyfenk", True, False),
-    ("sys.argv = [b'bytes-name']", "pyfenk", True, False),
-    ("sys.argv = ['\\udcff']", "pyfenk", True, False),
+# not (or absent) it is given one for the time of the import, and sys.argv
+# is left as it was; the import succeeds in every case.
+@pytest.mark.parametrize("setup, prgname, warned", [
+    ("sys.argv = ['my-plugin', '-x']", "my-plugin", False),
+    ("class L(list): pass\nsys.argv = L(['sub-list'])", "sub-list", False),
+    ("del sys.argv", "pyfenk", False),
+    ("sys.argv = []", "pyfenk", True),
+    ("sys.argv = ('a', 'b')", "pyfenk", True),
+    ("sys.argv = [1, 'b']", "pyfenk", True),
+    ("sys.argv = [b'bytes-name']", "pyfenk", True),
+    ("sys.argv = ['\\udcff']", "pyfenk", True),
+    ("sys.argv = ['name-first', 2]", "name-first", False),
 ])
-def test_program_name_from_argv(setup, prgname, warned, imports):
+def test_program_name_from_argv(setup, prgname, warned):
     proc = run_python(REPORT.format(setup=setup))
     assert proc.returncode == 0, proc.stderr
     report = json.loads(proc.stdout.strip().splitlines()[-1])
     assert report["prgname"] == prgname
-    assert report["failure"] == (None if imports else "could not import Gtk")
+    assert report["failure"] is None
+    before, after = report["argv"]
+    assert after == before
     ours = [w for w in report["warnings"] if w[1] == WARNING[1]]
     assert ours == ([WARNING] if warned else [])
+
+
+def test_embedded_interpreter_without_argv_imports():
+    """An application embedding Python sets no sys.argv at all."""
+    proc = run_python("""
+        import sys
+        del sys.argv
+        import fenkui
+        button = fenkui.FontSelectButton()
+        print("argv" in vars(sys), button.get_font())
+        """)
+    assert proc.returncode == 0, proc.stderr
+    assert proc.stdout.split() == ["False", "Sans"]
 
 
 def test_warning_as_error_fails_the_import_cleanly():

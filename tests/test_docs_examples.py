@@ -1,5 +1,6 @@
 """The example plug-ins of examples/ do what their dialogs promise, and each
 saves a screenshot that shows its widgets when run as `make demo` runs it."""
+import gc
 import importlib.util
 import os
 import subprocess
@@ -10,7 +11,7 @@ import pytest
 import fenk
 import fenkcolor
 import fenkui
-from gi.repository import GdkPixbuf
+from gi.repository import GdkPixbuf, Gtk
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 EXAMPLES = ["filter", "layer_picker", "import_pages", "procedure_browser"]
@@ -21,7 +22,7 @@ def load_example(name):
     folder = os.path.join(ROOT, "examples")
     if folder not in sys.path:
         sys.path.append(folder)
-    spec = importlib.util.spec_from_file_location(f"example_{name}",
+    spec = importlib.util.spec_from_file_location(f"example_{name.replace('/', '_')}",
                                                   os.path.join(folder, f"{name}.py"))
     module = importlib.util.module_from_spec(spec)
     spec.loader.exec_module(module)
@@ -79,10 +80,56 @@ def test_filter_preview_draws_what_the_zoom_shows(images, pump):
     plugin = example.TintDialog(layer)
     plugin.dialog.show_all()
     pump(0.1)
-    pixels, rowstride = example.zoomed_view(plugin.preview, layer, plugin.model.get_factor())
-    width, height = plugin.preview.get_size()
+    pixels, width, height, bpp = plugin.preview.get_source()
+    rowstride = width * bpp
+    assert (width, height) == plugin.preview.get_size()
     assert (rowstride, len(pixels)) == (width * 3, width * height * 3)
+    # the sun over the hills at 1.5: the top left is the source pixel it maps to
+    x0, y0 = plugin.preview.get_position()
+    sx, sy = int(x0 / 1.5), int(y0 / 1.5)
+    assert pixels[:3] == layer.get_pixels(sx, sy, 1, 1)
     plugin.dialog.destroy()
+
+
+# ------------------------------------------------------------ demo colour
+
+def widgets_of(container, kind):
+    found = [container] if isinstance(container, kind) else []
+    if isinstance(container, Gtk.Container):
+        for child in container.get_children():
+            found += widgets_of(child, kind)
+    return found
+
+
+def test_demo_display_filters_work_after_a_collection(images, pump):
+    """The preview seen through the gamma and contrast filters still follows
+    their settings once the garbage collector has run."""
+    colour = load_example("sections/colour")
+    window = Gtk.Window()
+    window.add(colour.build(window))
+    window.show_all()
+    pump()
+    picture = next(w for w in widgets_of(window, Gtk.Image) if w.get_pixbuf())
+    before = picture.get_pixbuf().get_pixels()
+    gc.collect()
+    gamma_spin = widgets_of(window, Gtk.SpinButton)[0]
+    gamma_spin.set_value(gamma_spin.get_value() + 0.8)
+    pump()
+    assert picture.get_pixbuf().get_pixels() != before
+    window.destroy()
+
+
+def test_demo_brush_settings_follow_the_brush(pump):
+    choosers = load_example("sections/choosers")
+    window = Gtk.Window()
+    window.add(choosers.build(window))
+    brush = widgets_of(window, fenkui.BrushSelectButton)[0]
+    label = next(w for w in widgets_of(window, Gtk.Label)
+                 if w.get_text().startswith("Round Soft 15"))
+    assert label.get_text() == "Round Soft 15, 75% opacity, spacing 20, multiply-mode"
+    brush.set_brush("Dot 1", 50.0, 10, fenk.SCREEN_MODE)
+    assert label.get_text() == "Dot 1, 50% opacity, spacing 10, screen-mode"
+    window.destroy()
 
 
 # ---------------------------------------------------------- layer picker

@@ -577,6 +577,61 @@ def test_layer_mode_enumeration():
         "FENK_NORMAL_MODE", "FENK_LIGHTEN_ONLY_MODE"]
 
 
+def test_layer_modes_are_a_class_of_the_fenk_module():
+    klass = fenk.LayerModeEffects
+    assert klass.__gtype__.name == "FenkLayerModeEffects" and klass.__module__ == "fenk"
+    assert fenk.MULTIPLY_MODE is klass(3) and fenk.MULTIPLY_MODE.value_nick == "multiply-mode"
+    assert klass.LIGHTEN_ONLY_MODE is fenk.LIGHTEN_ONLY_MODE and len(klass.__enum_values__) == 11
+    assert GObject.GType.from_name("FenkLayerModeEffects").pytype is klass
+    # a value a widget hands out comes back as a member of that class
+    mode = fenkui.BrushSelectButton(paint_mode=fenk.SCREEN_MODE).get_brush()[3]
+    assert type(mode) is klass and mode == fenk.SCREEN_MODE
+
+
+# ------------------------------------------------- resources and context
+
+@pytest.mark.parametrize("function, first, count", [
+    (fenk.brushes_get_list, "Round Hard 11", 5),
+    (fenk.patterns_get_list, "Checks Blue", 4),
+    (fenk.gradients_get_list, "Black to White", 4),
+    (fenk.fonts_get_list, "Sans", 5),
+    (fenk.palettes_get_list, "Primaries", 4),
+])
+def test_resource_lists(function, first, count):
+    names = function()
+    assert names[0] == first and len(names) == count
+    assert all(isinstance(n, str) for n in names)
+    assert function() is not names  # a fresh list each time
+
+
+@pytest.mark.parametrize("kind", ["foreground", "background"])
+def test_context_colours_round_trip(kind):
+    get = getattr(fenk, "context_get_" + kind)
+    set_ = getattr(fenk, "context_set_" + kind)
+    before = get()
+    assert isinstance(before, fenkcolor.RGB)
+    try:
+        set_(fenkcolor.RGB(0.25, 0.5, 0.75, 1.0))
+        got = get()
+        assert (got.r, got.g, got.b, got.a) == (0.25, 0.5, 0.75, 1.0)
+        got.r = 1.0  # a copy: the context keeps its own
+        assert get().r == 0.25
+        for bad in [None, (0.1, 0.2, 0.3), fenkcolor.HSV(0.1, 0.2, 0.3, 1.0)]:
+            with pytest.raises(TypeError, match="color should be a FenkRGB"):
+                set_(bad)
+        assert get().r == 0.25
+    finally:
+        set_(before)
+
+
+def test_context_starts_black_on_white():
+    proc = subprocess.run(
+        [sys.executable, "-c", "import fenk; f, b = fenk.context_get_foreground(), "
+         "fenk.context_get_background(); print(f.r, f.g, f.b, b.r, b.g, b.b)"],
+        capture_output=True, text=True, timeout=60)
+    assert proc.stdout.split() == ["0.0"] * 3 + ["1.0"] * 3, proc.stderr
+
+
 # ---------------------------------------------------------------- start-up
 
 UI_INIT = """

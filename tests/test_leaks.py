@@ -137,6 +137,20 @@ def patterns():
     table["GObject argument"] = on(lambda: fenkui.DrawablePreview(layer),
                                    lambda w: w.set_default_cursor(cursor), cursor)
 
+    table["new bytes result"] = on(lambda: fenkui.ZoomPreview(layer), lambda w: w.get_source())
+    seen = []
+    brush_names = ("Dot 1", "Round Hard 11")
+
+    def brush_button():
+        button = fenkui.BrushSelectButton()
+        button.connect("brush-set", lambda *args: seen.append(args[-2]) or seen.clear())
+        return button
+    table["signal with an enumeration to a handler"] = on(
+        brush_button, lambda w: w.set_brush(brush_names[w.get_brush()[0] == "Dot 1"], 50.0, 10,
+                                            fenk.SCREEN_MODE))
+    table["context colour"] = (
+        lambda: lambda: fenk.context_set_foreground(fenk.context_get_background()), ())
+
     # Module functions.
     table["module function"] = (lambda: lambda: fenkui.fenk_zoom_model_zoom_step(fenkui.ZOOM_IN, 1.0), ())
     table["module function, new object"] = (

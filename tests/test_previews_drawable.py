@@ -130,6 +130,91 @@ def test_zoom_preview_uses_the_model_given_or_its_own(make_layer):
     assert preview.get_size() == (16, 16)
 
 
+def expected_view(layer, preview):
+    """The visible area worked out from the layer's own pixels: each source
+    pixel of the scrolled region repeated factor times."""
+    x0, y0 = preview.get_position()
+    width, height = preview.get_size()
+    factor = preview.get_factor()
+    bpp = layer.bpp
+    rows = []
+    for y in range(height):
+        sy = min(layer.height - 1, int((y0 + y) / factor))
+        row = layer.get_pixels(0, sy, layer.width, 1)
+        rows.append(b"".join(
+            row[min(layer.width - 1, int((x0 + x) / factor)) * bpp:][:bpp]
+            for x in range(width)))
+    return b"".join(rows)
+
+
+@pytest.mark.parametrize("layer_type, factor, position", [
+    (fenk.RGB_IMAGE, 1.0, (0, 0)),
+    (fenk.RGB_IMAGE, 2.5, (37, 21)),
+    (fenk.RGBA_IMAGE, 0.5, (0, 0)),
+    (fenk.GRAY_IMAGE, 4.0, (90, 150)),
+])
+def test_get_source_is_the_visible_area(toplevel, make_layer, run_until,
+                                        layer_type, factor, position):
+    layer = make_layer(60, 50, layer_type)
+    preview = fenkui.ZoomPreview(layer)
+    preview.get_area().set_max_size(48, 40)
+    show(toplevel, preview)
+    preview.get_model().zoom(fenkui.ZOOM_TO, factor)
+    preview.set_position(*position)
+    pixels, width, height, bpp = preview.get_source()
+    assert (width, height) == preview.get_size() and bpp == layer.bpp
+    assert len(pixels) == width * height * bpp
+    assert pixels == expected_view(layer, preview)
+    preview.draw_buffer(pixels, width * bpp)  # what it gives, draw_buffer takes
+
+
+def test_invalidated_handler_filters_the_source(toplevel, make_layer, run_until):
+    layer = make_layer(30, 30)
+    preview = fenkui.ZoomPreview(layer)
+    drawn = []
+
+    def invalidated(preview):
+        src, w, h, bpp = preview.get_source()
+        inverted = bytes(255 - b for b in src)
+        preview.draw_buffer(inverted, w * bpp)
+        drawn.append(inverted)
+    preview.connect("invalidated", invalidated)
+    show(toplevel, preview)
+    preview.get_model().zoom(fenkui.ZOOM_TO, 2.0)
+    assert run_until(lambda: preview.get_area().get_allocated_width() == 60)
+    drawn.clear()
+    preview.invalidate()
+    assert run_until(lambda: drawn)
+    pixel = painted(preview.get_area())
+    assert pixel(4, 6) == tuple(255 - c for c in source_rgb(layer, 2, 3))
+
+
+def test_get_source_errors(make_layer):
+    layer = make_layer(8, 8)
+    preview = fenkui.ZoomPreview(layer)
+    with pytest.raises(TypeError):
+        preview.get_source(1)
+    with pytest.raises(TypeError):
+        fenkui.ZoomPreview.get_source(fenkui.DrawablePreview(layer))
+    layer.delete()
+    with pytest.raises(fenk.error, match="of the preview is gone"):
+        preview.get_source()
+    made_elsewhere = GObject.new(fenkui.ZoomPreview.__gtype__)
+    with pytest.raises(fenk.error):
+        made_elsewhere.get_source()
+
+
+@pytest.mark.parametrize("end", ["none", "destroy", "run_dispose"])
+def test_get_source_before_a_size_and_after_the_end(make_layer, end):
+    preview = fenkui.ZoomPreview(make_layer(8, 8))
+    if end != "none":
+        getattr(preview, end)()
+    pixels, width, height, bpp = preview.get_source()
+    assert len(pixels) == width * height * bpp and bpp == 3
+    if end != "none":
+        assert (pixels, width, height) == (b"", 0, 0)  # a preview gone shows nothing
+
+
 # --------------------------------------------------------------- painting
 
 def test_drawable_preview_paints_the_scrolled_region(toplevel, make_layer):

@@ -40,7 +40,7 @@ OBJECT_TYPES = {
     "zoom_type": "ZoomType | int",
     "hscrollbar_policy": "Gtk.PolicyType | int",
     "vscrollbar_policy": "Gtk.PolicyType | int",
-    "paint_mode": "int | str",
+    "paint_mode": "fenk.LayerModeEffects | int | str",
     "enum_type": "type | GObject.GType | str",
     "selector_type": "type[ColorSelector] | GObject.GType | str",
     "page_type": "type[ColorSelector] | GObject.GType | str",

@@ -64,13 +64,26 @@ def build(window):
     edge.set_active("wrap")
     row(grid, 5, "Edges", edge)
 
-    row(grid, 6, "Brush", fenkui.BrushSelectButton(
+    brush = fenkui.BrushSelectButton(
         title="Paint brush", brush_name="Round Soft 15", opacity=75.0, spacing=20,
-        paint_mode="FENK_MULTIPLY_MODE"))
+        paint_mode=fenk.MULTIPLY_MODE)
+    row(grid, 6, "Brush", brush)
     row(grid, 7, "Pattern", fenkui.PatternSelectButton(pattern_name="Brick Red"))
     row(grid, 8, "Gradient", fenkui.GradientSelectButton(gradient_name="Sunset"))
-    row(grid, 9, "Font", fenkui.FontSelectButton(font_name="Serif"))
+    # A font name saved by an earlier run may be gone from the editor.
+    saved_font = "Serif"
+    row(grid, 9, "Font", fenkui.FontSelectButton(
+        font_name=saved_font if saved_font in fenk.fonts_get_list() else None))
     row(grid, 10, "Palette", fenkui.PaletteSelectButton(palette_name="Primaries"))
+
+    settings = Gtk.Label(xalign=0.0)
+
+    def show_brush(button, name, opacity, spacing, mode, closing):
+        settings.set_text(f"{name}, {opacity:.0f}% opacity, spacing {spacing}, "
+                          f"{mode.value_nick}")
+    brush.connect("brush-set", show_brush)
+    show_brush(brush, *brush.get_brush(), False)
+    row(grid, 11, "Brush settings", settings)
 
     grid.connect("destroy", lambda widget: image.delete())
     return grid

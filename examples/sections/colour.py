@@ -47,6 +47,9 @@ def filtered_preview(layer, stack):
         picture.set_from_pixbuf(pixbuf)
 
     stack.connect("changed", redraw)
+    # No widget holds a display stack, and one held only by its own signal
+    # handler is collected: the picture keeps it as long as it shows it.
+    picture.display_stack = stack
     redraw()
     return picture
 

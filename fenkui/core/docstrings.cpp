@@ -151,7 +151,7 @@ const PyFenkDoc pyfenk_docs[] = {
      nullptr},
     {"BrushSelectButton.get_brush",
      "The chosen brush: (name, opacity, spacing, paint mode).",
-     "tuple[str | None, float, int, GObject.GEnum]"},
+     "tuple[str | None, float, int, fenk.LayerModeEffects]"},
     {"BrushSelectButton.set_brush",
      "Chooses a brush with its opacity, spacing and paint mode (a fenk layer mode).", "None"},
     {"fenk_pattern_select_destroy",
@@ -311,6 +311,11 @@ const PyFenkDoc pyfenk_docs[] = {
      "fenk.Drawable | None"},
     {"ZoomPreview.get_model", "The zoom model.", "ZoomModel | None"},
     {"ZoomPreview.get_factor", "The zoom factor.", "float"},
+    {"ZoomPreview.get_source",
+     "The visible area as shown, at the current zoom and scroll position: (pixels, width, "
+     "height, bpp), rows of width * bpp bytes, ready to be filtered and handed to "
+     "draw_buffer(filtered, width * bpp).",
+     "tuple[bytes, int, int, int]"},
 
     // ------------------------------------------------------------- entries
     // The two abstract classes share one constructor: one text for both.

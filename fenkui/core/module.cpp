@@ -83,6 +83,54 @@ bool program_name(std::string *name) {
   return PyErr_WarnEx(PyExc_Warning, "ignoring sys.argv: it must be a list of strings", 1) == 0;
 }
 
+// gi's own Gdk and Gtk start-up hand sys.argv to the toolkit and need a
+// list of str. Where it is absent or not one, they get [program name] for
+// the time of the import; sys.argv is then put back as it was (an absent
+// one removed again). A usable sys.argv is left to them, as for any program.
+class ToolkitArgv {
+ public:
+  explicit ToolkitArgv(const std::string &program) {
+    PyObject *argv = PySys_GetObject("argv");  // borrowed
+    if (usable(argv)) return;
+    saved_ = PyRef::borrow(argv);
+    PyRef stand_in(Py_BuildValue("[s]", program.c_str()));
+    replaced_ = stand_in && PySys_SetObject("argv", stand_in.get()) == 0;
+    PyErr_Clear();  // without a stand-in the import reports its own failure
+  }
+  ToolkitArgv(const ToolkitArgv &) = delete;
+  ToolkitArgv &operator=(const ToolkitArgv &) = delete;
+  ~ToolkitArgv() {
+    if (!replaced_) return;
+    PyObject *type, *value, *traceback;  // the import's failure, if any, stays
+    PyErr_Fetch(&type, &value, &traceback);
+    if (saved_) {
+      PySys_SetObject("argv", saved_.get());
+    } else {
+      PyObject *sys_dict = PyImport_GetModuleDict();  // borrowed
+      PyObject *sys = sys_dict ? PyDict_GetItemString(sys_dict, "sys") : nullptr;
+      if (sys && PyObject_HasAttrString(sys, "argv") && PyObject_DelAttrString(sys, "argv") < 0)
+        PyErr_Clear();
+    }
+    PyErr_Clear();
+    PyErr_Restore(type, value, traceback);
+  }
+
+ private:
+  static bool usable(PyObject *argv) {
+    if (!argv || !PyList_Check(argv)) return false;
+    for (Py_ssize_t i = 0; i < PyList_GET_SIZE(argv); i++) {
+      PyObject *item = PyList_GET_ITEM(argv, i);
+      if (!PyUnicode_Check(item) || !PyUnicode_AsUTF8(item)) {
+        PyErr_Clear();
+        return false;
+      }
+    }
+    return true;
+  }
+  PyRef saved_;
+  bool replaced_ = false;
+};
+
 bool require_bindings() {
   PyRef gi(PyImport_ImportModule("gi"));
   if (!gi) {
@@ -153,6 +201,7 @@ PyMODINIT_FUNC PyInit__fenkui(void) {
     if (!gobject) return nullptr;
   }
   {
+    ToolkitArgv argv(name);
     PyRef gtk(PyImport_ImportModule("gi.repository.Gtk"));
     if (!gtk) {
       raise_from_pending(PyExc_ImportError, "could not import Gtk");

@@ -250,14 +250,14 @@ class StringComboBox(Gtk.ComboBox):
 
 
 class SelectButton(Gtk.HBox):
-    """The base of the resource buttons: shows a resource and opens its chooser."""
+    """The base of the resource buttons: shows a resource and opens its chooser; signal "resource-set" (name, closing) on each choice in the chooser and when it closes."""
 
     def close_popup(self, /) -> None:
         """Closes the button's chooser when it is open."""
 
 
 class PatternSelectButton(SelectButton):
-    """A button that shows and chooses one of the editor's patterns."""
+    """A button that shows and chooses one of the editor's patterns; signal "pattern-set" (name, width, height, closing) when the pattern changes and when the chooser closes."""
 
     def __init__(self, /, title: str | None = ..., pattern_name: str | None = ...) -> None:
         """Makes a button showing a pattern (pattern_name, the current one by default) that opens a chooser titled title."""
@@ -270,7 +270,7 @@ class PatternSelectButton(SelectButton):
 
 
 class PaletteSelectButton(SelectButton):
-    """A button that shows and chooses one of the editor's palettes."""
+    """A button that shows and chooses one of the editor's palettes; signal "palette-set" (name, closing) when the palette changes and when the chooser closes."""
 
     def __init__(self, /, title: str | None = ..., palette_name: str | None = ...) -> None:
         """Makes a button showing a palette (palette_name, the current one by default) that opens a chooser titled title."""
@@ -283,7 +283,7 @@ class PaletteSelectButton(SelectButton):
 
 
 class GradientSelectButton(SelectButton):
-    """A button that shows and chooses one of the editor's gradients."""
+    """A button that shows and chooses one of the editor's gradients; signal "gradient-set" (name, closing) when the gradient changes and when the chooser closes."""
 
     def __init__(self, /, title: str | None = ..., gradient_name: str | None = ...) -> None:
         """Makes a button showing a gradient (gradient_name, the current one by default) that opens a chooser titled title."""
@@ -296,7 +296,7 @@ class GradientSelectButton(SelectButton):
 
 
 class FontSelectButton(SelectButton):
-    """A button that shows and chooses one of the editor's fonts."""
+    """A button that shows and chooses one of the editor's fonts; signal "font-set" (name, closing) when the font changes and when the chooser closes."""
 
     def __init__(self, /, title: str | None = ..., font_name: str | None = ...) -> None:
         """Makes a button showing a font (font_name, the current one by default) that opens a chooser titled title."""
@@ -309,15 +309,15 @@ class FontSelectButton(SelectButton):
 
 
 class BrushSelectButton(SelectButton):
-    """A button that shows and chooses a brush with its opacity, spacing and paint mode."""
+    """A button that shows and chooses a brush with its opacity, spacing and paint mode; signal "brush-set" (name, opacity, spacing, paint mode, closing) when any of them changes and when the chooser closes."""
 
-    def __init__(self, /, title: str | None = ..., brush_name: str | None = ..., opacity: float = ..., spacing: int = ..., paint_mode: int | str = ...) -> None:
+    def __init__(self, /, title: str | None = ..., brush_name: str | None = ..., opacity: float = ..., spacing: int = ..., paint_mode: fenk.LayerModeEffects | int | str = ...) -> None:
         """Makes a button showing a brush with its opacity, spacing and paint mode (a fenk layer mode) that opens a chooser titled title."""
 
-    def get_brush(self, /) -> tuple[str | None, float, int, GObject.GEnum]:
+    def get_brush(self, /) -> tuple[str | None, float, int, fenk.LayerModeEffects]:
         """The chosen brush: (name, opacity, spacing, paint mode)."""
 
-    def set_brush(self, /, brush_name: str, opacity: float, spacing: int, paint_mode: int | str) -> None:
+    def set_brush(self, /, brush_name: str, opacity: float, spacing: int, paint_mode: fenk.LayerModeEffects | int | str) -> None:
         """Chooses a brush with its opacity, spacing and paint mode (a fenk layer mode)."""
 
 
@@ -475,7 +475,7 @@ class ColorNotebook(ColorSelector):
 
 
 class ColorDisplay(GObject.Object):
-    """A display filter: converts pixels for display and can be configured."""
+    """A display filter: converts pixels for display and can be configured. A stack holds the filters added to it; keep your own reference to one that no stack holds."""
 
     def clone(self, /) -> ColorDisplay | None:
         """A new display filter with the same settings."""
@@ -500,7 +500,7 @@ class ColorDisplay(GObject.Object):
 
 
 class ColorDisplayStack(GObject.Object):
-    """An ordered stack of display filters that converts pixels through all of them."""
+    """An ordered stack of display filters that converts pixels through all of them. No widget holds a stack: keep your own reference for as long as it is used (an attribute of the dialog, say); one held only by a signal handler is collected."""
 
     def __init__(self, /) -> None:
         """Makes an empty stack of display filters."""
@@ -687,6 +687,9 @@ class ZoomPreview(ScrolledPreview):
 
     def get_factor(self, /) -> float:
         """The zoom factor."""
+
+    def get_source(self, /) -> tuple[bytes, int, int, int]:
+        """The visible area as shown, at the current zoom and scroll position: (pixels, width, height, bpp), rows of width * bpp bytes, ready to be filtered and handed to draw_buffer(filtered, width * bpp)."""
 
 
 class SizeEntry(Gtk.Table):

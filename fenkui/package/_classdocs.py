@@ -27,14 +27,24 @@ SECTIONS = [
         "EnumStore": "An IntStore filled with the values of an enumeration.",
         "StringComboBox": "A combo box over a tree model whose rows carry string ids.",
         "SelectButton": "The base of the resource buttons: shows a resource and opens its "
-                        "chooser.",
-        "PatternSelectButton": "A button that shows and chooses one of the editor's patterns.",
-        "PaletteSelectButton": "A button that shows and chooses one of the editor's palettes.",
+                        "chooser; signal \"resource-set\" (name, closing) on each choice in "
+                        "the chooser and when it closes.",
+        "PatternSelectButton": "A button that shows and chooses one of the editor's patterns; "
+                               "signal \"pattern-set\" (name, width, height, closing) when "
+                               "the pattern changes and when the chooser closes.",
+        "PaletteSelectButton": "A button that shows and chooses one of the editor's palettes; "
+                               "signal \"palette-set\" (name, closing) when the palette "
+                               "changes and when the chooser closes.",
         "GradientSelectButton": "A button that shows and chooses one of the editor's "
-                                "gradients.",
-        "FontSelectButton": "A button that shows and chooses one of the editor's fonts.",
+                                "gradients; signal \"gradient-set\" (name, closing) when the "
+                                "gradient changes and when the chooser closes.",
+        "FontSelectButton": "A button that shows and chooses one of the editor's fonts; signal "
+                            "\"font-set\" (name, closing) when the font changes and when the "
+                            "chooser closes.",
         "BrushSelectButton": "A button that shows and chooses a brush with its opacity, "
-                             "spacing and paint mode.",
+                             "spacing and paint mode; signal \"brush-set\" (name, opacity, "
+                             "spacing, paint mode, closing) when any of them changes and when "
+                             "the chooser closes.",
     }),
     ("Colour", {
         "ColorArea": "An area that shows a colour, flat or over checks; a drag source and "
@@ -46,9 +56,13 @@ SECTIONS = [
         "ColorSelector": "The base of the colour selectors, given a colour as RGB and HSV.",
         "ColorScales": "A colour selector of one scale per channel.",
         "ColorNotebook": "A colour selector with a page per selector class.",
-        "ColorDisplay": "A display filter: converts pixels for display and can be configured.",
+        "ColorDisplay": "A display filter: converts pixels for display and can be configured. "
+                        "A stack holds the filters added to it; keep your own reference to "
+                        "one that no stack holds.",
         "ColorDisplayStack": "An ordered stack of display filters that converts pixels "
-                             "through all of them.",
+                             "through all of them. No widget holds a stack: keep your own "
+                             "reference for as long as it is used (an attribute of the "
+                             "dialog, say); one held only by a signal handler is collected.",
         "ColorProfileComboBox": "A combo box of colour profiles, with a row to pick another "
                                 "file.",
         "ColorProfileStore": "The list store of colour profiles behind ColorProfileComboBox.",

@@ -254,8 +254,27 @@ static PyObject *_wrap_fenk_zoom_preview_get_factor(PyObject *self, PyObject *) 
   return pyfenk_float(fenk_zoom_preview_get_factor(preview));
 }
 
+// The visible area as the preview shows it, for a filter to compute its
+// preview from: (pixels, width, height, bpp), rows of width * bpp bytes,
+// ready for draw_buffer(filtered, width * bpp).
+static PyObject *_wrap_fenk_zoom_preview_get_source(PyObject *self, PyObject *) {
+  auto *preview = pyfenk_cast<FenkZoomPreview>(self, FENK_TYPE_ZOOM_PREVIEW);
+  if (!preview) return nullptr;
+  GMem<guchar> pixels;
+  gint width, height, bpp;
+  if (!fenk_zoom_preview_get_source(preview, pixels.out(), &width, &height, &bpp)) {
+    PyErr_Format(pyfenk_error_type(), "the drawable %d of the preview is gone",
+                 fenk_zoom_preview_get_drawable_id(preview));
+    return nullptr;
+  }
+  Py_ssize_t length = Py_ssize_t(width) * height * bpp;
+  return Py_BuildValue("(y#iii)", pixels.get() ? reinterpret_cast<const char *>(pixels.get()) : "",
+                       pixels.get() ? length : 0, width, height, bpp);
+}
+
 PyMethodDef _PyFenkZoomPreview_methods[] = {
     {"get_drawable", PYFENK_METH(_wrap_fenk_zoom_preview_get_drawable), METH_NOARGS, nullptr},
     {"get_model", PYFENK_METH(_wrap_fenk_zoom_preview_get_model), METH_NOARGS, nullptr},
     {"get_factor", PYFENK_METH(_wrap_fenk_zoom_preview_get_factor), METH_NOARGS, nullptr},
+    {"get_source", PYFENK_METH(_wrap_fenk_zoom_preview_get_source), METH_NOARGS, nullptr},
     {nullptr, nullptr, 0, nullptr}};

@@ -136,6 +136,7 @@ void fenk_enum_combo_box_set_stock_prefix(FenkEnumComboBox *combo_box, const gch
 typedef struct _FenkEnumLabel {
   GtkLabel parent_instance;
   GEnumClass *enum_class;
+  gint value; /* "enum-value" */
 } FenkEnumLabel;
 
 typedef struct _FenkEnumLabelClass {

@@ -77,6 +77,9 @@ typedef struct _FenkSelectButton {
   GtkWidget *label;
   GtkWidget *popup;
   gboolean disposed;
+  gboolean constructed;   /* construction done: changes are announced */
+  gint changes_held;      /* a setter changes several settings at once */
+  gboolean change_pending;
 } FenkSelectButton;
 
 typedef struct _FenkSelectButtonClass {
@@ -87,6 +90,14 @@ typedef struct _FenkSelectButtonClass {
   /* signal "resource-set": a choice was made (closing: the chooser ends) */
   void (*resource_set)(FenkSelectButton *button, const gchar *name, gboolean closing);
 } FenkSelectButtonClass;
+
+/* Each button also has a signal of its own kind, emitted when its resource
+ * changes (by the chooser, a setter or the name property) and once more
+ * with closing TRUE when its chooser ends:
+ *   "brush-set"    (name, opacity, spacing, paint mode, closing), also when
+ *                  only a brush setting changed
+ *   "pattern-set"  (name, width, height, closing): the pattern's repeat size
+ *   "gradient-set", "font-set", "palette-set"  (name, closing) */
 
 GType fenk_select_button_get_type(void);
 /* Closes the chooser if it is open. */

@@ -69,6 +69,12 @@ GtkWidget *fenk_zoom_preview_new(FenkDrawable *drawable, FenkZoomModel *model);
 FenkZoomModel *fenk_zoom_preview_get_model(FenkZoomPreview *preview);
 gdouble fenk_zoom_preview_get_factor(FenkZoomPreview *preview);
 gint32 fenk_zoom_preview_get_drawable_id(FenkZoomPreview *preview);
+/* The visible area's pixels as the preview shows them, at the current zoom
+ * and scroll position: *width x *height pixels of *bpp bytes, rows of
+ * *width * *bpp bytes, newly allocated (g_free; NULL for an empty area).
+ * FALSE, with nothing filled in, when the drawable has gone. */
+gboolean fenk_zoom_preview_get_source(FenkZoomPreview *preview, guchar **pixels, gint *width,
+                                      gint *height, gint *bpp);
 
 G_END_DECLS
 

@@ -60,6 +60,13 @@ void fenk_resource_select_destroy(const gchar *callback_name);
  * no pattern selection uses. */
 void fenk_pattern_select_destroy(const gchar *pattern_callback);
 
+/* The context's foreground and background colours (black and white at
+ * start); the setters take the colour as given. */
+void fenk_context_get_foreground(FenkRGB *color);
+void fenk_context_set_foreground(const FenkRGB *color);
+void fenk_context_get_background(FenkRGB *color);
+void fenk_context_set_background(const FenkRGB *color);
+
 G_END_DECLS
 
 #endif

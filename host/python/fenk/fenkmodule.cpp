@@ -11,6 +11,7 @@
 #include "fenk.h"
 #include "fenkcolor.h"
 #include "fenkinstances.h"
+#include "fenkresources.h"
 #include "pyfenk.h"
 
 namespace {
@@ -584,6 +585,48 @@ PyObject *progress_update(PyObject *, PyObject *args) {
   return PyBool_FromLong(fenk_progress_update(fraction));
 }
 
+// The names of the editor's resources of one kind, in the editor's order.
+template <FenkResourceKind kind>
+PyObject *resource_names(PyObject *, PyObject *) {
+  gchar **names = fenk_resource_list(kind);
+  PyObject *list = PyList_New(0);
+  for (gchar **name = names; list && *name; name++) {
+    PyObject *text = PyUnicode_FromString(*name);
+    if (!text || PyList_Append(list, text) < 0) Py_CLEAR(list);
+    Py_XDECREF(text);
+  }
+  g_strfreev(names);
+  return list;
+}
+
+// Context colours cross as fenkcolor.RGB: fenkcolor's own wrapper makes
+// them, so that they come back as that class whatever was imported first.
+template <void (*get)(FenkRGB *)>
+PyObject *context_get_color(PyObject *, PyObject *) {
+  auto *api = static_cast<void **>(PyCapsule_Import("fenkcolor._PyFenkColor_API", 0));
+  if (!api) return nullptr;
+  FenkRGB color;
+  get(&color);
+  return reinterpret_cast<PyFenkWrapRGB>(api[PYFENKCOLOR_API_WRAP_RGB])(&color);
+}
+
+template <void (*set)(const FenkRGB *), const char *format>
+PyObject *context_set_color(PyObject *, PyObject *args, PyObject *kwargs) {
+  static const char *kwlist[] = {"color", nullptr};
+  PyObject *color;
+  if (!PyArg_ParseTupleAndKeywords(args, kwargs, format, const_cast<char **>(kwlist), &color))
+    return nullptr;
+  if (!pyg_boxed_check(color, FENK_TYPE_RGB) || !pyg_boxed_get_ptr(color)) {
+    PyErr_SetString(PyExc_TypeError, "color should be a FenkRGB");
+    return nullptr;
+  }
+  set(pyg_boxed_get(color, FenkRGB));
+  Py_RETURN_NONE;
+}
+
+constexpr char kSetForeground[] = "O:context_set_foreground";
+constexpr char kSetBackground[] = "O:context_set_background";
+
 PyObject *live_object_count(PyObject *, PyObject *) {
   return PyLong_FromLong(fenk_live_object_count());
 }
@@ -626,6 +669,28 @@ PyMethodDef fenk_functions[] = {
      METH_VARARGS | METH_KEYWORDS, "progress_init(message=None): starts reporting progress."},
     {"progress_update", progress_update, METH_VARARGS,
      "progress_update(fraction): reports progress, 0.0 to 1.0."},
+    {"brushes_get_list", resource_names<FENK_RESOURCE_BRUSH>, METH_NOARGS,
+     "The names of the editor's brushes."},
+    {"patterns_get_list", resource_names<FENK_RESOURCE_PATTERN>, METH_NOARGS,
+     "The names of the editor's patterns."},
+    {"gradients_get_list", resource_names<FENK_RESOURCE_GRADIENT>, METH_NOARGS,
+     "The names of the editor's gradients."},
+    {"fonts_get_list", resource_names<FENK_RESOURCE_FONT>, METH_NOARGS,
+     "The names of the editor's fonts."},
+    {"palettes_get_list", resource_names<FENK_RESOURCE_PALETTE>, METH_NOARGS,
+     "The names of the editor's palettes."},
+    {"context_get_foreground", context_get_color<fenk_context_get_foreground>, METH_NOARGS,
+     "context_get_foreground() -> fenkcolor.RGB"},
+    {"context_set_foreground",
+     reinterpret_cast<PyCFunction>(reinterpret_cast<void (*)(void)>(
+         context_set_color<fenk_context_set_foreground, kSetForeground>)),
+     METH_VARARGS | METH_KEYWORDS, "context_set_foreground(color): a fenkcolor.RGB"},
+    {"context_get_background", context_get_color<fenk_context_get_background>, METH_NOARGS,
+     "context_get_background() -> fenkcolor.RGB"},
+    {"context_set_background",
+     reinterpret_cast<PyCFunction>(reinterpret_cast<void (*)(void)>(
+         context_set_color<fenk_context_set_background, kSetBackground>)),
+     METH_VARARGS | METH_KEYWORDS, "context_set_background(color): a fenkcolor.RGB"},
     {"live_object_count", live_object_count, METH_NOARGS,
      "Images, items and drawable handles alive in the editor's state."},
     {"start_instance_count", start_instance_count, METH_NOARGS,
@@ -662,13 +727,38 @@ const Constant kConstants[] = {
     {"RGB_IMAGE", FENK_RGB_IMAGE}, {"RGBA_IMAGE", FENK_RGBA_IMAGE},
     {"GRAY_IMAGE", FENK_GRAY_IMAGE}, {"GRAYA_IMAGE", FENK_GRAYA_IMAGE},
     {"INDEXED_IMAGE", FENK_INDEXED_IMAGE}, {"INDEXEDA_IMAGE", FENK_INDEXEDA_IMAGE},
-    {"NORMAL_MODE", FENK_NORMAL_MODE}, {"DISSOLVE_MODE", FENK_DISSOLVE_MODE},
-    {"BEHIND_MODE", FENK_BEHIND_MODE}, {"MULTIPLY_MODE", FENK_MULTIPLY_MODE},
-    {"SCREEN_MODE", FENK_SCREEN_MODE}, {"OVERLAY_MODE", FENK_OVERLAY_MODE},
-    {"DIFFERENCE_MODE", FENK_DIFFERENCE_MODE}, {"ADDITION_MODE", FENK_ADDITION_MODE},
-    {"SUBTRACT_MODE", FENK_SUBTRACT_MODE}, {"DARKEN_ONLY_MODE", FENK_DARKEN_ONLY_MODE},
-    {"LIGHTEN_ONLY_MODE", FENK_LIGHTEN_ONLY_MODE},
 };
+
+// Host enumerations as PyGObject classes of this module: values of their
+// GTypes (a brush button's paint mode) come back as members of these
+// classes, and each member is also a module constant ("NORMAL_MODE").
+struct EnumClass {
+  const char *name;
+  GType (*get_type)(void);
+};
+
+const EnumClass kEnumClasses[] = {
+    {"LayerModeEffects", fenk_layer_mode_effects_get_type},
+};
+
+// The class, its members as module constants ("MULTIPLY_MODE") and as
+// class attributes (LayerModeEffects.MULTIPLY_MODE).
+int add_enum_class(PyObject *module, const EnumClass &e) {
+  PyObject *klass = pyg_enum_add(module, e.name, "FENK_", e.get_type());
+  if (!klass) return -1;
+  GEnumClass *values = G_ENUM_CLASS(g_type_class_ref(e.get_type()));
+  int result = 0;
+  for (guint i = 0; result == 0 && i < values->n_values; i++) {
+    const char *name = values->values[i].value_name;
+    if (g_str_has_prefix(name, "FENK_")) name += 5;
+    PyObject *member = PyObject_GetAttrString(module, name);
+    result = member ? PyObject_SetAttrString(klass, name, member) : -1;
+    Py_XDECREF(member);
+  }
+  g_type_class_unref(values);
+  Py_DECREF(klass);
+  return result;
+}
 
 PyModuleDef fenk_module = {PyModuleDef_HEAD_INIT, "fenk",
                            "The editor's images, layers, channels and vectors.", -1,
@@ -728,6 +818,11 @@ PyMODINIT_FUNC PyInit_fenk(void) {
   }
   for (const Constant &c : kConstants)
     if (PyModule_AddIntConstant(module, c.name, c.value) < 0) {
+      Py_DECREF(module);
+      return nullptr;
+    }
+  for (const EnumClass &e : kEnumClasses)
+    if (add_enum_class(module, e) < 0) {
       Py_DECREF(module);
       return nullptr;
     }

@@ -86,29 +86,62 @@ gint32 *image_drawables(gint32 image_id, gint *n_drawables) {
   return all;
 }
 
-}  // namespace
-
-extern "C" {
-
-#define FENK_DEFINE_ITEM_COMBO_BOX(Name, name)                                    \
-  G_DEFINE_TYPE(Fenk##Name##ComboBox, fenk_##name##_combo_box, FENK_TYPE_INT_COMBO_BOX) \
-  static void fenk_##name##_combo_box_class_init(Fenk##Name##ComboBoxClass *) {}  \
-  static void fenk_##name##_combo_box_init(Fenk##Name##ComboBox *) {}
-
-FENK_DEFINE_ITEM_COMBO_BOX(Image, image)
-FENK_DEFINE_ITEM_COMBO_BOX(Drawable, drawable)
-FENK_DEFINE_ITEM_COMBO_BOX(Channel, channel)
-FENK_DEFINE_ITEM_COMBO_BOX(Layer, layer)
-FENK_DEFINE_ITEM_COMBO_BOX(Vectors, vectors)
-
-GtkWidget *fenk_image_combo_box_new(FenkImageConstraintFunc constraint, gpointer data) {
-  GtkListStore *store = fenk_int_store_new();
+void add_images(GtkListStore *store, FenkImageConstraintFunc constraint, gpointer data) {
   gint n_images = 0;
   gint32 *images = fenk_image_list(&n_images);
   for (gint i = 0; i < n_images; i++)
     if (image_accepted(images[i], constraint, data))
       add_row(store, images[i], image_label(images[i]));
   g_free(images);
+}
+
+void all_images(GtkListStore *store) { add_images(store, nullptr, nullptr); }
+void all_drawables(GtkListStore *store) { add_items(store, image_drawables, nullptr, nullptr); }
+void all_channels(GtkListStore *store) { add_items(store, fenk_image_get_channels, nullptr, nullptr); }
+void all_layers(GtkListStore *store) { add_items(store, fenk_image_get_layers, nullptr, nullptr); }
+void all_vectors(GtkListStore *store) { add_items(store, fenk_image_get_vectors, nullptr, nullptr); }
+
+// Made without a model (from a UI file or GObject.new): every item of the
+// kind, as the constructor lists them without a constraint, the first one
+// active. The store is filled before the combo box shows it (see finish).
+void construct_listing_all(GObject *object, GObjectClass *parent_class,
+                           void (*fill)(GtkListStore *)) {
+  GtkComboBox *combo = GTK_COMBO_BOX(object);
+  bool made_bare = !gtk_combo_box_get_model(combo);
+  if (made_bare) {
+    GtkListStore *store = fenk_int_store_new();
+    fill(store);
+    gtk_combo_box_set_model(combo, GTK_TREE_MODEL(store));
+    g_object_unref(store);
+  }
+  parent_class->constructed(object);
+  if (made_bare) gtk_combo_box_set_active(combo, 0);
+}
+
+}  // namespace
+
+extern "C" {
+
+#define FENK_DEFINE_ITEM_COMBO_BOX(Name, name, fill)                              \
+  G_DEFINE_TYPE(Fenk##Name##ComboBox, fenk_##name##_combo_box, FENK_TYPE_INT_COMBO_BOX) \
+  static void fenk_##name##_combo_box_constructed(GObject *object) {               \
+    construct_listing_all(object, G_OBJECT_CLASS(fenk_##name##_combo_box_parent_class), \
+                          fill);                                                  \
+  }                                                                               \
+  static void fenk_##name##_combo_box_class_init(Fenk##Name##ComboBoxClass *klass) { \
+    G_OBJECT_CLASS(klass)->constructed = fenk_##name##_combo_box_constructed;     \
+  }                                                                               \
+  static void fenk_##name##_combo_box_init(Fenk##Name##ComboBox *) {}
+
+FENK_DEFINE_ITEM_COMBO_BOX(Image, image, all_images)
+FENK_DEFINE_ITEM_COMBO_BOX(Drawable, drawable, all_drawables)
+FENK_DEFINE_ITEM_COMBO_BOX(Channel, channel, all_channels)
+FENK_DEFINE_ITEM_COMBO_BOX(Layer, layer, all_layers)
+FENK_DEFINE_ITEM_COMBO_BOX(Vectors, vectors, all_vectors)
+
+GtkWidget *fenk_image_combo_box_new(FenkImageConstraintFunc constraint, gpointer data) {
+  GtkListStore *store = fenk_int_store_new();
+  add_images(store, constraint, data);
   return finish(FENK_TYPE_IMAGE_COMBO_BOX, store);
 }
 

@@ -9,6 +9,8 @@ namespace {
 enum { PROP_0, PROP_TITLE, PROP_SELECT_CALLBACK, PROP_NAME, PROP_OPACITY, PROP_SPACING, PROP_PAINT_MODE };
 enum { RESOURCE_SET, N_SIGNALS };
 guint signals[N_SIGNALS];
+// "brush-set" and its siblings, by resource kind.
+guint kind_signals[FENK_RESOURCE_PALETTE + 1];
 
 constexpr int PREVIEW_WIDTH = 36;
 constexpr int PREVIEW_HEIGHT = 24;
@@ -93,6 +95,59 @@ gboolean draw_preview(GtkWidget *area, cairo_t *cr, gpointer data) {
   return TRUE;
 }
 
+// A pattern's preview repeats every two tiles each way.
+void pattern_size(const gchar *name, gint *width, gint *height) {
+  const FenkResourceInfo *info = fenk_resource_lookup(FENK_RESOURCE_PATTERN, name);
+  *width = *height = info ? gint(2 * info->size) : 0;
+}
+
+// Emits the kind's own signal with the button's settings as they are now.
+// The name is copied and the button held: a handler may set another name
+// or destroy the button.
+void emit_kind_signal(FenkSelectButton *button, gboolean closing) {
+  FenkSelectButtonClass *klass = button_class(button);
+  if (!klass->name_property || button->disposed) return;  // the bare base class has none
+  guint signal = kind_signals[klass->kind];
+  g_object_ref(button);
+  gchar *name = g_strdup(button->resource_name);
+  switch (klass->kind) {
+    case FENK_RESOURCE_BRUSH: {
+      auto *brush = reinterpret_cast<FenkBrushSelectButton *>(button);
+      g_signal_emit(button, signal, 0, name, brush->opacity, brush->spacing, brush->paint_mode,
+                    closing);
+      break;
+    }
+    case FENK_RESOURCE_PATTERN: {
+      gint width, height;
+      pattern_size(name, &width, &height);
+      g_signal_emit(button, signal, 0, name, width, height, closing);
+      break;
+    }
+    default: g_signal_emit(button, signal, 0, name, closing); break;
+  }
+  g_free(name);
+  g_object_unref(button);
+}
+
+// A setting changed: announced at once, or when the setter holding the
+// changes releases them (one signal for a name and settings set together).
+void resource_changed(FenkSelectButton *button) {
+  if (!button->constructed || button->disposed) return;
+  if (button->changes_held > 0) {
+    button->change_pending = TRUE;
+    return;
+  }
+  emit_kind_signal(button, FALSE);
+}
+
+void hold_changes(FenkSelectButton *button) { button->changes_held++; }
+
+void release_changes(FenkSelectButton *button) {
+  if (--button->changes_held > 0 || !button->change_pending) return;
+  button->change_pending = FALSE;
+  resource_changed(button);
+}
+
 void show_resource(FenkSelectButton *button) {
   gtk_label_set_text(GTK_LABEL(button->label), button->resource_name ? button->resource_name : "");
   gtk_widget_queue_draw(button->preview);
@@ -109,6 +164,7 @@ gboolean take_name(FenkSelectButton *button, const gchar *name) {
     button->resource_name = g_strdup(name);
     show_resource(button);
     g_object_notify(G_OBJECT(button), button_class(button)->name_property);
+    resource_changed(button);
   }
   return TRUE;
 }
@@ -122,17 +178,27 @@ void tear_down_popup(FenkSelectButton *button) {
 }
 
 // libfenk reports the choices of the selection that the chooser holds.
-// The notify and resource-set handlers may destroy the button: it is held
-// across them.
+// The button is held across the signals: a handler may destroy it.
 void selection_reported(const gchar *name, gboolean closing, gpointer data) {
-  FenkSelectButton *button = FENK_SELECT_BUTTON(g_object_ref(data));
+  FenkSelectButton *button = FENK_SELECT_BUTTON(data);
+  if (button->disposed) {
+    if (closing) tear_down_popup(button);
+    return;
+  }
+  g_object_ref(button);
   if (!closing) {
-    if (take_name(button, name) && !button->disposed)
-      g_signal_emit(button, signals[RESOURCE_SET], 0, name, FALSE);
+    gchar *chosen = g_strdup(name);
+    if (take_name(button, chosen) && !button->disposed)
+      g_signal_emit(button, signals[RESOURCE_SET], 0, chosen, FALSE);
+    g_free(chosen);
   } else {
     tear_down_popup(button);
-    if (!button->disposed)
-      g_signal_emit(button, signals[RESOURCE_SET], 0, button->resource_name, TRUE);
+    emit_kind_signal(button, TRUE);
+    if (!button->disposed) {
+      gchar *last = g_strdup(button->resource_name);
+      g_signal_emit(button, signals[RESOURCE_SET], 0, last, TRUE);
+      g_free(last);
+    }
   }
   g_object_unref(button);
 }
@@ -244,6 +310,7 @@ static void fenk_select_button_constructed(GObject *object) {
   if (!button->resource_name)
     button->resource_name = g_strdup(fenk_resource_get_current(button_class(button)->kind));
   show_resource(button);
+  button->constructed = TRUE;
 }
 
 static void fenk_select_button_dispose(GObject *object) {
@@ -353,9 +420,33 @@ static void name_get_property(GObject *object, guint id, GValue *value, GParamSp
   g_value_set_string(value, FENK_SELECT_BUTTON(object)->resource_name);
 }
 
+// The kind's own signal; see the header for its arguments.
+static void install_kind_signal(FenkSelectButtonClass *klass, FenkResourceKind kind) {
+  static const char *const signal_names[] = {"brush-set", "pattern-set", "gradient-set",
+                                             "font-set", "palette-set"};
+  GType type = G_TYPE_FROM_CLASS(klass);
+  const char *name = signal_names[kind];
+  auto flags = G_SIGNAL_RUN_FIRST;
+  switch (kind) {
+    case FENK_RESOURCE_BRUSH:
+      kind_signals[kind] = g_signal_new(name, type, flags, 0, nullptr, nullptr, nullptr, G_TYPE_NONE,
+                                        5, G_TYPE_STRING, G_TYPE_DOUBLE, G_TYPE_INT,
+                                        FENK_TYPE_LAYER_MODE_EFFECTS, G_TYPE_BOOLEAN);
+      break;
+    case FENK_RESOURCE_PATTERN:
+      kind_signals[kind] = g_signal_new(name, type, flags, 0, nullptr, nullptr, nullptr, G_TYPE_NONE,
+                                        4, G_TYPE_STRING, G_TYPE_INT, G_TYPE_INT, G_TYPE_BOOLEAN);
+      break;
+    default:
+      kind_signals[kind] = g_signal_new(name, type, flags, 0, nullptr, nullptr, nullptr, G_TYPE_NONE,
+                                        2, G_TYPE_STRING, G_TYPE_BOOLEAN);
+  }
+}
+
 static void install_name(FenkSelectButtonClass *klass, FenkResourceKind kind, const gchar *property,
                          const gchar *nick, const gchar *title) {
   GObjectClass *object_class = G_OBJECT_CLASS(klass);
+  install_kind_signal(klass, kind);
   object_class->set_property = name_set_property;
   object_class->get_property = name_get_property;
   klass->kind = kind;
@@ -418,6 +509,8 @@ static void show_brush_settings(FenkBrushSelectButton *brush) {
 
 static void brush_set_property(GObject *object, guint id, const GValue *value, GParamSpec *pspec) {
   FenkBrushSelectButton *brush = reinterpret_cast<FenkBrushSelectButton *>(object);
+  gdouble opacity = brush->opacity;
+  gint spacing = brush->spacing, paint_mode = brush->paint_mode;
   switch (id) {
     case PROP_NAME: take_name(FENK_SELECT_BUTTON(object), g_value_get_string(value)); return;
     case PROP_OPACITY: brush->opacity = g_value_get_double(value); break;
@@ -426,6 +519,8 @@ static void brush_set_property(GObject *object, guint id, const GValue *value, G
     default: G_OBJECT_WARN_INVALID_PROPERTY_ID(object, id, pspec); return;
   }
   show_brush_settings(brush);
+  if (opacity != brush->opacity || spacing != brush->spacing || paint_mode != brush->paint_mode)
+    resource_changed(FENK_SELECT_BUTTON(brush));
 }
 
 static void brush_get_property(GObject *object, guint id, GValue *value, GParamSpec *pspec) {
@@ -489,11 +584,13 @@ void fenk_brush_select_button_set_brush(FenkBrushSelectButton *button, const gch
   g_return_if_fail(G_TYPE_CHECK_INSTANCE_TYPE(button, FENK_TYPE_BRUSH_SELECT_BUTTON));
   GObject *object = G_OBJECT(button);
   g_object_freeze_notify(object);
+  hold_changes(FENK_SELECT_BUTTON(button));
   take_name(FENK_SELECT_BUTTON(button), brush_name);
   // NaN is no opacity: keep the old one.
   if (!std::isnan(opacity)) g_object_set(object, "brush-opacity", CLAMP(opacity, 0.0, 100.0), nullptr);
   g_object_set(object, "brush-spacing", CLAMP(spacing, -1, 1000), nullptr);
   if (is_paint_mode(paint_mode)) g_object_set(object, "brush-paint-mode", gint(paint_mode), nullptr);
+  release_changes(FENK_SELECT_BUTTON(button));
   g_object_thaw_notify(object);
 }
 

@@ -59,16 +59,33 @@ FenkPixels *source_pixels(const Source *source) {
   return pixels;
 }
 
-// Draws the preview's width x height pixels, each taken from the source
-// pixel that map gives for it.
+// What a sample was read from: whether the drawable was there, and its
+// pixel type and bytes per pixel.
+struct SampleInfo {
+  bool found = false;
+  gint bpp = 0;
+  FenkImageType type = FENK_RGB_IMAGE;
+};
+
+// The preview's width x height pixels, each taken from the source pixel
+// that map gives for it, rows of width * bpp bytes; empty when there is
+// nothing to show (info->found is false for a drawable gone).
 template <typename MapX, typename MapY>
-void draw_sampled(FenkPreview *preview, const Source *source, MapX map_x, MapY map_y) {
+std::vector<guchar> sample(FenkPreview *preview, const Source *source, MapX map_x, MapY map_y,
+                           SampleInfo *info, gint *out_width, gint *out_height) {
+  *info = SampleInfo();
+  *out_width = *out_height = 0;
   PixelsRef held(source_pixels(source));
-  if (!held.get()) return;
+  if (!held.get()) return {};
   const FenkPixels &pixels = *held.get();
-  gint width, height;
+  info->found = true;
+  info->bpp = pixels.bpp;
+  info->type = pixels.type;
+  gint width = 0, height = 0;  // left alone by a disposed preview
   fenk_preview_get_size(preview, &width, &height);
-  if (width <= 0 || height <= 0) return;
+  if (width <= 0 || height <= 0) return {};
+  *out_width = width;
+  *out_height = height;
   std::vector<gint> columns(width);
   for (gint x = 0; x < width; x++) columns[x] = CLAMP(map_x(x), 0, pixels.width - 1);
   gsize rowstride = gsize(width) * pixels.bpp;
@@ -80,8 +97,17 @@ void draw_sampled(FenkPreview *preview, const Source *source, MapX map_x, MapY m
     for (gint x = 0; x < width; x++, dest += pixels.bpp)
       for (gint b = 0; b < pixels.bpp; b++) dest[b] = src_row[gsize(columns[x]) * pixels.bpp + b];
   }
+  return buffer;
+}
+
+template <typename MapX, typename MapY>
+void draw_sampled(FenkPreview *preview, const Source *source, MapX map_x, MapY map_y) {
+  SampleInfo pixels;
+  gint width, height;
+  std::vector<guchar> buffer = sample(preview, source, map_x, map_y, &pixels, &width, &height);
+  if (buffer.empty()) return;
   fenk_preview_area_draw(FENK_PREVIEW_AREA(fenk_preview_get_area(preview)), 0, 0, width, height,
-                         pixels.type, buffer.data(), gint(rowstride));
+                         pixels.type, buffer.data(), width * pixels.bpp);
 }
 
 // Sets the preview's pixel type and shows the drawable's whole extent.
@@ -295,14 +321,26 @@ static void fenk_zoom_preview_untransform(FenkPreview *base, gint src_x, gint sr
   *dest_y = gint(std::floor((gdouble(src_y) + yoff) / factor));
 }
 
-static void fenk_zoom_preview_draw(FenkPreview *base) {
-  gdouble factor = factor_of(FENK_ZOOM_PREVIEW(base));
-  gint xoff, yoff;
+// The visible area at the current zoom and scroll position: what draw
+// shows and get_source hands to a plug-in.
+static std::vector<guchar> zoom_sample(FenkZoomPreview *preview, SampleInfo *pixels, gint *width,
+                                       gint *height) {
+  FenkPreview *base = FENK_PREVIEW(preview);
+  gdouble factor = factor_of(preview);
+  gint xoff = 0, yoff = 0;
   fenk_preview_get_offsets(base, &xoff, &yoff);
-  draw_sampled(
-      base, &FENK_ZOOM_PREVIEW(base)->source,
-      [&](gint x) { return gint(std::floor((gdouble(x) + xoff) / factor)); },
-      [&](gint y) { return gint(std::floor((gdouble(y) + yoff) / factor)); });
+  return sample(
+      base, &preview->source, [&](gint x) { return gint(std::floor((gdouble(x) + xoff) / factor)); },
+      [&](gint y) { return gint(std::floor((gdouble(y) + yoff) / factor)); }, pixels, width, height);
+}
+
+static void fenk_zoom_preview_draw(FenkPreview *base) {
+  SampleInfo pixels;
+  gint width, height;
+  std::vector<guchar> buffer = zoom_sample(FENK_ZOOM_PREVIEW(base), &pixels, &width, &height);
+  if (buffer.empty()) return;
+  fenk_preview_area_draw(FENK_PREVIEW_AREA(fenk_preview_get_area(base)), 0, 0, width, height,
+                         pixels.type, buffer.data(), width * pixels.bpp);
 }
 
 static void update_factor_label(FenkZoomPreview *preview) {
@@ -436,4 +474,17 @@ gdouble fenk_zoom_preview_get_factor(FenkZoomPreview *preview) {
 gint32 fenk_zoom_preview_get_drawable_id(FenkZoomPreview *preview) {
   g_return_val_if_fail(FENK_IS_ZOOM_PREVIEW(preview), -1);
   return preview->source.id;
+}
+
+gboolean fenk_zoom_preview_get_source(FenkZoomPreview *preview, guchar **pixels, gint *width,
+                                      gint *height, gint *bpp) {
+  *pixels = nullptr;
+  *width = *height = *bpp = 0;
+  g_return_val_if_fail(FENK_IS_ZOOM_PREVIEW(preview), FALSE);
+  SampleInfo source;
+  std::vector<guchar> buffer = zoom_sample(preview, &source, width, height);
+  if (!source.found) return FALSE;
+  *bpp = source.bpp;
+  if (!buffer.empty()) *pixels = static_cast<guchar *>(g_memdup2(buffer.data(), buffer.size()));
+  return TRUE;
 }

@@ -138,10 +138,44 @@ static void fenk_color_scale_dispose(GObject *object) {
   G_OBJECT_CLASS(fenk_color_scale_parent_class)->dispose(object);
 }
 
+enum { PROP_0, PROP_CHANNEL };
+
+static void fenk_color_scale_set_property(GObject *object, guint id, const GValue *value,
+                                          GParamSpec *pspec) {
+  if (id == PROP_CHANNEL)
+    fenk_color_scale_set_channel(FENK_COLOR_SCALE(object),
+                                 FenkColorSelectorChannel(g_value_get_enum(value)));
+  else
+    G_OBJECT_WARN_INVALID_PROPERTY_ID(object, id, pspec);
+}
+
+static void fenk_color_scale_get_property(GObject *object, guint id, GValue *value,
+                                          GParamSpec *pspec) {
+  if (id == PROP_CHANNEL)
+    g_value_set_enum(value, FENK_COLOR_SCALE(object)->channel);
+  else
+    G_OBJECT_WARN_INVALID_PROPERTY_ID(object, id, pspec);
+}
+
+// A horizontal scale runs the other way in a right-to-left locale, as the
+// constructor sets it up; so does one laid out in a UI file.
+static void orientation_changed(GObject *object, GParamSpec *, gpointer) {
+  gtk_range_set_flippable(GTK_RANGE(object), gtk_orientable_get_orientation(GTK_ORIENTABLE(object)) ==
+                                                 GTK_ORIENTATION_HORIZONTAL);
+}
+
 static void fenk_color_scale_class_init(FenkColorScaleClass *klass) {
-  G_OBJECT_CLASS(klass)->dispose = fenk_color_scale_dispose;
-  G_OBJECT_CLASS(klass)->constructed = fenk_color_scale_constructed;
+  GObjectClass *object_class = G_OBJECT_CLASS(klass);
+  object_class->dispose = fenk_color_scale_dispose;
+  object_class->constructed = fenk_color_scale_constructed;
+  object_class->set_property = fenk_color_scale_set_property;
+  object_class->get_property = fenk_color_scale_get_property;
   GTK_WIDGET_CLASS(klass)->draw = fenk_color_scale_draw;
+  g_object_class_install_property(
+      object_class, PROP_CHANNEL,
+      g_param_spec_enum("channel", "Channel", "The channel the scale shows and edits",
+                        FENK_TYPE_COLOR_SELECTOR_CHANNEL, FENK_COLOR_SELECTOR_VALUE,
+                        GParamFlags(G_PARAM_READWRITE | G_PARAM_STATIC_STRINGS)));
 }
 
 static void fenk_color_scale_init(FenkColorScale *scale) {
@@ -153,6 +187,8 @@ static void fenk_color_scale_init(FenkColorScale *scale) {
   gtk_scale_set_draw_value(GTK_SCALE(scale), FALSE);
   gtk_scale_set_has_origin(GTK_SCALE(scale), FALSE);
   gtk_style_context_add_class(gtk_widget_get_style_context(GTK_WIDGET(scale)), "fenk-color-scale");
+  orientation_changed(G_OBJECT(scale), nullptr, nullptr);
+  g_signal_connect(scale, "notify::orientation", G_CALLBACK(orientation_changed), nullptr);
 }
 
 GtkWidget *fenk_color_scale_new(GtkOrientation orientation, FenkColorSelectorChannel channel) {

@@ -46,6 +46,9 @@ static void fenk_dialog_init(FenkDialog *) {}
 static void fenk_dialog_constructed(GObject *object) {
   G_OBJECT_CLASS(fenk_dialog_parent_class)->constructed(object);
   FenkDialog *dialog = FENK_DIALOG(object);
+  // A help ID alone (a UI file cannot give a function) asks for the
+  // standard help, as the constructor gives it.
+  if (!dialog->help_func && dialog->help_id) dialog->help_func = fenk_standard_help_func;
   if (!dialog->help_func) return;
   GtkWidget *area = gtk_dialog_get_action_area(GTK_DIALOG(dialog));
   dialog->help_button = gtk_button_new_with_mnemonic("_Help");

@@ -11,6 +11,7 @@ struct _FenkMemsizeEntry {
   guint shift;  // 0, 10, 20 or 30: bytes, KiB, MiB or GiB
   GtkAdjustment *adjustment;
   GtkWidget *spin, *units;
+  gulong units_handler;  // set once construction is done
   gboolean updating;
 };
 struct FenkMemsizeEntryClass {
@@ -22,6 +23,8 @@ G_DEFINE_TYPE(FenkMemsizeEntry, fenk_memsize_entry, GTK_TYPE_HBOX)
 
 enum { VALUE_CHANGED, N_SIGNALS };
 static guint memsize_signals[N_SIGNALS];
+
+enum { PROP_0, PROP_VALUE, PROP_LOWER, PROP_UPPER };
 
 static const char *const kUnitNames[] = {"bytes", "KiB", "MiB", "GiB"};
 
@@ -98,8 +101,68 @@ static void memsize_entry_dispose(GObject *object) {
   G_OBJECT_CLASS(fenk_memsize_entry_parent_class)->dispose(object);
 }
 
+// The bounds are construction-only; the value is kept within them once
+// construction is done (the order in which the three arrive is the caller's).
+static void memsize_entry_set_property(GObject *object, guint id, const GValue *value,
+                                       GParamSpec *pspec) {
+  auto *entry = FENK_MEMSIZE_ENTRY(object);
+  switch (id) {
+    case PROP_VALUE:
+      if (entry->units_handler)
+        fenk_memsize_entry_set_value(entry, g_value_get_uint64(value));
+      else
+        entry->value = g_value_get_uint64(value);
+      break;
+    case PROP_LOWER: entry->lower = g_value_get_uint64(value); break;
+    case PROP_UPPER: entry->upper = g_value_get_uint64(value); break;
+    default: G_OBJECT_WARN_INVALID_PROPERTY_ID(object, id, pspec);
+  }
+}
+
+static void memsize_entry_get_property(GObject *object, guint id, GValue *value,
+                                       GParamSpec *pspec) {
+  auto *entry = FENK_MEMSIZE_ENTRY(object);
+  switch (id) {
+    case PROP_VALUE: g_value_set_uint64(value, entry->value); break;
+    case PROP_LOWER: g_value_set_uint64(value, entry->lower); break;
+    case PROP_UPPER: g_value_set_uint64(value, entry->upper); break;
+    default: G_OBJECT_WARN_INVALID_PROPERTY_ID(object, id, pspec);
+  }
+}
+
+// Bounds the wrong way round (from a UI file, say) keep the lower one: the
+// entry then holds that one size.
+static void memsize_entry_constructed(GObject *object) {
+  G_OBJECT_CLASS(fenk_memsize_entry_parent_class)->constructed(object);
+  auto *entry = FENK_MEMSIZE_ENTRY(object);
+  if (entry->upper < entry->lower) entry->upper = entry->lower;
+  entry->value = CLAMP(entry->value, entry->lower, entry->upper);
+  entry->shift = exact_shift(entry->value);
+  memsize_show(entry);
+  entry->units_handler =
+      g_signal_connect(entry->units, "changed", G_CALLBACK(memsize_unit_changed), entry);
+}
+
 static void fenk_memsize_entry_class_init(FenkMemsizeEntryClass *klass) {
-  G_OBJECT_CLASS(klass)->dispose = memsize_entry_dispose;
+  GObjectClass *object_class = G_OBJECT_CLASS(klass);
+  object_class->dispose = memsize_entry_dispose;
+  object_class->set_property = memsize_entry_set_property;
+  object_class->get_property = memsize_entry_get_property;
+  object_class->constructed = memsize_entry_constructed;
+  auto bounds = GParamFlags(G_PARAM_READWRITE | G_PARAM_CONSTRUCT_ONLY | G_PARAM_STATIC_STRINGS);
+  g_object_class_install_property(
+      object_class, PROP_VALUE,
+      g_param_spec_uint64("value", "Value", "The size in bytes", 0, G_MAXUINT64, 0,
+                          GParamFlags(G_PARAM_READWRITE | G_PARAM_CONSTRUCT |
+                                      G_PARAM_EXPLICIT_NOTIFY | G_PARAM_STATIC_STRINGS)));
+  g_object_class_install_property(
+      object_class, PROP_LOWER,
+      g_param_spec_uint64("lower", "Lower", "The smallest size in bytes", 0, G_MAXUINT64, 0,
+                          bounds));
+  g_object_class_install_property(
+      object_class, PROP_UPPER,
+      g_param_spec_uint64("upper", "Upper", "The largest size in bytes", 0, G_MAXUINT64,
+                          G_MAXUINT64, bounds));
   memsize_signals[VALUE_CHANGED] = g_signal_new(
       "value-changed", G_TYPE_FROM_CLASS(klass), G_SIGNAL_RUN_FIRST,
       G_STRUCT_OFFSET(FenkMemsizeEntryClass, value_changed), nullptr, nullptr, nullptr,
@@ -124,14 +187,8 @@ static void fenk_memsize_entry_init(FenkMemsizeEntry *entry) {
 
 GtkWidget *fenk_memsize_entry_new(guint64 value, guint64 lower, guint64 upper) {
   if (lower > upper) return nullptr;
-  auto *entry = FENK_MEMSIZE_ENTRY(g_object_new(FENK_TYPE_MEMSIZE_ENTRY, nullptr));
-  entry->lower = lower;
-  entry->upper = upper;
-  entry->value = CLAMP(value, lower, upper);
-  entry->shift = exact_shift(entry->value);
-  memsize_show(entry);
-  g_signal_connect(entry->units, "changed", G_CALLBACK(memsize_unit_changed), entry);
-  return GTK_WIDGET(entry);
+  return GTK_WIDGET(g_object_new(FENK_TYPE_MEMSIZE_ENTRY, "lower", lower, "upper", upper,
+                                 "value", value, nullptr));
 }
 
 void fenk_memsize_entry_set_value(FenkMemsizeEntry *entry, guint64 value) {
@@ -141,7 +198,11 @@ void fenk_memsize_entry_set_value(FenkMemsizeEntry *entry, guint64 value) {
   entry->value = value;
   memsize_show(entry);  // also when unchanged: the spin button may show a clamped number
   if (!changed) return;
-  g_signal_emit(entry, memsize_signals[VALUE_CHANGED], 0);
+  g_object_ref(entry);  // a handler may destroy the entry
+  g_object_notify(G_OBJECT(entry), "value");
+  if (!fenk_object_is_disposed(G_OBJECT(entry)))
+    g_signal_emit(entry, memsize_signals[VALUE_CHANGED], 0);
+  g_object_unref(entry);
 }
 
 guint64 fenk_memsize_entry_get_value(FenkMemsizeEntry *entry) {

@@ -150,9 +150,42 @@ static void area_dispose(GObject *object) {
   G_OBJECT_CLASS(fenk_offset_area_parent_class)->dispose(object);
 }
 
+enum { PROP_0, PROP_ORIG_WIDTH, PROP_ORIG_HEIGHT };
+
+// The image's size, given at construction; the canvas starts at that size.
+static void area_set_property(GObject *object, guint id, const GValue *value, GParamSpec *pspec) {
+  auto *area = FENK_OFFSET_AREA(object);
+  switch (id) {
+    case PROP_ORIG_WIDTH: area->orig_width = area->width = g_value_get_int(value); break;
+    case PROP_ORIG_HEIGHT: area->orig_height = area->height = g_value_get_int(value); break;
+    default: G_OBJECT_WARN_INVALID_PROPERTY_ID(object, id, pspec);
+  }
+}
+
+static void area_get_property(GObject *object, guint id, GValue *value, GParamSpec *pspec) {
+  auto *area = FENK_OFFSET_AREA(object);
+  switch (id) {
+    case PROP_ORIG_WIDTH: g_value_set_int(value, area->orig_width); break;
+    case PROP_ORIG_HEIGHT: g_value_set_int(value, area->orig_height); break;
+    default: G_OBJECT_WARN_INVALID_PROPERTY_ID(object, id, pspec);
+  }
+}
+
 static void fenk_offset_area_class_init(FenkOffsetAreaClass *klass) {
   GtkWidgetClass *widget_class = GTK_WIDGET_CLASS(klass);
-  G_OBJECT_CLASS(klass)->dispose = area_dispose;
+  GObjectClass *object_class = G_OBJECT_CLASS(klass);
+  object_class->dispose = area_dispose;
+  object_class->set_property = area_set_property;
+  object_class->get_property = area_get_property;
+  auto flags = GParamFlags(G_PARAM_READWRITE | G_PARAM_CONSTRUCT_ONLY | G_PARAM_STATIC_STRINGS);
+  g_object_class_install_property(
+      object_class, PROP_ORIG_WIDTH,
+      g_param_spec_int("orig-width", "Image width", "The width of the image placed", 1, G_MAXINT,
+                       1, flags));
+  g_object_class_install_property(
+      object_class, PROP_ORIG_HEIGHT,
+      g_param_spec_int("orig-height", "Image height", "The height of the image placed", 1,
+                       G_MAXINT, 1, flags));
   widget_class->draw = area_draw;
   widget_class->button_press_event = area_button_press;
   widget_class->motion_notify_event = area_motion;
@@ -173,10 +206,8 @@ static void fenk_offset_area_init(FenkOffsetArea *area) {
 
 GtkWidget *fenk_offset_area_new(gint orig_width, gint orig_height) {
   if (orig_width < 1 || orig_height < 1) return nullptr;
-  auto *area = FENK_OFFSET_AREA(g_object_new(FENK_TYPE_OFFSET_AREA, nullptr));
-  area->orig_width = area->width = orig_width;
-  area->orig_height = area->height = orig_height;
-  return GTK_WIDGET(area);
+  return GTK_WIDGET(g_object_new(FENK_TYPE_OFFSET_AREA, "orig-width", orig_width, "orig-height",
+                                 orig_height, nullptr));
 }
 
 void fenk_offset_area_set_pixbuf(FenkOffsetArea *area, GdkPixbuf *pixbuf) {
