@@ -16,6 +16,10 @@ for _name in ("XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_STATE_H
     os.environ[_name] = os.path.join(XDG_ROOT, _name.lower())
     os.makedirs(os.environ[_name])
 
+# The input tests run only on their own desktop, in a child that
+# tests/test_input.py starts.
+collect_ignore = [] if os.environ.get("FENKUI_INPUT_DESKTOP") else ["input"]
+
 import fenkui  # noqa: F401  (initialises GTK through the host)
 from gi.repository import GLib, Gtk
 
