@@ -33,7 +33,9 @@ struct FenkScrolledPreviewPrivate {
   GtkWidget *nav_area;
   cairo_surface_t *nav_thumbnail;
   gdouble nav_scale;
-  gdouble nav_grab_dx, nav_grab_dy;  // pointer to frame centre, in popup pixels
+  // Where the pointer pressed, in root coordinates, and the view then: the
+  // view follows the pointer's moves from there, scaled up.
+  gdouble nav_press_x, nav_press_y, nav_hvalue, nav_vvalue;
 };
 
 G_DEFINE_TYPE_WITH_PRIVATE(FenkScrolledPreview, fenk_scrolled_preview, FENK_TYPE_PREVIEW)
@@ -226,15 +228,15 @@ static gboolean navigation_draw(GtkWidget *widget, cairo_t *cr, FenkScrolledPrev
   return TRUE;
 }
 
-// Moves the view so that the frame's centre is at the popup point (x, y).
-static void navigation_move_to(FenkScrolledPreview *preview, gdouble x, gdouble y) {
+// Moves the frame with the pointer, which is at (x_root, y_root) now.
+static void navigation_move_to(FenkScrolledPreview *preview, gdouble x_root, gdouble y_root) {
   FenkScrolledPreviewPrivate *priv = priv_of(preview);
   if (!(priv->nav_scale > 0)) return;
-  const gdouble cx = (x + priv->nav_grab_dx) / priv->nav_scale;
-  const gdouble cy = (y + priv->nav_grab_dy) / priv->nav_scale;
   fenk_scrolled_preview_freeze(preview);
-  gtk_adjustment_set_value(priv->hadj, cx - gtk_adjustment_get_page_size(priv->hadj) / 2);
-  gtk_adjustment_set_value(priv->vadj, cy - gtk_adjustment_get_page_size(priv->vadj) / 2);
+  gtk_adjustment_set_value(priv->hadj,
+                           priv->nav_hvalue + (x_root - priv->nav_press_x) / priv->nav_scale);
+  gtk_adjustment_set_value(priv->vadj,
+                           priv->nav_vvalue + (y_root - priv->nav_press_y) / priv->nav_scale);
   fenk_scrolled_preview_thaw(preview);
   if (priv->nav_area) gtk_widget_queue_draw(priv->nav_area);
 }
@@ -255,7 +257,7 @@ static void navigation_close(FenkScrolledPreview *preview) {
 }
 
 static gboolean navigation_moved(GtkWidget *, GdkEventMotion *event, FenkScrolledPreview *preview) {
-  navigation_move_to(preview, event->x, event->y);
+  navigation_move_to(preview, event->x_root, event->y_root);
   gdk_event_request_motions(event);
   return TRUE;
 }
@@ -290,6 +292,7 @@ static gboolean nav_button_pressed(GtkWidget *button, GdkEventButton *event,
   priv->nav_thumbnail = navigation_thumbnail(preview, width, height);
 
   priv->nav_popup = gtk_window_new(GTK_WINDOW_POPUP);
+  gtk_window_set_screen(GTK_WINDOW(priv->nav_popup), gtk_widget_get_screen(button));
   GtkWidget *toplevel = gtk_widget_get_toplevel(button);
   if (GTK_IS_WINDOW(toplevel))
     gtk_window_set_transient_for(GTK_WINDOW(priv->nav_popup), GTK_WINDOW(toplevel));
@@ -308,10 +311,14 @@ static gboolean nav_button_pressed(GtkWidget *button, GdkEventButton *event,
   g_signal_connect(priv->nav_popup, "grab-broken-event", G_CALLBACK(navigation_grab_broken),
                    preview);
 
-  // The frame's centre goes under the pointer, the popup kept on the monitor.
+  // The frame's centre goes under the pointer, the popup kept on the monitor
+  // (where it had to move, the frame still follows the pointer's moves).
   gdouble x, y, w, h;
   navigation_frame(preview, &x, &y, &w, &h);
-  priv->nav_grab_dx = priv->nav_grab_dy = 0.0;
+  priv->nav_press_x = event->x_root;
+  priv->nav_press_y = event->y_root;
+  priv->nav_hvalue = gtk_adjustment_get_value(priv->hadj);
+  priv->nav_vvalue = gtk_adjustment_get_value(priv->vadj);
   GdkRectangle monitor = {0, 0, G_MAXINT / 2, G_MAXINT / 2};
   GdkDisplay *display = gtk_widget_get_display(button);
   if (GdkMonitor *m = gdk_display_get_monitor_at_point(display, gint(event->x_root),
@@ -324,9 +331,6 @@ static gboolean nav_button_pressed(GtkWidget *button, GdkEventButton *event,
       CLAMP(left, monitor.x, MAX(monitor.x, monitor.x + monitor.width - width - 2 * border));
   const gint clamped_top =
       CLAMP(top, monitor.y, MAX(monitor.y, monitor.y + monitor.height - height - 2 * border));
-  // Where the popup had to move, the pointer keeps its offset to the frame.
-  priv->nav_grab_dx = (x + w / 2) - (event->x_root - clamped_left - border);
-  priv->nav_grab_dy = (y + h / 2) - (event->y_root - clamped_top - border);
   gtk_window_move(GTK_WINDOW(priv->nav_popup), clamped_left, clamped_top);
   gtk_widget_show_all(priv->nav_popup);
 
