@@ -62,6 +62,7 @@ static double shown_number(double number) {
 }
 
 static void format_number(gchar *buffer, gsize size, double number) {
+  if (number == 0.0) number = 0.0;  // "-0" is no number to show
   if (number == std::floor(number) || !std::isfinite(number)) {
     g_ascii_formatd(buffer, size, "%.10g", number);
     return;
@@ -70,7 +71,6 @@ static void format_number(gchar *buffer, gsize size, double number) {
   gchar *end = buffer + strlen(buffer);  // "1.500" as "1.5"
   while (end > buffer && end[-1] == '0') *--end = '\0';
   if (end > buffer && end[-1] == '.') *--end = '\0';
-  if (strcmp(buffer, "-0") == 0) g_strlcpy(buffer, "0", size);
 }
 
 // Whole numbers shown reduced when allowed: 640x480 as 4x3.
