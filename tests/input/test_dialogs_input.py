@@ -40,9 +40,11 @@ def test_procedure_browser_panes_survive_resizing(desktop):
         assert desktop.until(lambda: abs(dialog.get_allocated_width() - expected) <= 4), \
             (dialog.get_allocated_width(), expected)
         desktop.screenshot(f"procedure_browser_{size[0]}x{size[1]}")
-        # Both panes keep a usable width: the details are never squeezed away.
+        # Both panes keep a usable width in view: the handle never pushes
+        # the details out past the paned's edge.
+        assert paned.get_allocated_width() - paned.get_position() >= 150
         assert details.get_allocated_width() >= 150
-        assert paned.get_child1().get_allocated_width() >= 150
+        assert paned.get_position() >= 150
     # Typing a search and picking a result shows its details.
     search = next(w for w in descendants(dialog) if isinstance(w, Gtk.SearchEntry))
     desktop.focus(search)

@@ -146,10 +146,13 @@ static gboolean area_moved(GtkWidget *, GdkEventMotion *event, FenkScrolledPrevi
   FenkScrolledPreviewPrivate *priv = priv_of(preview);
   if (!priv->panning) return FALSE;
   // The content follows the pointer: moving right shows what lies left.
+  // Redrawing runs the plug-in's code, which may drop the preview meanwhile.
+  g_object_ref(preview);
   fenk_scrolled_preview_freeze(preview);
   gtk_adjustment_set_value(priv->hadj, priv->pan_hvalue - (event->x_root - priv->pan_x));
   gtk_adjustment_set_value(priv->vadj, priv->pan_vvalue - (event->y_root - priv->pan_y));
   fenk_scrolled_preview_thaw(preview);
+  g_object_unref(preview);
   gdk_event_request_motions(event);
   return TRUE;
 }
@@ -232,6 +235,7 @@ static gboolean navigation_draw(GtkWidget *widget, cairo_t *cr, FenkScrolledPrev
 static void navigation_move_to(FenkScrolledPreview *preview, gdouble x_root, gdouble y_root) {
   FenkScrolledPreviewPrivate *priv = priv_of(preview);
   if (!(priv->nav_scale > 0)) return;
+  g_object_ref(preview);  // as in area_moved
   fenk_scrolled_preview_freeze(preview);
   gtk_adjustment_set_value(priv->hadj,
                            priv->nav_hvalue + (x_root - priv->nav_press_x) / priv->nav_scale);
@@ -239,6 +243,7 @@ static void navigation_move_to(FenkScrolledPreview *preview, gdouble x_root, gdo
                            priv->nav_vvalue + (y_root - priv->nav_press_y) / priv->nav_scale);
   fenk_scrolled_preview_thaw(preview);
   if (priv->nav_area) gtk_widget_queue_draw(priv->nav_area);
+  g_object_unref(preview);
 }
 
 static void navigation_close(FenkScrolledPreview *preview) {
