@@ -71,10 +71,11 @@ def test_colour_dragged_onto_a_colour_widget(desktop, window, kind):
     for i in range(1, 11):
         desktop.xdotool("mousemove", "--sync", start[0] + (end[0] - start[0]) * i // 10,
                         start[1] + (end[1] - start[1]) * i // 10)
-        desktop.until(lambda: False, timeout=0.03)
-    # The drag icon is a swatch of the colour, under the pointer.
-    shot = desktop.screenshot("colour_drag_" + kind)
-    assert desktop.pixel(shot, end[0], end[1]) == (0, 128, 255)
+        desktop.until(lambda: False, timeout=0.03)  # paced as a hand moves
+    # The drag icon is a swatch of the colour, under the pointer (once the
+    # icon window has caught up with it).
+    assert desktop.until(lambda: desktop.pixel(desktop.screenshot("colour_drag_" + kind),
+                                               *end) == (0, 128, 255))
     desktop.xdotool("mouseup", 1)
     assert desktop.until(lambda: changes), "the drop did not arrive"
     assert rgb_bytes(target.get_color()) == (0, 128, 255)
