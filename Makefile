@@ -23,7 +23,8 @@ build: deps configure
 
 demo: build
 	@py=$$(tools/find-python); \
-	PYTHONPATH=$(BUILD)/python tools/with-display $$py examples/$(EXAMPLE).py --screenshot $(BUILD)/$(EXAMPLE).png $${DISPLAY:+--interactive}
+	FENKUI_SCREEN=1024x768 PYTHONPATH=$(BUILD)/python tools/with-display $$py examples/$(EXAMPLE).py \
+	  --screenshot $(BUILD)/$(EXAMPLE).png $${DISPLAY:+--interactive}
 
 test: build
 	@py=$$(tools/find-python); \

@@ -36,9 +36,15 @@ def main_window(title):
     return window, False
 
 
+# The window fits a 1024x768 screen with its frame; the sections flow into
+# as many columns as its width takes, and scroll where they do not fit.
+WINDOW_SIZE = (1000, 700)
+
+
 def build(window, is_dialog):
-    grid = Gtk.Grid(column_spacing=8, row_spacing=8, margin=8)
-    placed = 0
+    sections = Gtk.FlowBox(column_spacing=8, row_spacing=8, margin=8, homogeneous=False,
+                           min_children_per_line=1, max_children_per_line=3,
+                           selection_mode=Gtk.SelectionMode.NONE, valign=Gtk.Align.START)
     for module_name, label in SECTIONS:
         section = load(module_name)
         if section is None:
@@ -48,14 +54,16 @@ def build(window, is_dialog):
         except Exception:  # a broken section must not hide the others
             traceback.print_exc()
             continue
-        frame = Gtk.Frame(label=label)
+        frame = Gtk.Frame(label=label, valign=Gtk.Align.START)
         frame.add(content)
-        grid.attach(frame, placed % 3, placed // 3, 1, 1)
-        placed += 1
+        sections.add(frame)
+    scrolled = Gtk.ScrolledWindow(hscrollbar_policy=Gtk.PolicyType.NEVER)
+    scrolled.add(sections)
+    window.set_default_size(*WINDOW_SIZE)
     if is_dialog:
-        window.get_content_area().pack_start(grid, True, True, 0)
+        window.get_content_area().pack_start(scrolled, True, True, 0)
     else:
-        window.add(grid)
+        window.add(scrolled)
 
 
 def main():

@@ -74,6 +74,8 @@ class ImportDialog:
             self.selector.set_page_thumbnail(number, thumbnail(self.pages[number]))
         self.selector.set_target(fenkui.PAGE_SELECTOR_TARGET_LAYERS)
         self.selector.connect("selection-changed", self.selection_changed)
+        # The summary names the target too: it follows the menu as well.
+        self.selector.connect("notify::target", lambda selector, _: self.selection_changed(selector))
         frame.add(self.selector)
         box.pack_start(frame, True, True, 0)
 

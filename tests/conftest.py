@@ -1,7 +1,24 @@
 """Shared test fixtures: GTK on the Xvfb display, and bounded main-loop helpers."""
+import atexit
+import os
+import shutil
+import tempfile
 import time
 
 import pytest
+
+# The toolkit keeps recent files, settings and caches in the XDG folders: point
+# them at a folder of this run before GTK starts, so that no test writes into
+# the user's own (child processes inherit it).
+XDG_ROOT = tempfile.mkdtemp(prefix="fenkui-tests-xdg-")
+atexit.register(shutil.rmtree, XDG_ROOT, True)
+for _name in ("XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME"):
+    os.environ[_name] = os.path.join(XDG_ROOT, _name.lower())
+    os.makedirs(os.environ[_name])
+
+# The input tests run only on their own desktop, in a child that
+# tests/test_input.py starts.
+collect_ignore = [] if os.environ.get("FENKUI_INPUT_DESKTOP") else ["input"]
 
 import fenkui  # noqa: F401  (initialises GTK through the host)
 from gi.repository import GLib, Gtk

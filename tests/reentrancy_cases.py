@@ -270,7 +270,9 @@ SIGNAL_RECIPES = {
     ("FenkMemsizeEntry", "value-changed"): Recipe(fenkui.MemsizeEntry, {
         "set_value": lambda o: o().set_value(COUNT() * 1024),
         "its spin button": lambda o: child(o, Gtk.SpinButton).set_value(COUNT() % 50 + 2),
-        "its unit": lambda o: child(o, Gtk.ComboBox).set_active(2),  # MiB: rounds
+        # A unit change keeps the size: the spin button then edits it in MiB.
+        "its unit": lambda o: (child(o, Gtk.ComboBox).set_active(2),
+                               child(o, Gtk.SpinButton).set_value(COUNT() % 50 + 2)),
     }, args=((3 << 20) + 5, 0, 1 << 40)),
     ("FenkNumberPairEntry", "numbers-changed"): Recipe(fenkui.NumberPairEntry, {
         "set_values": lambda o: o().set_values(COUNT(), 2.0),

@@ -241,6 +241,7 @@ class TestColorArea:
 class TestColorHexEntry:
     def test_shows_colour_as_hex(self):
         entry = fenkui.ColorHexEntry()
+        assert entry.get_text() == "000000"  # its first colour, black, shown too
         entry.set_color(fenkcolor.RGB(1.0, 0.5019607843137255, 0.0, 1.0))
         assert entry.get_text() == "ff8000"
 
@@ -248,6 +249,11 @@ class TestColorHexEntry:
         ("#00ff00", (0.0, 1.0, 0.0), "00ff00"),
         ("0000FF", (0.0, 0.0, 1.0), "0000ff"),
         ("not a colour", (1.0, 0.0, 0.0), "ff0000"),
+        ("yellow", (1.0, 1.0, 0.0), "ffff00"),      # the toolkit's colour names
+        (" Navy ", (0.0, 0.0, 128 / 255), "000080"),
+        ("rgb(0,255,0)", (0.0, 1.0, 0.0), "00ff00"),
+        ("abc", (2 / 3, 11 / 15, 0.8), "aabbcc"),  # hex before names
+        ("", (1.0, 0.0, 0.0), "ff0000"),
     ])
     def test_typed_text_taken_on_activate(self, text, expected, shown):
         entry = fenkui.ColorHexEntry()

@@ -152,3 +152,14 @@ def test_import_without_display_does_not_kill_the_process():
                           env=env, capture_output=True, text=True, timeout=60)
     assert proc.returncode == 0, proc.stderr
     assert "True" in proc.stdout
+
+
+def test_the_suite_keeps_out_of_the_users_folders():
+    # Recent files (a file chooser adds to them) and settings land in the
+    # run's own XDG folders, in this process and in the ones it starts.
+    from conftest import XDG_ROOT
+    from gi.repository import GLib, Gtk
+    recent = Gtk.RecentManager.get_default().props.filename
+    assert recent.startswith(XDG_ROOT + os.sep)
+    out = run_python("from gi.repository import GLib; print(GLib.get_user_data_dir())")
+    assert out.stdout.strip().startswith(XDG_ROOT + os.sep) and GLib.get_user_config_dir().startswith(XDG_ROOT)

@@ -157,16 +157,18 @@ def test_layer_picker_offers_what_the_constraints_let_in(images, pump):
 
 # ------------------------------------------------------------ page import
 
-@pytest.mark.parametrize("target,n_images", [
-    (fenkui.PAGE_SELECTOR_TARGET_LAYERS, 1),
-    (fenkui.PAGE_SELECTOR_TARGET_IMAGES, 4),
+@pytest.mark.parametrize("target,n_images,said", [
+    (fenkui.PAGE_SELECTOR_TARGET_LAYERS, 1, "as the layers of one image"),
+    (fenkui.PAGE_SELECTOR_TARGET_IMAGES, 4, "as separate images"),
 ])
-def test_import_makes_the_selected_pages(images, target, n_images):
+def test_import_makes_the_selected_pages(images, target, n_images, said):
     example = load_example("import_pages")
     plugin = example.ImportDialog()
     assert plugin.selector.get_selected_pages() == (0, 2, 3, 4)
     assert "1,3-5 (4 of 7)" in plugin.summary.get_text()
+    plugin.selector.set_target(fenkui.PAGE_SELECTOR_TARGET_IMAGES - target)  # the other one first
     plugin.selector.set_target(target)
+    assert plugin.summary.get_text().endswith(said + ".")  # the summary follows the target
     made = plugin.import_pages()
     assert len(made) == n_images
     layers = [layer for image in made for layer in image.layers]
@@ -200,7 +202,11 @@ def test_procedure_browser_hands_back_the_pick(pump):
 
 # ------------------------------------------------------------ screenshots
 
-@pytest.mark.parametrize("name", EXAMPLES)
+# A 1024x768 screen, less room for the window manager's frame.
+SCREEN_ROOM = (1024, 768 - 40)
+
+
+@pytest.mark.parametrize("name", EXAMPLES + ["demo"])
 def test_example_saves_a_screenshot_of_its_widgets(name, tmp_path):
     """Start-up as `make demo EXAMPLE=name` runs it, without --interactive."""
     path = tmp_path / f"{name}.png"
@@ -211,6 +217,7 @@ def test_example_saves_a_screenshot_of_its_widgets(name, tmp_path):
     assert "WARNING" not in result.stderr and "Traceback" not in result.stderr, result.stderr
     picture = GdkPixbuf.Pixbuf.new_from_file(str(path))
     assert picture.get_width() >= 300 and picture.get_height() >= 200
+    assert picture.get_width() <= SCREEN_ROOM[0] and picture.get_height() <= SCREEN_ROOM[1]
     # Drawn widgets, not an empty window: many distinct colours.
     data = picture.get_pixels()
     stride, channels = picture.get_rowstride(), picture.get_n_channels()

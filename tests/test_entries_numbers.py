@@ -86,6 +86,34 @@ class TestMemsizeEntry:
         spin.set_value(10**9)  # clamped to the upper bound
         assert entry.get_value() == 64 << 20
 
+    @pytest.mark.parametrize("value, unit, shown", [
+        (64 << 20, 3, "0.0625"),       # 64 MiB in GiB: the same size, not 1 GiB
+        (100 << 20, 3, "0.097656"),    # no short decimal: rounded to show, kept exact
+        (1536, 1, "1.5"),
+        (3 << 30, 1, "3145728"),
+        (5, 2, "0.000005"),
+    ])
+    def test_unit_change_keeps_the_size(self, value, unit, shown):
+        entry = fenkui.MemsizeEntry(value, 0, 8 << 30)
+        spin, units = memsize_parts(entry)
+        changes = []
+        entry.connect("value-changed", lambda e: changes.append(e.get_value()))
+        units.set_active(unit)
+        assert spin.get_text() == shown and units.get_active() == unit
+        spin.update()  # losing the focus writes the shown number back: no change
+        assert entry.get_value() == value and changes == []
+
+    def test_number_typed_in_a_chosen_unit(self):
+        entry = fenkui.MemsizeEntry(64 << 20, 1 << 20, 4 << 30)
+        spin, units = memsize_parts(entry)
+        units.set_active(3)
+        spin.set_value(1.5)
+        assert entry.get_value() == 3 << 29 and units.get_active_text() == "GiB"
+        spin.set_value(0.0)  # below the lower bound: clamped to it, and shown
+        assert entry.get_value() == 1 << 20 and spin.get_value() == pytest.approx(1 / 1024)
+        entry.set_value(3 << 20)  # a caller's size shows in its own unit again
+        assert (spin.get_text(), units.get_active_text()) == ("3", "MiB")
+
 
 @pytest.fixture
 def pair():
@@ -119,6 +147,20 @@ class TestNumberPairEntry:
         result = getattr(pair, getter)()
         assert result == (4.0, 3.0) and type(result) is tuple
         assert all(type(n) is float for n in result)
+
+    @pytest.mark.parametrize("values, shown", [
+        ((141.7322835, 100.5669291), "141.732:100.567"),  # what a unit change leaves
+        ((1.5, 0.25), "1.5:0.25"),
+        ((640.0000001, 480.0), "4:3"),   # whole once rounded: simplified
+        ((-0.0001, 1.0), "0:1"),
+        ((1e20, 3.0), "1e+20:3"),
+    ])
+    def test_fractions_shown_to_three_decimals(self, values, shown):
+        entry = fenkui.NumberPairEntry(":x", True, -1e30, 1e30)
+        entry.set_values(*values)
+        assert entry.get_text() == shown and entry.get_values() == values
+        entry.activate()  # the text was not edited: the exact numbers stay
+        assert entry.get_values() == values
 
     @pytest.mark.parametrize("simplify, shown", [(True, "4:3"), (False, "640:480")])
     def test_simplification(self, simplify, shown):

@@ -79,15 +79,30 @@ def build(window):
     hue = fenkui.ColorScale(Gtk.Orientation.HORIZONTAL, fenkui.COLOR_SELECTOR_HUE)
     hue.set_size_request(160, -1)
 
+    showing = []  # set while the scale is moved to the colour, not by the user
+
     def follow(source):
         color = source.get_color()
         for widget in (foreground, hex_entry):
             if widget is not source:
                 widget.set_color(color)
-        hue.set_color(color, color.to_hsv())
+        showing.append(True)
+        try:
+            hue.set_color(color, color.to_hsv())
+        finally:
+            showing.pop()
+
+    def hue_moved(scale):
+        # The scale's value is the hue; saturation, value and alpha stay.
+        if showing:
+            return
+        hsv = foreground.get_color().to_hsv()
+        hsv.h = scale.get_value()
+        foreground.set_color(hsv.to_rgb())
 
     foreground.connect("color-changed", follow)
     hex_entry.connect("color-changed", follow)
+    hue.connect("value-changed", hue_moved)
     follow(foreground)
 
     background = fenkui.ColorButton("Background colour", 48, 20,

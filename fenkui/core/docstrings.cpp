@@ -160,7 +160,7 @@ const PyFenkDoc pyfenk_docs[] = {
     // ------------------------------------------------------------- colour
     {"ColorArea.__init__",
      "Makes an area showing color (a fenkcolor.RGB) as a ColorAreaType; the mouse buttons of "
-     "drag_mask (a Gdk.ModifierType) drag colours out of it and into it.",
+     "drag_mask (a Gdk.ModifierType) drag colours out of it, and it takes colours dropped on it.",
      nullptr},
     {"ColorArea.set_color", "Shows color, a fenkcolor.RGB.", "None"},
     {"ColorArea.get_color", "A copy of the colour shown.", "fenkcolor.RGB"},
@@ -170,7 +170,7 @@ const PyFenkDoc pyfenk_docs[] = {
     {"ColorArea.set_draw_border", "Draws a border around the colour, or not.", "None"},
     {"ColorButton.__init__",
      "Makes a button of a width x height colour area showing color that opens a colour "
-     "dialog titled title.",
+     "dialog titled title; a colour dropped on it becomes its colour.",
      nullptr},
     {"ColorButton.set_color", "Shows color, a fenkcolor.RGB.", "None"},
     {"ColorButton.get_color", "A copy of the button's colour.", "fenkcolor.RGB"},

@@ -325,7 +325,7 @@ class ColorArea(Gtk.DrawingArea):
     """An area that shows a colour, flat or over checks; a drag source and target."""
 
     def __init__(self, /, color: fenkcolor.RGB = ..., type: ColorAreaType | int = ..., drag_mask: Gdk.ModifierType | int = ...) -> None:
-        """Makes an area showing color (a fenkcolor.RGB) as a ColorAreaType; the mouse buttons of drag_mask (a Gdk.ModifierType) drag colours out of it and into it."""
+        """Makes an area showing color (a fenkcolor.RGB) as a ColorAreaType; the mouse buttons of drag_mask (a Gdk.ModifierType) drag colours out of it, and it takes colours dropped on it."""
 
     def set_color(self, /, color: fenkcolor.RGB) -> None:
         """Shows color, a fenkcolor.RGB."""
@@ -357,7 +357,7 @@ class ColorButton(Button):
     """A button that shows a colour and opens a dialog to edit it."""
 
     def __init__(self, /, title: str | None = ..., width: int = ..., height: int = ..., color: fenkcolor.RGB | None = ..., type: ColorAreaType | int | None = ...) -> None:
-        """Makes a button of a width x height colour area showing color that opens a colour dialog titled title."""
+        """Makes a button of a width x height colour area showing color that opens a colour dialog titled title; a colour dropped on it becomes its colour."""
 
     def set_color(self, /, color: fenkcolor.RGB) -> None:
         """Shows color, a fenkcolor.RGB."""

@@ -132,6 +132,10 @@ GtkWidget *fenk_preview_get_frame(FenkPreview *preview);
 
 #define FENK_TYPE_SCROLLED_PREVIEW (fenk_scrolled_preview_get_type())
 #define FENK_SCROLLED_PREVIEW(obj) (G_TYPE_CHECK_INSTANCE_CAST((obj), FENK_TYPE_SCROLLED_PREVIEW, FenkScrolledPreview))
+#define FENK_SCROLLED_PREVIEW_CLASS(klass) \
+  (G_TYPE_CHECK_CLASS_CAST((klass), FENK_TYPE_SCROLLED_PREVIEW, FenkScrolledPreviewClass))
+#define FENK_SCROLLED_PREVIEW_GET_CLASS(obj) \
+  (G_TYPE_INSTANCE_GET_CLASS((obj), FENK_TYPE_SCROLLED_PREVIEW, FenkScrolledPreviewClass))
 #define FENK_IS_SCROLLED_PREVIEW(obj) (G_TYPE_CHECK_INSTANCE_TYPE((obj), FENK_TYPE_SCROLLED_PREVIEW))
 
 typedef struct _FenkScrolledPreview {
@@ -140,6 +144,9 @@ typedef struct _FenkScrolledPreview {
 
 typedef struct _FenkScrolledPreviewClass {
   FenkPreviewClass parent_class;
+  /* The whole of the bounds drawn at width x height, for the navigation
+   * popup (a new surface, or NULL for none); NULL by default. */
+  cairo_surface_t *(*navigation_thumbnail)(FenkScrolledPreview *preview, gint width, gint height);
 } FenkScrolledPreviewClass;
 
 GType fenk_scrolled_preview_get_type(void);

@@ -136,6 +136,42 @@ void install_drawable_property(GObjectClass *object_class) {
 gpointer handle_copy(gpointer handle) { return handle; }
 void handle_free(gpointer) {}
 
+// The whole source sampled down to width x height for the navigation popup;
+// alpha is laid over grey, indexed pixels show their index as grey.
+cairo_surface_t *source_thumbnail(const Source *source, gint width, gint height) {
+  if (width <= 0 || height <= 0) return nullptr;
+  PixelsRef held(source_pixels(source));
+  if (!held.get()) return nullptr;
+  const FenkPixels &pixels = *held.get();
+  cairo_surface_t *surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
+  if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
+    cairo_surface_destroy(surface);
+    return nullptr;
+  }
+  cairo_surface_flush(surface);
+  guchar *data = cairo_image_surface_get_data(surface);
+  const int stride = cairo_image_surface_get_stride(surface);
+  const bool colour = pixels.bpp >= 3, alpha = pixels.bpp == 2 || pixels.bpp == 4;
+  for (gint y = 0; y < height; y++) {
+    const gint sy = gint(gint64(y) * pixels.height / height);
+    auto *row = reinterpret_cast<guint32 *>(data + gsize(y) * stride);
+    for (gint x = 0; x < width; x++) {
+      const gint sx = gint(gint64(x) * pixels.width / width);
+      const guchar *p = pixels.data + (gsize(sy) * pixels.width + sx) * pixels.bpp;
+      guint r = p[0], g = colour ? p[1] : p[0], b = colour ? p[2] : p[0];
+      if (alpha) {
+        const guint a = p[pixels.bpp - 1], grey = 153;
+        r = (r * a + grey * (255 - a)) / 255;
+        g = (g * a + grey * (255 - a)) / 255;
+        b = (b * a + grey * (255 - a)) / 255;
+      }
+      row[x] = (r << 16) | (g << 8) | b;
+    }
+  }
+  cairo_surface_mark_dirty(surface);
+  return surface;
+}
+
 gint64 scaled(gint length, gdouble factor) {
   return MIN(gint64(std::ceil(length * factor)), gint64(G_MAXINT / 2));
 }
@@ -272,6 +308,10 @@ static void fenk_drawable_preview_class_init(FenkDrawablePreviewClass *klass) {
   object_class->set_property = fenk_drawable_preview_set_property;
   object_class->constructed = fenk_drawable_preview_constructed;
   FENK_PREVIEW_CLASS(klass)->draw = fenk_drawable_preview_draw;
+  FENK_SCROLLED_PREVIEW_CLASS(klass)->navigation_thumbnail = [](FenkScrolledPreview *base,
+                                                                gint width, gint height) {
+    return source_thumbnail(&FENK_DRAWABLE_PREVIEW(base)->source, width, height);
+  };
   install_drawable_property(object_class);
 }
 
@@ -295,6 +335,10 @@ struct _FenkZoomPreview {
   Source source;
   FenkZoomModel *model;
   GtkWidget *factor_label;
+  // Ctrl+wheel zooms about the pointer: the area point kept in place, while
+  // that zoom is under way.
+  gboolean anchored;
+  gdouble anchor_x, anchor_y;
 };
 
 G_DEFINE_TYPE(FenkZoomPreview, fenk_zoom_preview, FENK_TYPE_SCROLLED_PREVIEW)
@@ -357,14 +401,18 @@ static void model_zoomed(FenkZoomModel *, gdouble old_factor, gdouble new_factor
   gint xoff, yoff, width, height;
   fenk_preview_get_offsets(base, &xoff, &yoff);
   fenk_preview_get_size(base, &width, &height);
-  gdouble cx = (xoff + width / 2.0) / old_factor, cy = (yoff + height / 2.0) / old_factor;
+  const gdouble ax = preview->anchored ? preview->anchor_x : width / 2.0;
+  const gdouble ay = preview->anchored ? preview->anchor_y : height / 2.0;
+  gdouble cx = (xoff + ax) / old_factor, cy = (yoff + ay) / old_factor;
 
   fenk_scrolled_preview_freeze(scrolled);
   fenk_preview_set_bounds(base, 0, 0, gint(scaled(preview->source.width, new_factor)),
                           gint(scaled(preview->source.height, new_factor)));
   fenk_preview_get_size(base, &width, &height);
-  fenk_scrolled_preview_set_position(scrolled, gint(cx * new_factor - width / 2.0),
-                                     gint(cy * new_factor - height / 2.0));
+  const gdouble new_ax = preview->anchored ? ax : width / 2.0;
+  const gdouble new_ay = preview->anchored ? ay : height / 2.0;
+  fenk_scrolled_preview_set_position(scrolled, gint(std::lround(cx * new_factor - new_ax)),
+                                     gint(std::lround(cy * new_factor - new_ay)));
   update_factor_label(preview);
   fenk_scrolled_preview_thaw(scrolled);
 }
@@ -372,6 +420,32 @@ static void model_zoomed(FenkZoomModel *, gdouble old_factor, gdouble new_factor
 static void zoom_clicked(GtkButton *button, FenkZoomPreview *preview) {
   auto type = FenkZoomType(GPOINTER_TO_INT(g_object_get_data(G_OBJECT(button), "fenk-zoom-type")));
   if (preview->model) fenk_zoom_model_zoom(preview->model, type, 1.0);
+}
+
+// Control and the wheel zoom in and out about the point under the pointer.
+static gboolean zoom_area_scrolled(GtkWidget *, GdkEventScroll *event, FenkZoomPreview *preview) {
+  if (!(event->state & GDK_CONTROL_MASK) || !preview->model) return FALSE;
+  FenkZoomType type;
+  switch (event->direction) {
+    case GDK_SCROLL_UP: type = FENK_ZOOM_IN; break;
+    case GDK_SCROLL_DOWN: type = FENK_ZOOM_OUT; break;
+    case GDK_SCROLL_SMOOTH:
+      if (event->delta_y == 0.0) return TRUE;
+      type = event->delta_y < 0 ? FENK_ZOOM_IN : FENK_ZOOM_OUT;
+      break;
+    default: return TRUE;
+  }
+  // "zoomed" runs the plug-in's handlers, which may drop either object.
+  FenkZoomModel *model = FENK_ZOOM_MODEL(g_object_ref(preview->model));
+  g_object_ref(preview);
+  preview->anchored = TRUE;
+  preview->anchor_x = event->x;
+  preview->anchor_y = event->y;
+  fenk_zoom_model_zoom(model, type, 1.0);
+  preview->anchored = FALSE;
+  g_object_unref(preview);
+  g_object_unref(model);
+  return TRUE;
 }
 
 static void fenk_zoom_preview_set_property(GObject *object, guint id, const GValue *value,
@@ -414,11 +488,17 @@ static void fenk_zoom_preview_constructed(GObject *object) {
 
   GtkBox *controls = GTK_BOX(fenk_preview_get_controls(FENK_PREVIEW(preview)));
   preview->factor_label = gtk_label_new(nullptr);
+  // Wide enough for every factor ("0.3906%" to "2.56e+04%"), so that the
+  // buttons beside it stay where they are as it changes.
+  gtk_label_set_width_chars(GTK_LABEL(preview->factor_label), 9);
+  gtk_label_set_xalign(GTK_LABEL(preview->factor_label), 0.5);
   gtk_box_pack_end(controls, zoom_button(preview, "+", FENK_ZOOM_IN), FALSE, FALSE, 0);
   gtk_box_pack_end(controls, preview->factor_label, FALSE, FALSE, 0);
   gtk_box_pack_end(controls, zoom_button(preview, "\u2212", FENK_ZOOM_OUT), FALSE, FALSE, 0);
   gtk_widget_show_all(GTK_WIDGET(controls));
   update_factor_label(preview);
+  g_signal_connect(fenk_preview_get_area(FENK_PREVIEW(preview)), "scroll-event",
+                   G_CALLBACK(zoom_area_scrolled), preview);
 
   gdouble factor = factor_of(preview);
   preview_show_source(FENK_PREVIEW(preview), &preview->source,
@@ -445,6 +525,10 @@ static void fenk_zoom_preview_class_init(FenkZoomPreviewClass *klass) {
   preview_class->transform = fenk_zoom_preview_transform;
   preview_class->untransform = fenk_zoom_preview_untransform;
   preview_class->draw = fenk_zoom_preview_draw;
+  FENK_SCROLLED_PREVIEW_CLASS(klass)->navigation_thumbnail = [](FenkScrolledPreview *base,
+                                                                gint width, gint height) {
+    return source_thumbnail(&FENK_ZOOM_PREVIEW(base)->source, width, height);
+  };
   install_drawable_property(object_class);
   g_object_class_install_property(
       object_class, PROP_MODEL,

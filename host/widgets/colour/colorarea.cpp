@@ -1,5 +1,6 @@
 // FenkColorArea: a drawing area that shows one colour, over checks when its
-// type shows alpha, and passes the colour on by drag and drop.
+// type shows alpha. It always takes a dropped colour; the buttons of its drag
+// mask drag its colour out, with the colour itself as the drag icon.
 #include "fenkcolourvalue.h"
 
 #include <cmath>
@@ -88,16 +89,39 @@ static void fenk_color_area_drag_data_received(GtkWidget *widget, GdkDragContext
   fenk_color_area_set_color(FENK_COLOR_AREA(widget), &color);
 }
 
+// The icon is a swatch of the colour (over checks where it is translucent),
+// framed so that it shows on any background.
+static void fenk_color_area_drag_begin(GtkWidget *widget, GdkDragContext *context) {
+  FenkColorArea *area = FENK_COLOR_AREA(widget);
+  constexpr int size = 32;
+  cairo_surface_t *surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, size, size);
+  cairo_t *cr = cairo_create(surface);
+  cairo_set_source_rgb(cr, 0.4, 0.4, 0.4);
+  cairo_paint(cr);
+  cairo_set_source_rgb(cr, 0.8, 0.8, 0.8);
+  for (int y = 0; y < size; y += 8)
+    for (int x = ((y / 8) % 2) * 8; x < size; x += 16) cairo_rectangle(cr, x, y, 8, 8);
+  cairo_fill(cr);
+  cairo_set_source_rgba(cr, clamp01(area->color.r), clamp01(area->color.g),
+                        clamp01(area->color.b), clamp01(area->color.a));
+  cairo_paint(cr);
+  cairo_set_source_rgb(cr, 0.0, 0.0, 0.0);
+  cairo_set_line_width(cr, 1.0);
+  cairo_rectangle(cr, 0.5, 0.5, size - 1, size - 1);
+  cairo_stroke(cr);
+  cairo_destroy(cr);
+  cairo_surface_set_device_offset(surface, -size / 2.0, -size / 2.0);
+  gtk_drag_set_icon_surface(context, surface);
+  cairo_surface_destroy(surface);
+}
+
 static void fenk_color_area_set_drag_mask(FenkColorArea *area, GdkModifierType mask) {
   GtkWidget *widget = GTK_WIDGET(area);
   area->drag_mask = static_cast<GdkModifierType>(mask & button_masks);
-  if (area->drag_mask) {
+  if (area->drag_mask)
     gtk_drag_source_set(widget, area->drag_mask, &color_target, 1, GDK_ACTION_COPY);
-    gtk_drag_dest_set(widget, GTK_DEST_DEFAULT_ALL, &color_target, 1, GDK_ACTION_COPY);
-  } else {
+  else
     gtk_drag_source_unset(widget);
-    gtk_drag_dest_unset(widget);
-  }
 }
 
 static void fenk_color_area_set_property(GObject *object, guint id, const GValue *value,
@@ -142,6 +166,7 @@ static void fenk_color_area_class_init(FenkColorAreaClass *klass) {
   widget_class->draw = fenk_color_area_draw;
   widget_class->get_preferred_width = fenk_color_area_get_preferred_size;
   widget_class->get_preferred_height = fenk_color_area_get_preferred_size;
+  widget_class->drag_begin = fenk_color_area_drag_begin;
   widget_class->drag_data_get = fenk_color_area_drag_data_get;
   widget_class->drag_data_received = fenk_color_area_drag_data_received;
 
@@ -169,6 +194,7 @@ static void fenk_color_area_class_init(FenkColorAreaClass *klass) {
 static void fenk_color_area_init(FenkColorArea *area) {
   fenk_rgba_set(&area->color, 0.0, 0.0, 0.0, 1.0);
   area->type = FENK_COLOR_AREA_FLAT;
+  gtk_drag_dest_set(GTK_WIDGET(area), GTK_DEST_DEFAULT_ALL, &color_target, 1, GDK_ACTION_COPY);
 }
 
 GtkWidget *fenk_color_area_new(const FenkRGB *color, FenkColorAreaType type,

@@ -1,6 +1,7 @@
 // FenkColorButton: a button showing its colour in a colour area; a click
 // opens a colour selection dialog. With continuous update the button follows
-// every change in the dialog, otherwise only OK sets the colour.
+// every change in the dialog, otherwise only OK sets the colour. A colour
+// dropped anywhere on the button becomes its colour.
 #include "fenkcolourselect.h"
 #include "fenkcolourvalue.h"
 #include "fenkdisposed.h"
@@ -183,7 +184,20 @@ static void fenk_color_button_class_init(FenkColorButtonClass *klass) {
                    nullptr, G_TYPE_NONE, 0);
 }
 
+// The area inside takes drops itself; this covers the button's border too.
+static void on_button_drag_data_received(GtkWidget *, GdkDragContext *context, gint x, gint y,
+                                         GtkSelectionData *data, guint info, guint time,
+                                         FenkColorButton *button) {
+  GtkWidget *area = button->color_area;
+  if (auto receive = GTK_WIDGET_GET_CLASS(area)->drag_data_received)
+    receive(area, context, x, y, data, info, time);
+}
+
 static void fenk_color_button_init(FenkColorButton *button) {
+  static GtkTargetEntry color_target = {const_cast<gchar *>("application/x-color"), 0, 0};
+  gtk_drag_dest_set(GTK_WIDGET(button), GTK_DEST_DEFAULT_ALL, &color_target, 1, GDK_ACTION_COPY);
+  g_signal_connect(button, "drag-data-received", G_CALLBACK(on_button_drag_data_received),
+                   button);
   FenkRGB black = {0.0, 0.0, 0.0, 1.0};
   button->color_area = fenk_color_area_new(&black, FENK_COLOR_AREA_FLAT, GdkModifierType(0));
   fenk_color_area_set_draw_border(FENK_COLOR_AREA(button->color_area), TRUE);

@@ -1,6 +1,7 @@
 // FenkColorHexEntry: an entry showing a colour as "rrggbb". Typed text is
-// taken on activate and focus-out; text that is no hex colour is replaced by
-// the colour it had. Alpha is kept as set: hex carries no alpha.
+// taken on activate and focus-out, as hex or as a colour name the toolkit
+// knows ("yellow", "rgb(...)"); other text is replaced by the colour it had.
+// Alpha is kept as set: hex carries no alpha.
 #include "fenkcolourvalue.h"
 
 #include <cstring>
@@ -20,10 +21,21 @@ static void show_color(FenkColorHexEntry *entry) {
   g_free(hex);
 }
 
+// Hex first, so that "abc" stays a hex colour; then the toolkit's names.
+static bool parse_color_text(const gchar *text, FenkRGB *parsed) {
+  if (fenk_rgb_parse_hex(parsed, text, -1)) return true;
+  gchar *stripped = g_strstrip(g_strdup(text ? text : ""));
+  GdkRGBA rgba;
+  const bool known = *stripped && gdk_rgba_parse(&rgba, stripped);
+  g_free(stripped);
+  if (known) fenk_rgb_set(parsed, rgba.red, rgba.green, rgba.blue);
+  return known;
+}
+
 static void take_text(FenkColorHexEntry *entry) {
   const gchar *text = gtk_entry_get_text(GTK_ENTRY(entry));
   FenkRGB parsed = entry->color;
-  if (fenk_rgb_parse_hex(&parsed, text, -1)) {
+  if (parse_color_text(text, &parsed)) {
     parsed.a = entry->color.a;
     fenk_color_hex_entry_set_color(entry, &parsed);
   }
@@ -41,7 +53,15 @@ static gboolean fenk_color_hex_entry_focus_out(GtkWidget *widget, GdkEventFocus 
   return GTK_WIDGET_CLASS(fenk_color_hex_entry_parent_class)->focus_out_event(widget, event);
 }
 
+// GtkEntry sets its "buffer" at construction, after init, which empties
+// the text: the first colour is shown once construction is done.
+static void fenk_color_hex_entry_constructed(GObject *object) {
+  G_OBJECT_CLASS(fenk_color_hex_entry_parent_class)->constructed(object);
+  show_color(FENK_COLOR_HEX_ENTRY(object));
+}
+
 static void fenk_color_hex_entry_class_init(FenkColorHexEntryClass *klass) {
+  G_OBJECT_CLASS(klass)->constructed = fenk_color_hex_entry_constructed;
   GTK_ENTRY_CLASS(klass)->activate = fenk_color_hex_entry_activate;
   GTK_WIDGET_CLASS(klass)->focus_out_event = fenk_color_hex_entry_focus_out;
   signals[COLOR_CHANGED] =
@@ -53,7 +73,6 @@ static void fenk_color_hex_entry_class_init(FenkColorHexEntryClass *klass) {
 static void fenk_color_hex_entry_init(FenkColorHexEntry *entry) {
   fenk_rgba_set(&entry->color, 0.0, 0.0, 0.0, 1.0);
   gtk_entry_set_width_chars(GTK_ENTRY(entry), 8);
-  show_color(entry);
 }
 
 GtkWidget *fenk_color_hex_entry_new(void) {

@@ -116,7 +116,7 @@ static void fenk_browser_init(FenkBrowser *browser) {
   gtk_container_set_border_width(GTK_CONTAINER(browser->right_vbox), 6);
   GtkWidget *right = scrolled(browser->right_vbox, GTK_POLICY_AUTOMATIC);
   gtk_widget_set_size_request(right, 160, -1);
-  gtk_paned_pack2(GTK_PANED(browser), right, TRUE, TRUE);
+  gtk_paned_pack2(GTK_PANED(browser), right, TRUE, FALSE);  // never below its minimum
 
   gtk_widget_show_all(browser->left_vbox);
   gtk_widget_show_all(right);

@@ -9,6 +9,7 @@ struct _FenkMemsizeEntry {
   GtkHBox parent_instance;
   guint64 value, lower, upper;
   guint shift;  // 0, 10, 20 or 30: bytes, KiB, MiB or GiB
+  gboolean unit_chosen;  // by the user: kept when the size is no whole number of it
   GtkAdjustment *adjustment;
   GtkWidget *spin, *units;
   gulong units_handler;  // set once construction is done
@@ -35,16 +36,6 @@ static guint64 whole_from_double(double number) {
   return guint64(number);
 }
 
-// Whole numbers of the unit 2**shift that lie within the bounds.
-static guint64 units_min(const FenkMemsizeEntry *entry, guint shift) {
-  guint64 unit = G_GUINT64_CONSTANT(1) << shift;
-  return entry->lower / unit + (entry->lower % unit != 0);
-}
-
-static guint64 units_max(const FenkMemsizeEntry *entry, guint shift) {
-  return entry->upper >> shift;
-}
-
 // The largest unit that shows value exactly.
 static guint exact_shift(guint64 value) {
   for (guint shift = 30; shift > 0 && value; shift -= 10)
@@ -52,43 +43,62 @@ static guint exact_shift(guint64 value) {
   return 0;
 }
 
-// Shows the value, always exactly: the spin button writes back what it
-// shows when it loses the focus, so a rounded number would change the size.
+// Decimals that show value in the unit 2**shift exactly, up to a few; past
+// those the number shown is rounded, and the exact size is still kept.
+static guint memsize_digits(guint64 value, guint shift) {
+  constexpr guint kMaxDigits = 6;
+  guint64 unit = G_GUINT64_CONSTANT(1) << shift;
+  guint64 rest = value % unit;
+  for (guint digits = 0; digits < kMaxDigits; digits++, rest = (rest * 10) % unit)
+    if (rest == 0) return digits;
+  return kMaxDigits;
+}
+
+// Shows the value in the unit chosen. A unit picked by the user stays, with
+// the size shown as a decimal number of it; otherwise the largest unit that
+// shows it as a whole number. The spin button writes back what it shows
+// when it loses the focus: memsize_spin_changed takes a number that only
+// restates the shown rounding as no change.
 static void memsize_show(FenkMemsizeEntry *entry) {
-  if (entry->value % (G_GUINT64_CONSTANT(1) << entry->shift) != 0)
+  if (!entry->unit_chosen && entry->value % (G_GUINT64_CONSTANT(1) << entry->shift) != 0)
     entry->shift = exact_shift(entry->value);
+  const double unit = double(G_GUINT64_CONSTANT(1) << entry->shift);
   entry->updating = TRUE;
   gtk_combo_box_set_active(GTK_COMBO_BOX(entry->units), entry->shift / 10);
-  gtk_adjustment_configure(entry->adjustment, double(entry->value >> entry->shift),
-                           double(units_min(entry, entry->shift)),
-                           double(units_max(entry, entry->shift)), 1.0, 10.0, 0.0);
+  gtk_spin_button_set_digits(GTK_SPIN_BUTTON(entry->spin),
+                             memsize_digits(entry->value, entry->shift));
+  gtk_adjustment_configure(entry->adjustment, double(entry->value) / unit,
+                           double(entry->lower) / unit, double(entry->upper) / unit, 1.0, 10.0,
+                           0.0);
   entry->updating = FALSE;
+}
+
+static void memsize_store(FenkMemsizeEntry *entry, guint64 value);
+
+// Bytes from a number of the unit 2**shift, saturating at the ends.
+static guint64 bytes_from_units(double units, guint shift) {
+  return whole_from_double(std::round(std::ldexp(units, int(shift))));
 }
 
 static void memsize_spin_changed(GtkAdjustment *adjustment, gpointer data) {
   auto *entry = static_cast<FenkMemsizeEntry *>(data);
   if (entry->updating) return;
-  guint64 units = whole_from_double(std::round(gtk_adjustment_get_value(adjustment)));
-  units = CLAMP(units, units_min(entry, entry->shift), units_max(entry, entry->shift));
-  fenk_memsize_entry_set_value(entry, units << entry->shift);
+  const double units = gtk_adjustment_get_value(adjustment);
+  const double shown = std::ldexp(double(entry->value), -int(entry->shift));
+  const guint digits = gtk_spin_button_get_digits(GTK_SPIN_BUTTON(entry->spin));
+  if (digits > 0 && std::fabs(units - shown) < 0.5 * std::pow(10.0, -double(digits))) return;
+  memsize_store(entry, bytes_from_units(units, entry->shift));
 }
 
-// A new unit rounds the size to a whole number of it; a unit that has no
-// whole number within the bounds is refused.
+// A new unit shows the same size in it, as a decimal number where it is no
+// whole number of the unit.
 static void memsize_unit_changed(GtkComboBox *combo, gpointer data) {
   auto *entry = static_cast<FenkMemsizeEntry *>(data);
   gint active = gtk_combo_box_get_active(combo);
   if (entry->updating || active < 0) return;
-  guint shift = guint(active) * 10;
-  guint64 lowest = units_min(entry, shift), highest = units_max(entry, shift);
-  if (lowest > highest) {
-    memsize_show(entry);
-    return;
-  }
-  guint64 unit = G_GUINT64_CONSTANT(1) << shift;
-  guint64 units = entry->value / unit + (entry->value % unit >= unit / 2 && shift > 0);
-  entry->shift = shift;
-  fenk_memsize_entry_set_value(entry, CLAMP(units, lowest, highest) << shift);
+  entry->shift = guint(active) * 10;
+  entry->unit_chosen = TRUE;
+  memsize_show(entry);
 }
 
 static void memsize_entry_dispose(GObject *object) {
@@ -193,6 +203,11 @@ GtkWidget *fenk_memsize_entry_new(guint64 value, guint64 lower, guint64 upper) {
 
 void fenk_memsize_entry_set_value(FenkMemsizeEntry *entry, guint64 value) {
   FENK_RETURN_IF_DISPOSED(entry, G_TYPE_CHECK_INSTANCE_TYPE(entry, FENK_TYPE_MEMSIZE_ENTRY));
+  entry->unit_chosen = FALSE;  // a size set by the caller shows in its own unit
+  memsize_store(entry, value);
+}
+
+static void memsize_store(FenkMemsizeEntry *entry, guint64 value) {
   value = CLAMP(value, entry->lower, entry->upper);
   bool changed = value != entry->value;
   entry->value = value;

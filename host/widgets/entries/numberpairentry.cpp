@@ -2,6 +2,7 @@
 // "640x480".
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <utility>
 
 #include "fenkentries.h"
@@ -49,8 +50,27 @@ static const gchar *pair_separators(const FenkNumberPairEntry *entry) {
   return entry->separators && *entry->separators ? entry->separators : kDefaultSeparators;
 }
 
+// Fractions are shown to a few decimals (what a unit conversion leaves is
+// noise to a reader); the numbers themselves stay exact, and text the user
+// did not edit is never read back.
+constexpr int kShownDecimals = 3;
+
+static double shown_number(double number) {
+  const double scale = std::pow(10.0, kShownDecimals);
+  const double rounded = std::round(number * scale) / scale;
+  return std::isfinite(rounded) ? rounded : number;
+}
+
 static void format_number(gchar *buffer, gsize size, double number) {
-  g_ascii_formatd(buffer, size, "%.10g", number);
+  if (number == 0.0) number = 0.0;  // "-0" is no number to show
+  if (number == std::floor(number) || !std::isfinite(number)) {
+    g_ascii_formatd(buffer, size, "%.10g", number);
+    return;
+  }
+  g_ascii_formatd(buffer, size, "%.3f", shown_number(number));
+  gchar *end = buffer + strlen(buffer);  // "1.500" as "1.5"
+  while (end > buffer && end[-1] == '0') *--end = '\0';
+  if (end > buffer && end[-1] == '.') *--end = '\0';
 }
 
 // Whole numbers shown reduced when allowed: 640x480 as 4x3.
@@ -66,7 +86,7 @@ static void pair_show(FenkNumberPairEntry *entry) {
     pair_set_text(entry, entry->default_text);
     return;
   }
-  double left = entry->left, right = entry->right;
+  double left = shown_number(entry->left), right = shown_number(entry->right);
   if (entry->allow_simplification && left == std::floor(left) && right == std::floor(right) &&
       std::fabs(left) < 1e15 && std::fabs(right) < 1e15 && left != 0 && right != 0) {
     long long a = std::llabs((long long)left), b = std::llabs((long long)right);

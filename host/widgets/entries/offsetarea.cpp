@@ -65,17 +65,18 @@ static void area_move(FenkOffsetArea *area, gint offset_x, gint offset_y) {
   g_signal_emit(area, area_signals[OFFSETS_CHANGED], 0, offset_x, offset_y);
 }
 
+// Drawn so that what will be kept shows: the canvas's ground, the image at
+// its offset, the image's parts outside the canvas dimmed, then the
+// canvas's frame on top (light and dark, seen on any image) and the image's
+// dashed outline.
 static gboolean area_draw(GtkWidget *widget, cairo_t *cr) {
   FenkOffsetArea *area = FENK_OFFSET_AREA(widget);
   double ox, oy, scale = area_scale(area, &ox, &oy);
-  // The canvas.
-  cairo_rectangle(cr, std::floor(ox) + 0.5, std::floor(oy) + 0.5,
-                  std::round(area->width * scale), std::round(area->height * scale));
+  const double cx = std::floor(ox) + 0.5, cy = std::floor(oy) + 0.5;
+  const double cw = std::round(area->width * scale), ch = std::round(area->height * scale);
+  cairo_rectangle(cr, cx, cy, cw, ch);
   cairo_set_source_rgb(cr, 0.85, 0.85, 0.85);
-  cairo_fill_preserve(cr);
-  cairo_set_source_rgb(cr, 0.0, 0.0, 0.0);
-  cairo_set_line_width(cr, 1.0);
-  cairo_stroke(cr);
+  cairo_fill(cr);
   // The image at its offset.
   double ix = ox + area->offset_x * scale, iy = oy + area->offset_y * scale;
   double iw = area->orig_width * scale, ih = area->orig_height * scale;
@@ -83,23 +84,43 @@ static gboolean area_draw(GtkWidget *widget, cairo_t *cr) {
   cairo_rectangle(cr, ix, iy, iw, ih);
   cairo_clip(cr);
   if (area->pixbuf) {
+    cairo_save(cr);
     cairo_translate(cr, ix, iy);
     cairo_scale(cr, iw / gdk_pixbuf_get_width(area->pixbuf),
                 ih / gdk_pixbuf_get_height(area->pixbuf));
     gdk_cairo_set_source_pixbuf(cr, area->pixbuf, 0, 0);
     cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_GOOD);
+    cairo_paint(cr);
+    cairo_restore(cr);
   } else {
     cairo_set_source_rgb(cr, 0.45, 0.55, 0.7);
+    cairo_paint(cr);
   }
-  cairo_paint(cr);
+  // What falls outside the canvas is cut: dimmed.
+  cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
+  cairo_rectangle(cr, ix, iy, iw, ih);
+  cairo_rectangle(cr, cx, cy, cw, ch);
+  cairo_set_source_rgba(cr, 0.0, 0.0, 0.0, 0.55);
+  cairo_fill(cr);
   cairo_restore(cr);
-  // Its outline, dashed over the canvas edge.
+  // The image's outline, dashed.
+  cairo_set_line_width(cr, 1.0);
   double dash = 3.0;
   cairo_set_dash(cr, &dash, 1, 0);
   cairo_rectangle(cr, std::floor(ix) + 0.5, std::floor(iy) + 0.5, std::round(iw),
                   std::round(ih));
   cairo_set_source_rgb(cr, 1.0, 1.0, 1.0);
   cairo_stroke(cr);
+  cairo_set_dash(cr, nullptr, 0, 0);
+  // The canvas's frame on top: dark, with a light line inside it.
+  cairo_rectangle(cr, cx, cy, cw, ch);
+  cairo_set_source_rgb(cr, 0.0, 0.0, 0.0);
+  cairo_stroke(cr);
+  if (cw > 2 && ch > 2) {
+    cairo_rectangle(cr, cx + 1, cy + 1, cw - 2, ch - 2);
+    cairo_set_source_rgb(cr, 1.0, 0.85, 0.2);
+    cairo_stroke(cr);
+  }
   return FALSE;
 }
 

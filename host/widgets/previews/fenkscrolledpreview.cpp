@@ -1,7 +1,16 @@
 // FenkScrolledPreview: the area with scrollbars whose adjustments run over
-// the bounds; the adjustment values are the preview's offsets.
+// the bounds; the adjustment values are the preview's offsets. Dragging in
+// the area with the first or middle button pans it; the button in the corner
+// between the scrollbars pops up a small view of the whole with the part
+// shown framed, which is dragged to move the view.
 #include "fenkpreviews.h"
 #include "fenkdisposed.h"
+
+#include <cmath>
+
+namespace {
+constexpr gint kNavigationSize = 128;  // the popup's longer side
+}  // namespace
 
 struct FenkScrolledPreviewPrivate {
   GtkWidget *hscrollbar;
@@ -12,6 +21,21 @@ struct FenkScrolledPreviewPrivate {
   GtkPolicyType vpolicy;
   gint frozen;
   gboolean configuring;  // adjustments changed by update_size, not by the user
+  GtkWidget *nav_button;
+  // A pan by dragging in the area: where it started, in root coordinates,
+  // and the adjustment values then.
+  gboolean panning;
+  guint pan_button;
+  gdouble pan_x, pan_y, pan_hvalue, pan_vvalue;
+  // The navigation popup while it is up: the window, its drawing area, the
+  // thumbnail of the whole and its scale from bounds to thumbnail.
+  GtkWidget *nav_popup;
+  GtkWidget *nav_area;
+  cairo_surface_t *nav_thumbnail;
+  gdouble nav_scale;
+  // Where the pointer pressed, in root coordinates, and the view then: the
+  // view follows the pointer's moves from there, scaled up.
+  gdouble nav_press_x, nav_press_y, nav_hvalue, nav_vvalue;
 };
 
 G_DEFINE_TYPE_WITH_PRIVATE(FenkScrolledPreview, fenk_scrolled_preview, FENK_TYPE_PREVIEW)
@@ -36,6 +60,11 @@ static void update_scrollbars(FenkScrolledPreview *preview) {
   fenk_preview_get_size(base, &width, &height);
   gtk_widget_set_visible(priv->hscrollbar, scrollbar_shown(priv->hpolicy, xmax - xmin, width));
   gtk_widget_set_visible(priv->vscrollbar, scrollbar_shown(priv->vpolicy, ymax - ymin, height));
+  // Navigation helps only where there is something out of view.
+  gtk_widget_set_visible(priv->nav_button,
+                         gtk_widget_get_visible(priv->hscrollbar) &&
+                             gtk_widget_get_visible(priv->vscrollbar) &&
+                             (xmax - xmin > width || ymax - ymin > height));
 }
 
 static void adjustment_changed(GtkAdjustment *, FenkScrolledPreview *preview) {
@@ -69,9 +98,11 @@ static void fenk_scrolled_preview_update_size(FenkPreview *base) {
   update_scrollbars(preview);
 }
 
-// The wheel scrolls; with Shift it scrolls sideways.
+// The wheel scrolls; with Shift it scrolls sideways. With Control it is
+// left to the other handlers (a zoom preview zooms).
 static gboolean area_scrolled(GtkWidget *, GdkEventScroll *event, FenkScrolledPreview *preview) {
   FenkScrolledPreviewPrivate *priv = priv_of(preview);
+  if (event->state & GDK_CONTROL_MASK) return FALSE;
   bool sideways = (event->state & GDK_SHIFT_MASK) != 0;
   gdouble delta = 0.0;
   switch (event->direction) {
@@ -87,8 +118,261 @@ static gboolean area_scrolled(GtkWidget *, GdkEventScroll *event, FenkScrolledPr
   return TRUE;
 }
 
+// ------------------------------------------------------------ panning
+
+static void set_area_cursor(FenkScrolledPreview *preview, GdkCursor *cursor) {
+  GdkWindow *window = gtk_widget_get_window(fenk_preview_get_area(FENK_PREVIEW(preview)));
+  if (window) gdk_window_set_cursor(window, cursor);
+}
+
+static gboolean area_pressed(GtkWidget *area, GdkEventButton *event, FenkScrolledPreview *preview) {
+  FenkScrolledPreviewPrivate *priv = priv_of(preview);
+  if (event->type != GDK_BUTTON_PRESS || (event->button != 1 && event->button != 2) ||
+      priv->panning)
+    return FALSE;
+  priv->panning = TRUE;
+  priv->pan_button = event->button;
+  priv->pan_x = event->x_root;
+  priv->pan_y = event->y_root;
+  priv->pan_hvalue = gtk_adjustment_get_value(priv->hadj);
+  priv->pan_vvalue = gtk_adjustment_get_value(priv->vadj);
+  GdkCursor *grab = gdk_cursor_new_from_name(gtk_widget_get_display(area), "grabbing");
+  set_area_cursor(preview, grab);
+  if (grab) g_object_unref(grab);
+  return FALSE;  // the press is still the plug-in's to see
+}
+
+static gboolean area_moved(GtkWidget *, GdkEventMotion *event, FenkScrolledPreview *preview) {
+  FenkScrolledPreviewPrivate *priv = priv_of(preview);
+  if (!priv->panning) return FALSE;
+  // The content follows the pointer: moving right shows what lies left.
+  // Redrawing runs the plug-in's code, which may drop the preview meanwhile.
+  g_object_ref(preview);
+  fenk_scrolled_preview_freeze(preview);
+  gtk_adjustment_set_value(priv->hadj, priv->pan_hvalue - (event->x_root - priv->pan_x));
+  gtk_adjustment_set_value(priv->vadj, priv->pan_vvalue - (event->y_root - priv->pan_y));
+  fenk_scrolled_preview_thaw(preview);
+  g_object_unref(preview);
+  gdk_event_request_motions(event);
+  return TRUE;
+}
+
+static void stop_panning(FenkScrolledPreview *preview) {
+  FenkScrolledPreviewPrivate *priv = priv_of(preview);
+  if (!priv->panning) return;
+  priv->panning = FALSE;
+  set_area_cursor(preview, fenk_preview_get_default_cursor(FENK_PREVIEW(preview)));
+}
+
+static gboolean area_released(GtkWidget *, GdkEventButton *event, FenkScrolledPreview *preview) {
+  if (priv_of(preview)->panning && event->button == priv_of(preview)->pan_button)
+    stop_panning(preview);
+  return FALSE;
+}
+
+static gboolean area_grab_broken(GtkWidget *, GdkEvent *, FenkScrolledPreview *preview) {
+  stop_panning(preview);
+  return FALSE;
+}
+
+// ---------------------------------------------------- navigation popup
+
+// The thumbnail of the whole: what the class renders, else a plain grey.
+static cairo_surface_t *navigation_thumbnail(FenkScrolledPreview *preview, gint width,
+                                             gint height) {
+  auto *klass = FENK_SCROLLED_PREVIEW_GET_CLASS(preview);
+  cairo_surface_t *surface = klass->navigation_thumbnail
+                                 ? klass->navigation_thumbnail(preview, width, height)
+                                 : nullptr;
+  if (surface) return surface;
+  surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
+  cairo_t *cr = cairo_create(surface);
+  cairo_set_source_rgb(cr, 0.6, 0.6, 0.6);
+  cairo_paint(cr);
+  cairo_destroy(cr);
+  return surface;
+}
+
+// The part shown, in popup pixels.
+static void navigation_frame(FenkScrolledPreview *preview, gdouble *x, gdouble *y, gdouble *w,
+                             gdouble *h) {
+  FenkScrolledPreviewPrivate *priv = priv_of(preview);
+  *x = gtk_adjustment_get_value(priv->hadj) * priv->nav_scale;
+  *y = gtk_adjustment_get_value(priv->vadj) * priv->nav_scale;
+  *w = gtk_adjustment_get_page_size(priv->hadj) * priv->nav_scale;
+  *h = gtk_adjustment_get_page_size(priv->vadj) * priv->nav_scale;
+}
+
+static gboolean navigation_draw(GtkWidget *widget, cairo_t *cr, FenkScrolledPreview *preview) {
+  FenkScrolledPreviewPrivate *priv = priv_of(preview);
+  if (priv->nav_thumbnail) {
+    cairo_set_source_surface(cr, priv->nav_thumbnail, 0, 0);
+    cairo_paint(cr);
+  }
+  gdouble x, y, w, h;
+  navigation_frame(preview, &x, &y, &w, &h);
+  const gdouble width = gtk_widget_get_allocated_width(widget);
+  const gdouble height = gtk_widget_get_allocated_height(widget);
+  // Dim what is out of view, then frame the view twice so it shows on any image.
+  cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
+  cairo_rectangle(cr, 0, 0, width, height);
+  cairo_rectangle(cr, x, y, w, h);
+  cairo_set_source_rgba(cr, 0.0, 0.0, 0.0, 0.4);
+  cairo_fill(cr);
+  cairo_set_line_width(cr, 1.0);
+  cairo_rectangle(cr, std::floor(x) + 0.5, std::floor(y) + 0.5, MAX(std::floor(w) - 1, 1.0),
+                  MAX(std::floor(h) - 1, 1.0));
+  cairo_set_source_rgb(cr, 1.0, 1.0, 1.0);
+  cairo_stroke(cr);
+  cairo_rectangle(cr, std::floor(x) + 1.5, std::floor(y) + 1.5, MAX(std::floor(w) - 3, 1.0),
+                  MAX(std::floor(h) - 3, 1.0));
+  cairo_set_source_rgb(cr, 0.0, 0.0, 0.0);
+  cairo_stroke(cr);
+  return TRUE;
+}
+
+// Moves the frame with the pointer, which is at (x_root, y_root) now.
+static void navigation_move_to(FenkScrolledPreview *preview, gdouble x_root, gdouble y_root) {
+  FenkScrolledPreviewPrivate *priv = priv_of(preview);
+  if (!(priv->nav_scale > 0)) return;
+  g_object_ref(preview);  // as in area_moved
+  fenk_scrolled_preview_freeze(preview);
+  gtk_adjustment_set_value(priv->hadj,
+                           priv->nav_hvalue + (x_root - priv->nav_press_x) / priv->nav_scale);
+  gtk_adjustment_set_value(priv->vadj,
+                           priv->nav_vvalue + (y_root - priv->nav_press_y) / priv->nav_scale);
+  fenk_scrolled_preview_thaw(preview);
+  if (priv->nav_area) gtk_widget_queue_draw(priv->nav_area);
+  g_object_unref(preview);
+}
+
+static void navigation_close(FenkScrolledPreview *preview) {
+  FenkScrolledPreviewPrivate *priv = priv_of(preview);
+  if (!priv->nav_popup) return;
+  GtkWidget *popup = priv->nav_popup;
+  priv->nav_popup = priv->nav_area = nullptr;
+  gtk_grab_remove(popup);
+  if (GdkWindow *window = gtk_widget_get_window(popup))
+    gdk_seat_ungrab(gdk_display_get_default_seat(gdk_window_get_display(window)));
+  gtk_widget_destroy(popup);
+  if (priv->nav_thumbnail) {
+    cairo_surface_destroy(priv->nav_thumbnail);
+    priv->nav_thumbnail = nullptr;
+  }
+}
+
+static gboolean navigation_moved(GtkWidget *, GdkEventMotion *event, FenkScrolledPreview *preview) {
+  navigation_move_to(preview, event->x_root, event->y_root);
+  gdk_event_request_motions(event);
+  return TRUE;
+}
+
+static gboolean navigation_released(GtkWidget *, GdkEventButton *, FenkScrolledPreview *preview) {
+  navigation_close(preview);
+  return TRUE;
+}
+
+static gboolean navigation_key(GtkWidget *, GdkEventKey *event, FenkScrolledPreview *preview) {
+  if (event->keyval == GDK_KEY_Escape) navigation_close(preview);
+  return TRUE;
+}
+
+static gboolean navigation_grab_broken(GtkWidget *, GdkEvent *, FenkScrolledPreview *preview) {
+  navigation_close(preview);
+  return FALSE;
+}
+
+// Pops the view of the whole up with the frame of the part shown under the
+// pointer, so that a drag starting at the button moves the view at once.
+static gboolean nav_button_pressed(GtkWidget *button, GdkEventButton *event,
+                                   FenkScrolledPreview *preview) {
+  FenkScrolledPreviewPrivate *priv = priv_of(preview);
+  if (event->type != GDK_BUTTON_PRESS || event->button != 1 || priv->nav_popup) return TRUE;
+  const gdouble content_w = gtk_adjustment_get_upper(priv->hadj);
+  const gdouble content_h = gtk_adjustment_get_upper(priv->vadj);
+  if (!(content_w > 0 && content_h > 0)) return TRUE;
+  priv->nav_scale = kNavigationSize / MAX(content_w, content_h);
+  const gint width = MAX(gint(std::lround(content_w * priv->nav_scale)), 1);
+  const gint height = MAX(gint(std::lround(content_h * priv->nav_scale)), 1);
+  priv->nav_thumbnail = navigation_thumbnail(preview, width, height);
+
+  priv->nav_popup = gtk_window_new(GTK_WINDOW_POPUP);
+  gtk_window_set_screen(GTK_WINDOW(priv->nav_popup), gtk_widget_get_screen(button));
+  GtkWidget *toplevel = gtk_widget_get_toplevel(button);
+  if (GTK_IS_WINDOW(toplevel))
+    gtk_window_set_transient_for(GTK_WINDOW(priv->nav_popup), GTK_WINDOW(toplevel));
+  GtkWidget *frame = gtk_frame_new(nullptr);
+  gtk_frame_set_shadow_type(GTK_FRAME(frame), GTK_SHADOW_OUT);
+  gtk_container_add(GTK_CONTAINER(priv->nav_popup), frame);
+  priv->nav_area = gtk_drawing_area_new();
+  gtk_widget_set_size_request(priv->nav_area, width, height);
+  gtk_widget_add_events(priv->nav_area, GDK_POINTER_MOTION_MASK | GDK_BUTTON_RELEASE_MASK);
+  gtk_container_add(GTK_CONTAINER(frame), priv->nav_area);
+  g_signal_connect(priv->nav_area, "draw", G_CALLBACK(navigation_draw), preview);
+  g_signal_connect(priv->nav_area, "motion-notify-event", G_CALLBACK(navigation_moved), preview);
+  g_signal_connect(priv->nav_area, "button-release-event", G_CALLBACK(navigation_released),
+                   preview);
+  g_signal_connect(priv->nav_popup, "key-press-event", G_CALLBACK(navigation_key), preview);
+  g_signal_connect(priv->nav_popup, "grab-broken-event", G_CALLBACK(navigation_grab_broken),
+                   preview);
+
+  // The frame's centre goes under the pointer, the popup kept on the monitor
+  // (where it had to move, the frame still follows the pointer's moves).
+  gdouble x, y, w, h;
+  navigation_frame(preview, &x, &y, &w, &h);
+  priv->nav_press_x = event->x_root;
+  priv->nav_press_y = event->y_root;
+  priv->nav_hvalue = gtk_adjustment_get_value(priv->hadj);
+  priv->nav_vvalue = gtk_adjustment_get_value(priv->vadj);
+  GdkRectangle monitor = {0, 0, G_MAXINT / 2, G_MAXINT / 2};
+  GdkDisplay *display = gtk_widget_get_display(button);
+  if (GdkMonitor *m = gdk_display_get_monitor_at_point(display, gint(event->x_root),
+                                                       gint(event->y_root)))
+    gdk_monitor_get_geometry(m, &monitor);
+  const gint border = 2;  // the frame's shadow
+  gint left = gint(event->x_root - (x + w / 2)) - border;
+  gint top = gint(event->y_root - (y + h / 2)) - border;
+  const gint clamped_left =
+      CLAMP(left, monitor.x, MAX(monitor.x, monitor.x + monitor.width - width - 2 * border));
+  const gint clamped_top =
+      CLAMP(top, monitor.y, MAX(monitor.y, monitor.y + monitor.height - height - 2 * border));
+  gtk_window_move(GTK_WINDOW(priv->nav_popup), clamped_left, clamped_top);
+  gtk_widget_show_all(priv->nav_popup);
+
+  GdkWindow *window = gtk_widget_get_window(priv->nav_area);
+  GdkSeat *seat = gdk_display_get_default_seat(display);
+  const GdkGrabStatus status = gdk_seat_grab(
+      seat, gtk_widget_get_window(priv->nav_popup), GDK_SEAT_CAPABILITY_ALL, TRUE, nullptr,
+      reinterpret_cast<GdkEvent *>(event), nullptr, nullptr);
+  if (status != GDK_GRAB_SUCCESS || !window) {
+    navigation_close(preview);
+    return TRUE;
+  }
+  gtk_grab_add(priv->nav_popup);
+  return TRUE;
+}
+
+static GtkWidget *navigation_button_new(FenkScrolledPreview *preview) {
+  GtkWidget *button = gtk_button_new_from_icon_name("view-fullscreen-symbolic", GTK_ICON_SIZE_MENU);
+  gtk_button_set_relief(GTK_BUTTON(button), GTK_RELIEF_NONE);
+  gtk_widget_set_tooltip_text(button, "Navigate the preview");
+  gtk_widget_set_focus_on_click(button, FALSE);
+  gtk_widget_set_halign(button, GTK_ALIGN_CENTER);
+  gtk_widget_set_valign(button, GTK_ALIGN_CENTER);
+  GtkStyleContext *style = gtk_widget_get_style_context(button);
+  GtkCssProvider *css = gtk_css_provider_new();
+  gtk_css_provider_load_from_data(css, "button { padding: 0; min-width: 0; min-height: 0; }", -1,
+                                  nullptr);
+  gtk_style_context_add_provider(style, GTK_STYLE_PROVIDER(css),
+                                 GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+  g_object_unref(css);
+  g_signal_connect(button, "button-press-event", G_CALLBACK(nav_button_pressed), preview);
+  return button;
+}
+
 static void fenk_scrolled_preview_dispose(GObject *object) {
   FenkScrolledPreviewPrivate *priv = priv_of(FENK_SCROLLED_PREVIEW(object));
+  navigation_close(FENK_SCROLLED_PREVIEW(object));
   if (priv->hadj) {
     g_signal_handlers_disconnect_by_data(priv->hadj, object);
     g_signal_handlers_disconnect_by_data(priv->vadj, object);
@@ -102,6 +386,7 @@ static void fenk_scrolled_preview_dispose(GObject *object) {
 static void fenk_scrolled_preview_class_init(FenkScrolledPreviewClass *klass) {
   G_OBJECT_CLASS(klass)->dispose = fenk_scrolled_preview_dispose;
   FENK_PREVIEW_CLASS(klass)->update_size = fenk_scrolled_preview_update_size;
+  klass->navigation_thumbnail = nullptr;
 }
 
 static void fenk_scrolled_preview_init(FenkScrolledPreview *preview) {
@@ -127,11 +412,22 @@ static void fenk_scrolled_preview_init(FenkScrolledPreview *preview) {
   gtk_grid_attach(GTK_GRID(grid), priv->vscrollbar, 1, 0, 1, 1);
   gtk_container_add(GTK_CONTAINER(frame), grid);
   gtk_widget_show(grid);
+  priv->nav_button = navigation_button_new(preview);
+  gtk_grid_attach(GTK_GRID(grid), priv->nav_button, 1, 1, 1, 1);
+  gtk_widget_show_all(priv->nav_button);
   gtk_widget_set_no_show_all(priv->hscrollbar, TRUE);
   gtk_widget_set_no_show_all(priv->vscrollbar, TRUE);
+  gtk_widget_set_no_show_all(priv->nav_button, TRUE);
+  gtk_widget_hide(priv->nav_button);
 
-  gtk_widget_add_events(area, GDK_SCROLL_MASK);
+  gtk_widget_add_events(area, GDK_SCROLL_MASK | GDK_BUTTON_PRESS_MASK | GDK_BUTTON_RELEASE_MASK |
+                                  GDK_BUTTON1_MOTION_MASK | GDK_BUTTON2_MOTION_MASK |
+                                  GDK_POINTER_MOTION_HINT_MASK);
   g_signal_connect(area, "scroll-event", G_CALLBACK(area_scrolled), preview);
+  g_signal_connect(area, "button-press-event", G_CALLBACK(area_pressed), preview);
+  g_signal_connect(area, "motion-notify-event", G_CALLBACK(area_moved), preview);
+  g_signal_connect(area, "button-release-event", G_CALLBACK(area_released), preview);
+  g_signal_connect(area, "grab-broken-event", G_CALLBACK(area_grab_broken), preview);
 }
 
 void fenk_scrolled_preview_set_position(FenkScrolledPreview *preview, gint x, gint y) {

@@ -1,0 +1,124 @@
+"""The resource select buttons and their choosers with mouse and keyboard:
+pictures of every resource, the keyboard, Escape, and the brush settings."""
+import gc
+
+import pytest
+
+import fenk
+import fenkui
+from gi.repository import Gtk
+
+from input_fixtures import desktop, window  # noqa: F401 (fixtures)
+
+KINDS = [(fenkui.BrushSelectButton, "brush"), (fenkui.PatternSelectButton, "pattern"),
+         (fenkui.GradientSelectButton, "gradient"), (fenkui.FontSelectButton, "font"),
+         (fenkui.PaletteSelectButton, "palette")]
+
+
+def descendants(widget):
+    yield widget
+    if isinstance(widget, Gtk.Container):
+        for child in widget.get_children():
+            yield from descendants(child)
+
+
+def open_chooser(desktop, button):
+    desktop.click(button.get_children()[0])
+    found = []
+
+    def shown():
+        gc.collect()  # see test_choosers_select.chooser
+        found[:] = [w for w in Gtk.Window.list_toplevels()
+                    if w.get_title() == button.props.title and w.get_mapped()]
+        return len(found) == 1 and w_active(desktop, found[0])
+
+    assert desktop.until(shown), "no chooser"
+    return found[0]
+
+
+def w_active(desktop, win):
+    return win.get_window() is not None and desktop.active_xid() == win.get_window().get_xid()
+
+
+def current(button, kind):
+    name = getattr(button, "get_" + kind)()
+    return name[0] if isinstance(name, tuple) else name  # get_brush: with its settings
+
+
+def picture_colours(shot, desktop, view, row):
+    """The distinct colours of a row's picture in a screenshot."""
+    area = view.get_cell_area(Gtk.TreePath(row), view.get_column(0))
+    x0, y0 = desktop.point(view, 0, 0)
+    _, by = view.convert_bin_window_to_widget_coords(0, 0)
+    return {desktop.pixel(shot, x0 + x, y0 + by + y)
+            for x in range(area.x + 2, area.x + area.width - 2)
+            for y in range(area.y + 3, area.y + area.height - 3)}
+
+
+@pytest.mark.parametrize("cls, kind", KINDS)
+def test_chooser_pictures_keyboard_and_escape(desktop, window, cls, kind):
+    title = f"{kind.title()} Selection"
+    button = cls(title=title)
+    window(button, 260, 60)
+    chooser = open_chooser(desktop, button)
+    width, _ = chooser.get_size()
+    assert width >= 340  # room for the whole title in the frame
+    view = next(w for w in descendants(chooser) if isinstance(w, Gtk.TreeView))
+    assert desktop.until(view.has_focus)  # the keyboard goes to the list
+    names = [row[0] for row in view.get_model()]
+    shot = desktop.screenshot(f"chooser_{kind}")
+    # Every resource is drawn, not only named: more than the row's ground.
+    for row in range(len(names)):
+        assert len(picture_colours(shot, desktop, view, row)) >= 2, names[row]
+    start = names.index(current(button, kind))
+    desktop.key("Down")
+    assert desktop.until(lambda: current(button, kind) == names[start + 1])
+    desktop.key("Escape")
+    assert desktop.until(lambda: button.props.select_callback is None)
+    assert not chooser.get_visible()
+
+
+def test_one_pixel_brush_is_visible(desktop, window):
+    button = fenkui.BrushSelectButton(title="Brushes", brush_name="Dot 1")
+    window(button, 260, 60)
+    shot = desktop.screenshot("brush_button_dot")
+    preview = next(w for w in descendants(button) if isinstance(w, Gtk.DrawingArea))
+    x, y = desktop.point(preview)
+    dark = [p for dx in range(-3, 4) for dy in range(-3, 4)
+            for p in [desktop.pixel(shot, x + dx, y + dy)] if sum(p) < 200]
+    assert len(dark) >= 5  # a dot, not one grey pixel
+
+
+def test_brush_chooser_sets_opacity_spacing_and_mode(desktop, window):
+    button = fenkui.BrushSelectButton(title="Brushes", opacity=100.0, spacing=-1,
+                                      paint_mode=fenk.NORMAL_MODE)
+    window(button, 260, 60)
+    chooser = open_chooser(desktop, button)
+    scale = next(w for w in descendants(chooser) if isinstance(w, Gtk.Scale))
+    spin = next(w for w in descendants(chooser) if isinstance(w, Gtk.SpinButton))
+    mode = next(w for w in descendants(chooser) if isinstance(w, Gtk.ComboBox))
+    assert spin.get_text() == "Default"
+    # Opacity: the slider dragged to about a quarter of the trough.
+    trough = scale.get_range_rect()
+    start, end = scale.get_slider_range()
+    middle = trough.y + trough.height // 2
+    desktop.drag(scale, ((start + end) // 2, middle), (trough.x + trough.width // 4, middle))
+    assert desktop.until(lambda: 15 < button.props.brush_opacity < 40), button.props.brush_opacity
+    # Spacing typed.
+    desktop.focus(spin)
+    desktop.key("ctrl+a")
+    desktop.type("50")
+    desktop.key("Tab")
+    assert desktop.until(lambda: button.props.brush_spacing == 50)
+    # Paint mode picked with the keyboard.
+    mode.grab_focus()
+    desktop.key("Down")
+    assert desktop.until(lambda: button.props.brush_paint_mode != fenk.NORMAL_MODE)
+    chosen = button.props.brush_paint_mode
+    desktop.screenshot("brush_chooser_settings")
+    # The settings set from Python show in the chooser too.
+    button.set_brush(button.get_brush()[0], 40.0, -1, fenk.NORMAL_MODE)
+    assert scale.get_value() == 40.0 and spin.get_text() == "Default" and mode.get_active() == 0
+    assert chosen != fenk.NORMAL_MODE
+    desktop.key("Escape")
+    assert desktop.until(lambda: button.props.select_callback is None)

@@ -1,0 +1,82 @@
+"""The widgets as a person uses them: real pointer and keyboard input on a
+desktop with a window manager (see input_fixtures), then the widget's state
+and a screenshot of the step."""
+import pytest
+
+import fenkcolor
+import fenkui
+from gi.repository import Gdk, Gtk
+
+from input_fixtures import desktop, window  # noqa: F401 (fixtures)
+from previews_fixtures import make_layer  # noqa: F401 (fixture)
+
+
+def rgb_bytes(color):
+    return tuple(round(c * 255) for c in (color.r, color.g, color.b))
+
+
+# ----------------------------------------------------------------- colour
+
+@pytest.mark.parametrize("typed, expected", [
+    ("00ff00", (0, 255, 0)),
+    ("yellow", (255, 255, 0)),        # a colour name, as the toolkit parses them
+    ("rgb(0,0,255)", (0, 0, 255)),
+    ("not a colour", (255, 0, 0)),    # refused: the old colour comes back
+])
+def test_hex_entry_takes_typed_colours(desktop, window, typed, expected):
+    entry = fenkui.ColorHexEntry()
+    entry.set_color(fenkcolor.RGB(1.0, 0.0, 0.0, 1.0))
+    window(entry, 240, 60)
+    desktop.focus(entry)
+    desktop.key("ctrl+a")
+    desktop.type(typed)
+    desktop.key("Return")
+    assert desktop.until(lambda: rgb_bytes(entry.get_color()) == expected)
+    assert entry.get_text() == "%02x%02x%02x" % expected
+    desktop.screenshot("hex_entry_" + typed)
+
+
+def test_hex_entry_shows_black_at_first(desktop, window):
+    entry = fenkui.ColorHexEntry()
+    window(entry, 240, 60)
+    assert entry.get_text() == "000000"
+
+
+def colour_row(kind):
+    """A draggable colour area and a drop target of the kind asked for."""
+    source = fenkui.ColorArea(fenkcolor.RGB(0.0, 0.5, 1.0, 1.0), fenkui.COLOR_AREA_FLAT,
+                              Gdk.ModifierType.BUTTON1_MASK)
+    source.set_size_request(80, 80)
+    if kind == "button":
+        target = fenkui.ColorButton("Drop here", 80, 60, fenkcolor.RGB(1.0, 1.0, 1.0, 1.0),
+                                    fenkui.COLOR_AREA_FLAT)
+    else:  # an area without a drag mask still takes drops
+        target = fenkui.ColorArea(fenkcolor.RGB(1.0, 1.0, 1.0, 1.0), fenkui.COLOR_AREA_FLAT, 0)
+        target.set_size_request(80, 80)
+    box = Gtk.Box(spacing=60)
+    box.pack_start(source, False, False, 0)
+    box.pack_start(target, False, False, 0)
+    return source, target, box
+
+
+@pytest.mark.parametrize("kind", ["button", "area"])
+def test_colour_dragged_onto_a_colour_widget(desktop, window, kind):
+    source, target, box = colour_row(kind)
+    window(box, 320, 120)
+    changes = []
+    target.connect("color-changed", lambda *a: changes.append(rgb_bytes(target.get_color())))
+    desktop.move(source)
+    desktop.xdotool("mousedown", 1)
+    start, end = desktop.point(source), desktop.point(target)
+    for i in range(1, 11):
+        desktop.xdotool("mousemove", "--sync", start[0] + (end[0] - start[0]) * i // 10,
+                        start[1] + (end[1] - start[1]) * i // 10)
+        desktop.until(lambda: False, timeout=0.03)  # paced as a hand moves
+    # The drag icon is a swatch of the colour, under the pointer (once the
+    # icon window has caught up with it).
+    assert desktop.until(lambda: desktop.pixel(desktop.screenshot("colour_drag_" + kind),
+                                               *end) == (0, 128, 255))
+    desktop.xdotool("mouseup", 1)
+    assert desktop.until(lambda: changes), "the drop did not arrive"
+    assert rgb_bytes(target.get_color()) == (0, 128, 255)
+    desktop.screenshot("colour_dropped_" + kind)

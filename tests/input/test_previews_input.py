@@ -1,0 +1,114 @@
+"""Previews with the mouse: panning by dragging, the navigation popup, and
+zooming with Control and the wheel or with the zoom buttons."""
+import pytest
+
+import fenkui
+from gi.repository import Gtk
+
+from input_fixtures import desktop, window  # noqa: F401 (fixtures)
+from previews_fixtures import make_layer  # noqa: F401 (fixture)
+
+KINDS = {"drawable": lambda layer: fenkui.DrawablePreview(layer),
+         "zoom": lambda layer: fenkui.ZoomPreview(layer)}
+
+
+def descendants(widget):
+    yield widget
+    if isinstance(widget, Gtk.Container):
+        for child in widget.get_children():
+            yield from descendants(child)
+
+
+@pytest.fixture
+def shown_preview(desktop, window, make_layer):
+    """shown_preview(kind) -> a preview of a 400x400 layer in a 300x320 window,
+    scrolled to (100, 100)."""
+
+    def make(kind):
+        preview = KINDS[kind](make_layer(400, 400))
+        window(preview, 300, 320)
+        assert desktop.until(lambda: preview.get_area().get_allocated_width() > 100)
+        preview.set_position(100, 100)
+        assert desktop.until(lambda: preview.get_position() == (100, 100))
+        return preview
+
+    return make
+
+
+@pytest.mark.parametrize("kind", sorted(KINDS))
+def test_dragging_pans_the_view(desktop, shown_preview, kind):
+    preview = shown_preview(kind)
+    area = preview.get_area()
+    desktop.drag(area, (120, 120), (80, 90))  # left and up: what lies right and below comes in
+    assert desktop.until(lambda: preview.get_position() == (140, 130)), preview.get_position()
+    desktop.screenshot(f"preview_{kind}_panned")
+    # The middle button pans as well, and a drag past the end stops at it.
+    desktop.drag(area, (60, 60), (160, 160), button=2)
+    assert desktop.until(lambda: preview.get_position() == (40, 30)), preview.get_position()
+    desktop.drag(area, (20, 20), (200, 200))
+    assert desktop.until(lambda: preview.get_position() == (0, 0)), preview.get_position()
+
+
+def popups():
+    return [w for w in Gtk.Window.list_toplevels()
+            if w.get_window_type() == Gtk.WindowType.POPUP and w.get_mapped()
+            and any(isinstance(d, Gtk.DrawingArea) for d in descendants(w))]
+
+
+@pytest.mark.parametrize("kind", sorted(KINDS))
+def test_navigation_popup_moves_the_view(desktop, shown_preview, kind):
+    preview = shown_preview(kind)
+    corner = next(w for w in descendants(preview)
+                  if isinstance(w, Gtk.Button) and w.get_tooltip_text() == "Navigate the preview")
+    assert corner.get_mapped()
+    before = set(map(id, popups()))
+    desktop.move(corner)
+    desktop.xdotool("mousedown", 1)
+    assert desktop.until(lambda: any(id(p) not in before for p in popups())), "no popup"
+    popup = next(p for p in popups() if id(p) not in before)
+    shot = desktop.screenshot(f"preview_{kind}_navigation")
+    # It shows the layer (its pattern, not a plain grey) under the pointer.
+    x, y = desktop.point(corner)
+    assert len({desktop.pixel(shot, x + dx, y + dy) for dx in (-20, 0, 20)
+                for dy in (-20, 0, 20)}) > 3
+    start = desktop.point(corner)
+    for step in range(1, 3):  # the popup is 128 px for 400: 8 px there are 25 here
+        desktop.xdotool("mousemove", "--sync", start[0] + 4 * step, start[1] - 4 * step)
+    assert desktop.until(lambda: preview.get_position() == (125, 75)), preview.get_position()
+    desktop.xdotool("mouseup", 1)
+    assert desktop.until(lambda: not popup.get_mapped()), "the popup stayed"
+    assert preview.get_position() == (125, 75)
+
+
+def test_control_wheel_zooms_about_the_pointer(desktop, shown_preview):
+    preview = shown_preview("zoom")
+    area = preview.get_area()
+    spot = (60, 80)
+    under = preview.untransform(*spot)
+    desktop.wheel(area, up=True, modifiers=("ctrl",), x=spot[0], y=spot[1])
+    assert desktop.until(lambda: preview.get_factor() > 1.0)
+    zoomed = preview.untransform(*spot)
+    assert abs(zoomed[0] - under[0]) <= 1 and abs(zoomed[1] - under[1]) <= 1
+    desktop.screenshot("zoom_preview_control_wheel")
+    desktop.wheel(area, up=False, modifiers=("ctrl",), x=spot[0], y=spot[1])
+    assert desktop.until(lambda: preview.get_factor() == 1.0)
+    # Without Control the wheel scrolls and leaves the factor alone.
+    desktop.wheel(area, up=False, x=spot[0], y=spot[1])
+    assert desktop.until(lambda: preview.get_position()[1] > 100)
+    assert preview.get_factor() == 1.0
+
+
+def test_zoom_buttons_stay_in_place(desktop, shown_preview):
+    preview = shown_preview("zoom")
+    buttons = {w.get_label(): w for w in descendants(preview.get_controls())
+               if isinstance(w, Gtk.Button) and w.get_label() in ("+", "\u2212")}
+    places = set()
+    for label, clicks in (("+", 4), ("\u2212", 8)):
+        for _ in range(clicks):
+            factor = preview.get_factor()
+            desktop.click(buttons[label])
+            assert desktop.until(lambda: preview.get_factor() != factor)
+            places.add(tuple(b.get_allocation().x for b in buttons.values()))
+    assert preview.get_factor() < 1.0
+    assert len(places) == 1, places  # neither button moved as the label changed
+    desktop.screenshot("zoom_preview_buttons")
