@@ -1,0 +1,25 @@
+/* Row-parallel loops of the pixel paths (internal to the host widgets).
+ * fenk_parallel_rows runs fn over [0, n_rows) in consecutive parts, one
+ * per worker of a small pool kept for the process, and returns when all
+ * are done. A buffer too small to pay for waking a worker runs on the
+ * caller's thread alone, as does a call made while another one runs. */
+#ifndef FENK_PARALLEL_H
+#define FENK_PARALLEL_H
+
+#include <glib.h>
+
+G_BEGIN_DECLS
+
+typedef void (*FenkRowsFunc)(gint first_row, gint end_row, gpointer data);
+
+/* bytes_per_row: what one row costs to handle, in bytes touched; it sets
+ * how many parts are worth making. */
+void fenk_parallel_rows(gint n_rows, gsize bytes_per_row, FenkRowsFunc fn, gpointer data);
+
+/* How many parts a buffer of that many rows and bytes would be split into
+ * (1: the caller's thread alone). */
+gint fenk_parallel_parts(gint n_rows, gsize bytes_per_row);
+
+G_END_DECLS
+
+#endif
