@@ -12,7 +12,8 @@ G_BEGIN_DECLS
 
 typedef void (*FenkRowsFunc)(gint first_row, gint end_row, gpointer data);
 
-/* bytes_per_row: what one row costs to handle, in bytes touched; it sets
+/* bytes_per_row: what one row costs to handle, in bytes touched at the
+ * speed of a copy (a slower loop counts its bytes several times); it sets
  * how many parts are worth making. */
 void fenk_parallel_rows(gint n_rows, gsize bytes_per_row, FenkRowsFunc fn, gpointer data);
 

@@ -1,11 +1,13 @@
 // A small pool of worker threads for the row loops of the pixel paths (see
-// fenkparallel.h). The pool is made on first use and kept: its threads
-// wait on a condition variable between calls, so waking them costs a few
-// microseconds, which a part of min_part_bytes repays many times over.
+// fenkparallel.h). The pool is made on first use and kept. After a job its
+// threads watch for the next one for a short while before they sleep on a
+// condition variable: a display converts frame after frame, and waking a
+// sleeping thread costs tens of microseconds, as much as a part's work.
 #include "fenkparallel.h"
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <mutex>
 #include <thread>
@@ -13,10 +15,12 @@
 
 namespace {
 
-// Below this much work per part, the wake-up of a worker costs more than
-// the part takes on the caller's own thread.
-constexpr gsize min_part_bytes = 256 * 1024;
+// Below this much work per part, waking a worker and moving the part's
+// pixels into its cache costs more than the part takes on the caller's
+// thread (measured: a megabyte that fits the caches goes faster alone).
+constexpr gsize min_part_bytes = 1024 * 1024;
 constexpr gint max_parts = 16;
+constexpr auto watch_time = std::chrono::microseconds(100);
 
 struct Job {
   FenkRowsFunc fn = nullptr;
@@ -50,27 +54,61 @@ class Pool {
     {
       std::lock_guard<std::mutex> lock(mutex_);
       job_ = job;
-      generation_++;
+      seats_ = job->n_parts - 1;
+      generation_.fetch_add(1);
     }
-    wake_.notify_all();
+    // Workers still watching take the seats first (their caches hold the
+    // last job's tables); sleeping ones are woken only for the rest. A
+    // seat left empty costs nothing: the caller takes whatever part is left.
+    for (gint i = watching_.load(); i < job->n_parts - 1; i++) wake_.notify_one();
     run_parts(job);
     std::unique_lock<std::mutex> lock(mutex_);
-    // Every worker that took the job reports; one that wakes late finds
-    // no part left and touches nothing of it.
-    done_.wait(lock, [&] { return active_ == 0; });
+    seats_ = 0;  // from here no worker joins: job is the caller's
+    if (active_.load() != 0) {
+      // The workers' parts are as long as the caller's: they finish about
+      // together, and a short watch saves a sleep and a wake-up.
+      lock.unlock();
+      watch([&] { return active_.load() == 0; });
+      lock.lock();
+      done_.wait(lock, [&] { return active_.load() == 0; });
+    }
     job_ = nullptr;
     return true;
   }
 
  private:
+  // Spins until ready() or watch_time has passed; true when ready.
+  template <typename Ready>
+  static bool watch(Ready ready) {
+    const auto until = std::chrono::steady_clock::now() + watch_time;
+    for (unsigned spins = 0;; spins++) {
+      if (ready()) return true;
+      if ((spins & 63) == 63 && std::chrono::steady_clock::now() > until) return false;
+#if defined(__x86_64__) || defined(__i386__)
+      __builtin_ia32_pause();
+#endif
+    }
+  }
+
+  // A worker that took part in the last job watches for the next one
+  // before it sleeps; one that found no seat sleeps at once.
   void work() {
     guint64 seen = 0;
-    std::unique_lock<std::mutex> lock(mutex_);
+    bool took_part = false;
     for (;;) {
-      wake_.wait(lock, [&] { return generation_ != seen && job_; });
-      seen = generation_;
-      Job *job = job_;
+      if (took_part) {
+        watching_++;
+        watch([&] { return generation_.load() != seen; });
+        watching_--;
+      }
+      std::unique_lock<std::mutex> lock(mutex_);
+      wake_.wait(lock, [&] { return generation_.load() != seen; });
+      seen = generation_.load();
+      took_part = seats_ > 0;
+      if (!took_part) continue;
+      seats_--;
       active_++;
+      Job *job = job_;
       lock.unlock();
       run_parts(job);
       lock.lock();
@@ -81,13 +119,24 @@ class Pool {
   std::mutex in_use_;
   std::mutex mutex_;
   std::condition_variable wake_, done_;
-  Job *job_ = nullptr;
-  guint64 generation_ = 0;
-  gint active_ = 0;
+  Job *job_ = nullptr;  // under mutex_
+  gint seats_ = 0;      // workers that may still join job_, under mutex_
+  std::atomic<guint64> generation_{0};  // written under mutex_
+  std::atomic<gint> active_{0};         // written under mutex_
+  std::atomic<gint> watching_{0};       // workers spinning for the next job
 };
 
+// The processor's threads, or FENK_PIXEL_THREADS when set (1: no workers),
+// so that a machine of two cores can be tried on a larger one.
 gint hardware_threads() {
-  static const gint threads = gint(std::max(1u, std::thread::hardware_concurrency()));
+  static const gint threads = [] {
+    gint n = gint(std::max(1u, std::thread::hardware_concurrency()));
+    if (const char *env = g_getenv("FENK_PIXEL_THREADS")) {
+      const gint64 wanted = g_ascii_strtoll(env, nullptr, 10);
+      if (wanted >= 1) n = gint(std::min<gint64>(wanted, n));
+    }
+    return n;
+  }();
   return threads;
 }
 

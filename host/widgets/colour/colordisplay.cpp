@@ -8,6 +8,11 @@
 #include <cstring>
 #include <memory>
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#define FENK_HAVE_VBMI_PATH 1
+#endif
+
 namespace {
 
 enum { PROP_0, PROP_ENABLED };
@@ -114,14 +119,57 @@ void map_row(const PairTables &pairs, guchar *row, gint width, gint bpp) {
   }
 }
 
+#ifdef FENK_HAVE_VBMI_PATH
+// Processors with byte permutes over two registers look up 64 bytes at a
+// time in the whole table, held in four registers: one permute for the
+// bytes below 128, one for those above, the top bit choosing; alpha bytes
+// are taken back from the input. The end of a row goes through masks.
+__attribute__((target("avx512f,avx512bw,avx512vbmi"))) void map_rows_vbmi(
+    const guchar table[256], guchar *buf, gint width, gint height, gint bpp, gint bpl) {
+  const __m512i low0 = _mm512_loadu_si512(table), low1 = _mm512_loadu_si512(table + 64);
+  const __m512i high0 = _mm512_loadu_si512(table + 128), high1 = _mm512_loadu_si512(table + 192);
+  // Bytes kept as they are: alpha, the last of each pixel of 2 and 4 bytes.
+  const __mmask64 alpha = bpp == 4 ? 0x8888888888888888ull : bpp == 2 ? 0xaaaaaaaaaaaaaaaaull : 0;
+  const gsize n = gsize(width) * gsize(bpp);
+  for (gint y = 0; y < height; y++) {
+    guchar *row = buf + gsize(y) * gsize(bpl);
+    for (gsize i = 0; i < n; i += 64) {
+      const gsize left = n - i;
+      const __mmask64 live = left >= 64 ? ~0ull : (1ull << left) - 1;
+      const __m512i in = _mm512_maskz_loadu_epi8(live, row + i);
+      const __m512i low = _mm512_permutex2var_epi8(low0, in, low1);
+      const __m512i high = _mm512_permutex2var_epi8(high0, in, high1);
+      __m512i out = _mm512_mask_blend_epi8(_mm512_movepi8_mask(in), low, high);
+      out = _mm512_mask_blend_epi8(alpha, out, in);
+      _mm512_mask_storeu_epi8(row + i, live, out);
+    }
+  }
+}
+
+bool have_vbmi() {
+  static const bool have = __builtin_cpu_supports("avx512f") &&
+                           __builtin_cpu_supports("avx512bw") &&
+                           __builtin_cpu_supports("avx512vbmi");
+  return have;
+}
+#endif
+
 struct PairJob {
   const PairTables *pairs;
+  const guchar *table;  // for the permute path, which needs no pairs
   guchar *buf;
   gint width, bpp, bpl;
 };
 
 void map_rows(gint first_row, gint end_row, gpointer data) {
   const auto *job = static_cast<const PairJob *>(data);
+#ifdef FENK_HAVE_VBMI_PATH
+  if (!job->pairs) {
+    map_rows_vbmi(job->table, job->buf + gsize(first_row) * gsize(job->bpl), job->width,
+                  end_row - first_row, job->bpp, job->bpl);
+    return;
+  }
+#endif
   for (gint y = first_row; y < end_row; y++)
     map_row(*job->pairs, job->buf + gsize(y) * gsize(job->bpl), job->width, job->bpp);
 }
@@ -156,10 +204,18 @@ constexpr gint64 pair_table_min_pixels = 1 << 17;
 
 void fenk_color_display_apply_table(const guchar table[256], guchar *buf, gint width,
                                     gint height, gint bpp, gint bpl) {
+#ifdef FENK_HAVE_VBMI_PATH
+  if (have_vbmi()) {
+    PairJob job{nullptr, table, buf, width, bpp, bpl};
+    fenk_parallel_rows(height, gsize(width) * gsize(bpp), map_rows, &job);
+    return;
+  }
+#endif
   const bool large = static_cast<gint64>(width) * height >= pair_table_min_pixels;
   if (const PairTables *pairs = cached_pairs(table, large)) {
-    PairJob job{pairs, buf, width, bpp, bpl};
-    fenk_parallel_rows(height, gsize(width) * gsize(bpp), map_rows, &job);
+    PairJob job{pairs, table, buf, width, bpp, bpl};
+    // Four look-ups a word run at about an eighth of a copy's speed.
+    fenk_parallel_rows(height, gsize(width) * gsize(bpp) * 8, map_rows, &job);
     return;
   }
   switch (bpp) {

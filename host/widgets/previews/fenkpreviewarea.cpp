@@ -243,7 +243,40 @@ __attribute__((target("ssse3"))) static gint rgb_row_to_rgba_ssse3(const guchar 
       _mm_storeu_si128(reinterpret_cast<__m128i *>(dest + 16 * k), out);
     }
   }
+  for (; col + 6 <= width; col += 4, src += 12, dest += 16) {
+    __m128i in = _mm_loadu_si128(reinterpret_cast<const __m128i *>(src));
+    _mm_storeu_si128(reinterpret_cast<__m128i *>(dest),
+                     _mm_or_si128(_mm_shuffle_epi8(in, spread), opaque));
+  }
   return col;
+}
+
+// With byte permutes over a whole 64-byte register: 48 bytes in, sixteen
+// pixels out, per step; the end of the row through masks.
+__attribute__((target("avx512f,avx512bw,avx512vbmi"))) static void rgb_row_to_rgba_vbmi(
+    const guchar *src, guchar *dest, gint width) {
+  alignas(64) static const guchar spread[64] = {
+      0,  1,  2,  0, 3,  4,  5,  0, 6,  7,  8,  0, 9,  10, 11, 0,
+      12, 13, 14, 0, 15, 16, 17, 0, 18, 19, 20, 0, 21, 22, 23, 0,
+      24, 25, 26, 0, 27, 28, 29, 0, 30, 31, 32, 0, 33, 34, 35, 0,
+      36, 37, 38, 0, 39, 40, 41, 0, 42, 43, 44, 0, 45, 46, 47, 0};
+  const __m512i index = _mm512_load_si512(spread);
+  const __m512i opaque = _mm512_set1_epi32(int(0xff000000u));
+  for (gint col = 0; col < width; col += 16, src += 48, dest += 64) {
+    const gint left = MIN(width - col, 16);
+    const __mmask64 in_mask = left == 16 ? 0xffffffffffffull : (1ull << (left * 3)) - 1;
+    const __mmask16 out_mask = __mmask16((1u << left) - 1);
+    const __m512i in = _mm512_maskz_loadu_epi8(in_mask, src);
+    const __m512i out = _mm512_or_si512(_mm512_maskz_permutexvar_epi8(~0ull, index, in), opaque);
+    _mm512_mask_storeu_epi32(dest, out_mask, out);
+  }
+}
+
+static bool have_vbmi() {
+  static const bool have = __builtin_cpu_supports("avx512f") &&
+                           __builtin_cpu_supports("avx512bw") &&
+                           __builtin_cpu_supports("avx512vbmi");
+  return have;
 }
 
 static bool have_ssse3() {
@@ -259,6 +292,10 @@ static void rgb_row_to_rgba(const guchar *src, guchar *dest, gint width) {
   const guint32 opaque = 0xff000000u;
   gint col = 0;
 #ifdef FENK_HAVE_SSSE3_PATH
+  if (have_vbmi()) {
+    rgb_row_to_rgba_vbmi(src, dest, width);
+    return;
+  }
   if (have_ssse3()) {
     col = rgb_row_to_rgba_ssse3(src, dest, width);
     src += gsize(col) * 3;
