@@ -21,6 +21,10 @@ void fenk_parallel_rows(gint n_rows, gsize bytes_per_row, FenkRowsFunc fn, gpoin
  * (1: the caller's thread alone). */
 gint fenk_parallel_parts(gint n_rows, gsize bytes_per_row);
 
+/* FALSE when FENK_PIXEL_SIMD is 0: the pixel paths then take their
+ * portable loops, so that both can be compared on one machine. */
+gboolean fenk_pixel_simd_allowed(void);
+
 G_END_DECLS
 
 #endif

@@ -170,3 +170,8 @@ void fenk_parallel_rows(gint n_rows, gsize bytes_per_row, FenkRowsFunc fn, gpoin
   }
   fn(0, n_rows, data);
 }
+
+gboolean fenk_pixel_simd_allowed(void) {
+  static const gboolean allowed = g_strcmp0(g_getenv("FENK_PIXEL_SIMD"), "0") != 0;
+  return allowed;
+}

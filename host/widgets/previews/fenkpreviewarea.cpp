@@ -273,14 +273,14 @@ __attribute__((target("avx512f,avx512bw,avx512vbmi"))) static void rgb_row_to_rg
 }
 
 static bool have_vbmi() {
-  static const bool have = __builtin_cpu_supports("avx512f") &&
+  static const bool have = fenk_pixel_simd_allowed() && __builtin_cpu_supports("avx512f") &&
                            __builtin_cpu_supports("avx512bw") &&
                            __builtin_cpu_supports("avx512vbmi");
   return have;
 }
 
 static bool have_ssse3() {
-  static const bool have = __builtin_cpu_supports("ssse3");
+  static const bool have = fenk_pixel_simd_allowed() && __builtin_cpu_supports("ssse3");
   return have;
 }
 #endif
