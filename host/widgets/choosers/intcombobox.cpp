@@ -232,7 +232,9 @@ static gboolean search_key_press(GtkWidget *, GdkEventKey *event, gpointer data)
   }
 }
 
-static void list_row_activated(GtkTreeView *, GtkTreePath *, GtkTreeViewColumn *, gpointer data) {
+static void list_row_activated(GtkTreeView *view, GtkTreePath *path, GtkTreeViewColumn *,
+                               gpointer data) {
+  gtk_tree_view_set_cursor(view, path, nullptr, FALSE);
   popup_choose_cursor(FENK_INT_COMBO_BOX(data));
 }
 
@@ -359,8 +361,14 @@ static gboolean button_press(GtkWidget *, GdkEventButton *event, gpointer data) 
   return TRUE;
 }
 
+// GTK keeps its button in an inner box.
 static void find_button(GtkWidget *child, gpointer data) {
-  if (GTK_IS_TOGGLE_BUTTON(child)) *static_cast<GtkWidget **>(data) = child;
+  auto *found = static_cast<GtkWidget **>(data);
+  if (*found) return;
+  if (GTK_IS_TOGGLE_BUTTON(child))
+    *found = child;
+  else if (GTK_IS_CONTAINER(child))
+    gtk_container_forall(GTK_CONTAINER(child), find_button, data);
 }
 
 static void fenk_int_combo_box_set_property(GObject *object, guint id, const GValue *value,
