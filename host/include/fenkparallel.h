@@ -21,9 +21,11 @@ void fenk_parallel_rows(gint n_rows, gsize bytes_per_row, FenkRowsFunc fn, gpoin
  * (1: the caller's thread alone). */
 gint fenk_parallel_parts(gint n_rows, gsize bytes_per_row);
 
-/* FALSE when FENK_PIXEL_SIMD is 0: the pixel paths then take their
- * portable loops, so that both can be compared on one machine. */
+/* The vector instructions the pixel paths may use, so that every path can
+ * be tried on one machine: FENK_PIXEL_SIMD=0 none (the portable loops),
+ * =ssse3 nothing beyond SSSE3; unset, whatever the processor has. */
 gboolean fenk_pixel_simd_allowed(void);
+gboolean fenk_pixel_wide_simd_allowed(void);
 
 G_END_DECLS
 

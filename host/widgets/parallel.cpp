@@ -175,3 +175,9 @@ gboolean fenk_pixel_simd_allowed(void) {
   static const gboolean allowed = g_strcmp0(g_getenv("FENK_PIXEL_SIMD"), "0") != 0;
   return allowed;
 }
+
+gboolean fenk_pixel_wide_simd_allowed(void) {
+  static const gboolean allowed =
+      fenk_pixel_simd_allowed() && g_strcmp0(g_getenv("FENK_PIXEL_SIMD"), "ssse3") != 0;
+  return allowed;
+}

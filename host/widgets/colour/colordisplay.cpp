@@ -147,7 +147,7 @@ __attribute__((target("avx512f,avx512bw,avx512vbmi"))) void map_rows_vbmi(
 }
 
 bool have_vbmi() {
-  static const bool have = fenk_pixel_simd_allowed() && __builtin_cpu_supports("avx512f") &&
+  static const bool have = fenk_pixel_wide_simd_allowed() && __builtin_cpu_supports("avx512f") &&
                            __builtin_cpu_supports("avx512bw") &&
                            __builtin_cpu_supports("avx512vbmi");
   return have;

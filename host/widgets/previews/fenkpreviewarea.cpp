@@ -273,7 +273,7 @@ __attribute__((target("avx512f,avx512bw,avx512vbmi"))) static void rgb_row_to_rg
 }
 
 static bool have_vbmi() {
-  static const bool have = fenk_pixel_simd_allowed() && __builtin_cpu_supports("avx512f") &&
+  static const bool have = fenk_pixel_wide_simd_allowed() && __builtin_cpu_supports("avx512f") &&
                            __builtin_cpu_supports("avx512bw") &&
                            __builtin_cpu_supports("avx512vbmi");
   return have;
