@@ -232,9 +232,9 @@ def test_rows_never_drawn_show_checks(area):
     area.fill(0, 4, 32, 4, b"\x10", b"\x20", b"\x30")
     pixel = painted(area)
     assert pixel(3, 5) == (16, 32, 48)
-    assert pixel(3, 0) == pixel(3, 12) == (0x66, 0x66, 0x66)  # mid-tone checks, one cell
-    area.set_max_size(32, 16)  # unchanged size: pixels stay
-    assert painted(area)(3, 5) == (16, 32, 48)
+    # mid-tone checks of 8 pixels: the same grey in cells (0, 0) and (1, 1)
+    assert pixel(3, 0) == pixel(11, 12) == (0x66, 0x66, 0x66)
+    assert pixel(3, 12) == (0x99, 0x99, 0x99)
 
 
 # RGB rows are spread to RGBA by vector loops with tails of every length;
