@@ -359,3 +359,28 @@ def _internal_children(widget):
 def Gdk_key(name):
     from gi.repository import Gdk
     return getattr(Gdk, f"KEY_{name}")
+
+
+@pytest.mark.parametrize("meddle", ["destroy", "clear rows"])
+def test_sensitivity_function_meddling_while_choosing(long_combo, meddle, capfd):
+    # The function runs while a row is being chosen: what it does to the
+    # combo box must not leave the choice on a row that is gone.
+    def sensitivity(value):
+        if value == 5 and not done:
+            done.append(True)
+            if meddle == "destroy":
+                long_combo.destroy()
+            else:
+                long_combo.get_model().clear()
+        return True
+    done = []
+    long_combo.set_active(0)
+    long_combo.set_sensitivity(sensitivity)
+    long_combo.popup()
+    entry, _ = popup_parts(long_list_popup())
+    entry.set_text("row 5")
+    key(entry, Gdk_key("Return"))
+    assert done
+    if meddle == "clear rows":
+        assert long_combo.get_active() is None
+    assert "CRITICAL" not in capfd.readouterr().err

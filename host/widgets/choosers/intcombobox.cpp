@@ -154,23 +154,34 @@ static bool row_sensitive(FenkIntComboBox *combo, GtkTreeModel *model, GtkTreeIt
 }
 
 // Makes the list's row at the cursor the active one and closes the list.
+// The sensitivity function is Python's: it may change the rows or destroy
+// the combo box, so the row is found again by its path afterwards.
 static void popup_choose_cursor(FenkIntComboBox *combo) {
   FenkIntComboBoxPrivate *priv = priv_of(combo);
   GtkTreePath *path = nullptr;
   gtk_tree_view_get_cursor(GTK_TREE_VIEW(priv->list), &path, nullptr);
   GtkTreeIter filter_iter, iter;
-  bool chosen = false;
-  if (path && gtk_tree_model_get_iter(priv->filter, &filter_iter, path)) {
-    gtk_tree_model_filter_convert_iter_to_child_iter(GTK_TREE_MODEL_FILTER(priv->filter), &iter,
-                                                     &filter_iter);
-    GtkTreeModel *model = gtk_tree_model_filter_get_model(GTK_TREE_MODEL_FILTER(priv->filter));
-    chosen = row_sensitive(combo, model, &iter);
-    if (chosen) {
-      popup_close(combo);
-      gtk_combo_box_set_active_iter(GTK_COMBO_BOX(combo), &iter);
-    }
+  if (!path || !gtk_tree_model_get_iter(priv->filter, &filter_iter, path)) {
+    if (path) gtk_tree_path_free(path);
+    return;
   }
-  if (path) gtk_tree_path_free(path);
+  gtk_tree_path_free(path);
+  GtkTreeModelFilter *filter = GTK_TREE_MODEL_FILTER(priv->filter);
+  gtk_tree_model_filter_convert_iter_to_child_iter(filter, &iter, &filter_iter);
+  GtkTreeModel *model = gtk_tree_model_filter_get_model(filter);
+  GtkTreePath *row = gtk_tree_model_get_path(model, &iter);
+  g_object_ref(combo);
+  const bool sensitive = row_sensitive(combo, model, &iter);
+  // Still the same combo box, list and model, and the row still there?
+  const bool same = priv->filter && GTK_TREE_MODEL_FILTER(priv->filter) == filter &&
+                    gtk_combo_box_get_model(GTK_COMBO_BOX(combo)) == model &&
+                    gtk_tree_model_get_iter(model, &iter, row);
+  gtk_tree_path_free(row);
+  if (sensitive && same) {
+    popup_close(combo);
+    gtk_combo_box_set_active_iter(GTK_COMBO_BOX(combo), &iter);
+  }
+  g_object_unref(combo);
 }
 
 static gboolean label_matches(GtkTreeModel *model, GtkTreeIter *iter, gpointer data) {
