@@ -54,6 +54,7 @@ struct FenkIntComboBoxPrivate {
   GtkTreeModel *filter;
   gulong model_row_inserted;
   GtkTreeModel *watched_model;  // whose "row-inserted" is watched
+  gboolean disposed;
 };
 
 G_DEFINE_TYPE_WITH_PRIVATE(FenkIntComboBox, fenk_int_combo_box, GTK_TYPE_COMBO_BOX)
@@ -131,8 +132,14 @@ static void watch_model(FenkIntComboBox *combo, GtkTreeModel *model) {
 // The model goes in through here (the "model" property is overridden): a
 // long list switches away from the menu before GTK builds one for it.
 static void combo_set_model(FenkIntComboBox *combo, GtkTreeModel *model) {
-  if (model && gtk_tree_model_iter_n_children(model, nullptr) >= long_list_min_rows)
+  if (model && gtk_tree_model_iter_n_children(model, nullptr) >= long_list_min_rows) {
+    // "style-updated" reaches Python's handlers, which may destroy the box.
+    g_object_ref(combo);
     use_long_list(combo);
+    const bool gone = priv_of(combo)->disposed;
+    g_object_unref(combo);
+    if (gone) return;
+  }
   gtk_combo_box_set_model(GTK_COMBO_BOX(combo), model);
 }
 
@@ -451,6 +458,7 @@ static void clear_sensitivity(FenkIntComboBox *combo) {
 static void fenk_int_combo_box_dispose(GObject *object) {
   FenkIntComboBox *combo = FENK_INT_COMBO_BOX(object);
   FenkIntComboBoxPrivate *priv = priv_of(combo);
+  priv->disposed = TRUE;
   clear_sensitivity(combo);
   watch_model(combo, nullptr);
   if (priv->popup) {
