@@ -246,3 +246,26 @@ class TestPathEditor:
     def test_strings_required(self, method):
         with pytest.raises(TypeError):
             getattr(fenkui.PathEditor("x"), method)(None)
+
+
+def test_disposed_mark_counted_while_its_object_lives():
+    # The disposed check skips its data look-up while no marked object
+    # lives: the count must follow the objects exactly, or a destroyed
+    # widget would be called as if alive.
+    import ctypes
+    import gc
+    lib_dir = os.path.join(os.path.dirname(fenkui._fenkui.__file__), "..", "lib")
+    lib = ctypes.CDLL(os.path.join(lib_dir, "libfenkwidgets.so"))
+    lib.fenk_object_marked_alive.restype = ctypes.c_int
+    gc.collect()
+    before = lib.fenk_object_marked_alive()
+    selector = fenkui.PageSelector()
+    selector.set_n_pages(3)
+    selector.destroy()
+    selector.destroy()  # dispose again: still one mark
+    assert lib.fenk_object_marked_alive() == before + 1
+    selector.select_page(1)  # disposed: nothing happens
+    assert selector.get_n_pages() == 0 and selector.get_selected_pages() == ()
+    del selector
+    gc.collect()
+    assert lib.fenk_object_marked_alive() == before
