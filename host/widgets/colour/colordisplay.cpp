@@ -204,6 +204,7 @@ constexpr gint64 pair_table_min_pixels = 1 << 17;
 
 void fenk_color_display_apply_table(const guchar table[256], guchar *buf, gint width,
                                     gint height, gint bpp, gint bpl) {
+  if (bpp < 1 || bpp > 4) return;  // as before: other pixel sizes are left alone
 #ifdef FENK_HAVE_VBMI_PATH
   if (have_vbmi()) {
     PairJob job{nullptr, table, buf, width, bpp, bpl};
