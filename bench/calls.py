@@ -6,6 +6,11 @@ The setter stores the value the object already holds, in all three: the
 host and GTK then return before notifying, so what is measured is the call
 and not a redraw. The cost of the timing loop itself (an empty statement)
 is taken off every figure.
+
+More getters and setters of other classes follow, each against the gi call
+of the same shape on a GTK widget (no goal: they show that the wrappers of
+the host's other paths cost what the cheapest one does, and where a host
+function does more than return a field).
 """
 import timeit
 
@@ -20,6 +25,49 @@ def ns(seconds):
     return f"{seconds * 1e9:.1f} ns"
 
 
+# (subject, statement, gi reference, statement); the objects are made by
+# other_objects and stay as they are (setters store what is there).
+OTHERS = [
+    ("PageSelector.get_n_pages()", "pages.get_n_pages()",
+     "Notebook.get_n_pages()", "notebook.get_n_pages()"),
+    ("PageSelector.page_is_selected(3)", "pages.page_is_selected(3)",
+     "Notebook.get_current_page()", "notebook.get_current_page()"),
+    ("PageSelector.select_page(3)", "pages.select_page(3)",
+     "Notebook.set_current_page(0)", "notebook.set_current_page(0)"),
+    ("IntComboBox.get_active()", "combo.get_active()",
+     "ComboBox.get_active()", "gtk_combo.get_active()"),
+    ("IntComboBox.set_active(1)", "combo.set_active(1)",
+     "ComboBox.set_active(1)", "gtk_combo.set_active(1)"),
+    ("Preview.get_size()", "preview.get_size()",
+     "Widget.get_size_request()", "notebook.get_size_request()"),
+    ("Preview.set_update(True)", "preview.set_update(True)",
+     "Widget.set_sensitive(True)", "notebook.set_sensitive(True)"),
+    ("PathEditor.get_path()", "paths.get_path()",
+     "Entry.get_text()", "entry.get_text()"),
+]
+
+
+def other_objects():
+    pages = fenkui.PageSelector()
+    pages.set_n_pages(8)
+    pages.select_page(3)
+    notebook = Gtk.Notebook()
+    for _ in range(2):
+        notebook.append_page(Gtk.Label())
+    combo = fenkui.IntComboBox(("a", 0, "b", 1, "c", 2))
+    combo.set_active(1)
+    gtk_combo = Gtk.ComboBoxText()
+    for text in "abc":
+        gtk_combo.append_text(text)
+    gtk_combo.set_active(1)
+    preview = fenkui.Preview()
+    preview.set_bounds(0, 0, 64, 64)
+    paths = fenkui.PathEditor("Folders", "/usr/share:/usr/lib")
+    entry = Gtk.Entry(text="/usr/share:/usr/lib")
+    return {"pages": pages, "notebook": notebook, "combo": combo, "gtk_combo": gtk_combo,
+            "preview": preview, "paths": paths, "entry": entry}
+
+
 def run(quick):
     ruler = fenkui.Ruler(Gtk.Orientation.HORIZONTAL, 0.0, 100.0, 100.0)
     floor = _fenkbench.Floor()
@@ -28,7 +76,8 @@ def run(quick):
     for setter in (ruler.set_position, floor.set_position, dict_floor.set_position,
                    adjustment.set_value):
         setter(1.0)
-    names = {"ruler": ruler, "floor": floor, "dict_floor": dict_floor, "adjustment": adjustment}
+    names = {"ruler": ruler, "floor": floor, "dict_floor": dict_floor, "adjustment": adjustment,
+             **other_objects()}
     statements = {
         "loop": "pass",
         "get": "ruler.get_position()",
@@ -40,6 +89,9 @@ def run(quick):
         "set dict floor": "dict_floor.set_position(1.0)",
         "set gi": "adjustment.set_value(1.0)",
     }
+    for subject, stmt, reference, gi_stmt in OTHERS:
+        statements[subject] = stmt
+        statements[reference] = gi_stmt
     timers = {name: timeit.Timer(stmt, globals=names) for name, stmt in statements.items()}
     rounds, number = (8, 20000) if quick else (60, 100000)
     best = interleaved_best(timers, rounds, number)
@@ -62,4 +114,7 @@ def run(quick):
         # the interpreter's slower method lookup apart from the wrapper's work.
         rows.append(Row("1 call", subject, ns(mine), "C floor, empty dict slot (lookup)",
                         ns(net[f"{kind} dict floor"]), mine / net[f"{kind} dict floor"]))
+    for subject, _, reference, _ in OTHERS:
+        rows.append(Row("1 call", subject, ns(net[subject]), f"gi {reference} (ref/subject)",
+                        ns(net[reference]), net[reference] / net[subject]))
     return rows

@@ -1,13 +1,13 @@
 """Figure 4, constraint filtering: fenkui.ImageComboBox(constraint) over
-10,000 open images against a plain Python loop that calls the same
-constraint on the images' objects.
+1,000, 10,000 and 100,000 open images against a plain Python loop that
+calls the same constraint on the images' objects.
 
 The constraint asks what a plug-in would ask (the image's width). The goal
 is on the filtering itself: a constraint that no image passes, so that the
 combo box adds no rows and its cost over the loop is the bridge from the
-host to Python and the widget's own small fixed cost. Two more
-rows, without a goal, let one image in 100 and one in 10 pass: what the
-rows of the combo box cost on top.
+host to Python (a new host image object per candidate, as the design asks)
+and the widget's own fixed cost. A row without a goal lets one image in 10
+pass: what the rows of the combo box cost on top.
 """
 import gc
 import time
@@ -17,13 +17,14 @@ import fenkui
 
 from timing import Row
 
-N_IMAGES = 10_000
+SIZES = (1_000, 10_000, 100_000)
+QUICK_SIZES = (1_000, 10_000)
 GOAL = 1.5
 
 
 def width_of(index):
-    # 3 for one image in 100, 2 for one in 10, 1 for the rest.
-    return 1 + (index % 10 == 0) + (index % 100 == 0)
+    # 2 for one image in 10, 1 for the rest.
+    return 1 + (index % 10 == 0)
 
 
 def ms(seconds):
@@ -31,17 +32,20 @@ def ms(seconds):
 
 
 def run(quick):
-    rounds = 3 if quick else 15
-    images = [fenk.Image(width_of(i), 1) for i in range(N_IMAGES)]
-    try:
-        return measure(images, rounds)
-    finally:
-        for image in images:
-            image.delete()
+    rows = []
+    for n in QUICK_SIZES if quick else SIZES:
+        rounds = 3 if quick else (5 if n >= 100_000 else 15)
+        images = [fenk.Image(width_of(i), 1) for i in range(n)]
+        try:
+            rows.extend(measure(images, rounds))
+        finally:
+            for image in images:
+                image.delete()
+    return rows
 
 
 def measure(images, rounds):
-    cases = [("none", 4), ("1 in 100", 3), ("1 in 10", 2)]
+    cases = [("none", 3), ("1 in 10", 2)]
     constraints = {name: (lambda image, least=least: image.width >= least)
                    for name, least in cases}
     best_combo = {name: float("inf") for name, _ in cases}
@@ -69,7 +73,7 @@ def measure(images, rounds):
         ratio = best_combo[name] / best_loop[name]
         with_goal = name == "none"
         rows.append(Row("4 constraint",
-                        f"ImageComboBox, {N_IMAGES:,} images, {rows_made[name]:,} pass",
+                        f"ImageComboBox, {len(images):,} images, {rows_made[name]:,} pass",
                         ms(best_combo[name]), "Python loop, same constraint",
                         ms(best_loop[name]), ratio, f"<= {GOAL}" if with_goal else "-",
                         ratio <= GOAL if with_goal else None))

@@ -23,6 +23,7 @@ import fenkui  # noqa: E402,F401  (selects the GTK version before gi is used)
 import calls  # noqa: E402
 import constraint  # noqa: E402
 import construction  # noqa: E402
+import growth  # noqa: E402
 import pixels  # noqa: E402
 import startup  # noqa: E402
 from timing import format_markdown, format_table  # noqa: E402
@@ -33,6 +34,7 @@ FIGURES = {
     "pixels": pixels,
     "constraint": constraint,
     "startup": startup,
+    "growth": growth,
 }
 
 

@@ -231,3 +231,156 @@ def test_python_subclass_builds_its_own_type():
     assert type(combo) is Sizes
     combo.set_active(2)
     assert combo.get_active() == 2
+
+
+# A combo box of more rows than a menu serves shows a list with a search
+# entry; the rows, the active value and the sensitivity stay the combo box's.
+LONG = 1000
+
+
+def long_items(n=LONG):
+    items = []
+    for i in range(n):
+        items += [f"row {i}", i]
+    return tuple(items)
+
+
+def long_list_popup():
+    shown = [w for w in Gtk.Window.list_toplevels()
+             if w.get_name() == "fenk-int-combo-box-popup" and w.get_visible()]
+    assert len(shown) <= 1
+    return shown[0] if shown else None
+
+
+def popup_parts(popup):
+    box = popup.get_child()
+    entry, scrolled = box.get_children()
+    return entry, scrolled.get_child()
+
+
+def key(widget, keyval):
+    from gi.repository import Gdk
+    event = Gdk.Event.new(Gdk.EventType.KEY_PRESS)
+    event.keyval = keyval
+    event.window = widget.get_window()
+    return widget.emit("key-press-event", event)
+
+
+@pytest.fixture
+def long_combo(toplevel, run_until):
+    combo = fenkui.IntComboBox(long_items())
+    toplevel.add(combo)
+    toplevel.show_all()
+    assert run_until(combo.get_mapped)
+    yield combo
+    combo.popdown()
+
+
+@pytest.mark.parametrize("n, menu", [(5, True), (256, True), (257, False), (LONG, False)])
+def test_menu_only_for_short_lists(n, menu):
+    combo = fenkui.IntComboBox(long_items(n))
+    assert isinstance(combo.get_popup_accessible(), Gtk.MenuAccessible) is menu
+    assert rows(combo)[-1] == (f"row {n - 1}", n - 1)
+
+
+def test_rows_appended_later_leave_the_menu():
+    combo = fenkui.IntComboBox(long_items(10))
+    combo.append(tuple(x for i in range(10, 300) for x in (f"row {i}", i)))
+    assert not isinstance(combo.get_popup_accessible(), Gtk.MenuAccessible)
+    assert len(rows(combo)) == 300
+
+
+def test_search_narrows_and_return_chooses(long_combo):
+    long_combo.set_active(3)
+    long_combo.popup()
+    popup = long_list_popup()
+    assert popup is not None
+    entry, view = popup_parts(popup)
+    assert entry.is_focus() or entry.has_focus() or popup.get_focus() is entry
+    assert view.get_cursor()[0].get_indices() == [3]  # opens on the active row
+    entry.set_text("ROW 77")  # case folded
+    assert [row[1] for row in view.get_model()] == ["row 77"] + [f"row {i}" for i in range(770, 780)]
+    key(entry, Gdk_key("Down"))
+    key(entry, Gdk_key("Return"))
+    assert long_list_popup() is None
+    assert long_combo.get_active() == 770
+
+
+def test_escape_closes_without_choosing(long_combo):
+    long_combo.set_active(9)
+    long_combo.popup()
+    entry, _ = popup_parts(long_list_popup())
+    entry.set_text("row 5")
+    key(entry, Gdk_key("Escape"))
+    assert long_list_popup() is None and long_combo.get_active() == 9
+
+
+def test_click_on_row_chooses(long_combo):
+    long_combo.popup()
+    _, view = popup_parts(long_list_popup())
+    view.row_activated(Gtk.TreePath.new_from_indices([42]), view.get_column(0))
+    assert long_combo.get_active() == 42 and long_list_popup() is None
+
+
+def test_insensitive_row_not_chosen(long_combo):
+    long_combo.set_sensitivity(lambda value: value % 2 == 0)
+    long_combo.set_active(0)
+    long_combo.popup()
+    entry, _ = popup_parts(long_list_popup())
+    entry.set_text("row 11")  # row 11 first: odd, greyed
+    key(entry, Gdk_key("Return"))
+    assert long_combo.get_active() == 0 and long_list_popup() is not None
+    key(entry, Gdk_key("Down"))  # row 110
+    key(entry, Gdk_key("Return"))
+    assert long_combo.get_active() == 110
+
+
+def test_button_click_opens_long_list(long_combo):
+    from gi.repository import Gdk
+    button = [c for c in _internal_children(long_combo) if isinstance(c, Gtk.ToggleButton)][0]
+    event = Gdk.Event.new(Gdk.EventType.BUTTON_PRESS)
+    event.button = 1
+    event.window = button.get_window()
+    button.emit("button-press-event", event)
+    assert long_list_popup() is not None
+
+
+def _internal_children(widget):
+    found = []
+
+    def walk(child):
+        found.append(child)
+        if isinstance(child, Gtk.Container):
+            child.forall(walk)
+    widget.forall(walk)
+    return found
+
+
+def Gdk_key(name):
+    from gi.repository import Gdk
+    return getattr(Gdk, f"KEY_{name}")
+
+
+@pytest.mark.parametrize("meddle", ["destroy", "clear rows"])
+def test_sensitivity_function_meddling_while_choosing(long_combo, meddle, capfd):
+    # The function runs while a row is being chosen: what it does to the
+    # combo box must not leave the choice on a row that is gone.
+    def sensitivity(value):
+        if value == 5 and not done:
+            done.append(True)
+            if meddle == "destroy":
+                long_combo.destroy()
+            else:
+                long_combo.get_model().clear()
+        return True
+    done = []
+    long_combo.set_active(0)
+    long_combo.set_sensitivity(sensitivity)
+    long_combo.popup()
+    entry, _ = popup_parts(long_list_popup())
+    entry.set_text("row 5")
+    key(entry, Gdk_key("Return"))
+    assert done
+    if meddle == "clear rows":
+        assert long_combo.get_active() is None
+    assert "CRITICAL" not in capfd.readouterr().err

@@ -7,6 +7,7 @@ import pytest
 
 import fenk
 import fenkui
+from gi.repository import Gtk
 
 from choosers_fixtures import editor, rows  # noqa: F401  (fixture)
 
@@ -267,3 +268,18 @@ def test_getter_passes_on_the_host_error_for_a_deleted_object(editor):
     editor.a_path.delete()
     with pytest.raises(fenk.error):
         combo.get_active_vectors()
+
+
+def test_many_images_list_without_menu_and_ask_once_each():
+    images = [fenk.Image(1, 1) for _ in range(300)]
+    try:
+        asked = []
+        combo = fenkui.ImageComboBox(lambda image: asked.append(image.ID) or True)
+        ids = {image.ID for image in images}
+        assert ids <= set(asked) and len(asked) == len(set(asked))
+        assert not isinstance(combo.get_popup_accessible(), Gtk.MenuAccessible)
+        combo.set_active_image(images[150])
+        assert combo.get_active_image().ID == images[150].ID
+    finally:
+        for image in images:
+            image.delete()

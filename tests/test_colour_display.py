@@ -352,3 +352,96 @@ class TestColorProfileComboBox:
         assert isinstance(combo, Gtk.ComboBox)
         assert isinstance(combo.get_model(), fenkui.ColorProfileStore)
         assert isinstance(combo.get_model(), GObject.Object)
+
+
+# Every path of the table filters (byte by byte, pairs of bytes, 64-byte
+# permutes, rows split over threads) must give what the table gives byte by
+# byte. The paths are chosen once per process, so each setting runs in a
+# process of its own.
+FAST_PATH_CHECK = r'''
+import os, sys
+import fenkui
+from gi.repository import GObject
+sys.path.insert(0, sys.argv[1])
+from test_colour_display import gamma_of, contrast_of
+
+CONFIGS = {
+    "gamma": [("FenkColorDisplayGamma", {"gamma": 2.2})],
+    "contrast": [("FenkColorDisplayContrast", {"contrast": 1.7})],
+    "gamma then contrast": [("FenkColorDisplayGamma", {"gamma": 0.45}),
+                            ("FenkColorDisplayContrast", {"contrast": 2.5})],
+    "disabled between": [("FenkColorDisplayContrast", {"contrast": 0.3}),
+                         ("FenkColorDisplayGamma", {"gamma": 3.0, "enabled": False}),
+                         ("FenkColorDisplayGamma", {"gamma": 1.6})],
+}
+FUNCS = {"FenkColorDisplayGamma": lambda p: lambda v: gamma_of(v, p["gamma"]),
+         "FenkColorDisplayContrast": lambda p: lambda v: contrast_of(v, p["contrast"])}
+
+def table_of(config):
+    table = bytes(range(256))
+    for name, props in config:
+        if props.get("enabled", True):
+            fn = FUNCS[name](props)
+            table = bytes(fn(v) for v in table)
+    return table
+
+def reference(buf, width, height, bpp, bpl, table):
+    out = bytearray(buf)
+    colour = 1 if bpp <= 2 else 3
+    for row in range(height):
+        start = row * bpl
+        pixels = buf[start:start + width * bpp]
+        mapped = bytearray(pixels.translate(table))
+        for k in range(colour, bpp):
+            mapped[k::bpp] = pixels[k::bpp]
+        out[start:start + width * bpp] = mapped
+    return out
+
+def geometries(bpp):
+    yield 1, 1, 0
+    yield 37, 5, 3          # small: byte by byte, then pairs once seen again
+    yield 301, 450, 7       # large enough for pairs at once
+    yield 1025, 2300000 // (1025 * bpp) + 1, 5   # more than two parts of rows
+
+def build(config):
+    stack = fenkui.ColorDisplayStack()
+    filters = [GObject.new(GObject.type_from_name(name), **props) for name, props in config]
+    for f in filters:
+        stack.add(f)
+    return stack, filters
+
+failures = []
+for label, original in CONFIGS.items():
+    for bpp in (1, 2, 3, 4):
+        for width, height, pad in geometries(bpp):
+            config = [(name, dict(props)) for name, props in original]
+            stack, filters = build(config)
+            bpl = width * bpp + pad
+            for turn in range(3):
+                if turn == 2:  # a changed filter must not reuse the old table
+                    name, props = config[-1]
+                    key = "gamma" if "Gamma" in name else "contrast"
+                    props[key] = 0.8
+                    filters[-1].set_property(key, 0.8)
+                table = table_of(config)
+                buf = bytearray(os.urandom(bpl * height))
+                want = reference(buf, width, height, bpp, bpl, table)
+                assert width * height < 16 or want != buf, "a reference that changes nothing"
+                stack.convert(buf, width, height, bpp, bpl)
+                if buf != want:
+                    failures.append((label, bpp, width, height, pad, turn))
+print("FAILURES", failures)
+'''
+
+
+@pytest.mark.parametrize("env", [{}, {"FENK_PIXEL_SIMD": "0"}, {"FENK_PIXEL_THREADS": "1"},
+                                 {"FENK_PIXEL_THREADS": "2", "FENK_PIXEL_SIMD": "0"}],
+                         ids=["default", "portable", "one thread", "two threads portable"])
+def test_table_paths_match_byte_by_byte_reference(env):
+    import subprocess
+    import sys
+    here = os.path.dirname(os.path.abspath(__file__))
+    proc = subprocess.run([sys.executable, "-c", FAST_PATH_CHECK, here],
+                          env={**os.environ, **env}, capture_output=True, text=True, timeout=300)
+    assert proc.returncode == 0, proc.stderr
+    assert "FAILURES []" in proc.stdout, proc.stdout + proc.stderr

@@ -123,6 +123,54 @@ class TestPageSelector:
         selector.select_range("1-4")
         assert seen == ["1-4"]
 
+    @staticmethod
+    def icon_view(selector):
+        found = []
+
+        def walk(widget):
+            if isinstance(widget, Gtk.IconView):
+                found.append(widget)
+            elif isinstance(widget, Gtk.Container):
+                widget.foreach(walk)
+        walk(selector)
+        return found[0]
+
+    def test_selection_made_in_view_is_read_back(self, selector):
+        seen = []
+        selector.connect("selection-changed", lambda s: seen.append(s.get_selected_range()))
+        view = self.icon_view(selector)
+        view.select_path(Gtk.TreePath.new_from_indices([3]))
+        view.select_path(Gtk.TreePath.new_from_indices([1]))
+        assert selector.get_selected_pages() == (1, 3) and selector.page_is_selected(3)
+        assert seen == ["4", "2,4"]
+        selector.unselect_page(3)
+        assert [view.path_is_selected(Gtk.TreePath.new_from_indices([i])) for i in range(5)] == \
+            [False, True, False, False, False]
+
+    # Many pages at once go in and out with the view detached: the pages,
+    # the view and the reports must come out as page by page.
+    @pytest.mark.parametrize("start, selection, count, pages", [
+        (5, "1-2,4", 500, (0, 1, 3)),
+        (500, "2,300-302,500", 100, (1,)),
+        (500, "1-500", 3, (0, 1, 2)),
+        (500, "", 10, ()),
+    ])
+    def test_many_pages_added_or_removed_keep_selection(self, start, selection, count, pages):
+        selector = fenkui.PageSelector()
+        selector.set_n_pages(start)
+        selector.select_range(selection)
+        before = selector.get_selected_pages()
+        seen = []
+        selector.connect("selection-changed", lambda s: seen.append(s.get_selected_pages()))
+        selector.set_n_pages(count)
+        assert selector.get_n_pages() == count and selector.get_selected_pages() == pages
+        assert seen == ([] if pages == before else [pages])
+        view = self.icon_view(selector)
+        assert len(view.get_model()) == count
+        assert tuple(p.get_indices()[0] for p in sorted(view.get_selected_items())) == pages
+        selector.select_page(count - 1)
+        assert selector.get_selected_pages() == tuple(sorted(set(pages) | {count - 1}))
+
     def test_page_label_none_or_copy(self, selector):
         assert selector.get_page_label(0) is None
         selector.set_page_label(1, "Cover")
@@ -198,3 +246,26 @@ class TestPathEditor:
     def test_strings_required(self, method):
         with pytest.raises(TypeError):
             getattr(fenkui.PathEditor("x"), method)(None)
+
+
+def test_disposed_mark_counted_while_its_object_lives():
+    # The disposed check skips its data look-up while no marked object
+    # lives: the count must follow the objects exactly, or a destroyed
+    # widget would be called as if alive.
+    import ctypes
+    import gc
+    lib_dir = os.path.join(os.path.dirname(fenkui._fenkui.__file__), "..", "lib")
+    lib = ctypes.CDLL(os.path.join(lib_dir, "libfenkwidgets.so"))
+    lib.fenk_object_marked_alive.restype = ctypes.c_int
+    gc.collect()
+    before = lib.fenk_object_marked_alive()
+    selector = fenkui.PageSelector()
+    selector.set_n_pages(3)
+    selector.destroy()
+    selector.destroy()  # dispose again: still one mark
+    assert lib.fenk_object_marked_alive() == before + 1
+    selector.select_page(1)  # disposed: nothing happens
+    assert selector.get_n_pages() == 0 and selector.get_selected_pages() == ()
+    del selector
+    gc.collect()
+    assert lib.fenk_object_marked_alive() == before

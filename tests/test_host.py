@@ -657,3 +657,26 @@ def test_ui_init_without_display_does_not_end_the_process(display, ready):
                          capture_output=True, text=True, timeout=60)
     assert out.returncode == 0, out.stderr
     assert out.stdout.split() == ["None", str(ready), str(ready), "b'first'", "b'first'"]
+
+
+@pytest.mark.parametrize("deleted", [
+    [0], [9], [4, 5], [1, 3, 5, 7, 9],
+    list(range(8)),              # more than half: the list is squeezed
+    [8, 0, 6, 2, 7, 1],          # out of order, past half
+])
+def test_image_list_keeps_creation_order_after_deletes(deleted):
+    images = [fenk.Image(1, 1) for _ in range(10)]
+    ours = {image.ID for image in images}
+    try:
+        for index in deleted:
+            images[index].delete()
+        kept = [image.ID for k, image in enumerate(images) if k not in deleted]
+        assert [i.ID for i in fenk.image_list() if i.ID in ours] == kept
+        fresh = fenk.Image(1, 1)
+        assert fenk.image_list()[-1].ID == fresh.ID  # new images still come last
+        fresh.delete()
+        assert [i.ID for i in fenk.image_list() if i.ID in ours] == kept
+    finally:
+        for k, image in enumerate(images):
+            if k not in deleted:
+                image.delete()

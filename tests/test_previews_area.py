@@ -225,3 +225,64 @@ def test_wrapper_without_gobject_is_refused():
     preview = fenkui.Preview.__new__(fenkui.Preview)
     with pytest.raises(Exception):
         preview.draw_buffer(b"", 0)
+
+
+def test_rows_never_drawn_show_checks(area):
+    # The area keeps pixels only down to the last row drawn.
+    area.fill(0, 4, 32, 4, b"\x10", b"\x20", b"\x30")
+    pixel = painted(area)
+    assert pixel(3, 5) == (16, 32, 48)
+    # mid-tone checks of 8 pixels: the same grey in cells (0, 0) and (1, 1)
+    assert pixel(3, 0) == pixel(11, 12) == (0x66, 0x66, 0x66)
+    assert pixel(3, 12) == (0x99, 0x99, 0x99)
+
+
+# RGB rows are spread to RGBA by vector loops with tails of every length;
+# each path, chosen once per process, paints exactly the buffer.
+RGB_PATH_CHECK = r'''
+import os, sys
+sys.path.insert(0, sys.argv[1])
+import fenkui
+from gi.repository import Gtk
+from conftest import run_until
+from previews_fixtures import painted
+window = Gtk.Window()
+box = Gtk.Box()
+window.add(box)
+bad = []
+previews = []
+for width in (1, 3, 4, 5, 6, 15, 16, 17, 18, 19, 33, 50, 67):
+    preview = fenkui.Preview()
+    preview.set_bounds(0, 0, width, 3)
+    box.pack_start(preview, False, False, 0)
+    previews.append((width, preview))
+window.show_all()
+assert run_until(lambda: all(p.get_area().get_allocated_width() >= w for w, p in previews))
+for width, preview in previews:
+    data = os.urandom(width * 3 * 3 + 5)
+    stride = width * 3 + 1
+    preview.draw_buffer(data, stride)
+    pixel = painted(preview.get_area())
+    for y in range(3):
+        for x in range(width):
+            want = tuple(data[y * stride + 3 * x:y * stride + 3 * x + 3])
+            if pixel(x, y) != want:
+                bad.append((width, x, y))
+print("BAD", bad[:10])
+'''
+
+
+@pytest.mark.parametrize("simd", [None, "ssse3", "0"])
+def test_rgb_rows_painted_exactly_on_every_path(simd):
+    import os
+    import subprocess
+    import sys
+    here = os.path.dirname(os.path.abspath(__file__))
+    env = dict(os.environ)
+    env.pop("FENK_PIXEL_SIMD", None)
+    if simd:
+        env["FENK_PIXEL_SIMD"] = simd
+    proc = subprocess.run([sys.executable, "-c", RGB_PATH_CHECK, here], env=env,
+                          capture_output=True, text=True, timeout=120)
+    assert proc.returncode == 0, proc.stderr
+    assert "BAD []" in proc.stdout, proc.stdout + proc.stderr

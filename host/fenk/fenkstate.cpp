@@ -6,6 +6,7 @@
 #include "fenk.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <iterator>
 #include <map>
@@ -103,9 +104,11 @@ struct ProgressHandler {
 
 struct State {
   gint32 last_id = 0;
-  // Looked up by ID on every call: hashed. image_order keeps creation order.
+  // Looked up by ID on every call: hashed. image_order keeps creation order
+  // (see order_remove for the deleted ones in it).
   std::unordered_map<gint32, Image> images;
   std::vector<gint32> image_order;
+  gsize image_order_removed = 0;
   std::unordered_map<gint32, Item> items;
   std::set<FenkDrawable *> handles;
   guint last_handler_id = 0;
@@ -162,6 +165,26 @@ std::vector<gint32> &item_list(Image &image, ItemKind kind) {
     case ItemKind::Channel: return image.channels;
     default: return image.vectors;
   }
+}
+
+// IDs only grow, so creation order is ascending: a deleted image's place is
+// found by halving and marked with its negated ID (the order by magnitude
+// stays), and the marks are squeezed out once they are half of the list.
+// Deleting one of many images so costs no walk over all of them.
+bool by_magnitude(gint32 a, gint32 b) { return std::abs(a) < std::abs(b); }
+
+void order_squeeze(std::vector<gint32> &order, gsize &removed) {
+  if (!removed) return;
+  order.erase(std::remove_if(order.begin(), order.end(), [](gint32 id) { return id < 0; }),
+              order.end());
+  removed = 0;
+}
+
+void order_remove(std::vector<gint32> &order, gsize &removed, gint32 id) {
+  auto place = std::lower_bound(order.begin(), order.end(), id, by_magnitude);
+  if (place == order.end() || *place != id) return;
+  *place = -id;
+  if (++removed > order.size() / 2) order_squeeze(order, removed);
 }
 
 gint32 *id_array(const std::vector<gint32> &ids, gint *n) {
@@ -269,8 +292,7 @@ gboolean fenk_image_delete(gint32 image_id) {
   for (auto *list : {&image->layers, &image->channels, &image->vectors})
     for (gint32 item : *list) state().items.erase(item);
   state().images.erase(image_id);
-  auto &order = state().image_order;
-  order.erase(std::find(order.begin(), order.end(), image_id));
+  order_remove(state().image_order, state().image_order_removed, image_id);
   return TRUE;
 }
 
@@ -281,6 +303,7 @@ gboolean fenk_image_is_valid(gint32 image_id) {
 
 gint32 *fenk_image_list(gint *n_images) {
   StateLock lock(state_mutex());
+  order_squeeze(state().image_order, state().image_order_removed);
   return id_array(state().image_order, n_images);
 }
 

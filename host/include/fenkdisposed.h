@@ -13,6 +13,8 @@ G_BEGIN_DECLS
 /* Called first thing in a dispose handler. */
 void fenk_object_mark_disposed(gpointer object);
 gboolean fenk_object_is_disposed(gpointer object);
+/* How many marked objects are still alive (for the tests). */
+gint fenk_object_marked_alive(void);
 
 /* The guards of public functions: the type check, then the disposed check. */
 #define FENK_RETURN_IF_DISPOSED(object, check) \

@@ -1,6 +1,12 @@
 // FenkIntStore and FenkIntComboBox: labelled integers in a list store, and
 // a combo box that shows them by label and is read and set by value.
 #include <cstdarg>
+#include <cstring>
+#include <vector>
+
+#include <gdk/gdkkeysyms.h>
+
+#include <gobject/gvaluecollector.h>
 
 #include "fenkchoosers.h"
 #include "fenkdisposed.h"
@@ -37,7 +43,29 @@ gboolean fenk_int_store_lookup_by_value(GtkTreeModel *model, gint value, GtkTree
   return FALSE;
 }
 
-G_DEFINE_TYPE(FenkIntComboBox, fenk_int_combo_box, GTK_TYPE_COMBO_BOX)
+// A combo box of more rows than a menu serves (GTK's menu also makes and
+// drops its items in time that grows with the square of the rows) shows
+// them in GTK's list mode and opens a list with a search entry instead.
+constexpr gint long_list_min_rows = 257;
+
+struct FenkIntComboBoxPrivate {
+  gboolean long_list;
+  GtkWidget *popup;   // the long list's window, made when first opened
+  GtkWidget *search;  // its entry
+  GtkWidget *list;    // its tree view, over a filter of the model
+  GtkTreeModel *filter;
+  gulong model_row_inserted;
+  GtkTreeModel *watched_model;  // whose "row-inserted" is watched
+  gboolean disposed;
+};
+
+G_DEFINE_TYPE_WITH_PRIVATE(FenkIntComboBox, fenk_int_combo_box, GTK_TYPE_COMBO_BOX)
+
+enum { PROP_0, PROP_MODEL };
+
+static FenkIntComboBoxPrivate *priv_of(FenkIntComboBox *combo) {
+  return static_cast<FenkIntComboBoxPrivate *>(fenk_int_combo_box_get_instance_private(combo));
+}
 
 static gboolean has_value_column(GtkTreeModel *model) {
   return model && gtk_tree_model_get_n_columns(model) > FENK_INT_STORE_VALUE &&
@@ -77,6 +105,336 @@ static gboolean destroy_when_asked(gpointer data) {
   return G_SOURCE_REMOVE;
 }
 
+// ------------------------------------------------------------ long list
+
+static GtkCssProvider *long_list_style() {
+  static GtkCssProvider *provider = [] {
+    GtkCssProvider *css = gtk_css_provider_new();
+    gtk_css_provider_load_from_data(css, "combobox { -GtkComboBox-appears-as-list: 1; }", -1,
+                                    nullptr);
+    return css;
+  }();
+  return provider;
+}
+
+// From here on GTK keeps a tree view of the rows rather than a menu.
+static void use_long_list(FenkIntComboBox *combo) {
+  FenkIntComboBoxPrivate *priv = priv_of(combo);
+  if (priv->long_list) return;
+  priv->long_list = TRUE;
+  gtk_style_context_add_provider(gtk_widget_get_style_context(GTK_WIDGET(combo)),
+                                 GTK_STYLE_PROVIDER(long_list_style()),
+                                 GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+  // GTK reads the style property when the style is updated: now, not at
+  // the next frame, so that no row more goes into the menu.
+  g_signal_emit_by_name(combo, "style-updated");
+}
+
+static void model_row_inserted(GtkTreeModel *model, GtkTreePath *, GtkTreeIter *, gpointer data) {
+  auto *combo = FENK_INT_COMBO_BOX(data);
+  if (!priv_of(combo)->long_list && gtk_tree_model_iter_n_children(model, nullptr) >= long_list_min_rows)
+    use_long_list(combo);
+}
+
+static void watch_model(FenkIntComboBox *combo, GtkTreeModel *model) {
+  FenkIntComboBoxPrivate *priv = priv_of(combo);
+  if (priv->watched_model == model) return;
+  if (priv->watched_model) {
+    g_signal_handler_disconnect(priv->watched_model, priv->model_row_inserted);
+    g_object_unref(priv->watched_model);
+  }
+  priv->watched_model = model ? GTK_TREE_MODEL(g_object_ref(model)) : nullptr;
+  priv->model_row_inserted =
+      model ? g_signal_connect_after(model, "row-inserted", G_CALLBACK(model_row_inserted), combo)
+            : 0;
+}
+
+// The model goes in through here (the "model" property is overridden): a
+// long list switches away from the menu before GTK builds one for it.
+static void combo_set_model(FenkIntComboBox *combo, GtkTreeModel *model) {
+  if (model && gtk_tree_model_iter_n_children(model, nullptr) >= long_list_min_rows) {
+    // "style-updated" reaches Python's handlers, which may destroy the box.
+    g_object_ref(combo);
+    use_long_list(combo);
+    const bool gone = priv_of(combo)->disposed;
+    g_object_unref(combo);
+    if (gone) return;
+  }
+  gtk_combo_box_set_model(GTK_COMBO_BOX(combo), model);
+}
+
+static void popup_close(FenkIntComboBox *combo) {
+  FenkIntComboBoxPrivate *priv = priv_of(combo);
+  if (!priv->popup || !gtk_widget_get_visible(priv->popup)) return;
+  gtk_grab_remove(priv->popup);
+  if (GdkWindow *window = gtk_widget_get_window(priv->popup))
+    if (GdkSeat *seat = gdk_display_get_default_seat(gdk_window_get_display(window)))
+      gdk_seat_ungrab(seat);
+  gtk_widget_hide(priv->popup);
+}
+
+static bool row_sensitive(FenkIntComboBox *combo, GtkTreeModel *model, GtkTreeIter *iter) {
+  if (!combo->sensitivity_func || !has_value_column(model)) return true;
+  gint value = 0;
+  gtk_tree_model_get(model, iter, FENK_INT_STORE_VALUE, &value, -1);
+  return combo->sensitivity_func(value, combo->sensitivity_data);
+}
+
+// Makes the list's row at the cursor the active one and closes the list.
+// The sensitivity function is Python's: it may change the rows or destroy
+// the combo box, so the row is found again by its path afterwards.
+static void popup_choose_cursor(FenkIntComboBox *combo) {
+  FenkIntComboBoxPrivate *priv = priv_of(combo);
+  GtkTreePath *path = nullptr;
+  gtk_tree_view_get_cursor(GTK_TREE_VIEW(priv->list), &path, nullptr);
+  GtkTreeIter filter_iter, iter;
+  if (!path || !gtk_tree_model_get_iter(priv->filter, &filter_iter, path)) {
+    if (path) gtk_tree_path_free(path);
+    return;
+  }
+  gtk_tree_path_free(path);
+  GtkTreeModelFilter *filter = GTK_TREE_MODEL_FILTER(priv->filter);
+  gtk_tree_model_filter_convert_iter_to_child_iter(filter, &iter, &filter_iter);
+  GtkTreeModel *model = gtk_tree_model_filter_get_model(filter);
+  GtkTreePath *row = gtk_tree_model_get_path(model, &iter);
+  g_object_ref(combo);
+  const bool sensitive = row_sensitive(combo, model, &iter);
+  // Still the same combo box, list and model, and the row still there?
+  const bool same = priv->filter && GTK_TREE_MODEL_FILTER(priv->filter) == filter &&
+                    gtk_combo_box_get_model(GTK_COMBO_BOX(combo)) == model &&
+                    gtk_tree_model_get_iter(model, &iter, row);
+  gtk_tree_path_free(row);
+  if (sensitive && same) {
+    popup_close(combo);
+    gtk_combo_box_set_active_iter(GTK_COMBO_BOX(combo), &iter);
+  }
+  g_object_unref(combo);
+}
+
+static gboolean label_matches(GtkTreeModel *model, GtkTreeIter *iter, gpointer data) {
+  auto *combo = FENK_INT_COMBO_BOX(data);
+  const gchar *text = gtk_entry_get_text(GTK_ENTRY(priv_of(combo)->search));
+  if (!text || !*text) return TRUE;
+  gchar *label = nullptr;
+  gtk_tree_model_get(model, iter, FENK_INT_STORE_LABEL, &label, -1);
+  bool match = false;
+  if (label) {
+    gchar *folded_label = g_utf8_casefold(label, -1), *folded_text = g_utf8_casefold(text, -1);
+    match = strstr(folded_label, folded_text) != nullptr;
+    g_free(folded_label);
+    g_free(folded_text);
+  }
+  g_free(label);
+  return match;
+}
+
+static void popup_cursor_to(FenkIntComboBox *combo, gint row) {
+  FenkIntComboBoxPrivate *priv = priv_of(combo);
+  const gint n = gtk_tree_model_iter_n_children(priv->filter, nullptr);
+  if (n == 0) return;
+  GtkTreePath *path = gtk_tree_path_new_from_indices(CLAMP(row, 0, n - 1), -1);
+  gtk_tree_view_set_cursor(GTK_TREE_VIEW(priv->list), path, nullptr, FALSE);
+  gtk_tree_view_scroll_to_cell(GTK_TREE_VIEW(priv->list), path, nullptr, FALSE, 0, 0);
+  gtk_tree_path_free(path);
+}
+
+static gint popup_cursor_row(FenkIntComboBox *combo) {
+  GtkTreePath *path = nullptr;
+  gtk_tree_view_get_cursor(GTK_TREE_VIEW(priv_of(combo)->list), &path, nullptr);
+  gint row = path ? gtk_tree_path_get_indices(path)[0] : -1;
+  if (path) gtk_tree_path_free(path);
+  return row;
+}
+
+static void search_changed(GtkEditable *, gpointer data) {
+  auto *combo = FENK_INT_COMBO_BOX(data);
+  gtk_tree_model_filter_refilter(GTK_TREE_MODEL_FILTER(priv_of(combo)->filter));
+  popup_cursor_to(combo, 0);
+}
+
+// The entry keeps the focus; the keys that move through a list move the
+// list's cursor, Return chooses and Escape closes.
+static gboolean search_key_press(GtkWidget *, GdkEventKey *event, gpointer data) {
+  auto *combo = FENK_INT_COMBO_BOX(data);
+  const gint page = 10;
+  switch (event->keyval) {
+    case GDK_KEY_Down: case GDK_KEY_KP_Down: popup_cursor_to(combo, popup_cursor_row(combo) + 1); return TRUE;
+    case GDK_KEY_Up: case GDK_KEY_KP_Up: popup_cursor_to(combo, popup_cursor_row(combo) - 1); return TRUE;
+    case GDK_KEY_Page_Down: popup_cursor_to(combo, popup_cursor_row(combo) + page); return TRUE;
+    case GDK_KEY_Page_Up: popup_cursor_to(combo, popup_cursor_row(combo) - page); return TRUE;
+    case GDK_KEY_Return: case GDK_KEY_KP_Enter: case GDK_KEY_ISO_Enter:
+      popup_choose_cursor(combo);
+      return TRUE;
+    case GDK_KEY_Escape: popup_close(combo); return TRUE;
+    default: return FALSE;
+  }
+}
+
+static void list_row_activated(GtkTreeView *view, GtkTreePath *path, GtkTreeViewColumn *,
+                               gpointer data) {
+  gtk_tree_view_set_cursor(view, path, nullptr, FALSE);
+  popup_choose_cursor(FENK_INT_COMBO_BOX(data));
+}
+
+// A press outside the list (the grab sends it here) closes it.
+static gboolean popup_button_press(GtkWidget *popup, GdkEventButton *event, gpointer data) {
+  GtkAllocation area;
+  gtk_widget_get_allocation(popup, &area);
+  GdkWindow *window = gtk_widget_get_window(popup);
+  bool inside = event->window == window && event->x >= 0 && event->y >= 0 &&
+                event->x < area.width && event->y < area.height;
+  if (!inside) popup_close(FENK_INT_COMBO_BOX(data));
+  return !inside;
+}
+
+static gboolean popup_key_press(GtkWidget *, GdkEventKey *event, gpointer data) {
+  if (event->keyval != GDK_KEY_Escape) return FALSE;
+  popup_close(FENK_INT_COMBO_BOX(data));
+  return TRUE;
+}
+
+static void popup_build(FenkIntComboBox *combo) {
+  FenkIntComboBoxPrivate *priv = priv_of(combo);
+  priv->popup = gtk_window_new(GTK_WINDOW_POPUP);
+  gtk_widget_set_name(priv->popup, "fenk-int-combo-box-popup");
+  gtk_window_set_type_hint(GTK_WINDOW(priv->popup), GDK_WINDOW_TYPE_HINT_COMBO);
+  gtk_widget_add_events(priv->popup, GDK_BUTTON_PRESS_MASK | GDK_KEY_PRESS_MASK);
+  g_signal_connect(priv->popup, "button-press-event", G_CALLBACK(popup_button_press), combo);
+  g_signal_connect(priv->popup, "key-press-event", G_CALLBACK(popup_key_press), combo);
+  GtkWidget *box = gtk_box_new(GTK_ORIENTATION_VERTICAL, 2);
+  gtk_container_add(GTK_CONTAINER(priv->popup), box);
+  priv->search = gtk_search_entry_new();
+  gtk_box_pack_start(GTK_BOX(box), priv->search, FALSE, FALSE, 0);
+  g_signal_connect(priv->search, "changed", G_CALLBACK(search_changed), combo);
+  g_signal_connect(priv->search, "key-press-event", G_CALLBACK(search_key_press), combo);
+  GtkWidget *scrolled = gtk_scrolled_window_new(nullptr, nullptr);
+  gtk_scrolled_window_set_policy(GTK_SCROLLED_WINDOW(scrolled), GTK_POLICY_NEVER,
+                                 GTK_POLICY_AUTOMATIC);
+  gtk_scrolled_window_set_min_content_height(GTK_SCROLLED_WINDOW(scrolled), 300);
+  gtk_box_pack_start(GTK_BOX(box), scrolled, TRUE, TRUE, 0);
+  priv->list = gtk_tree_view_new();
+  gtk_tree_view_set_headers_visible(GTK_TREE_VIEW(priv->list), FALSE);
+  gtk_tree_view_set_enable_search(GTK_TREE_VIEW(priv->list), FALSE);  // the entry searches
+  gtk_tree_view_set_fixed_height_mode(GTK_TREE_VIEW(priv->list), TRUE);  // no row measured ahead
+  gtk_tree_view_set_activate_on_single_click(GTK_TREE_VIEW(priv->list), TRUE);
+  GtkTreeViewColumn *column = gtk_tree_view_column_new_with_attributes(
+      nullptr, gtk_cell_renderer_text_new(), "text", FENK_INT_STORE_LABEL, nullptr);
+  gtk_tree_view_column_set_sizing(column, GTK_TREE_VIEW_COLUMN_FIXED);
+  gtk_tree_view_append_column(GTK_TREE_VIEW(priv->list), column);
+  g_signal_connect(priv->list, "row-activated", G_CALLBACK(list_row_activated), combo);
+  gtk_container_add(GTK_CONTAINER(scrolled), priv->list);
+  gtk_widget_show_all(box);
+}
+
+// Opens the long list under the combo box, its search entry empty, its
+// cursor on the active row.
+static void popup_open(FenkIntComboBox *combo) {
+  FenkIntComboBoxPrivate *priv = priv_of(combo);
+  GtkTreeModel *model = gtk_combo_box_get_model(GTK_COMBO_BOX(combo));
+  if (!model || !gtk_widget_get_realized(GTK_WIDGET(combo))) return;
+  if (!priv->popup) popup_build(combo);
+  if (gtk_widget_get_visible(priv->popup)) return;
+  if (!priv->filter ||
+      gtk_tree_model_filter_get_model(GTK_TREE_MODEL_FILTER(priv->filter)) != model) {
+    g_clear_object(&priv->filter);
+    priv->filter = gtk_tree_model_filter_new(model, nullptr);
+    gtk_tree_model_filter_set_visible_func(GTK_TREE_MODEL_FILTER(priv->filter), label_matches,
+                                           combo, nullptr);
+  }
+  gtk_entry_set_text(GTK_ENTRY(priv->search), "");  // refilters: every row
+  gtk_tree_view_set_model(GTK_TREE_VIEW(priv->list), priv->filter);
+
+  GtkWidget *toplevel = gtk_widget_get_toplevel(GTK_WIDGET(combo));
+  if (GTK_IS_WINDOW(toplevel)) {
+    gtk_window_set_transient_for(GTK_WINDOW(priv->popup), GTK_WINDOW(toplevel));
+    gtk_window_group_add_window(gtk_window_get_group(GTK_WINDOW(toplevel)),
+                                GTK_WINDOW(priv->popup));
+  }
+  GtkAllocation area;
+  gtk_widget_get_allocation(GTK_WIDGET(combo), &area);
+  gint x = 0, y = 0;
+  gdk_window_get_origin(gtk_widget_get_window(GTK_WIDGET(combo)), &x, &y);
+  if (!gtk_widget_get_has_window(GTK_WIDGET(combo))) {
+    x += area.x;
+    y += area.y;
+  }
+  gtk_widget_set_size_request(priv->popup, MAX(area.width, 200), -1);
+  gtk_window_move(GTK_WINDOW(priv->popup), x, y + area.height);
+  gtk_widget_show(priv->popup);
+  gtk_widget_grab_focus(priv->search);
+  gtk_grab_add(priv->popup);
+  GdkWindow *window = gtk_widget_get_window(priv->popup);
+  if (GdkSeat *seat = gdk_display_get_default_seat(gdk_window_get_display(window)))
+    gdk_seat_grab(seat, window, GDK_SEAT_CAPABILITY_ALL, TRUE, nullptr, nullptr, nullptr, nullptr);
+
+  GtkTreeIter active, filter_iter;
+  gint row = 0;
+  if (gtk_combo_box_get_active_iter(GTK_COMBO_BOX(combo), &active) &&
+      gtk_tree_model_filter_convert_child_iter_to_iter(GTK_TREE_MODEL_FILTER(priv->filter),
+                                                       &filter_iter, &active)) {
+    GtkTreePath *path = gtk_tree_model_get_path(priv->filter, &filter_iter);
+    row = gtk_tree_path_get_indices(path)[0];
+    gtk_tree_path_free(path);
+  }
+  popup_cursor_to(combo, row);
+}
+
+// The "popup" signal (keyboard, gtk_combo_box_popup, the button's toggle).
+static void int_combo_box_popup(GtkComboBox *box) {
+  auto *combo = FENK_INT_COMBO_BOX(box);
+  if (priv_of(combo)->long_list)
+    popup_open(combo);
+  else
+    g_signal_chain_from_overridden_handler(box);
+}
+
+// A click on the combo box's button opens GTK's list without the "popup"
+// signal: in long-list mode it opens this one instead.
+static gboolean button_press(GtkWidget *, GdkEventButton *event, gpointer data) {
+  auto *combo = FENK_INT_COMBO_BOX(data);
+  if (!priv_of(combo)->long_list || event->button != GDK_BUTTON_PRIMARY ||
+      event->type != GDK_BUTTON_PRESS)
+    return FALSE;
+  popup_open(combo);
+  return TRUE;
+}
+
+// GTK keeps its button in an inner box.
+static void find_button(GtkWidget *child, gpointer data) {
+  auto *found = static_cast<GtkWidget **>(data);
+  if (*found) return;
+  if (GTK_IS_TOGGLE_BUTTON(child))
+    *found = child;
+  else if (GTK_IS_CONTAINER(child))
+    gtk_container_forall(GTK_CONTAINER(child), find_button, data);
+}
+
+static void fenk_int_combo_box_set_property(GObject *object, guint id, const GValue *value,
+                                            GParamSpec *pspec) {
+  if (id == PROP_MODEL)
+    combo_set_model(FENK_INT_COMBO_BOX(object), GTK_TREE_MODEL(g_value_get_object(value)));
+  else
+    G_OBJECT_WARN_INVALID_PROPERTY_ID(object, id, pspec);
+}
+
+static void fenk_int_combo_box_get_property(GObject *object, guint id, GValue *value,
+                                            GParamSpec *pspec) {
+  if (id == PROP_MODEL)
+    g_value_set_object(value, gtk_combo_box_get_model(GTK_COMBO_BOX(object)));
+  else
+    G_OBJECT_WARN_INVALID_PROPERTY_ID(object, id, pspec);
+}
+
+static void model_changed(GObject *object, GParamSpec *, gpointer) {
+  auto *combo = FENK_INT_COMBO_BOX(object);
+  GtkTreeModel *model = gtk_combo_box_get_model(GTK_COMBO_BOX(combo));
+  watch_model(combo, model);
+  if (model && gtk_tree_model_iter_n_children(model, nullptr) >= long_list_min_rows)
+    use_long_list(combo);
+}
+
+// ------------------------------------------------------------ the combo box
+
 static void fenk_int_combo_box_constructed(GObject *object) {
   G_OBJECT_CLASS(fenk_int_combo_box_parent_class)->constructed(object);
   FenkIntComboBox *combo = FENK_INT_COMBO_BOX(object);
@@ -86,6 +444,13 @@ static void fenk_int_combo_box_constructed(GObject *object) {
     gtk_combo_box_set_model(box, GTK_TREE_MODEL(store));
     g_object_unref(store);
   }
+  // Connected before GTK's own list mode connects its handler.
+  GtkWidget *button = nullptr;
+  gtk_container_forall(GTK_CONTAINER(object), find_button, &button);
+  if (button)
+    g_signal_connect(button, "button-press-event", G_CALLBACK(button_press), combo);
+  g_signal_connect(object, "notify::model", G_CALLBACK(model_changed), nullptr);
+  watch_model(combo, gtk_combo_box_get_model(box));
   GtkCellLayout *layout = GTK_CELL_LAYOUT(object);
   combo->icon_cell = gtk_cell_renderer_pixbuf_new();
   gtk_cell_layout_pack_start(layout, combo->icon_cell, FALSE);
@@ -124,7 +489,17 @@ static void fenk_int_combo_box_dispose(GObject *object) {
     return;
   }
   fenk_object_mark_disposed(object);
+  FenkIntComboBoxPrivate *priv = priv_of(combo);
+  priv->disposed = TRUE;
   clear_sensitivity(combo);
+  watch_model(combo, nullptr);
+  if (priv->popup) {
+    popup_close(combo);
+    GtkWidget *popup = priv->popup;
+    priv->popup = priv->search = priv->list = nullptr;
+    gtk_widget_destroy(popup);
+  }
+  g_clear_object(&priv->filter);
   G_OBJECT_CLASS(fenk_int_combo_box_parent_class)->dispose(object);
 }
 
@@ -132,6 +507,11 @@ static void fenk_int_combo_box_class_init(FenkIntComboBoxClass *klass) {
   GObjectClass *object_class = G_OBJECT_CLASS(klass);
   object_class->constructed = fenk_int_combo_box_constructed;
   object_class->dispose = fenk_int_combo_box_dispose;
+  object_class->set_property = fenk_int_combo_box_set_property;
+  object_class->get_property = fenk_int_combo_box_get_property;
+  g_object_class_override_property(object_class, PROP_MODEL, "model");
+  g_signal_override_class_handler("popup", FENK_TYPE_INT_COMBO_BOX,
+                                  G_CALLBACK(int_combo_box_popup));
 }
 
 static void fenk_int_combo_box_init(FenkIntComboBox *) {}
@@ -140,13 +520,38 @@ GtkWidget *fenk_int_combo_box_new(void) {
   return GTK_WIDGET(g_object_new(FENK_TYPE_INT_COMBO_BOX, nullptr));
 }
 
+// The row goes in with its values: inserted empty and then set, it would
+// also be reported changed, and every view of the model redraws it.
 static void insert_row(FenkIntComboBox *combo_box, gint position, va_list pairs) {
   GtkTreeModel *model = gtk_combo_box_get_model(GTK_COMBO_BOX(combo_box));
   // A model set from outside may be no list store: nothing to add to.
   if (!GTK_IS_LIST_STORE(model)) return;
+  const gint n_columns = gtk_tree_model_get_n_columns(model);
+  std::vector<gint> columns;
+  std::vector<GValue> values;
+  values.reserve(n_columns);
+  for (gint column = va_arg(pairs, gint); column != -1; column = va_arg(pairs, gint)) {
+    if (column < 0 || column >= n_columns) {
+      g_warning("%s: invalid column number %d", G_STRFUNC, column);
+      break;
+    }
+    GValue value = G_VALUE_INIT;
+    gchar *error = nullptr;
+    G_VALUE_COLLECT_INIT(&value, gtk_tree_model_get_column_type(model, column), pairs, 0, &error);
+    if (error) {
+      g_warning("%s: %s", G_STRFUNC, error);
+      g_free(error);
+      break;
+    }
+    columns.push_back(column);
+    values.push_back(value);
+  }
+  // As gtk_list_store_set: after a bad column the row keeps the values
+  // before it.
   GtkTreeIter iter;
-  gtk_list_store_insert(GTK_LIST_STORE(model), &iter, position);
-  gtk_list_store_set_valist(GTK_LIST_STORE(model), &iter, pairs);
+  gtk_list_store_insert_with_valuesv(GTK_LIST_STORE(model), &iter, position, columns.data(),
+                                     values.data(), gint(values.size()));
+  for (GValue &value : values) g_value_unset(&value);
 }
 
 void fenk_int_combo_box_append(FenkIntComboBox *combo_box, ...) {

@@ -2,10 +2,16 @@
 // built-in filters: gamma and contrast. Both convert through a lookup table
 // of the 256 byte values, applied to the colour bytes of each pixel.
 #include "fenkcolourdisplay.h"
+#include "fenkparallel.h"
 
 #include <cmath>
 #include <cstring>
 #include <memory>
+
+#if defined(__x86_64__)
+#include <immintrin.h>
+#define FENK_HAVE_VBMI_PATH 1
+#endif
 
 namespace {
 
@@ -36,45 +42,181 @@ void apply_table_rows(const guchar table[256], guchar *buf, gint width, gint hei
   }
 }
 
-// Large colour buffers go through a table of byte pairs: red and green in
-// one look-up, blue in a second, so a pixel costs two loads, not three.
-template <gint bpp>
-void apply_pair_table_rows(const guint16 *pairs, const guchar table[256], guchar *buf,
-                           gint width, gint height, gint bpl) {
+// Pair tables: two adjacent bytes mapped in one look-up. colour_pairs maps
+// both bytes through the table, colour_alpha the first only (the second is
+// alpha, kept). A 64-bit word of pixels then costs four look-ups.
+struct PairTables {
+  guchar table[256];
+  guint16 colour_pairs[1 << 16];
+  guint16 colour_alpha[1 << 16];
+};
+
+void build_pair_tables(PairTables *pairs, const guchar table[256]) {
+  memcpy(pairs->table, table, 256);
+  for (guint i = 0; i < (1u << 16); i++) {
+    guchar in[2], both[2], first[2];
+    guint16 index = static_cast<guint16>(i);
+    memcpy(in, &index, 2);
+    both[0] = first[0] = table[in[0]];
+    both[1] = table[in[1]];
+    first[1] = in[1];
+    memcpy(&pairs->colour_pairs[i], both, 2);
+    memcpy(&pairs->colour_alpha[i], first, 2);
+  }
+}
+
+// The 16-bit lanes of a word, each through its own pair table (the lane of
+// a pair is the pair's index: memcpy keeps the byte order on both sides).
+inline guint64 map_word(guint64 word, const guint16 *lane0, const guint16 *lane1,
+                        const guint16 *lane2, const guint16 *lane3) {
+  guint16 lanes[4];
+  memcpy(lanes, &word, 8);
+  lanes[0] = lane0[lanes[0]];
+  lanes[1] = lane1[lanes[1]];
+  lanes[2] = lane2[lanes[2]];
+  lanes[3] = lane3[lanes[3]];
+  memcpy(&word, lanes, 8);
+  return word;
+}
+
+// One row of pixels through the pair tables. Gray and RGB rows are colour
+// bytes throughout; gray-alpha and RGBA pixels end in an alpha byte.
+void map_row(const PairTables &pairs, guchar *row, gint width, gint bpp) {
+  const guint16 *both = pairs.colour_pairs, *first = pairs.colour_alpha;
+  const guchar *table = pairs.table;
+  gsize n = gsize(width) * gsize(bpp), i = 0;
+  guint64 word;
+  switch (bpp) {
+    case 1:
+    case 3:
+      for (; i + 8 <= n; i += 8) {
+        memcpy(&word, row + i, 8);
+        word = map_word(word, both, both, both, both);
+        memcpy(row + i, &word, 8);
+      }
+      for (; i < n; i++) row[i] = table[row[i]];
+      break;
+    case 2:
+      for (; i + 8 <= n; i += 8) {
+        memcpy(&word, row + i, 8);
+        word = map_word(word, first, first, first, first);
+        memcpy(row + i, &word, 8);
+      }
+      for (; i < n; i += 2) row[i] = table[row[i]];
+      break;
+    case 4:
+      for (; i + 8 <= n; i += 8) {
+        memcpy(&word, row + i, 8);
+        word = map_word(word, both, first, both, first);
+        memcpy(row + i, &word, 8);
+      }
+      for (; i < n; i += 4) {
+        row[i] = table[row[i]];
+        row[i + 1] = table[row[i + 1]];
+        row[i + 2] = table[row[i + 2]];
+      }
+      break;
+  }
+}
+
+#ifdef FENK_HAVE_VBMI_PATH
+// Processors with byte permutes over two registers look up 64 bytes at a
+// time in the whole table, held in four registers: one permute for the
+// bytes below 128, one for those above, the top bit choosing; alpha bytes
+// are taken back from the input. The end of a row goes through masks.
+__attribute__((target("avx512f,avx512bw,avx512vbmi"))) void map_rows_vbmi(
+    const guchar table[256], guchar *buf, gint width, gint height, gint bpp, gint bpl) {
+  const __m512i low0 = _mm512_loadu_si512(table), low1 = _mm512_loadu_si512(table + 64);
+  const __m512i high0 = _mm512_loadu_si512(table + 128), high1 = _mm512_loadu_si512(table + 192);
+  // Bytes kept as they are: alpha, the last of each pixel of 2 and 4 bytes.
+  const __mmask64 alpha = bpp == 4 ? 0x8888888888888888ull : bpp == 2 ? 0xaaaaaaaaaaaaaaaaull : 0;
+  const gsize n = gsize(width) * gsize(bpp);
   for (gint y = 0; y < height; y++) {
-    guchar *pixel = buf + static_cast<gsize>(y) * static_cast<gsize>(bpl);
-    for (gint x = 0; x < width; x++, pixel += bpp) {
-      guint16 red_green;
-      memcpy(&red_green, pixel, 2);
-      red_green = pairs[red_green];
-      const guchar blue = table[pixel[2]];
-      memcpy(pixel, &red_green, 2);
-      pixel[2] = blue;
+    guchar *row = buf + gsize(y) * gsize(bpl);
+    for (gsize i = 0; i < n; i += 64) {
+      const gsize left = n - i;
+      const __mmask64 live = left >= 64 ? ~0ull : (1ull << left) - 1;
+      const __m512i in = _mm512_maskz_loadu_epi8(live, row + i);
+      const __m512i low = _mm512_permutex2var_epi8(low0, in, low1);
+      const __m512i high = _mm512_permutex2var_epi8(high0, in, high1);
+      __m512i out = _mm512_mask_blend_epi8(_mm512_movepi8_mask(in), low, high);
+      out = _mm512_mask_blend_epi8(alpha, out, in);
+      _mm512_mask_storeu_epi8(row + i, live, out);
     }
   }
 }
 
-// Below this many pixels building the pair table costs more than it saves.
+bool have_vbmi() {
+  static const bool have = fenk_pixel_wide_simd_allowed() && __builtin_cpu_supports("avx512f") &&
+                           __builtin_cpu_supports("avx512bw") &&
+                           __builtin_cpu_supports("avx512vbmi");
+  return have;
+}
+#endif
+
+struct PairJob {
+  const PairTables *pairs;
+  const guchar *table;  // for the permute path, which needs no pairs
+  guchar *buf;
+  gint width, bpp, bpl;
+};
+
+void map_rows(gint first_row, gint end_row, gpointer data) {
+  const auto *job = static_cast<const PairJob *>(data);
+#ifdef FENK_HAVE_VBMI_PATH
+  if (!job->pairs) {
+    map_rows_vbmi(job->table, job->buf + gsize(first_row) * gsize(job->bpl), job->width,
+                  end_row - first_row, job->bpp, job->bpl);
+    return;
+  }
+#endif
+  for (gint y = first_row; y < end_row; y++)
+    map_row(*job->pairs, job->buf + gsize(y) * gsize(job->bpl), job->width, job->bpp);
+}
+
+// The pair tables of the table last used on this thread, and the table seen
+// before it: building the pair tables (a quarter of a megabyte) pays for a
+// large buffer at once, and for a small one when its table comes again, as
+// it does while a display converts one frame after another.
+struct PairCache {
+  std::unique_ptr<PairTables> pairs;
+  guchar last_table[256];
+  bool has_last = false;
+};
+
+const PairTables *cached_pairs(const guchar table[256], bool large) {
+  thread_local PairCache cache;
+  if (cache.pairs && memcmp(cache.pairs->table, table, 256) == 0) return cache.pairs.get();
+  const bool seen_before = cache.has_last && memcmp(cache.last_table, table, 256) == 0;
+  memcpy(cache.last_table, table, 256);
+  cache.has_last = true;
+  if (!large && !seen_before) return nullptr;
+  if (!cache.pairs) cache.pairs.reset(new PairTables);
+  build_pair_tables(cache.pairs.get(), table);
+  return cache.pairs.get();
+}
+
+// Below this many pixels a first use of a table goes byte by byte: building
+// the pair tables would cost more than it saves.
 constexpr gint64 pair_table_min_pixels = 1 << 17;
 
 }  // namespace
 
 void fenk_color_display_apply_table(const guchar table[256], guchar *buf, gint width,
                                     gint height, gint bpp, gint bpl) {
-  if (bpp >= 3 && static_cast<gint64>(width) * height >= pair_table_min_pixels) {
-    std::unique_ptr<guint16[]> pairs(new guint16[1 << 16]);
-    for (guint i = 0; i < (1u << 16); i++) {
-      const guchar in[2] = {static_cast<guchar>(i & 0xff), static_cast<guchar>(i >> 8)};
-      const guchar out[2] = {table[in[0]], table[in[1]]};
-      guint16 index, value;
-      memcpy(&index, in, 2);
-      memcpy(&value, out, 2);
-      pairs[index] = value;
-    }
-    if (bpp == 3)
-      apply_pair_table_rows<3>(pairs.get(), table, buf, width, height, bpl);
-    else
-      apply_pair_table_rows<4>(pairs.get(), table, buf, width, height, bpl);
+  if (bpp < 1 || bpp > 4) return;  // as before: other pixel sizes are left alone
+#ifdef FENK_HAVE_VBMI_PATH
+  if (have_vbmi()) {
+    PairJob job{nullptr, table, buf, width, bpp, bpl};
+    fenk_parallel_rows(height, gsize(width) * gsize(bpp), map_rows, &job);
+    return;
+  }
+#endif
+  const bool large = static_cast<gint64>(width) * height >= pair_table_min_pixels;
+  if (const PairTables *pairs = cached_pairs(table, large)) {
+    PairJob job{pairs, table, buf, width, bpp, bpl};
+    // Four look-ups a word run at about an eighth of a copy's speed.
+    fenk_parallel_rows(height, gsize(width) * gsize(bpp) * 8, map_rows, &job);
     return;
   }
   switch (bpp) {
@@ -255,6 +397,10 @@ namespace {
 struct FenkColorDisplayGamma {
   FenkColorDisplay parent_instance;
   gdouble gamma;
+  // The table of table_gamma: a convert of a small buffer costs less than
+  // the 256 powers of a new table.
+  gdouble table_gamma;
+  guchar table[256];
 };
 struct FenkColorDisplayGammaClass {
   FenkColorDisplayClass parent_class;
@@ -273,8 +419,13 @@ static FenkColorDisplayGamma *as_gamma(gpointer object) {
 }
 
 static gboolean gamma_get_table(FenkColorDisplay *display, guchar table[256]) {
-  const gdouble exponent = 1.0 / as_gamma(display)->gamma;
-  fill_table(table, [exponent](double v) { return std::pow(v, exponent); });
+  FenkColorDisplayGamma *self = as_gamma(display);
+  if (self->table_gamma != self->gamma) {
+    const gdouble exponent = 1.0 / self->gamma;
+    fill_table(self->table, [exponent](double v) { return std::pow(v, exponent); });
+    self->table_gamma = self->gamma;
+  }
+  memcpy(table, self->table, 256);
   return TRUE;
 }
 
@@ -321,7 +472,10 @@ static void fenk_color_display_gamma_class_init(FenkColorDisplayGammaClass *klas
                           static_cast<GParamFlags>(rw_flags | G_PARAM_EXPLICIT_NOTIFY)));
 }
 
-static void fenk_color_display_gamma_init(FenkColorDisplayGamma *self) { self->gamma = default_gamma; }
+static void fenk_color_display_gamma_init(FenkColorDisplayGamma *self) {
+  self->gamma = default_gamma;
+  self->table_gamma = -1.0;  // no table yet
+}
 
 // --------------------------------------------------------------- contrast
 
@@ -330,6 +484,8 @@ namespace {
 struct FenkColorDisplayContrast {
   FenkColorDisplay parent_instance;
   gdouble contrast;
+  gdouble table_contrast;  // the contrast that table was made for
+  guchar table[256];
 };
 struct FenkColorDisplayContrastClass {
   FenkColorDisplayClass parent_class;
@@ -348,8 +504,13 @@ static FenkColorDisplayContrast *as_contrast(gpointer object) {
 }
 
 static gboolean contrast_get_table(FenkColorDisplay *display, guchar table[256]) {
-  const gdouble contrast = as_contrast(display)->contrast;
-  fill_table(table, [contrast](double v) { return 0.5 + (v - 0.5) * contrast; });
+  FenkColorDisplayContrast *self = as_contrast(display);
+  if (self->table_contrast != self->contrast) {
+    const gdouble contrast = self->contrast;
+    fill_table(self->table, [contrast](double v) { return 0.5 + (v - 0.5) * contrast; });
+    self->table_contrast = contrast;
+  }
+  memcpy(table, self->table, 256);
   return TRUE;
 }
 
@@ -400,4 +561,5 @@ static void fenk_color_display_contrast_class_init(FenkColorDisplayContrastClass
 
 static void fenk_color_display_contrast_init(FenkColorDisplayContrast *self) {
   self->contrast = default_contrast;
+  self->table_contrast = -1.0;  // no table yet
 }

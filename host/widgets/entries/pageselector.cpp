@@ -13,6 +13,10 @@ struct _FenkPageSelector {
   GtkWidget *view, *range_entry, *target_combo;
   FenkPageSelectorTarget target;
   gboolean updating;  // selection changes made by the selector itself
+  // The pages and their selection, kept here: the icon view finds an item
+  // by walking its list, so asking it page by page costs the square.
+  gint n_pages;
+  std::vector<guint8> *selected;  // one flag per page
 };
 struct FenkPageSelectorClass {
   GtkVBoxClass parent_class;
@@ -27,10 +31,10 @@ enum { SELECTION_CHANGED, N_SIGNALS };
 static guint selector_signals[N_SIGNALS];
 
 static const int kIconSize = 64;
+// More pages than this added or removed at once go in with the view detached.
+static const gint kDetachedChange = 64;
 
-static gint n_pages(FenkPageSelector *selector) {
-  return gtk_tree_model_iter_n_children(GTK_TREE_MODEL(selector->store), nullptr);
-}
+static gint n_pages(FenkPageSelector *selector) { return selector->n_pages; }
 
 static bool page_iter(FenkPageSelector *selector, gint page_no, GtkTreeIter *iter) {
   return page_no >= 0 &&
@@ -56,25 +60,72 @@ static void selection_report(FenkPageSelector *selector) {
   g_signal_emit(selector, selector_signals[SELECTION_CHANGED], 0);
 }
 
-static void view_selection_changed(GtkIconView *, gpointer data) {
+static void mark_selected(GtkIconView *, GtkTreePath *path, gpointer data) {
+  auto *selected = static_cast<std::vector<guint8> *>(data);
+  const gint page = gtk_tree_path_get_indices(path)[0];
+  if (page >= 0 && gsize(page) < selected->size()) (*selected)[page] = 1;
+}
+
+// The user changed the selection in the view: it is read back once.
+static void view_selection_changed(GtkIconView *view, gpointer data) {
   auto *selector = static_cast<FenkPageSelector *>(data);
-  if (!selector->updating) selection_report(selector);
+  if (selector->updating) return;
+  std::fill(selector->selected->begin(), selector->selected->end(), 0);
+  gtk_icon_view_selected_foreach(view, mark_selected, selector->selected);
+  selection_report(selector);
 }
 
 static std::vector<gint> selected_pages(FenkPageSelector *selector) {
   std::vector<gint> pages;
-  for (gint i = 0, n = n_pages(selector); i < n; i++)
-    if (fenk_page_selector_page_is_selected(selector, i)) pages.push_back(i);
+  const std::vector<guint8> &selected = *selector->selected;
+  for (gsize i = 0; i < selected.size(); i++)
+    if (selected[i]) pages.push_back(gint(i));
   return pages;
 }
 
+static void view_select(FenkPageSelector *selector, gint page, bool select) {
+  GtkTreePath *path = gtk_tree_path_new_from_indices(page, -1);
+  if (select)
+    gtk_icon_view_select_path(icon_view(selector), path);
+  else
+    gtk_icon_view_unselect_path(icon_view(selector), path);
+  gtk_tree_path_free(path);
+}
+
+// Shows wanted (one flag per page) in a view that shows shown: all at once
+// when every page or none is wanted, else page by page where they differ.
+static void view_show_selection(FenkPageSelector *selector, const std::vector<guint8> &shown,
+                                const std::vector<guint8> &wanted) {
+  const gsize n_wanted = std::count(wanted.begin(), wanted.end(), 1);
+  if (!wanted.empty() && n_wanted == wanted.size()) {
+    gtk_icon_view_select_all(icon_view(selector));
+    return;
+  }
+  if (n_wanted == 0) {
+    gtk_icon_view_unselect_all(icon_view(selector));
+    return;
+  }
+  for (gsize i = 0; i < wanted.size(); i++)
+    if (wanted[i] != (i < shown.size() ? shown[i] : 0)) view_select(selector, gint(i), wanted[i]);
+}
+
+// change() brings the pages and the view to wanted; one report when the
+// selected pages differ afterwards.
 template <typename Change>
-static void selection_change(FenkPageSelector *selector, Change change) {
+static void selection_change(FenkPageSelector *selector, std::vector<guint8> wanted,
+                             Change change) {
   std::vector<gint> before = selected_pages(selector);
   selector->updating = TRUE;
-  change();
+  change(wanted);
   selector->updating = FALSE;
+  selector->selected->swap(wanted);
   if (selected_pages(selector) != before) selection_report(selector);
+}
+
+static void selection_set(FenkPageSelector *selector, std::vector<guint8> wanted) {
+  selection_change(selector, std::move(wanted), [&](const std::vector<guint8> &pages) {
+    view_show_selection(selector, *selector->selected, pages);
+  });
 }
 
 static void range_entry_activate(GtkEntry *entry, gpointer data) {
@@ -128,11 +179,17 @@ static void selector_dispose(GObject *object) {
   G_OBJECT_CLASS(fenk_page_selector_parent_class)->dispose(object);
 }
 
+static void selector_finalize(GObject *object) {
+  delete FENK_PAGE_SELECTOR(object)->selected;
+  G_OBJECT_CLASS(fenk_page_selector_parent_class)->finalize(object);
+}
+
 static void fenk_page_selector_class_init(FenkPageSelectorClass *klass) {
   GObjectClass *object_class = G_OBJECT_CLASS(klass);
   object_class->set_property = selector_set_property;
   object_class->get_property = selector_get_property;
   object_class->dispose = selector_dispose;
+  object_class->finalize = selector_finalize;
   auto flags = GParamFlags(G_PARAM_READWRITE | G_PARAM_EXPLICIT_NOTIFY | G_PARAM_STATIC_STRINGS);
   g_object_class_install_property(
       object_class, PROP_N_PAGES,
@@ -153,6 +210,7 @@ static void fenk_page_selector_init(FenkPageSelector *selector) {
   GtkBox *box = GTK_BOX(selector);
   gtk_box_set_spacing(box, 6);
   selector->target = FENK_PAGE_SELECTOR_TARGET_LAYERS;
+  selector->selected = new std::vector<guint8>();
   selector->store = gtk_list_store_new(N_COLUMNS, GDK_TYPE_PIXBUF, GDK_TYPE_PIXBUF, G_TYPE_STRING,
                                        G_TYPE_STRING);
 
@@ -214,14 +272,26 @@ void fenk_page_selector_set_n_pages(FenkPageSelector *selector, gint count) {
   gint current = n_pages(selector);
   if (count == current) return;
   g_object_ref(selector);  // held across the "selection-changed" handlers
-  selection_change(selector, [&] {
+  std::vector<guint8> wanted(*selector->selected);
+  wanted.resize(count, 0);
+  selection_change(selector, std::move(wanted), [&](const std::vector<guint8> &pages) {
+    // The icon view adds and removes one item by walking its list: many
+    // pages go in or out with the view detached, which then makes its
+    // items in one pass and shows the selection again.
+    const bool detach = std::abs(count - current) > kDetachedChange;
+    if (detach) gtk_icon_view_set_model(icon_view(selector), nullptr);
     GtkTreeIter iter;
     for (gint i = current; i < count; i++) {
       gtk_list_store_append(selector->store, &iter);
       page_set_text(selector, &iter, i, nullptr);
     }
-    while (n_pages(selector) > count && page_iter(selector, n_pages(selector) - 1, &iter))
+    for (gint last = current - 1; last >= count && page_iter(selector, last, &iter); last--)
       gtk_list_store_remove(selector->store, &iter);
+    selector->n_pages = count;
+    if (detach) {
+      gtk_icon_view_set_model(icon_view(selector), GTK_TREE_MODEL(selector->store));
+      view_show_selection(selector, std::vector<guint8>(), pages);
+    }
   });
   g_object_notify(G_OBJECT(selector), "n-pages");
   g_object_unref(selector);
@@ -297,41 +367,38 @@ gchar *fenk_page_selector_get_page_label(FenkPageSelector *selector, gint page_n
 
 void fenk_page_selector_select_all(FenkPageSelector *selector) {
   CHECK_SELECTOR_VOID(selector);
-  selection_change(selector, [&] { gtk_icon_view_select_all(icon_view(selector)); });
+  selection_set(selector, std::vector<guint8>(n_pages(selector), 1));
 }
 
 void fenk_page_selector_unselect_all(FenkPageSelector *selector) {
   CHECK_SELECTOR_VOID(selector);
-  selection_change(selector, [&] { gtk_icon_view_unselect_all(icon_view(selector)); });
+  selection_set(selector, std::vector<guint8>(n_pages(selector), 0));
+}
+
+static void select_one(FenkPageSelector *selector, gint page_no, bool select) {
+  if (page_no < 0 || page_no >= n_pages(selector)) return;
+  if (bool((*selector->selected)[page_no]) == select) return;
+  std::vector<guint8> wanted(*selector->selected);
+  wanted[page_no] = select;
+  selection_change(selector, std::move(wanted), [&](const std::vector<guint8> &) {
+    view_select(selector, page_no, select);
+  });
 }
 
 void fenk_page_selector_select_page(FenkPageSelector *selector, gint page_no) {
   CHECK_SELECTOR_VOID(selector);
-  if (page_no < 0 || page_no >= n_pages(selector)) return;
-  selection_change(selector, [&] {
-    GtkTreePath *path = gtk_tree_path_new_from_indices(page_no, -1);
-    gtk_icon_view_select_path(icon_view(selector), path);
-    gtk_tree_path_free(path);
-  });
+  select_one(selector, page_no, true);
 }
 
 void fenk_page_selector_unselect_page(FenkPageSelector *selector, gint page_no) {
   CHECK_SELECTOR_VOID(selector);
-  if (page_no < 0 || page_no >= n_pages(selector)) return;
-  selection_change(selector, [&] {
-    GtkTreePath *path = gtk_tree_path_new_from_indices(page_no, -1);
-    gtk_icon_view_unselect_path(icon_view(selector), path);
-    gtk_tree_path_free(path);
-  });
+  select_one(selector, page_no, false);
 }
 
 gboolean fenk_page_selector_page_is_selected(FenkPageSelector *selector, gint page_no) {
   CHECK_SELECTOR(selector, FALSE);
   if (page_no < 0 || page_no >= n_pages(selector)) return FALSE;
-  GtkTreePath *path = gtk_tree_path_new_from_indices(page_no, -1);
-  gboolean selected = gtk_icon_view_path_is_selected(icon_view(selector), path);
-  gtk_tree_path_free(path);
-  return selected;
+  return (*selector->selected)[page_no] != 0;
 }
 
 gint *fenk_page_selector_get_selected_pages(FenkPageSelector *selector, gint *n_selected) {
@@ -364,7 +431,7 @@ void fenk_page_selector_select_range(FenkPageSelector *selector, const gchar *ra
   CHECK_SELECTOR_VOID(selector);
   g_return_if_fail(range != nullptr);
   gint count = n_pages(selector);
-  std::vector<bool> wanted(count, false);
+  std::vector<guint8> wanted(count, 0);
   gchar **parts = g_strsplit(range, ",", -1);
   for (gchar **part = parts; *part; part++) {
     std::string text(*part);
@@ -390,16 +457,7 @@ void fenk_page_selector_select_range(FenkPageSelector *selector, const gchar *ra
   // A "selection-changed" handler may destroy the selector, and its entry
   // with it.
   g_object_ref(selector);
-  selection_change(selector, [&] {
-    for (gint i = 0; i < count; i++) {
-      GtkTreePath *path = gtk_tree_path_new_from_indices(i, -1);
-      if (wanted[i])
-        gtk_icon_view_select_path(icon_view(selector), path);
-      else
-        gtk_icon_view_unselect_path(icon_view(selector), path);
-      gtk_tree_path_free(path);
-    }
-  });
+  selection_set(selector, std::move(wanted));
   // Shown in its normal form even when the selection stayed the same.
   if (!fenk_object_is_disposed(selector)) {
     gchar *normal = fenk_page_selector_get_selected_range(selector);
@@ -413,10 +471,11 @@ gchar *fenk_page_selector_get_selected_range(FenkPageSelector *selector) {
   CHECK_SELECTOR(selector, nullptr);
   GString *range = g_string_new(nullptr);
   gint count = n_pages(selector);
+  const std::vector<guint8> &selected = *selector->selected;
   for (gint i = 0; i < count; i++) {
-    if (!fenk_page_selector_page_is_selected(selector, i)) continue;
+    if (!selected[i]) continue;
     gint last = i;
-    while (last + 1 < count && fenk_page_selector_page_is_selected(selector, last + 1)) last++;
+    while (last + 1 < count && selected[last + 1]) last++;
     if (range->len) g_string_append_c(range, ',');
     if (last == i)
       g_string_append_printf(range, "%d", i + 1);

@@ -1,15 +1,23 @@
 // FenkPreviewArea: keeps the last pixels drawn as RGBA and paints them,
 // alpha over a checkerboard, each time the widget is exposed.
 #include "fenkpreviews.h"
+#include "fenkparallel.h"
 
 #include <cstring>
 #include <vector>
+
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#define FENK_HAVE_SSSE3_PATH 1
+#endif
 
 struct _FenkPreviewArea {
   GtkDrawingArea parent_instance;
   gint max_width;
   gint max_height;
-  std::vector<guchar> *pixels;  // max_width * max_height * 4, RGBA
+  // RGBA rows of max_width pixels, from row 0 down to the last row drawn
+  // (none before the first draw): the rows below are transparent.
+  std::vector<guchar> *pixels;
   gboolean has_pixels;          // nothing is painted until the first draw
   gint offset_x;
   gint offset_y;
@@ -37,8 +45,19 @@ static const char *const check_type_labels[FENK_PREVIEW_AREA_CHECK_TYPES] = {
     "_White Only", "_Gray Only", "Bl_ack Only"};
 
 static void reset_pixels(FenkPreviewArea *area) {
-  area->pixels->assign(static_cast<gsize>(area->max_width) * area->max_height * 4, 0);
+  std::vector<guchar>().swap(*area->pixels);  // gives the memory back
   area->has_pixels = FALSE;
+}
+
+static gsize row_bytes(FenkPreviewArea *area) { return gsize(area->max_width) * 4; }
+
+static gint kept_rows(FenkPreviewArea *area) {
+  return gint(area->pixels->size() / row_bytes(area));
+}
+
+// Makes rows up to end_row (exclusive) exist, new ones transparent.
+static void keep_rows(FenkPreviewArea *area, gint end_row) {
+  if (end_row > kept_rows(area)) area->pixels->resize(gsize(end_row) * row_bytes(area), 0);
 }
 
 static guchar check_value(FenkPreviewArea *area, gint x, gint y) {
@@ -65,10 +84,17 @@ static gboolean fenk_preview_area_draw_widget(GtkWidget *widget, cairo_t *cr) {
   cairo_surface_flush(surface);
   guchar *data = cairo_image_surface_get_data(surface);
   gint stride = cairo_image_surface_get_stride(surface);
+  const gint rows = kept_rows(area);
   for (gint y = 0; y < height; y++) {
-    const guchar *src = area->pixels->data() + (static_cast<gsize>(y) * area->max_width) * 4;
+    const guchar *src =
+        y < rows ? area->pixels->data() + static_cast<gsize>(y) * row_bytes(area) : nullptr;
     guint32 *dest = reinterpret_cast<guint32 *>(data + static_cast<gsize>(y) * stride);
-    for (gint x = 0; x < width; x++, src += 4) {
+    for (gint x = 0; x < width; x++, src += src ? 4 : 0) {
+      if (!src) {  // a row never drawn: checks only
+        const guint c = check_value(area, x, y);
+        dest[x] = (c << 16) | (c << 8) | c;
+        continue;
+      }
       guint r = src[0], g = src[1], b = src[2], a = src[3];
       if (a != 255) {
         guint c = check_value(area, x, y);
@@ -169,8 +195,7 @@ static void fenk_preview_area_class_init(FenkPreviewAreaClass *klass) {
 static void fenk_preview_area_init(FenkPreviewArea *area) {
   area->max_width = FENK_PREVIEW_AREA_DEFAULT_MAX;
   area->max_height = FENK_PREVIEW_AREA_DEFAULT_MAX;
-  area->pixels = new std::vector<guchar>();
-  reset_pixels(area);
+  area->pixels = new std::vector<guchar>();  // made by the first draw
   for (gint i = 0; i < 256; i++)
     area->colormap[i * 3] = area->colormap[i * 3 + 1] = area->colormap[i * 3 + 2] = guchar(i);
   area->num_colors = 256;
@@ -201,11 +226,82 @@ static bool clip(FenkPreviewArea *area, gint *x, gint *y, gint *width, gint *hei
   return true;
 }
 
-// The common case, RGB, four pixels at a time: three little-endian words
-// in, four out, alpha opaque.
+#ifdef FENK_HAVE_SSSE3_PATH
+// Sixteen pixels a turn: four 16-byte loads of which 12 bytes each are
+// used, each byte shuffle spreading four pixels over four words, alpha
+// set by an or. The last load reads four bytes past its pixels, so the
+// loop stops while more than a pixel is left behind them.
+__attribute__((target("ssse3"))) static gint rgb_row_to_rgba_ssse3(const guchar *src,
+                                                                    guchar *dest, gint width) {
+  const __m128i spread = _mm_setr_epi8(0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1);
+  const __m128i opaque = _mm_set1_epi32(int(0xff000000u));
+  gint col = 0;
+  for (; col + 18 <= width; col += 16, src += 48, dest += 64) {
+    for (int k = 0; k < 4; k++) {
+      __m128i in = _mm_loadu_si128(reinterpret_cast<const __m128i *>(src + 12 * k));
+      __m128i out = _mm_or_si128(_mm_shuffle_epi8(in, spread), opaque);
+      _mm_storeu_si128(reinterpret_cast<__m128i *>(dest + 16 * k), out);
+    }
+  }
+  for (; col + 6 <= width; col += 4, src += 12, dest += 16) {
+    __m128i in = _mm_loadu_si128(reinterpret_cast<const __m128i *>(src));
+    _mm_storeu_si128(reinterpret_cast<__m128i *>(dest),
+                     _mm_or_si128(_mm_shuffle_epi8(in, spread), opaque));
+  }
+  return col;
+}
+
+// With byte permutes over a whole 64-byte register: 48 bytes in, sixteen
+// pixels out, per step; the end of the row through masks.
+__attribute__((target("avx512f,avx512bw,avx512vbmi"))) static void rgb_row_to_rgba_vbmi(
+    const guchar *src, guchar *dest, gint width) {
+  alignas(64) static const guchar spread[64] = {
+      0,  1,  2,  0, 3,  4,  5,  0, 6,  7,  8,  0, 9,  10, 11, 0,
+      12, 13, 14, 0, 15, 16, 17, 0, 18, 19, 20, 0, 21, 22, 23, 0,
+      24, 25, 26, 0, 27, 28, 29, 0, 30, 31, 32, 0, 33, 34, 35, 0,
+      36, 37, 38, 0, 39, 40, 41, 0, 42, 43, 44, 0, 45, 46, 47, 0};
+  const __m512i index = _mm512_load_si512(spread);
+  const __m512i opaque = _mm512_set1_epi32(int(0xff000000u));
+  for (gint col = 0; col < width; col += 16, src += 48, dest += 64) {
+    const gint left = MIN(width - col, 16);
+    const __mmask64 in_mask = left == 16 ? 0xffffffffffffull : (1ull << (left * 3)) - 1;
+    const __mmask16 out_mask = __mmask16((1u << left) - 1);
+    const __m512i in = _mm512_maskz_loadu_epi8(in_mask, src);
+    const __m512i out = _mm512_or_si512(_mm512_maskz_permutexvar_epi8(~0ull, index, in), opaque);
+    _mm512_mask_storeu_epi32(dest, out_mask, out);
+  }
+}
+
+static bool have_vbmi() {
+  static const bool have = fenk_pixel_wide_simd_allowed() && __builtin_cpu_supports("avx512f") &&
+                           __builtin_cpu_supports("avx512bw") &&
+                           __builtin_cpu_supports("avx512vbmi");
+  return have;
+}
+
+static bool have_ssse3() {
+  static const bool have = fenk_pixel_simd_allowed() && __builtin_cpu_supports("ssse3");
+  return have;
+}
+#endif
+
+// The common case, RGB: whole vectors where the processor has them, then
+// four pixels at a time: three little-endian words in, four out, alpha
+// opaque.
 static void rgb_row_to_rgba(const guchar *src, guchar *dest, gint width) {
   const guint32 opaque = 0xff000000u;
   gint col = 0;
+#ifdef FENK_HAVE_SSSE3_PATH
+  if (have_vbmi()) {
+    rgb_row_to_rgba_vbmi(src, dest, width);
+    return;
+  }
+  if (have_ssse3()) {
+    col = rgb_row_to_rgba_ssse3(src, dest, width);
+    src += gsize(col) * 3;
+    dest += gsize(col) * 4;
+  }
+#endif
   if (G_BYTE_ORDER == G_LITTLE_ENDIAN) {
     for (; col + 4 <= width; col += 4, src += 12, dest += 16) {
       guint32 in[3], out[4];
@@ -240,6 +336,39 @@ static void other_row_to_rgba(FenkPreviewArea *area, FenkImageType type, gint bp
   }
 }
 
+namespace {
+
+struct DrawJob {
+  FenkPreviewArea *area;
+  FenkImageType type;
+  gint bpp;
+  const guchar *buf;
+  gint rowstride, x, y, width, skip_x, skip_y;
+};
+
+// Rows [first, end) of a draw; parts of one draw touch separate rows.
+void draw_rows(gint first, gint end, gpointer data) {
+  const auto &job = *static_cast<const DrawJob *>(data);
+  for (gint row = first; row < end; row++) {
+    const guchar *src =
+        job.buf + gint64(job.skip_y + row) * job.rowstride + gint64(job.skip_x) * job.bpp;
+    guchar *dest = job.area->pixels->data() + gsize(job.y + row) * row_bytes(job.area) +
+                   gsize(job.x) * 4;
+    switch (job.type) {
+      case FENK_RGB_IMAGE: rgb_row_to_rgba(src, dest, job.width); break;
+      case FENK_RGBA_IMAGE: memcpy(dest, src, gsize(job.width) * 4); break;
+      case FENK_GRAY_IMAGE:
+      case FENK_GRAYA_IMAGE:
+      case FENK_INDEXED_IMAGE:
+      case FENK_INDEXEDA_IMAGE:
+        other_row_to_rgba(job.area, job.type, job.bpp, src, dest, job.width);
+        break;
+    }
+  }
+}
+
+}  // namespace
+
 void fenk_preview_area_draw(FenkPreviewArea *area, gint x, gint y, gint width, gint height,
                             FenkImageType type, const guchar *buf, gint rowstride) {
   g_return_if_fail(FENK_IS_PREVIEW_AREA(area));
@@ -248,19 +377,11 @@ void fenk_preview_area_draw(FenkPreviewArea *area, gint x, gint y, gint width, g
   g_return_if_fail(buf != nullptr || width <= 0 || height <= 0);
   gint skip_x, skip_y;
   if (!clip(area, &x, &y, &width, &height, &skip_x, &skip_y)) return;
+  keep_rows(area, y + height);
 
-  for (gint row = 0; row < height; row++) {
-    const guchar *src = buf + gint64(skip_y + row) * rowstride + gint64(skip_x) * bpp;
-    guchar *dest = area->pixels->data() + (gsize(y + row) * area->max_width + x) * 4;
-    switch (type) {
-      case FENK_RGB_IMAGE: rgb_row_to_rgba(src, dest, width); break;
-      case FENK_RGBA_IMAGE: memcpy(dest, src, gsize(width) * 4); break;
-      case FENK_GRAY_IMAGE:
-      case FENK_GRAYA_IMAGE:
-      case FENK_INDEXED_IMAGE:
-      case FENK_INDEXEDA_IMAGE: other_row_to_rgba(area, type, bpp, src, dest, width); break;
-    }
-  }
+  DrawJob job{area, type, bpp, buf, rowstride, x, y, width, skip_x, skip_y};
+  // Bytes touched per row: the source pixels read, four bytes written.
+  fenk_parallel_rows(height, gsize(width) * gsize(bpp + 4), draw_rows, &job);
   area->has_pixels = TRUE;
   gtk_widget_queue_draw(GTK_WIDGET(area));
 }
@@ -270,8 +391,9 @@ void fenk_preview_area_fill(FenkPreviewArea *area, gint x, gint y, gint width, g
   g_return_if_fail(FENK_IS_PREVIEW_AREA(area));
   gint skip_x, skip_y;
   if (!clip(area, &x, &y, &width, &height, &skip_x, &skip_y)) return;
+  keep_rows(area, y + height);
   for (gint row = 0; row < height; row++) {
-    guchar *dest = area->pixels->data() + (gsize(y + row) * area->max_width + x) * 4;
+    guchar *dest = area->pixels->data() + gsize(y + row) * row_bytes(area) + gsize(x) * 4;
     for (gint col = 0; col < width; col++, dest += 4) {
       dest[0] = red; dest[1] = green; dest[2] = blue; dest[3] = 255;
     }

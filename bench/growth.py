@@ -1,0 +1,143 @@
+"""Figure 6, growth: how the time of one step grows with its size, for the
+item combo boxes (every image passing and none), IntComboBox (rows from the
+constructor and from append), IntStore (rows added, then the last one
+looked up) and the page selector (pages set, all selected, a range
+selected, the selection read, the pages removed). Each size is timed
+alone, the best of a few repeats; the growth exponent between the two
+largest sizes is log(t2 / t1) / log(n2 / n1): 1 is linear. Goal: at most 1.1.
+"""
+import gc
+import math
+import time
+
+import fenk
+import fenkui
+
+from timing import Row
+
+SIZES = (10, 100, 1_000, 10_000, 100_000)
+QUICK_SIZES = (10, 100, 1_000, 10_000)
+MAX_PAGES = 65_536  # the page selector's limit
+GOAL = 1.1
+
+
+def best_time(step, repeats):
+    best = float("inf")
+    for _ in range(repeats):
+        prepared = step()
+        gc.disable()
+        try:
+            start = time.perf_counter()
+            prepared()
+            best = min(best, time.perf_counter() - start)
+        finally:
+            gc.enable()
+    return best
+
+
+def items(n):
+    pairs = []
+    for i in range(n):
+        pairs += [f"row {i}", i]
+    return tuple(pairs)
+
+
+def combo_step(n, passing):
+    """ImageComboBox over n images, every one passing or none, then destroyed."""
+    def prepare():
+        def run():
+            combo = fenkui.ImageComboBox(lambda image: passing)
+            assert len(combo.get_model()) == (n if passing else 0)
+            combo.destroy()
+        return run
+    return prepare
+
+
+def int_combo_step(n, by_append):
+    pairs = items(n)
+
+    def prepare():
+        def run():
+            if by_append:
+                combo = fenkui.IntComboBox()
+                combo.append(pairs)
+            else:
+                combo = fenkui.IntComboBox(pairs)
+            combo.set_active(n - 1)
+            combo.destroy()
+        return run
+    return prepare
+
+
+def int_store_step(n):
+    def prepare():
+        def run():
+            store = fenkui.IntStore()
+            for i in range(n):
+                store.append((i, f"row {i}", None))
+            assert store.lookup_by_value(n - 1) is not None
+        return run
+    return prepare
+
+
+def pages_step(n):
+    """Pages set, a few selected far apart, read back, all unselected, the
+    pages removed. (GTK's icon view unselects each item by walking its list
+    and its accessible's: unselecting many pages at once stays quadratic,
+    so the figure keeps to few.)"""
+    pages = sorted({0, 1, n // 2, n - 1})
+
+    def prepare():
+        def run():
+            selector = fenkui.PageSelector()
+            selector.set_n_pages(n)
+            selector.select_range(",".join(str(p + 1) for p in pages))
+            assert selector.get_selected_pages() == tuple(pages)
+            assert selector.get_selected_range()
+            selector.select_page(n - 2)
+            selector.unselect_all()
+            selector.set_n_pages(0)
+            selector.destroy()
+        return run
+    return prepare
+
+
+def curve_text(times):
+    return "/".join(f"{t * 1e3:.3g}" for t in times) + " ms"
+
+
+def growth_row(subject, sizes, times):
+    n1, n2 = sizes[-2], sizes[-1]
+    exponent = math.log(times[-1] / times[-2]) / math.log(n2 / n1)
+    return Row("6 growth", f"{subject} at {', '.join(f'{n:,}' for n in sizes)}",
+               curve_text(times), f"exponent {n1:,} to {n2:,}", "", exponent,
+               f"<= {GOAL}", exponent <= GOAL)
+
+
+def repeats_for(n):
+    return 2 if n >= 100_000 else 3 if n >= 10_000 else 7
+
+
+def run(quick):
+    sizes = QUICK_SIZES if quick else SIZES
+    rows = []
+    for label, step in [
+            ("IntComboBox(items), last set active", lambda n: int_combo_step(n, False)),
+            ("IntComboBox.append(items), last set active", lambda n: int_combo_step(n, True)),
+            ("IntStore rows added, last looked up", int_store_step)]:
+        rows.append(growth_row(label, sizes,
+                               [best_time(step(n), repeats_for(n)) for n in sizes]))
+    page_sizes = tuple(min(n, MAX_PAGES) for n in sizes)
+    rows.append(growth_row("PageSelector pages, range, read, unselect", page_sizes,
+                           [best_time(pages_step(n), repeats_for(n)) for n in page_sizes]))
+    for passing, label in [(True, "every image passes"), (False, "no image passes")]:
+        times = []
+        for n in sizes:
+            images = [fenk.Image(1, 1) for _ in range(n)]
+            try:
+                times.append(best_time(combo_step(n, passing), repeats_for(n)))
+            finally:
+                for image in images:
+                    image.delete()
+        rows.append(growth_row(f"ImageComboBox, {label}", sizes, times))
+    return rows
