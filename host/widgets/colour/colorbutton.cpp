@@ -4,6 +4,8 @@
 #include "fenkcolourselect.h"
 #include "fenkcolourvalue.h"
 #include "fenkdisposed.h"
+#include "fenkaccessible.h"
+#include "fenkintl.h"
 
 namespace {
 
@@ -22,6 +24,7 @@ static FenkColorArea *button_area(FenkColorButton *button) {
 }
 
 static void on_area_color_changed(FenkColorArea *, FenkColorButton *button) {
+  fenk_accessible_text_changed(GTK_WIDGET(button));
   g_object_notify(G_OBJECT(button), "color");
   g_signal_emit(button, signals[COLOR_CHANGED], 0);
 }
@@ -99,6 +102,7 @@ static void fenk_color_button_set_property(GObject *object, guint id, const GVal
     case PROP_TITLE:
       g_free(button->title);
       button->title = g_value_dup_string(value);
+      fenk_accessible_text_changed(GTK_WIDGET(button));
       if (button->dialog) gtk_window_set_title(GTK_WINDOW(button->dialog), button->title ? button->title : "");
       break;
     case PROP_TYPE:
@@ -144,6 +148,27 @@ static void fenk_color_button_finalize(GObject *object) {
   G_OBJECT_CLASS(fenk_color_button_parent_class)->finalize(object);
 }
 
+
+static gchar *color_button_accessible_description(GtkWidget *widget) {
+  FenkColorButton *button = FENK_COLOR_BUTTON(widget);
+  if (!button->color_area) return nullptr;
+  FenkColorArea *area = button_area(button);
+  return fenk_accessible_describe_color(area->color.r, area->color.g, area->color.b,
+                                        area->color.a, area->type != FENK_COLOR_AREA_FLAT);
+}
+
+// Named by its title ("Foreground"), described by its colour; named by
+// the colour when it has no title.
+static gchar *color_button_accessible_name(GtkWidget *widget) {
+  FenkColorButton *button = FENK_COLOR_BUTTON(widget);
+  if (button->title && *button->title) return g_strdup(button->title);
+  return color_button_accessible_description(widget);
+}
+
+static const FenkAccessibleHooks color_button_accessible_hooks = {
+    gtk_button_accessible_get_type, ATK_ROLE_PUSH_BUTTON, color_button_accessible_name,
+    color_button_accessible_description, nullptr, nullptr, 0, nullptr, nullptr, FALSE};
+
 static void fenk_color_button_class_init(FenkColorButtonClass *klass) {
   GObjectClass *object_class = G_OBJECT_CLASS(klass);
   object_class->set_property = fenk_color_button_set_property;
@@ -172,6 +197,7 @@ static void fenk_color_button_class_init(FenkColorButtonClass *klass) {
       g_signal_new("color-changed", G_TYPE_FROM_CLASS(klass), G_SIGNAL_RUN_FIRST,
                    G_STRUCT_OFFSET(FenkColorButtonClass, color_changed), nullptr, nullptr,
                    nullptr, G_TYPE_NONE, 0);
+  fenk_accessible_install(GTK_WIDGET_CLASS(klass), &color_button_accessible_hooks);
 }
 
 static void fenk_color_button_init(FenkColorButton *button) {
