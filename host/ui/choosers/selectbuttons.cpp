@@ -3,6 +3,8 @@
 #include <cmath>
 
 #include "fenkchoosersui.h"
+#include "fenkaccessible.h"
+#include "fenkintl.h"
 
 namespace {
 
@@ -18,7 +20,52 @@ FenkSelectButtonClass *button_class(FenkSelectButton *button) {
 }
 
 const gchar *effective_title(FenkSelectButton *button) {
-  return button->title ? button->title : button_class(button)->default_title;
+  return button->title ? button->title : _(button_class(button)->default_title);
+}
+
+// Assistive technologies read the select button as one push button named
+// by its title and described by the chosen resource; the inner button,
+// which takes the focus, tells the same.
+gchar *select_button_accessible_name(GtkWidget *widget) {
+  return g_strdup(effective_title(FENK_SELECT_BUTTON(widget)));
+}
+
+gchar *select_button_accessible_description(GtkWidget *widget) {
+  FenkSelectButton *button = FENK_SELECT_BUTTON(widget);
+  if (!button->resource_name) return g_strdup(_("Nothing chosen; click to choose"));
+  return g_strdup_printf(_("%s; click to choose another"), button->resource_name);
+}
+
+void select_button_accessible_states(GtkWidget *widget, AtkStateSet *set) {
+  FenkSelectButton *button = FENK_SELECT_BUTTON(widget);
+  atk_state_set_add_state(set, ATK_STATE_FOCUSABLE);
+  if (button->button && gtk_widget_has_focus(button->button))
+    atk_state_set_add_state(set, ATK_STATE_FOCUSED);
+}
+
+void select_button_accessible_click(GtkWidget *widget) {
+  FenkSelectButton *button = FENK_SELECT_BUTTON(widget);
+  if (button->button && !button->disposed) gtk_button_clicked(GTK_BUTTON(button->button));
+}
+
+const FenkAccessibleAction select_button_accessible_actions[] = {
+    {"click", N_("Opens the chooser"), "space", select_button_accessible_click},
+};
+
+const FenkAccessibleHooks select_button_accessible_hooks = {
+    gtk_container_accessible_get_type, ATK_ROLE_PUSH_BUTTON, select_button_accessible_name,
+    select_button_accessible_description, select_button_accessible_states,
+    select_button_accessible_actions, G_N_ELEMENTS(select_button_accessible_actions), nullptr,
+    nullptr, TRUE};
+
+void sync_accessible(FenkSelectButton *button) {
+  if (button->disposed || !button->button) return;
+  gchar *name = select_button_accessible_name(GTK_WIDGET(button));
+  gchar *description = select_button_accessible_description(GTK_WIDGET(button));
+  fenk_accessible_set_name(button->button, name, description);
+  g_free(name);
+  g_free(description);
+  fenk_accessible_text_changed(GTK_WIDGET(button));
 }
 
 void set_source(cairo_t *cr, const FenkRGB &c) { cairo_set_source_rgb(cr, c.r, c.g, c.b); }
@@ -96,6 +143,7 @@ gboolean draw_preview(GtkWidget *area, cairo_t *cr, gpointer data) {
 void show_resource(FenkSelectButton *button) {
   gtk_label_set_text(GTK_LABEL(button->label), button->resource_name ? button->resource_name : "");
   gtk_widget_queue_draw(button->preview);
+  sync_accessible(button);
 }
 
 // Takes name if libfenk knows it; notifies the name property on a change.
@@ -260,6 +308,7 @@ static void fenk_select_button_set_property(GObject *object, guint id, const GVa
       g_free(button->title);
       button->title = g_value_dup_string(value);
       if (button->popup) gtk_window_set_title(GTK_WINDOW(button->popup), effective_title(button));
+      sync_accessible(button);
       break;
     default: G_OBJECT_WARN_INVALID_PROPERTY_ID(object, id, pspec);
   }
@@ -296,6 +345,7 @@ static void fenk_select_button_class_init(FenkSelectButtonClass *klass) {
       "resource-set", G_TYPE_FROM_CLASS(klass), G_SIGNAL_RUN_FIRST,
       G_STRUCT_OFFSET(FenkSelectButtonClass, resource_set), nullptr, nullptr, nullptr,
       G_TYPE_NONE, 2, G_TYPE_STRING, G_TYPE_BOOLEAN);
+  fenk_accessible_install(GTK_WIDGET_CLASS(klass), &select_button_accessible_hooks);
 }
 
 static void fenk_select_button_init(FenkSelectButton *button) {
