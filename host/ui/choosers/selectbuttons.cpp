@@ -246,7 +246,7 @@ GtkWidget *build_chooser(FenkSelectButton *button) {
   GtkWidget *scrolled = gtk_scrolled_window_new(nullptr, nullptr);
   gtk_scrolled_window_set_policy(GTK_SCROLLED_WINDOW(scrolled), GTK_POLICY_NEVER, GTK_POLICY_AUTOMATIC);
   gtk_container_add(GTK_CONTAINER(scrolled), view);
-  GtkWidget *close = gtk_button_new_with_mnemonic("_Close");
+  GtkWidget *close = gtk_button_new_with_mnemonic(_("_Close"));
   g_signal_connect(close, "clicked", G_CALLBACK(close_clicked), button);
   GtkWidget *box = gtk_box_new(GTK_ORIENTATION_VERTICAL, 6);
   gtk_container_set_border_width(GTK_CONTAINER(box), 6);
@@ -331,7 +331,7 @@ static void fenk_select_button_class_init(FenkSelectButtonClass *klass) {
   object_class->finalize = fenk_select_button_finalize;
   object_class->set_property = fenk_select_button_set_property;
   object_class->get_property = fenk_select_button_get_property;
-  klass->default_title = "Resource Selection";
+  klass->default_title = N_("Resource Selection");
   g_object_class_install_property(
       object_class, PROP_TITLE,
       g_param_spec_string("title", "Title", "The title of the chooser", nullptr,
@@ -430,10 +430,10 @@ static void install_name(FenkSelectButtonClass *klass, FenkResourceKind kind, co
 
 #define FENK_SELECT_BUTTON_CLASS(klass) (reinterpret_cast<FenkSelectButtonClass *>(klass))
 
-FENK_DEFINE_SELECT_BUTTON(Pattern, pattern, FENK_RESOURCE_PATTERN, "Pattern name", "Pattern Selection")
-FENK_DEFINE_SELECT_BUTTON(Gradient, gradient, FENK_RESOURCE_GRADIENT, "Gradient name", "Gradient Selection")
-FENK_DEFINE_SELECT_BUTTON(Font, font, FENK_RESOURCE_FONT, "Font name", "Font Selection")
-FENK_DEFINE_SELECT_BUTTON(Palette, palette, FENK_RESOURCE_PALETTE, "Palette name", "Palette Selection")
+FENK_DEFINE_SELECT_BUTTON(Pattern, pattern, FENK_RESOURCE_PATTERN, "Pattern name", N_("Pattern Selection"))
+FENK_DEFINE_SELECT_BUTTON(Gradient, gradient, FENK_RESOURCE_GRADIENT, "Gradient name", N_("Gradient Selection"))
+FENK_DEFINE_SELECT_BUTTON(Font, font, FENK_RESOURCE_FONT, "Font name", N_("Font Selection"))
+FENK_DEFINE_SELECT_BUTTON(Palette, palette, FENK_RESOURCE_PALETTE, "Palette name", N_("Palette Selection"))
 
 // ------------------------------------------------------------ brush button
 
@@ -483,7 +483,7 @@ static void brush_get_property(GObject *object, guint id, GValue *value, GParamS
 static void fenk_brush_select_button_class_init(FenkBrushSelectButtonClass *klass) {
   GObjectClass *object_class = G_OBJECT_CLASS(klass);
   install_name(FENK_SELECT_BUTTON_CLASS(klass), FENK_RESOURCE_BRUSH, "brush-name", "Brush name",
-               "Brush Selection");
+               N_("Brush Selection"));
   object_class->set_property = brush_set_property;
   object_class->get_property = brush_get_property;
   auto flags = GParamFlags(G_PARAM_READWRITE | G_PARAM_CONSTRUCT | G_PARAM_STATIC_STRINGS);

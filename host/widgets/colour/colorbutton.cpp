@@ -65,8 +65,8 @@ static void fenk_color_button_open_dialog(FenkColorButton *button) {
     GtkWidget *toplevel = gtk_widget_get_toplevel(GTK_WIDGET(button));
     GtkWindow *parent = GTK_IS_WINDOW(toplevel) ? GTK_WINDOW(toplevel) : nullptr;
     button->dialog = gtk_dialog_new_with_buttons(
-        button->title ? button->title : "", parent, GTK_DIALOG_DESTROY_WITH_PARENT, "_Reset",
-        RESPONSE_RESET, "_Cancel", GTK_RESPONSE_CANCEL, "_OK", GTK_RESPONSE_OK, nullptr);
+        button->title ? button->title : "", parent, GTK_DIALOG_DESTROY_WITH_PARENT, _("_Reset"),
+        RESPONSE_RESET, _("_Cancel"), GTK_RESPONSE_CANCEL, _("_OK"), GTK_RESPONSE_OK, nullptr);
     gtk_dialog_set_default_response(GTK_DIALOG(button->dialog), GTK_RESPONSE_OK);
     button->selection = fenk_color_selection_new();
     gtk_container_set_border_width(GTK_CONTAINER(button->selection), 6);

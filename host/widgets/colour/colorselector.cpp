@@ -38,7 +38,7 @@ static void fenk_color_selector_dispose(GObject *object) {
 
 static void fenk_color_selector_class_init(FenkColorSelectorClass *klass) {
   G_OBJECT_CLASS(klass)->dispose = fenk_color_selector_dispose;
-  klass->name = "Selector";
+  klass->name = N_("Selector");
   const GType rgb_type = FENK_TYPE_RGB | G_SIGNAL_TYPE_STATIC_SCOPE;
   const GType hsv_type = FENK_TYPE_HSV | G_SIGNAL_TYPE_STATIC_SCOPE;
   signals[COLOR_CHANGED] =
