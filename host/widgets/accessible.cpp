@@ -63,7 +63,8 @@ const gchar *keep_text(AtkObject *accessible, GQuark quark, gchar *text) {
 }
 
 void accessible_initialize(AtkObject *accessible, gpointer data) {
-  parent_class_of(accessible)->initialize(accessible, data);
+  AtkObjectClass *parent = parent_class_of(accessible);
+  if (parent->initialize) parent->initialize(accessible, data);
   const FenkAccessibleHooks *hooks = hooks_of(accessible);
   if (hooks && hooks->role != ATK_ROLE_INVALID) accessible->role = hooks->role;
 }
@@ -75,7 +76,8 @@ const gchar *accessible_get_name(AtkObject *accessible) {
   if (hooks && hooks->name && widget) {
     if (gchar *name = hooks->name(widget)) return keep_text(accessible, name_quark(), name);
   }
-  return parent_class_of(accessible)->get_name(accessible);
+  AtkObjectClass *parent = parent_class_of(accessible);
+  return parent->get_name ? parent->get_name(accessible) : nullptr;
 }
 
 const gchar *accessible_get_description(AtkObject *accessible) {
@@ -86,11 +88,13 @@ const gchar *accessible_get_description(AtkObject *accessible) {
     if (gchar *text = hooks->description(widget))
       return keep_text(accessible, description_quark(), text);
   }
-  return parent_class_of(accessible)->get_description(accessible);
+  AtkObjectClass *parent = parent_class_of(accessible);
+  return parent->get_description ? parent->get_description(accessible) : nullptr;
 }
 
 AtkStateSet *accessible_ref_state_set(AtkObject *accessible) {
-  AtkStateSet *set = parent_class_of(accessible)->ref_state_set(accessible);
+  AtkObjectClass *parent = parent_class_of(accessible);
+  AtkStateSet *set = parent->ref_state_set ? parent->ref_state_set(accessible) : atk_state_set_new();
   const FenkAccessibleHooks *hooks = hooks_of(accessible);
   GtkWidget *widget = widget_of(accessible);
   if (hooks && hooks->states && widget && set) hooks->states(widget, set);
@@ -99,14 +103,17 @@ AtkStateSet *accessible_ref_state_set(AtkObject *accessible) {
 
 gint accessible_get_n_children(AtkObject *accessible) {
   const FenkAccessibleHooks *hooks = hooks_of(accessible);
-  if (hooks && hooks->hide_children) return 0;
-  return parent_class_of(accessible)->get_n_children(accessible);
+  AtkObjectClass *parent = parent_class_of(accessible);
+  // A leaf parent (GtkWidgetAccessible) has no children call at all.
+  if ((hooks && hooks->hide_children) || !parent->get_n_children) return 0;
+  return parent->get_n_children(accessible);
 }
 
 AtkObject *accessible_ref_child(AtkObject *accessible, gint i) {
   const FenkAccessibleHooks *hooks = hooks_of(accessible);
-  if (hooks && hooks->hide_children) return nullptr;
-  return parent_class_of(accessible)->ref_child(accessible, i);
+  AtkObjectClass *parent = parent_class_of(accessible);
+  if ((hooks && hooks->hide_children) || !parent->ref_child) return nullptr;
+  return parent->ref_child(accessible, i);
 }
 
 void accessible_class_init(gpointer klass, gpointer) {

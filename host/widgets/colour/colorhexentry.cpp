@@ -2,6 +2,8 @@
 // taken on activate and focus-out; text that is no hex colour is replaced by
 // the colour it had. Alpha is kept as set: hex carries no alpha.
 #include "fenkcolourvalue.h"
+#include "fenkaccessible.h"
+#include "fenkintl.h"
 
 #include <cstring>
 
@@ -54,6 +56,8 @@ static void fenk_color_hex_entry_init(FenkColorHexEntry *entry) {
   fenk_rgba_set(&entry->color, 0.0, 0.0, 0.0, 1.0);
   gtk_entry_set_width_chars(GTK_ENTRY(entry), 8);
   show_color(entry);
+  fenk_accessible_set_name(GTK_WIDGET(entry), _("Hex colour"),
+                           _("The colour in hexadecimal notation, such as ff8800"));
 }
 
 GtkWidget *fenk_color_hex_entry_new(void) {
