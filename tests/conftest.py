@@ -1,7 +1,13 @@
 """Shared test fixtures: GTK on the Xvfb display, and bounded main-loop helpers."""
+import os
 import time
 
 import pytest
+
+# The test process reads accessibles through ATK in-process, and over AT-SPI
+# as a client of a private bus (tests/a11y_fixtures.py); GTK's own bridge
+# would connect it to a bus before that one exists.
+os.environ.setdefault("NO_AT_BRIDGE", "1")
 
 import fenkui  # noqa: F401  (initialises GTK through the host)
 from gi.repository import GLib, Gtk
