@@ -55,6 +55,7 @@ static gboolean chain_draw(GtkWidget *widget, cairo_t *cr, gpointer data) {
   double w = gtk_widget_get_allocated_width(widget);
   double h = gtk_widget_get_allocated_height(widget);
   cairo_translate(cr, w / 2, h / 2);
+  if (gtk_widget_get_direction(widget) == GTK_TEXT_DIR_RTL) cairo_scale(cr, -1, 1);
   if (!chain_is_horizontal(button)) {
     cairo_rotate(cr, G_PI / 2);
     std::swap(w, h);
