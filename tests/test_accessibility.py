@@ -54,6 +54,7 @@ WIDGETS = [
                                             fenkui.COLOR_SELECTOR_HUE), "slider", "Hue"),
     ("offset area", lambda: fenkui.OffsetArea(40, 30), "canvas", "Offset"),
     ("preview area", lambda: fenkui.PreviewArea(), "image", "Preview"),
+    ("pick button", lambda: fenkui.PickButton(), "push button", "Pick a colour from the screen"),
 ]
 
 
@@ -124,9 +125,10 @@ def test_ruler_value_is_its_position_in_its_range():
     ruler.set_range(200.0, 0.0, 200.0)  # a reversed range still reads low to high
     ruler.set_position(30.0)
     value = accessible(ruler)
-    assert value.get_current_value() == 30.0
-    assert (value.get_minimum_value(), value.get_maximum_value()) == (0.0, 200.0)
-    value.set_current_value(5.0)  # a ruler is read, not set
+    assert value.get_value_and_text()[0] == 30.0
+    bounds = value.get_range()
+    assert (bounds.get_lower_limit(), bounds.get_upper_limit()) == (0.0, 200.0)
+    value.set_value(5.0)  # a ruler is read, not set
     assert ruler.get_position() == 30.0
 
 
@@ -268,17 +270,21 @@ def test_screen_reader_reads_the_example(demo_app):
     assert unnamed_controls(demo_app, atspi_node) == []
     colour = find(demo_app, "push button", "Foreground colour")
     assert colour.get_description().endswith(", #f28c1a")
-    ruler = find(demo_app, "ruler", "Horizontal ruler").get_value_iface()
-    assert ruler.get_minimum_value() == 0.0 and ruler.get_current_value() == 20.0
+    from gi.repository import Atspi
+    ruler = find(demo_app, "ruler", "Horizontal ruler")
+    assert Atspi.Value.get_minimum_value(ruler) == 0.0
+    assert Atspi.Value.get_current_value(ruler) == 20.0
 
 
+# The bridge of this release names actions only through the deprecated call.
+@pytest.mark.filterwarnings("ignore:Atspi.Action.get_action_name is deprecated")
 def test_screen_reader_operates_the_chain(demo_app):
+    from gi.repository import Atspi
     chain = find(demo_app, "toggle button", "Link values")
-    action = chain.get_action_iface()
-    names = [action.get_action_name(i) for i in range(action.get_n_actions())]
+    names = [Atspi.Action.get_action_name(chain, i) for i in range(Atspi.Action.get_n_actions(chain))]
     assert names == ["toggle"]
-    assert action.do_action(0)
+    assert Atspi.Action.do_action(chain, 0)
     assert wait_for(lambda: "checked" not in atspi_states(chain), 20)
     assert chain.get_description() == "The values are independent"
-    assert action.do_action(0)
+    assert Atspi.Action.do_action(chain, 0)
     assert wait_for(lambda: "checked" in atspi_states(chain), 20)

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "fenkentries.h"
+#include "fenkaccessible.h"
 #include "fenkintl.h"
 #include "fenkdisposed.h"
 
@@ -120,6 +121,8 @@ static void fenk_memsize_entry_init(FenkMemsizeEntry *entry) {
   gtk_box_pack_start(GTK_BOX(entry), entry->units, FALSE, FALSE, 0);
   gtk_widget_show(entry->spin);
   gtk_widget_show(entry->units);
+  fenk_accessible_set_name(entry->spin, _("Memory size"), nullptr);
+  fenk_accessible_set_name(entry->units, _("Unit"), nullptr);
   g_signal_connect(entry->adjustment, "value-changed", G_CALLBACK(memsize_spin_changed), entry);
 }
 
