@@ -91,6 +91,22 @@ def wait_for(predicate, timeout):
     return None
 
 
+def accessibility_bus_address(session_address):
+    """The address the bus launcher gives out, or None while it has none."""
+    from gi.repository import Gio, GLib
+    try:
+        connection = Gio.DBusConnection.new_for_address_sync(
+            session_address, Gio.DBusConnectionFlags.AUTHENTICATION_CLIENT |
+            Gio.DBusConnectionFlags.MESSAGE_BUS_CONNECTION, None, None)
+        reply = connection.call_sync("org.a11y.Bus", "/org/a11y/bus", "org.a11y.Bus",
+                                     "GetAddress", None, GLib.VariantType("(s)"),
+                                     Gio.DBusCallFlags.NONE, 2000, None)
+        connection.close_sync(None)
+        return reply.unpack()[0] or None
+    except GLib.Error:
+        return None
+
+
 @pytest.fixture(scope="module")
 def atspi_bus():
     """A private session bus with the accessibility bus of AT-SPI on it, as a
@@ -106,15 +122,24 @@ def atspi_bus():
         from gi.repository import Atspi  # noqa: F401
     except (ImportError, ValueError):
         pytest.skip("the AT-SPI client library is missing (tools/install-deps installs it)")
+    # The buses are the system's programs: not run under a sanitizer that
+    # the tests' interpreter may have preloaded.
+    plain_env = {k: v for k, v in os.environ.items() if k != "LD_PRELOAD"}
     bus = subprocess.run(["dbus-daemon", "--session", "--fork", "--print-address=1",
-                          "--print-pid=1"], capture_output=True, text=True, timeout=20)
+                          "--print-pid=1"], capture_output=True, text=True, timeout=20,
+                         env=plain_env)
     address, pid = bus.stdout.split()[:2]
     saved = os.environ.get("DBUS_SESSION_BUS_ADDRESS")
     os.environ["DBUS_SESSION_BUS_ADDRESS"] = address
     child_env = {k: v for k, v in os.environ.items() if k != "NO_AT_BRIDGE"}
     launcher = subprocess.Popen([launcher_path, "--launch-immediately"], start_new_session=True,
-                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                                env=dict(plain_env, DBUS_SESSION_BUS_ADDRESS=address))
     try:
+        # The AT-SPI library aborts the process when its first call finds no
+        # accessibility bus: wait until the launcher hands one out.
+        if not wait_for(lambda: accessibility_bus_address(address), 60):
+            pytest.fail("the accessibility bus did not come up")
         yield child_env
     finally:
         # The launcher's group holds the accessibility bus and the registry.
