@@ -145,7 +145,8 @@ gboolean run_action_idle(gpointer data) {
   auto *pair = static_cast<gpointer *>(data);
   auto *widget = static_cast<GtkWidget *>(pair[0]);
   auto *run = reinterpret_cast<void (*)(GtkWidget *)>(pair[1]);
-  if (gtk_widget_is_sensitive(widget)) run(widget);
+  // The widget may have gone in the meantime: act only on a live one.
+  if (!gtk_widget_in_destruction(widget) && gtk_widget_is_sensitive(widget)) run(widget);
   g_object_unref(widget);
   g_free(pair);
   return G_SOURCE_REMOVE;
