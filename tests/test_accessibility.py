@@ -11,8 +11,8 @@ import fenkcolor
 import fenkui
 from gi.repository import Atk, Gdk, GObject, Gtk
 
-from a11y_fixtures import (EXAMPLES, atk_node, atspi_bus, demo_app, find,  # noqa: F401
-                           unnamed_controls, wait_for)
+from a11y_fixtures import atspi_bus, demo_app  # noqa: F401  (fixtures)
+from a11y_fixtures import EXAMPLES, atspi_node, find, unnamed_controls, wait_for
 from conftest import pump, run_until
 
 
@@ -262,7 +262,6 @@ EXPECTED_IN_DEMO = [
 
 
 def test_screen_reader_reads_the_example(demo_app):
-    from a11y_fixtures import atspi_node
     missing = [(r, n) for r, n, _ in EXPECTED_IN_DEMO if find(demo_app, r, n) is None]
     assert missing == []
     for r, n, expected_states in EXPECTED_IN_DEMO:
