@@ -149,7 +149,11 @@ def atspi_bus():
                 target()
             except (ProcessLookupError, PermissionError):
                 pass
-        launcher.wait(timeout=20)
+        try:
+            launcher.wait(timeout=20)
+        except subprocess.TimeoutExpired:
+            os.killpg(launcher.pid, signal.SIGKILL)
+            launcher.wait()
         if saved is None:
             os.environ.pop("DBUS_SESSION_BUS_ADDRESS", None)
         else:
