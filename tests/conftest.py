@@ -19,6 +19,10 @@ for _name in ("XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_STATE_H
 # The input tests run only on their own desktop, in a child that
 # tests/test_input.py starts.
 collect_ignore = [] if os.environ.get("FENKUI_INPUT_DESKTOP") else ["input"]
+# The test process reads accessibles through ATK in-process, and over AT-SPI
+# as a client of a private bus (tests/a11y_fixtures.py); GTK's own bridge
+# would connect it to a bus before that one exists.
+os.environ.setdefault("NO_AT_BRIDGE", "1")
 
 import fenkui  # noqa: F401  (initialises GTK through the host)
 from gi.repository import GLib, Gtk

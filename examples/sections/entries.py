@@ -68,6 +68,7 @@ def build(window):
     ratio_label = Gtk.Label(label="Aspect ratio", xalign=0.0)
     ratio = fenkui.NumberPairEntry(":x", True, 0.001, 10000.0)
     ratio.set_default_values(CANVAS_WIDTH, CANVAS_HEIGHT)
+    ratio_label.set_mnemonic_widget(ratio)  # names the entry for screen readers
     grid.attach(ratio_label, 0, 1, 1, 1)
     grid.attach(ratio, 1, 1, 1, 1)
 

@@ -2,12 +2,13 @@
 // combo boxes over the IDs of the editor's objects, filtered once, while
 // they are built, by a constraint function.
 #include "fenkchoosersui.h"
+#include "fenkintl.h"
 
 namespace {
 
 gchar *image_label(gint32 image_id) {
   gchar *name = fenk_image_get_name(image_id);
-  gchar *label = g_strdup_printf("%s-%d", name ? name : "Untitled", image_id);
+  gchar *label = g_strdup_printf("%s-%d", name ? name : _("Untitled"), image_id);
   g_free(name);
   return label;
 }
@@ -15,7 +16,7 @@ gchar *image_label(gint32 image_id) {
 gchar *item_label(gint32 image_id, gint32 item_id) {
   gchar *image = image_label(image_id);
   gchar *name = fenk_item_get_name(item_id);
-  gchar *label = g_strdup_printf("%s/%s-%d", image, name ? name : "Unnamed", item_id);
+  gchar *label = g_strdup_printf("%s/%s-%d", image, name ? name : _("Unnamed"), item_id);
   g_free(name);
   g_free(image);
   return label;

@@ -8,6 +8,8 @@
 #include <cairo-gobject.h>
 
 #include "fenkchoosersui.h"
+#include "fenkaccessible.h"
+#include "fenkintl.h"
 
 namespace {
 
@@ -25,7 +27,52 @@ FenkSelectButtonClass *button_class(FenkSelectButton *button) {
 }
 
 const gchar *effective_title(FenkSelectButton *button) {
-  return button->title ? button->title : button_class(button)->default_title;
+  return button->title ? button->title : _(button_class(button)->default_title);
+}
+
+// Assistive technologies read the select button as one push button named
+// by its title and described by the chosen resource; the inner button,
+// which takes the focus, tells the same.
+gchar *select_button_accessible_name(GtkWidget *widget) {
+  return g_strdup(effective_title(FENK_SELECT_BUTTON(widget)));
+}
+
+gchar *select_button_accessible_description(GtkWidget *widget) {
+  FenkSelectButton *button = FENK_SELECT_BUTTON(widget);
+  if (!button->resource_name) return g_strdup(_("Nothing chosen; click to choose"));
+  return g_strdup_printf(_("%s; click to choose another"), button->resource_name);
+}
+
+void select_button_accessible_states(GtkWidget *widget, AtkStateSet *set) {
+  FenkSelectButton *button = FENK_SELECT_BUTTON(widget);
+  atk_state_set_add_state(set, ATK_STATE_FOCUSABLE);
+  if (button->button && gtk_widget_has_focus(button->button))
+    atk_state_set_add_state(set, ATK_STATE_FOCUSED);
+}
+
+void select_button_accessible_click(GtkWidget *widget) {
+  FenkSelectButton *button = FENK_SELECT_BUTTON(widget);
+  if (button->button && !button->disposed) gtk_button_clicked(GTK_BUTTON(button->button));
+}
+
+const FenkAccessibleAction select_button_accessible_actions[] = {
+    {"click", N_("Opens the chooser"), "space", select_button_accessible_click},
+};
+
+const FenkAccessibleHooks select_button_accessible_hooks = {
+    gtk_container_accessible_get_type, ATK_ROLE_PUSH_BUTTON, select_button_accessible_name,
+    select_button_accessible_description, select_button_accessible_states,
+    select_button_accessible_actions, G_N_ELEMENTS(select_button_accessible_actions), nullptr,
+    nullptr, TRUE};
+
+void sync_accessible(FenkSelectButton *button) {
+  if (button->disposed || !button->button) return;
+  gchar *name = select_button_accessible_name(GTK_WIDGET(button));
+  gchar *description = select_button_accessible_description(GTK_WIDGET(button));
+  fenk_accessible_set_name(button->button, name, description);
+  g_free(name);
+  g_free(description);
+  fenk_accessible_text_changed(GTK_WIDGET(button));
 }
 
 void set_source(cairo_t *cr, const FenkRGB &c) { cairo_set_source_rgb(cr, c.r, c.g, c.b); }
@@ -165,6 +212,7 @@ void release_changes(FenkSelectButton *button) {
 void show_resource(FenkSelectButton *button) {
   gtk_label_set_text(GTK_LABEL(button->label), button->resource_name ? button->resource_name : "");
   gtk_widget_queue_draw(button->preview);
+  sync_accessible(button);
 }
 
 // Takes name if libfenk knows it and the button still stands; notifies
@@ -426,7 +474,7 @@ GtkWidget *build_chooser(FenkSelectButton *button) {
   gtk_scrolled_window_set_policy(GTK_SCROLLED_WINDOW(scrolled), GTK_POLICY_NEVER, GTK_POLICY_AUTOMATIC);
   gtk_scrolled_window_set_shadow_type(GTK_SCROLLED_WINDOW(scrolled), GTK_SHADOW_IN);
   gtk_container_add(GTK_CONTAINER(scrolled), view);
-  GtkWidget *close = gtk_button_new_with_mnemonic("_Close");
+  GtkWidget *close = gtk_button_new_with_mnemonic(_("_Close"));
   g_signal_connect(close, "clicked", G_CALLBACK(close_clicked), button);
   GtkWidget *box = gtk_box_new(GTK_ORIENTATION_VERTICAL, 6);
   gtk_container_set_border_width(GTK_CONTAINER(box), 6);
@@ -493,6 +541,7 @@ static void fenk_select_button_set_property(GObject *object, guint id, const GVa
       g_free(button->title);
       button->title = g_value_dup_string(value);
       if (button->popup) gtk_window_set_title(GTK_WINDOW(button->popup), effective_title(button));
+      sync_accessible(button);
       break;
     default: G_OBJECT_WARN_INVALID_PROPERTY_ID(object, id, pspec);
   }
@@ -515,7 +564,7 @@ static void fenk_select_button_class_init(FenkSelectButtonClass *klass) {
   object_class->finalize = fenk_select_button_finalize;
   object_class->set_property = fenk_select_button_set_property;
   object_class->get_property = fenk_select_button_get_property;
-  klass->default_title = "Resource Selection";
+  klass->default_title = N_("Resource Selection");
   g_object_class_install_property(
       object_class, PROP_TITLE,
       g_param_spec_string("title", "Title", "The title of the chooser", nullptr,
@@ -529,6 +578,7 @@ static void fenk_select_button_class_init(FenkSelectButtonClass *klass) {
       "resource-set", G_TYPE_FROM_CLASS(klass), G_SIGNAL_RUN_FIRST,
       G_STRUCT_OFFSET(FenkSelectButtonClass, resource_set), nullptr, nullptr, nullptr,
       G_TYPE_NONE, 2, G_TYPE_STRING, G_TYPE_BOOLEAN);
+  fenk_accessible_install(GTK_WIDGET_CLASS(klass), &select_button_accessible_hooks);
 }
 
 static void fenk_select_button_init(FenkSelectButton *button) {
@@ -637,10 +687,10 @@ static void install_name(FenkSelectButtonClass *klass, FenkResourceKind kind, co
 
 #define FENK_SELECT_BUTTON_CLASS(klass) (reinterpret_cast<FenkSelectButtonClass *>(klass))
 
-FENK_DEFINE_SELECT_BUTTON(Pattern, pattern, FENK_RESOURCE_PATTERN, "Pattern name", "Pattern Selection")
-FENK_DEFINE_SELECT_BUTTON(Gradient, gradient, FENK_RESOURCE_GRADIENT, "Gradient name", "Gradient Selection")
-FENK_DEFINE_SELECT_BUTTON(Font, font, FENK_RESOURCE_FONT, "Font name", "Font Selection")
-FENK_DEFINE_SELECT_BUTTON(Palette, palette, FENK_RESOURCE_PALETTE, "Palette name", "Palette Selection")
+FENK_DEFINE_SELECT_BUTTON(Pattern, pattern, FENK_RESOURCE_PATTERN, "Pattern name", N_("Pattern Selection"))
+FENK_DEFINE_SELECT_BUTTON(Gradient, gradient, FENK_RESOURCE_GRADIENT, "Gradient name", N_("Gradient Selection"))
+FENK_DEFINE_SELECT_BUTTON(Font, font, FENK_RESOURCE_FONT, "Font name", N_("Font Selection"))
+FENK_DEFINE_SELECT_BUTTON(Palette, palette, FENK_RESOURCE_PALETTE, "Palette name", N_("Palette Selection"))
 
 // ------------------------------------------------------------ brush button
 
@@ -694,7 +744,7 @@ static void brush_get_property(GObject *object, guint id, GValue *value, GParamS
 static void fenk_brush_select_button_class_init(FenkBrushSelectButtonClass *klass) {
   GObjectClass *object_class = G_OBJECT_CLASS(klass);
   install_name(FENK_SELECT_BUTTON_CLASS(klass), FENK_RESOURCE_BRUSH, "brush-name", "Brush name",
-               "Brush Selection");
+               N_("Brush Selection"));
   object_class->set_property = brush_set_property;
   object_class->get_property = brush_get_property;
   auto flags = GParamFlags(G_PARAM_READWRITE | G_PARAM_CONSTRUCT | G_PARAM_STATIC_STRINGS);

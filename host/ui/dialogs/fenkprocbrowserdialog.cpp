@@ -2,6 +2,7 @@
 // FenkBrowser, searches it by name, description or author, and shows the
 // details of the selected procedure.
 #include "fenkdialogs.h"
+#include "fenkintl.h"
 #include "fenkprocedures.h"
 #include "fenkdisposed.h"
 
@@ -58,32 +59,32 @@ GtkWidget *details_of(const FenkProcedure *proc) {
   gtk_box_pack_start(GTK_BOX(box), wrapped_label(proc->blurb), FALSE, FALSE, 0);
   gtk_box_pack_start(GTK_BOX(box), wrapped_label(proc->help), FALSE, FALSE, 0);
 
-  gtk_box_pack_start(GTK_BOX(box), heading("Parameters"), FALSE, FALSE, 0);
+  gtk_box_pack_start(GTK_BOX(box), heading(_("Parameters")), FALSE, FALSE, 0);
   if (proc->n_params > 0)
     gtk_box_pack_start(GTK_BOX(box), param_grid(proc->params, proc->n_params), FALSE, FALSE, 0);
   else
-    gtk_box_pack_start(GTK_BOX(box), wrapped_label("(none)"), FALSE, FALSE, 0);
-  gtk_box_pack_start(GTK_BOX(box), heading("Return values"), FALSE, FALSE, 0);
+    gtk_box_pack_start(GTK_BOX(box), wrapped_label(_("(none)")), FALSE, FALSE, 0);
+  gtk_box_pack_start(GTK_BOX(box), heading(_("Return values")), FALSE, FALSE, 0);
   if (proc->n_return_vals > 0)
     gtk_box_pack_start(GTK_BOX(box), param_grid(proc->return_vals, proc->n_return_vals), FALSE,
                        FALSE, 0);
   else
-    gtk_box_pack_start(GTK_BOX(box), wrapped_label("(none)"), FALSE, FALSE, 0);
+    gtk_box_pack_start(GTK_BOX(box), wrapped_label(_("(none)")), FALSE, FALSE, 0);
 
-  gtk_box_pack_start(GTK_BOX(box), heading("Additional information"), FALSE, FALSE, 0);
+  gtk_box_pack_start(GTK_BOX(box), heading(_("Additional information")), FALSE, FALSE, 0);
   struct { const gchar *key, *value; } facts[] = {
-      {"Type", fenk_proc_type_name(proc->type)},
-      {"Author", proc->author},
-      {"Copyright", proc->copyright},
-      {"Date", proc->date},
-      {"Menu", proc->menu_path},
+      {N_("Type"), fenk_proc_type_name(proc->type)},
+      {N_("Author"), proc->author},
+      {N_("Copyright"), proc->copyright},
+      {N_("Date"), proc->date},
+      {N_("Menu"), proc->menu_path},
   };
   GtkWidget *grid = gtk_grid_new();
   gtk_grid_set_column_spacing(GTK_GRID(grid), 8);
   gint row = 0;
   for (const auto &fact : facts) {
     if (!fact.value) continue;
-    gtk_grid_attach(GTK_GRID(grid), wrapped_label(fact.key), 0, row, 1, 1);
+    gtk_grid_attach(GTK_GRID(grid), wrapped_label(_(fact.key)), 0, row, 1, 1);
     gtk_grid_attach(GTK_GRID(grid), wrapped_label(fact.value), 1, row, 1, 1);
     row++;
   }
@@ -98,8 +99,8 @@ void on_search(FenkBrowser *browser, const gchar *text, gint search_type, gpoint
   fenk_browser_clear_results(browser);
   for (gint i = 0; i < n; i++) fenk_browser_append_result(browser, found[i]->name, found[i]->blurb);
   g_free(found);
-  fenk_browser_show_message(browser, n > 0 ? "Select a procedure to see its details."
-                                           : "No procedure matches the search.");
+  fenk_browser_show_message(browser, n > 0 ? _("Select a procedure to see its details.")
+                                           : _("No procedure matches the search."));
 }
 
 void on_selected(GObject *object, GParamSpec *, gpointer) {
@@ -110,7 +111,7 @@ void on_selected(GObject *object, GParamSpec *, gpointer) {
   if (proc)
     fenk_browser_set_widget(browser, details_of(proc));
   else if (gtk_tree_model_iter_n_children(GTK_TREE_MODEL(browser->results), nullptr) > 0)
-    fenk_browser_show_message(browser, "Select a procedure to see its details.");
+    fenk_browser_show_message(browser, _("Select a procedure to see its details."));
 }
 
 }  // namespace
@@ -121,8 +122,8 @@ static void fenk_proc_browser_dialog_init(FenkProcBrowserDialog *dialog) {
   gtk_window_set_default_size(GTK_WINDOW(dialog), 640, 420);
   dialog->browser = fenk_browser_new();
   FenkBrowser *browser = FENK_BROWSER(dialog->browser);
-  fenk_browser_add_search_types(browser, "by name", FENK_PROC_SEARCH_BY_NAME, "by description",
-                                FENK_PROC_SEARCH_BY_DESCRIPTION, "by author",
+  fenk_browser_add_search_types(browser, _("by name"), FENK_PROC_SEARCH_BY_NAME, _("by description"),
+                                FENK_PROC_SEARCH_BY_DESCRIPTION, _("by author"),
                                 FENK_PROC_SEARCH_BY_AUTHOR, nullptr);
   gtk_paned_set_position(GTK_PANED(browser), 260);
   g_signal_connect(browser, "search", G_CALLBACK(on_search), nullptr);

@@ -3,6 +3,8 @@
 // drawable's pixels through its ID at every draw, holding a reference to
 // them for the draw.
 #include "fenkpreviewsui.h"
+#include "fenkaccessible.h"
+#include "fenkintl.h"
 
 #include <cmath>
 #include <new>
@@ -477,6 +479,10 @@ static GtkWidget *zoom_button(FenkZoomPreview *preview, const char *label, FenkZ
   gtk_button_set_relief(GTK_BUTTON(button), GTK_RELIEF_NONE);
   g_object_set_data(G_OBJECT(button), "fenk-zoom-type", GINT_TO_POINTER(type));
   g_signal_connect(button, "clicked", G_CALLBACK(zoom_clicked), preview);
+  // The sign alone says nothing to a screen reader.
+  const char *name = type == FENK_ZOOM_IN ? _("Zoom in") : _("Zoom out");
+  gtk_widget_set_tooltip_text(button, name);
+  fenk_accessible_set_name(button, name, nullptr);
   return button;
 }
 

@@ -2,6 +2,8 @@
 // type shows alpha. It always takes a dropped colour; the buttons of its drag
 // mask drag its colour out, with the colour itself as the drag icon.
 #include "fenkcolourvalue.h"
+#include "fenkaccessible.h"
+#include "fenkintl.h"
 
 #include <cmath>
 #include <cstring>
@@ -158,6 +160,17 @@ static void fenk_color_area_get_property(GObject *object, guint id, GValue *valu
   }
 }
 
+// Read as an image named by its colour ("dark red, #800000").
+static gchar *color_area_accessible_name(GtkWidget *widget) {
+  FenkColorArea *area = FENK_COLOR_AREA(widget);
+  return fenk_accessible_describe_color(area->color.r, area->color.g, area->color.b,
+                                        area->color.a, area->type != FENK_COLOR_AREA_FLAT);
+}
+
+static const FenkAccessibleHooks color_area_accessible_hooks = {
+    gtk_widget_accessible_get_type, ATK_ROLE_IMAGE, color_area_accessible_name, nullptr,
+    nullptr, nullptr, 0, nullptr, nullptr, FALSE};
+
 static void fenk_color_area_class_init(FenkColorAreaClass *klass) {
   GObjectClass *object_class = G_OBJECT_CLASS(klass);
   GtkWidgetClass *widget_class = GTK_WIDGET_CLASS(klass);
@@ -189,6 +202,7 @@ static void fenk_color_area_class_init(FenkColorAreaClass *klass) {
   signals[COLOR_CHANGED] = g_signal_new(
       "color-changed", G_TYPE_FROM_CLASS(klass), G_SIGNAL_RUN_FIRST,
       G_STRUCT_OFFSET(FenkColorAreaClass, color_changed), nullptr, nullptr, nullptr, G_TYPE_NONE, 0);
+  fenk_accessible_install(widget_class, &color_area_accessible_hooks);
 }
 
 static void fenk_color_area_init(FenkColorArea *area) {
@@ -208,6 +222,7 @@ void fenk_color_area_set_color(FenkColorArea *area, const FenkRGB *color) {
   if (same_color(&area->color, color)) return;
   area->color = *color;
   gtk_widget_queue_draw(GTK_WIDGET(area));
+  fenk_accessible_text_changed(GTK_WIDGET(area));
   g_object_notify(G_OBJECT(area), "color");
   g_signal_emit(area, signals[COLOR_CHANGED], 0);
 }

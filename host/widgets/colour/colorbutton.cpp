@@ -5,6 +5,8 @@
 #include "fenkcolourselect.h"
 #include "fenkcolourvalue.h"
 #include "fenkdisposed.h"
+#include "fenkaccessible.h"
+#include "fenkintl.h"
 
 namespace {
 
@@ -23,6 +25,7 @@ static FenkColorArea *button_area(FenkColorButton *button) {
 }
 
 static void on_area_color_changed(FenkColorArea *, FenkColorButton *button) {
+  fenk_accessible_text_changed(GTK_WIDGET(button));
   g_object_notify(G_OBJECT(button), "color");
   g_signal_emit(button, signals[COLOR_CHANGED], 0);
 }
@@ -63,8 +66,8 @@ static void fenk_color_button_open_dialog(FenkColorButton *button) {
     GtkWidget *toplevel = gtk_widget_get_toplevel(GTK_WIDGET(button));
     GtkWindow *parent = GTK_IS_WINDOW(toplevel) ? GTK_WINDOW(toplevel) : nullptr;
     button->dialog = gtk_dialog_new_with_buttons(
-        button->title ? button->title : "", parent, GTK_DIALOG_DESTROY_WITH_PARENT, "_Reset",
-        RESPONSE_RESET, "_Cancel", GTK_RESPONSE_CANCEL, "_OK", GTK_RESPONSE_OK, nullptr);
+        button->title ? button->title : "", parent, GTK_DIALOG_DESTROY_WITH_PARENT, _("_Reset"),
+        RESPONSE_RESET, _("_Cancel"), GTK_RESPONSE_CANCEL, _("_OK"), GTK_RESPONSE_OK, nullptr);
     gtk_dialog_set_default_response(GTK_DIALOG(button->dialog), GTK_RESPONSE_OK);
     button->selection = fenk_color_selection_new();
     gtk_container_set_border_width(GTK_CONTAINER(button->selection), 6);
@@ -100,6 +103,7 @@ static void fenk_color_button_set_property(GObject *object, guint id, const GVal
     case PROP_TITLE:
       g_free(button->title);
       button->title = g_value_dup_string(value);
+      fenk_accessible_text_changed(GTK_WIDGET(button));
       if (button->dialog) gtk_window_set_title(GTK_WINDOW(button->dialog), button->title ? button->title : "");
       break;
     case PROP_TYPE:
@@ -154,6 +158,28 @@ static void fenk_color_button_finalize(GObject *object) {
   G_OBJECT_CLASS(fenk_color_button_parent_class)->finalize(object);
 }
 
+
+static gchar *color_button_accessible_description(GtkWidget *widget) {
+  FenkColorButton *button = FENK_COLOR_BUTTON(widget);
+  // The colour area goes with the button's children at dispose.
+  if (!button->color_area || fenk_object_is_disposed(button)) return nullptr;
+  FenkColorArea *area = button_area(button);
+  return fenk_accessible_describe_color(area->color.r, area->color.g, area->color.b,
+                                        area->color.a, area->type != FENK_COLOR_AREA_FLAT);
+}
+
+// Named by its title ("Foreground"), described by its colour; named by
+// the colour when it has no title.
+static gchar *color_button_accessible_name(GtkWidget *widget) {
+  FenkColorButton *button = FENK_COLOR_BUTTON(widget);
+  if (button->title && *button->title) return g_strdup(button->title);
+  return color_button_accessible_description(widget);
+}
+
+static const FenkAccessibleHooks color_button_accessible_hooks = {
+    gtk_button_accessible_get_type, ATK_ROLE_PUSH_BUTTON, color_button_accessible_name,
+    color_button_accessible_description, nullptr, nullptr, 0, nullptr, nullptr, FALSE};
+
 static void fenk_color_button_class_init(FenkColorButtonClass *klass) {
   GObjectClass *object_class = G_OBJECT_CLASS(klass);
   object_class->set_property = fenk_color_button_set_property;
@@ -182,6 +208,7 @@ static void fenk_color_button_class_init(FenkColorButtonClass *klass) {
       g_signal_new("color-changed", G_TYPE_FROM_CLASS(klass), G_SIGNAL_RUN_FIRST,
                    G_STRUCT_OFFSET(FenkColorButtonClass, color_changed), nullptr, nullptr,
                    nullptr, G_TYPE_NONE, 0);
+  fenk_accessible_install(GTK_WIDGET_CLASS(klass), &color_button_accessible_hooks);
 }
 
 // The area inside takes drops itself; this covers the button's border too.

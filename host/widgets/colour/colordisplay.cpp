@@ -3,6 +3,7 @@
 // of the 256 byte values, applied to the colour bytes of each pixel.
 #include "fenkcolourdisplay.h"
 #include "fenkparallel.h"
+#include "fenkintl.h"
 
 #include <cmath>
 #include <cstring>
@@ -314,7 +315,7 @@ static void color_display_base_class_init(FenkColorDisplayClass *klass) {
   GObjectClass *object_class = G_OBJECT_CLASS(klass);
   object_class->set_property = color_display_base_set_property;
   object_class->get_property = color_display_base_get_property;
-  klass->name = "Display filter";
+  klass->name = N_("Display filter");
   klass->clone = color_display_default_clone;
   g_object_class_install_property(
       object_class, PROP_ENABLED,
@@ -430,7 +431,7 @@ static gboolean gamma_get_table(FenkColorDisplay *display, guchar table[256]) {
 }
 
 static GtkWidget *gamma_configure(FenkColorDisplay *display) {
-  return property_spin(G_OBJECT(display), "gamma", "_Gamma:", 0.01, 10.0);
+  return property_spin(G_OBJECT(display), "gamma", _("_Gamma:"), 0.01, 10.0);
 }
 
 static void gamma_configure_reset(FenkColorDisplay *display) {
@@ -462,7 +463,7 @@ static void fenk_color_display_gamma_class_init(FenkColorDisplayGammaClass *klas
   auto *display_class = reinterpret_cast<FenkColorDisplayClass *>(klass);
   object_class->set_property = gamma_set_property;
   object_class->get_property = gamma_get_property;
-  display_class->name = "Gamma";
+  display_class->name = N_("Gamma");
   display_class->get_table = gamma_get_table;
   display_class->configure = gamma_configure;
   display_class->configure_reset = gamma_configure_reset;
@@ -515,7 +516,7 @@ static gboolean contrast_get_table(FenkColorDisplay *display, guchar table[256])
 }
 
 static GtkWidget *contrast_configure(FenkColorDisplay *display) {
-  return property_spin(G_OBJECT(display), "contrast", "_Contrast:", 0.0, 4.0);
+  return property_spin(G_OBJECT(display), "contrast", _("_Contrast:"), 0.0, 4.0);
 }
 
 static void contrast_configure_reset(FenkColorDisplay *display) {
@@ -548,7 +549,7 @@ static void fenk_color_display_contrast_class_init(FenkColorDisplayContrastClass
   auto *display_class = reinterpret_cast<FenkColorDisplayClass *>(klass);
   object_class->set_property = contrast_set_property;
   object_class->get_property = contrast_get_property;
-  display_class->name = "Contrast";
+  display_class->name = N_("Contrast");
   display_class->get_table = contrast_get_table;
   display_class->configure = contrast_configure;
   display_class->configure_reset = contrast_configure_reset;

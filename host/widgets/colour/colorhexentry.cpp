@@ -3,6 +3,8 @@
 // knows ("yellow", "rgb(...)"); other text is replaced by the colour it had.
 // Alpha is kept as set: hex carries no alpha.
 #include "fenkcolourvalue.h"
+#include "fenkaccessible.h"
+#include "fenkintl.h"
 
 #include <cstring>
 
@@ -73,6 +75,8 @@ static void fenk_color_hex_entry_class_init(FenkColorHexEntryClass *klass) {
 static void fenk_color_hex_entry_init(FenkColorHexEntry *entry) {
   fenk_rgba_set(&entry->color, 0.0, 0.0, 0.0, 1.0);
   gtk_entry_set_width_chars(GTK_ENTRY(entry), 8);
+  fenk_accessible_set_name(GTK_WIDGET(entry), _("Hex colour"),
+                           _("The colour in hexadecimal notation, such as ff8800"));
 }
 
 GtkWidget *fenk_color_hex_entry_new(void) {

@@ -1,6 +1,7 @@
 // FenkColorNotebook: a selector holding other selectors as notebook pages,
 // one per selector type. All pages show the same colour and channel.
 #include "fenkcolourselect.h"
+#include "fenkintl.h"
 #include "fenkdisposed.h"
 
 G_DEFINE_TYPE(FenkColorNotebook, fenk_color_notebook, FENK_TYPE_COLOR_SELECTOR)
@@ -78,7 +79,7 @@ void notebook_set_channel(FenkColorSelector *selector, FenkColorSelectorChannel 
 
 static void fenk_color_notebook_class_init(FenkColorNotebookClass *klass) {
   FenkColorSelectorClass *selector_class = FENK_COLOR_SELECTOR_CLASS(klass);
-  selector_class->name = "Notebook";
+  selector_class->name = N_("Notebook");
   selector_class->set_toggles_visible = notebook_set_toggles_visible;
   selector_class->set_toggles_sensitive = notebook_set_toggles_sensitive;
   selector_class->set_show_alpha = notebook_set_show_alpha;
@@ -129,7 +130,7 @@ GtkWidget *fenk_color_notebook_set_has_page(FenkColorNotebook *notebook, GType p
                             notebook, GConnectFlags(0));
     const gchar *name = FENK_COLOR_SELECTOR_GET_CLASS(page)->name;
     gtk_notebook_append_page(GTK_NOTEBOOK(notebook->notebook), page,
-                             gtk_label_new(name ? name : g_type_name(page_type)));
+                             gtk_label_new(name ? _(name) : g_type_name(page_type)));
     gtk_widget_show(page);
   }
   g_object_unref(notebook);

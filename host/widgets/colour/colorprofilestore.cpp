@@ -6,6 +6,7 @@
 // that is no history is never lost: it is kept under a backup name first,
 // and what is no regular file is not written over at all.
 #include "fenkcolourdisplay.h"
+#include "fenkintl.h"
 
 #include <fcntl.h>
 #include <glib/gstdio.h>
@@ -20,7 +21,7 @@ namespace {
 enum { PROP_0, PROP_HISTORY };
 
 const char history_header[] = "# fenk colour profile history 1";
-const char dialog_label[] = "Select color profile from disk...";
+const char dialog_label[] = N_("Select color profile from disk...");
 
 struct Profile {
   gchar *filename;
@@ -305,7 +306,7 @@ static void fenk_color_profile_store_init(FenkColorProfileStore *store) {
   gtk_list_store_insert_with_values(GTK_LIST_STORE(store), nullptr, -1,
                                     FENK_COLOR_PROFILE_STORE_ITEM_TYPE,
                                     FENK_COLOR_PROFILE_STORE_ITEM_DIALOG,
-                                    FENK_COLOR_PROFILE_STORE_LABEL, dialog_label, -1);
+                                    FENK_COLOR_PROFILE_STORE_LABEL, _(dialog_label), -1);
 }
 
 GtkListStore *fenk_color_profile_store_new(const gchar *history) {

@@ -3,7 +3,9 @@
 #include "fenkcolourselect.h"
 
 #include <cmath>
+#include "fenkaccessible.h"
 #include "fenkdisposed.h"
+#include "fenkintl.h"
 
 namespace {
 
@@ -163,6 +165,19 @@ static void orientation_changed(GObject *object, GParamSpec *, gpointer) {
   gtk_range_set_flippable(GTK_RANGE(object), gtk_orientable_get_orientation(GTK_ORIENTABLE(object)) ==
                                                  GTK_ORIENTATION_HORIZONTAL);
 }
+// A slider named by its channel; GTK's scale accessible gives its value.
+static gchar *color_scale_accessible_name(GtkWidget *widget) {
+  static const char *const channel_names[] = {N_("Hue"),   N_("Saturation"), N_("Value"),
+                                              N_("Red"),   N_("Green"),      N_("Blue"),
+                                              N_("Alpha")};
+  const int channel = FENK_COLOR_SCALE(widget)->channel;
+  if (channel < 0 || channel >= int(G_N_ELEMENTS(channel_names))) return nullptr;
+  return g_strdup(_(channel_names[channel]));
+}
+
+static const FenkAccessibleHooks color_scale_accessible_hooks = {
+    gtk_scale_accessible_get_type, ATK_ROLE_SLIDER, color_scale_accessible_name, nullptr,
+    nullptr, nullptr, 0, nullptr, nullptr, FALSE};
 
 static void fenk_color_scale_class_init(FenkColorScaleClass *klass) {
   GObjectClass *object_class = G_OBJECT_CLASS(klass);
@@ -176,6 +191,7 @@ static void fenk_color_scale_class_init(FenkColorScaleClass *klass) {
       g_param_spec_enum("channel", "Channel", "The channel the scale shows and edits",
                         FENK_TYPE_COLOR_SELECTOR_CHANNEL, FENK_COLOR_SELECTOR_VALUE,
                         GParamFlags(G_PARAM_READWRITE | G_PARAM_STATIC_STRINGS)));
+  fenk_accessible_install(GTK_WIDGET_CLASS(klass), &color_scale_accessible_hooks);
 }
 
 static void fenk_color_scale_init(FenkColorScale *scale) {
@@ -209,6 +225,7 @@ void fenk_color_scale_set_channel(FenkColorScale *scale, FenkColorSelectorChanne
   FENK_RETURN_IF_DISPOSED(scale, FENK_IS_COLOR_SCALE(scale));
   scale->channel = channel;
   show_channel_value(scale);
+  fenk_accessible_text_changed(GTK_WIDGET(scale));
 }
 
 void fenk_color_scale_set_color(FenkColorScale *scale, const FenkRGB *rgb, const FenkHSV *hsv) {

@@ -1,6 +1,7 @@
 // FenkColorSelection: a colour notebook, the new colour beside the old one
 // and a hex entry, all kept on one colour.
 #include "fenkcolourselect.h"
+#include "fenkintl.h"
 #include "fenkcolourvalue.h"
 
 #include <cstring>
@@ -120,8 +121,8 @@ static void fenk_color_selection_init(FenkColorSelection *selection) {
     fenk_color_area_set_draw_border(FENK_COLOR_AREA(area), TRUE);
     gtk_widget_set_size_request(area, 64, 32);
   }
-  gtk_widget_set_tooltip_text(selection->new_area, "The colour being edited");
-  gtk_widget_set_tooltip_text(selection->old_area, "The old colour");
+  gtk_widget_set_tooltip_text(selection->new_area, _("The colour being edited"));
+  gtk_widget_set_tooltip_text(selection->old_area, _("The old colour"));
   gtk_box_pack_start(GTK_BOX(side), selection->new_area, TRUE, TRUE, 0);
   gtk_box_pack_start(GTK_BOX(side), selection->old_area, TRUE, TRUE, 0);
   selection->hex_entry = fenk_color_hex_entry_new();

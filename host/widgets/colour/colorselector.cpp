@@ -5,6 +5,8 @@
 #include <initializer_list>
 #include "fenkdisposed.h"
 #include "fenkhold.h"
+#include "fenkaccessible.h"
+#include "fenkintl.h"
 
 namespace {
 
@@ -18,9 +20,10 @@ struct ChannelInfo {
 };
 
 const ChannelInfo channel_info[FENK_COLOR_SELECTOR_N_CHANNELS] = {
-    {"_H", "Hue", 360.0},   {"_S", "Saturation", 100.0}, {"_V", "Value", 100.0},
-    {"_R", "Red", 255.0},   {"_G", "Green", 255.0},      {"_B", "Blue", 255.0},
-    {"_A", "Alpha", 100.0},
+    {N_("_H"), N_("Hue"), 360.0},   {N_("_S"), N_("Saturation"), 100.0},
+    {N_("_V"), N_("Value"), 100.0}, {N_("_R"), N_("Red"), 255.0},
+    {N_("_G"), N_("Green"), 255.0}, {N_("_B"), N_("Blue"), 255.0},
+    {N_("_A"), N_("Alpha"), 100.0},
 };
 
 }  // namespace
@@ -36,7 +39,7 @@ static void fenk_color_selector_dispose(GObject *object) {
 
 static void fenk_color_selector_class_init(FenkColorSelectorClass *klass) {
   G_OBJECT_CLASS(klass)->dispose = fenk_color_selector_dispose;
-  klass->name = "Selector";
+  klass->name = N_("Selector");
   const GType rgb_type = FENK_TYPE_RGB | G_SIGNAL_TYPE_STATIC_SCOPE;
   const GType hsv_type = FENK_TYPE_HSV | G_SIGNAL_TYPE_STATIC_SCOPE;
   signals[COLOR_CHANGED] =
@@ -216,7 +219,7 @@ static void scales_set_channel(FenkColorSelector *selector, FenkColorSelectorCha
 
 static void fenk_color_scales_class_init(FenkColorScalesClass *klass) {
   FenkColorSelectorClass *selector_class = FENK_COLOR_SELECTOR_CLASS(klass);
-  selector_class->name = "Scales";
+  selector_class->name = N_("Scales");
   selector_class->set_toggles_visible = scales_set_flag;
   selector_class->set_toggles_sensitive = scales_set_flag;
   selector_class->set_show_alpha = scales_set_flag;
@@ -233,13 +236,17 @@ static void fenk_color_scales_init(FenkColorScales *scales) {
     const auto channel = static_cast<FenkColorSelectorChannel>(i);
     GtkWidget *toggle = gtk_radio_button_new(group);
     group = gtk_radio_button_get_group(GTK_RADIO_BUTTON(toggle));
-    gtk_widget_set_tooltip_text(toggle, channel_info[i].tooltip);
-    GtkWidget *label = gtk_label_new_with_mnemonic(channel_info[i].label);
+    gtk_widget_set_tooltip_text(toggle, _(channel_info[i].tooltip));
+    GtkWidget *label = gtk_label_new_with_mnemonic(_(channel_info[i].label));
     GtkWidget *slider = fenk_color_scale_new(GTK_ORIENTATION_HORIZONTAL, channel);
     gtk_widget_set_hexpand(slider, TRUE);
     gtk_widget_set_size_request(slider, 120, -1);
     GtkWidget *spin = gtk_spin_button_new_with_range(0.0, channel_info[i].max, 1.0);
     gtk_label_set_mnemonic_widget(GTK_LABEL(label), spin);
+    // The label names the whole row: the slider as well as the spin button.
+    fenk_accessible_label_for(label, slider);
+    fenk_accessible_set_name(toggle, _(channel_info[i].tooltip),
+                             _("Shows this channel in the colour selection"));
     scales->toggles[i] = toggle;
     scales->labels[i] = label;
     scales->sliders[i] = slider;

@@ -3,6 +3,7 @@
 // Right: one widget or a message. Whoever fills the list listens to
 // "search", which is emitted on every change of the text or search type.
 #include "fenkdialogs.h"
+#include "fenkintl.h"
 
 #include <cstdarg>
 #include "fenkdisposed.h"
@@ -76,7 +77,7 @@ static void fenk_browser_init(FenkBrowser *browser) {
   GtkWidget *search_row = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 6);
   gtk_box_pack_start(GTK_BOX(browser->left_vbox), search_row, FALSE, FALSE, 0);
   browser->search_entry = gtk_search_entry_new();
-  gtk_widget_set_tooltip_text(browser->search_entry, "Search");
+  gtk_widget_set_tooltip_text(browser->search_entry, _("Search"));
   gtk_box_pack_start(GTK_BOX(search_row), browser->search_entry, TRUE, TRUE, 0);
   // GtkSearchEntry delays "search-changed"; "changed" reports every keystroke.
   g_signal_connect(browser->search_entry, "changed", G_CALLBACK(on_search_changed), browser);
@@ -103,7 +104,7 @@ static void fenk_browser_init(FenkBrowser *browser) {
   gtk_tree_view_set_headers_visible(GTK_TREE_VIEW(browser->result_view), FALSE);
   gtk_tree_view_set_tooltip_column(GTK_TREE_VIEW(browser->result_view),
                                    FENK_BROWSER_COLUMN_DESCRIPTION);
-  gtk_tree_view_insert_column_with_attributes(GTK_TREE_VIEW(browser->result_view), -1, "Name",
+  gtk_tree_view_insert_column_with_attributes(GTK_TREE_VIEW(browser->result_view), -1, _("Name"),
                                               gtk_cell_renderer_text_new(), "text",
                                               FENK_BROWSER_COLUMN_NAME, nullptr);
   g_signal_connect(gtk_tree_view_get_selection(GTK_TREE_VIEW(browser->result_view)), "changed",

@@ -2,6 +2,7 @@
 // key call it with the dialog's help ID and the dialog; they are no
 // response, so a running dialog goes on running.
 #include "fenkdialogs.h"
+#include "fenkintl.h"
 #include "fenkdisposed.h"
 
 #include <set>
@@ -51,7 +52,7 @@ static void fenk_dialog_constructed(GObject *object) {
   if (!dialog->help_func && dialog->help_id) dialog->help_func = fenk_standard_help_func;
   if (!dialog->help_func) return;
   GtkWidget *area = gtk_dialog_get_action_area(GTK_DIALOG(dialog));
-  dialog->help_button = gtk_button_new_with_mnemonic("_Help");
+  dialog->help_button = gtk_button_new_with_mnemonic(_("_Help"));
   gtk_widget_set_name(dialog->help_button, "fenk-dialog-help");
   gtk_box_pack_end(GTK_BOX(area), dialog->help_button, FALSE, TRUE, 0);
   // Kept apart from the response buttons, at the far side of the row.
@@ -178,11 +179,11 @@ void fenk_standard_help_func(const gchar *help_id, gpointer help_data) {
   }
   GtkWidget *message = gtk_message_dialog_new(parent, GTK_DIALOG_DESTROY_WITH_PARENT,
                                               GTK_MESSAGE_INFO, GTK_BUTTONS_CLOSE, "%s",
-                                              "No help browser is available.");
+                                              _("No help browser is available."));
   gchar *valid = g_utf8_make_valid(help_id ? help_id : "(none)", -1);
-  gtk_message_dialog_format_secondary_text(GTK_MESSAGE_DIALOG(message), "Help ID: %s", valid);
+  gtk_message_dialog_format_secondary_text(GTK_MESSAGE_DIALOG(message), _("Help ID: %s"), valid);
   g_free(valid);
-  gtk_window_set_title(GTK_WINDOW(message), "Help");
+  gtk_window_set_title(GTK_WINDOW(message), _("Help"));
   gtk_widget_set_name(message, "fenk-standard-help");
   g_signal_connect(message, "response", G_CALLBACK(gtk_widget_destroy), nullptr);
   gtk_widget_show(message);

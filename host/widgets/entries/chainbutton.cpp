@@ -1,10 +1,13 @@
 // FenkChainButton: a button drawing a closed or broken chain, between two
 // brackets that lead towards the widgets it links.
 #include <cmath>
+#include <initializer_list>
 #include <utility>
 
 #include "fenkentries.h"
+#include "fenkaccessible.h"
 #include "fenkdisposed.h"
+#include "fenkintl.h"
 
 struct _FenkChainButton {
   GtkTable parent_instance;
@@ -52,6 +55,7 @@ static gboolean chain_draw(GtkWidget *widget, cairo_t *cr, gpointer data) {
   double w = gtk_widget_get_allocated_width(widget);
   double h = gtk_widget_get_allocated_height(widget);
   cairo_translate(cr, w / 2, h / 2);
+  if (gtk_widget_get_direction(widget) == GTK_TEXT_DIR_RTL) cairo_scale(cr, -1, 1);
   if (!chain_is_horizontal(button)) {
     cairo_rotate(cr, G_PI / 2);
     std::swap(w, h);
@@ -80,6 +84,10 @@ static gboolean chain_draw(GtkWidget *widget, cairo_t *cr, gpointer data) {
 static gboolean line_draw(GtkWidget *widget, cairo_t *cr, gpointer data) {
   auto *button = static_cast<FenkChainButton *>(data);
   bool first = widget == button->lines[0];
+  // The table mirrors its columns right to left; the bracket that comes
+  // first then lies right of the button, and the bends mirror too.
+  bool rtl = gtk_widget_get_direction(widget) == GTK_TEXT_DIR_RTL;
+  if (rtl && chain_is_horizontal(button)) first = !first;
   double w = gtk_widget_get_allocated_width(widget);
   double h = gtk_widget_get_allocated_height(widget);
   const double gap = 3.0;
@@ -97,7 +105,7 @@ static gboolean line_draw(GtkWidget *widget, cairo_t *cr, gpointer data) {
     y1 = first ? gap + 2 : h - gap - 2;
     x0 = x1 = x;
     y2 = y1;
-    x2 = button->position == FENK_CHAIN_LEFT ? w : 0;
+    x2 = (button->position == FENK_CHAIN_LEFT) != rtl ? w : 0;
   }
   set_source_fg(widget, cr);
   cairo_set_line_width(cr, 1.0);
@@ -107,6 +115,63 @@ static gboolean line_draw(GtkWidget *widget, cairo_t *cr, gpointer data) {
   cairo_stroke(cr);
   return TRUE;
 }
+
+// The chain as assistive technologies read it: a toggle button, checked
+// while the values are linked. The chain button and its inner button (the
+// one that takes the focus) tell the same.
+static FenkChainButton *chain_of(GtkWidget *widget) {
+  while (widget && !G_TYPE_CHECK_INSTANCE_TYPE(widget, FENK_TYPE_CHAIN_BUTTON))
+    widget = gtk_widget_get_parent(widget);
+  return widget ? FENK_CHAIN_BUTTON(widget) : nullptr;
+}
+
+static gchar *chain_accessible_name(GtkWidget *widget) {
+  return g_strdup(_("Link values"));
+}
+
+static gchar *chain_accessible_description(GtkWidget *widget) {
+  FenkChainButton *button = chain_of(widget);
+  if (!button) return nullptr;
+  return g_strdup(button->active ? _("The values are linked") : _("The values are independent"));
+}
+
+static void chain_accessible_states(GtkWidget *widget, AtkStateSet *set) {
+  FenkChainButton *button = chain_of(widget);
+  atk_state_set_add_state(set, ATK_STATE_CHECKABLE);
+  if (button && button->active) {
+    atk_state_set_add_state(set, ATK_STATE_CHECKED);
+    atk_state_set_add_state(set, ATK_STATE_PRESSED);
+  }
+}
+
+static void chain_accessible_toggle(GtkWidget *widget) {
+  if (FenkChainButton *button = chain_of(widget))
+    fenk_chain_button_set_active(button, !button->active);
+}
+
+static const FenkAccessibleAction chain_accessible_actions[] = {
+    {"toggle", N_("Links or unlinks the values"), "space", chain_accessible_toggle},
+};
+
+static const FenkAccessibleHooks chain_accessible_hooks = {
+    gtk_container_accessible_get_type, ATK_ROLE_TOGGLE_BUTTON, chain_accessible_name,
+    chain_accessible_description, chain_accessible_states, chain_accessible_actions,
+    G_N_ELEMENTS(chain_accessible_actions), nullptr, nullptr, TRUE};
+
+// The inner button: GtkButton with the chain's accessible (its own "click"
+// action stays).
+typedef struct { GtkButton parent_instance; } FenkChainToggle;
+typedef struct { GtkButtonClass parent_class; } FenkChainToggleClass;
+G_DEFINE_TYPE(FenkChainToggle, fenk_chain_toggle, GTK_TYPE_BUTTON)
+
+static const FenkAccessibleHooks chain_toggle_accessible_hooks = {
+    gtk_button_accessible_get_type, ATK_ROLE_TOGGLE_BUTTON, chain_accessible_name,
+    chain_accessible_description, chain_accessible_states, nullptr, 0, nullptr, nullptr, FALSE};
+
+static void fenk_chain_toggle_class_init(FenkChainToggleClass *klass) {
+  fenk_accessible_install(GTK_WIDGET_CLASS(klass), &chain_toggle_accessible_hooks);
+}
+static void fenk_chain_toggle_init(FenkChainToggle *) {}
 
 static void chain_clicked(GtkButton *, gpointer data) {
   auto *button = static_cast<FenkChainButton *>(data);
@@ -119,7 +184,7 @@ static void chain_button_constructed(GObject *object) {
   GtkTable *table = GTK_TABLE(object);
   bool horizontal = chain_is_horizontal(button);
 
-  button->button = gtk_button_new();
+  button->button = GTK_WIDGET(g_object_new(fenk_chain_toggle_get_type(), nullptr));
   gtk_button_set_relief(GTK_BUTTON(button->button), GTK_RELIEF_NONE);
   gtk_widget_set_focus_on_click(button->button, FALSE);
   button->chain = gtk_drawing_area_new();
@@ -146,7 +211,7 @@ static void chain_button_constructed(GObject *object) {
     gtk_table_attach(table, button->lines[1], 0, 1, 2, 3, fill, grow, 0, 0);
   }
   gtk_widget_show_all(GTK_WIDGET(table));
-  gtk_widget_set_tooltip_text(button->button, "Link or unlink the values");
+  gtk_widget_set_tooltip_text(button->button, _("Link or unlink the values"));
 }
 
 static void chain_button_set_property(GObject *object, guint id, const GValue *value,
@@ -194,6 +259,7 @@ static void fenk_chain_button_class_init(FenkChainButtonClass *klass) {
   chain_signals[TOGGLED] = g_signal_new(
       "toggled", G_TYPE_FROM_CLASS(klass), G_SIGNAL_RUN_FIRST,
       G_STRUCT_OFFSET(FenkChainButtonClass, toggled), nullptr, nullptr, nullptr, G_TYPE_NONE, 0);
+  fenk_accessible_install(GTK_WIDGET_CLASS(klass), &chain_accessible_hooks);
 }
 
 static void fenk_chain_button_init(FenkChainButton *button) {
@@ -211,6 +277,12 @@ void fenk_chain_button_set_active(FenkChainButton *button, gboolean active) {
   if (button->active == active) return;
   button->active = active;
   if (button->chain) gtk_widget_queue_draw(button->chain);
+  for (GtkWidget *widget : {GTK_WIDGET(button), button->button}) {
+    if (!widget) continue;
+    fenk_accessible_state_changed(widget, ATK_STATE_CHECKED, active);
+    fenk_accessible_state_changed(widget, ATK_STATE_PRESSED, active);
+    fenk_accessible_text_changed(widget);
+  }
   g_object_notify(G_OBJECT(button), "active");
   g_signal_emit(button, chain_signals[TOGGLED], 0);
 }

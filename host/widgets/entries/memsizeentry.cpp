@@ -3,6 +3,8 @@
 #include <cmath>
 
 #include "fenkentries.h"
+#include "fenkaccessible.h"
+#include "fenkintl.h"
 #include "fenkdisposed.h"
 
 struct _FenkMemsizeEntry {
@@ -27,7 +29,7 @@ static guint memsize_signals[N_SIGNALS];
 
 enum { PROP_0, PROP_VALUE, PROP_LOWER, PROP_UPPER };
 
-static const char *const kUnitNames[] = {"bytes", "KiB", "MiB", "GiB"};
+static const char *const kUnitNames[] = {N_("bytes"), N_("KiB"), N_("MiB"), N_("GiB")};
 
 // A number shown by the spin button as an integer, saturating at the ends.
 static guint64 whole_from_double(double number) {
@@ -188,10 +190,12 @@ static void fenk_memsize_entry_init(FenkMemsizeEntry *entry) {
   gtk_box_pack_start(GTK_BOX(entry), entry->spin, FALSE, FALSE, 0);
   entry->units = gtk_combo_box_text_new();
   for (const char *name : kUnitNames)
-    gtk_combo_box_text_append_text(GTK_COMBO_BOX_TEXT(entry->units), name);
+    gtk_combo_box_text_append_text(GTK_COMBO_BOX_TEXT(entry->units), _(name));
   gtk_box_pack_start(GTK_BOX(entry), entry->units, FALSE, FALSE, 0);
   gtk_widget_show(entry->spin);
   gtk_widget_show(entry->units);
+  fenk_accessible_set_name(entry->spin, _("Memory size"), nullptr);
+  fenk_accessible_set_name(entry->units, _("Unit"), nullptr);
   g_signal_connect(entry->adjustment, "value-changed", G_CALLBACK(memsize_spin_changed), entry);
 }
 

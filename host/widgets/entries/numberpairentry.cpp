@@ -6,6 +6,8 @@
 #include <utility>
 
 #include "fenkentries.h"
+#include "fenkaccessible.h"
+#include "fenkintl.h"
 
 struct _FenkNumberPairEntry {
   GtkEntry parent_instance;
@@ -318,6 +320,7 @@ static void fenk_number_pair_entry_init(FenkNumberPairEntry *entry) {
   entry->left = entry->right = 1.0;
   entry->default_left = entry->default_right = 1.0;
   gtk_entry_set_width_chars(GTK_ENTRY(entry), 10);
+  fenk_accessible_set_name(GTK_WIDGET(entry), nullptr, _("Two numbers, such as 4:3"));
   g_signal_connect(entry, "changed", G_CALLBACK(pair_text_changed), nullptr);
   pair_show(entry);
 }

@@ -4,6 +4,8 @@
 #include <cmath>
 
 #include "fenkentries.h"
+#include "fenkaccessible.h"
+#include "fenkintl.h"
 
 struct _FenkOffsetArea {
   GtkDrawingArea parent_instance;
@@ -62,6 +64,7 @@ static void area_move(FenkOffsetArea *area, gint offset_x, gint offset_y) {
   area->offset_x = offset_x;
   area->offset_y = offset_y;
   gtk_widget_queue_draw(GTK_WIDGET(area));
+  fenk_accessible_text_changed(GTK_WIDGET(area));
   g_signal_emit(area, area_signals[OFFSETS_CHANGED], 0, offset_x, offset_y);
 }
 
@@ -121,12 +124,46 @@ static gboolean area_draw(GtkWidget *widget, cairo_t *cr) {
     cairo_set_source_rgb(cr, 1.0, 0.85, 0.2);
     cairo_stroke(cr);
   }
+  if (gtk_widget_has_visible_focus(widget))
+    gtk_render_focus(gtk_widget_get_style_context(widget), cr, 0, 0,
+                     gtk_widget_get_allocated_width(widget),
+                     gtk_widget_get_allocated_height(widget));
   return FALSE;
 }
+
+// The arrow keys move the image by a pixel, with Shift by ten.
+static gboolean area_key_press(GtkWidget *widget, GdkEventKey *event) {
+  FenkOffsetArea *area = FENK_OFFSET_AREA(widget);
+  gint step = (event->state & GDK_SHIFT_MASK) ? 10 : 1, dx = 0, dy = 0;
+  switch (event->keyval) {
+    case GDK_KEY_Left: case GDK_KEY_KP_Left: dx = -step; break;
+    case GDK_KEY_Right: case GDK_KEY_KP_Right: dx = step; break;
+    case GDK_KEY_Up: case GDK_KEY_KP_Up: dy = -step; break;
+    case GDK_KEY_Down: case GDK_KEY_KP_Down: dy = step; break;
+    default: return GTK_WIDGET_CLASS(fenk_offset_area_parent_class)->key_press_event(widget, event);
+  }
+  g_object_ref(area);  // a handler of the move may drop the last other reference
+  area_move(area, area->offset_x + dx, area->offset_y + dy);
+  g_object_unref(area);
+  return TRUE;
+}
+
+static gchar *area_accessible_description(GtkWidget *widget) {
+  FenkOffsetArea *area = FENK_OFFSET_AREA(widget);
+  return g_strdup_printf(_("Image at X %d, Y %d. Drag it or use the arrow keys to move it."),
+                         area->offset_x, area->offset_y);
+}
+
+static gchar *area_accessible_name(GtkWidget *) { return g_strdup(_("Offset")); }
+
+static const FenkAccessibleHooks area_accessible_hooks = {
+    gtk_widget_accessible_get_type, ATK_ROLE_CANVAS, area_accessible_name,
+    area_accessible_description, nullptr, nullptr, 0, nullptr, nullptr, FALSE};
 
 static gboolean area_button_press(GtkWidget *widget, GdkEventButton *event) {
   FenkOffsetArea *area = FENK_OFFSET_AREA(widget);
   if (event->button != 1) return FALSE;
+  if (!gtk_widget_has_focus(widget)) gtk_widget_grab_focus(widget);
   area->dragging = TRUE;
   area->drag_x = event->x;
   area->drag_y = event->y;
@@ -211,6 +248,8 @@ static void fenk_offset_area_class_init(FenkOffsetAreaClass *klass) {
   widget_class->button_press_event = area_button_press;
   widget_class->motion_notify_event = area_motion;
   widget_class->button_release_event = area_button_release;
+  widget_class->key_press_event = area_key_press;
+  fenk_accessible_install(widget_class, &area_accessible_hooks);
   widget_class->get_preferred_width = area_get_preferred_width;
   widget_class->get_preferred_height = area_get_preferred_height;
   area_signals[OFFSETS_CHANGED] = g_signal_new(
@@ -221,8 +260,9 @@ static void fenk_offset_area_class_init(FenkOffsetAreaClass *klass) {
 
 static void fenk_offset_area_init(FenkOffsetArea *area) {
   area->orig_width = area->orig_height = area->width = area->height = 1;
+  gtk_widget_set_can_focus(GTK_WIDGET(area), TRUE);
   gtk_widget_add_events(GTK_WIDGET(area), GDK_BUTTON_PRESS_MASK | GDK_BUTTON_RELEASE_MASK |
-                                              GDK_BUTTON1_MOTION_MASK);
+                                              GDK_BUTTON1_MOTION_MASK | GDK_KEY_PRESS_MASK);
 }
 
 GtkWidget *fenk_offset_area_new(gint orig_width, gint orig_height) {

@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "fenkentries.h"
+#include "fenkaccessible.h"
+#include "fenkintl.h"
 #include "fenkdisposed.h"
 
 struct _FenkPageSelector {
@@ -47,15 +49,26 @@ static GtkIconView *icon_view(FenkPageSelector *selector) {
 
 static void page_set_text(FenkPageSelector *selector, GtkTreeIter *iter, gint page_no,
                           const gchar *label) {
-  gchar *text = label ? g_strdup(label) : g_strdup_printf("Page %d", page_no + 1);
+  gchar *text = label ? g_strdup(label) : g_strdup_printf(_("Page %d"), page_no + 1);
   gtk_list_store_set(selector->store, iter, COLUMN_LABEL, label, COLUMN_TEXT, text, -1);
   g_free(text);
+}
+
+// The page list tells assistive technologies which pages are selected
+// (its items carry their own selected state as well).
+static void describe_selection(FenkPageSelector *selector, const gchar *range) {
+  gchar *description = range && *range ? g_strdup_printf(_("Selected pages: %s"), range)
+                                       : g_strdup(_("No page selected"));
+  fenk_accessible_set_name(selector->view, _("Pages"), description);
+  fenk_accessible_set_name(GTK_WIDGET(selector), _("Page selection"), description);
+  g_free(description);
 }
 
 // One report per change, and the range entry kept in step.
 static void selection_report(FenkPageSelector *selector) {
   gchar *range = fenk_page_selector_get_selected_range(selector);
   gtk_entry_set_text(GTK_ENTRY(selector->range_entry), range);
+  describe_selection(selector, range);
   g_free(range);
   g_signal_emit(selector, selector_signals[SELECTION_CHANGED], 0);
 }
@@ -231,24 +244,25 @@ static void fenk_page_selector_init(FenkPageSelector *selector) {
 
   GtkWidget *row = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 6);
   gtk_box_pack_start(box, row, FALSE, FALSE, 0);
-  GtkWidget *label = gtk_label_new_with_mnemonic("Select _range:");
+  GtkWidget *label = gtk_label_new_with_mnemonic(_("Select _range:"));
   gtk_box_pack_start(GTK_BOX(row), label, FALSE, FALSE, 0);
   selector->range_entry = gtk_entry_new();
   gtk_label_set_mnemonic_widget(GTK_LABEL(label), selector->range_entry);
-  gtk_widget_set_tooltip_text(selector->range_entry, "Pages such as 1-3,5");
+  gtk_widget_set_tooltip_text(selector->range_entry, _("Pages such as 1-3,5"));
   gtk_box_pack_start(GTK_BOX(row), selector->range_entry, TRUE, TRUE, 0);
   g_signal_connect(selector->range_entry, "activate", G_CALLBACK(range_entry_activate), selector);
   g_signal_connect(selector->range_entry, "focus-out-event", G_CALLBACK(range_entry_focus_out),
                    selector);
-  label = gtk_label_new_with_mnemonic("_Open pages as");
+  label = gtk_label_new_with_mnemonic(_("_Open pages as"));
   gtk_box_pack_start(GTK_BOX(row), label, FALSE, FALSE, 0);
   selector->target_combo = gtk_combo_box_text_new();
-  gtk_combo_box_text_append_text(GTK_COMBO_BOX_TEXT(selector->target_combo), "Layers");
-  gtk_combo_box_text_append_text(GTK_COMBO_BOX_TEXT(selector->target_combo), "Images");
+  gtk_combo_box_text_append_text(GTK_COMBO_BOX_TEXT(selector->target_combo), _("Layers"));
+  gtk_combo_box_text_append_text(GTK_COMBO_BOX_TEXT(selector->target_combo), _("Images"));
   gtk_combo_box_set_active(GTK_COMBO_BOX(selector->target_combo), selector->target);
   gtk_label_set_mnemonic_widget(GTK_LABEL(label), selector->target_combo);
   gtk_box_pack_start(GTK_BOX(row), selector->target_combo, FALSE, FALSE, 0);
   g_signal_connect(selector->target_combo, "changed", G_CALLBACK(target_combo_changed), selector);
+  describe_selection(selector, nullptr);
   gtk_widget_show_all(GTK_WIDGET(selector));
   gtk_widget_hide(GTK_WIDGET(selector));  // children shown, the selector itself as usual
 }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "fenkentries.h"
+#include "fenkintl.h"
 #include "fenkdisposed.h"
 #include "fenkhold.h"
 
@@ -187,9 +188,9 @@ static void add_clicked(GtkButton *, gpointer data) {
   auto *editor = static_cast<FenkPathEditor *>(data);
   GtkWidget *toplevel = gtk_widget_get_toplevel(GTK_WIDGET(editor));
   GtkWidget *dialog = gtk_file_chooser_dialog_new(
-      editor->title ? editor->title : "Choose a folder",
+      editor->title ? editor->title : _("Choose a folder"),
       GTK_IS_WINDOW(toplevel) ? GTK_WINDOW(toplevel) : nullptr,
-      GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER, "_Cancel", GTK_RESPONSE_CANCEL, "_Add",
+      GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER, _("_Cancel"), GTK_RESPONSE_CANCEL, _("_Add"),
       GTK_RESPONSE_ACCEPT, nullptr);
   gtk_window_set_modal(GTK_WINDOW(dialog), TRUE);
   g_signal_connect_object(dialog, "response", G_CALLBACK(chooser_response), editor,
@@ -311,12 +312,12 @@ static void fenk_path_editor_init(FenkPathEditor *editor) {
 
   GtkWidget *row = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 2);
   gtk_box_pack_start(box, row, FALSE, FALSE, 0);
-  tool_button(row, "list-add-symbolic", "Add a folder", G_CALLBACK(add_clicked), editor);
-  editor->remove_button = tool_button(row, "list-remove-symbolic", "Remove the folder",
+  tool_button(row, "list-add-symbolic", _("Add a folder"), G_CALLBACK(add_clicked), editor);
+  editor->remove_button = tool_button(row, "list-remove-symbolic", _("Remove the folder"),
                                       G_CALLBACK(remove_clicked), editor);
-  editor->up_button = tool_button(row, "go-up-symbolic", "Move the folder up",
+  editor->up_button = tool_button(row, "go-up-symbolic", _("Move the folder up"),
                                   G_CALLBACK(up_clicked), editor);
-  editor->down_button = tool_button(row, "go-down-symbolic", "Move the folder down",
+  editor->down_button = tool_button(row, "go-down-symbolic", _("Move the folder down"),
                                     G_CALLBACK(down_clicked), editor);
 
   GtkWidget *scrolled = gtk_scrolled_window_new(nullptr, nullptr);
@@ -330,12 +331,12 @@ static void fenk_path_editor_init(FenkPathEditor *editor) {
 
   GtkCellRenderer *toggle = gtk_cell_renderer_toggle_new();
   g_signal_connect(toggle, "toggled", G_CALLBACK(writable_toggled), editor);
-  gtk_tree_view_insert_column_with_attributes(GTK_TREE_VIEW(editor->view), -1, "Writable",
+  gtk_tree_view_insert_column_with_attributes(GTK_TREE_VIEW(editor->view), -1, _("Writable"),
                                               toggle, "active", COLUMN_WRITABLE, nullptr);
   GtkCellRenderer *text = gtk_cell_renderer_text_new();
   g_object_set(text, "editable", TRUE, nullptr);
   g_signal_connect(text, "edited", G_CALLBACK(directory_edited), editor);
-  gtk_tree_view_insert_column_with_attributes(GTK_TREE_VIEW(editor->view), -1, "Folder", text,
+  gtk_tree_view_insert_column_with_attributes(GTK_TREE_VIEW(editor->view), -1, _("Folder"), text,
                                               "text", COLUMN_DIRECTORY, nullptr);
   g_signal_connect(gtk_tree_view_get_selection(GTK_TREE_VIEW(editor->view)), "changed",
                    G_CALLBACK(selection_changed), editor);

@@ -1,6 +1,8 @@
 // FenkPickButton: clicking grabs the pointer; the next press anywhere on
 // the screen reports the colour under it as "color-picked".
 #include "fenkentries.h"
+#include "fenkaccessible.h"
+#include "fenkintl.h"
 
 struct _FenkPickButton {
   GtkButton parent_instance;
@@ -125,7 +127,9 @@ static void fenk_pick_button_init(FenkPickButton *button) {
   gtk_button_set_image(GTK_BUTTON(button), image);
   gtk_button_set_always_show_image(GTK_BUTTON(button), TRUE);
   gtk_widget_set_tooltip_text(GTK_WIDGET(button),
-                              "Click, then click anywhere on the screen to pick that colour.");
+                              _("Click, then click anywhere on the screen to pick that colour."));
+  // An icon alone names nothing: the name says what the button is for.
+  fenk_accessible_set_name(GTK_WIDGET(button), _("Pick a colour from the screen"), nullptr);
 }
 
 GtkWidget *fenk_pick_button_new(void) {

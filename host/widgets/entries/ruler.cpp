@@ -5,6 +5,8 @@
 #include <utility>
 
 #include "fenkentries.h"
+#include "fenkaccessible.h"
+#include "fenkintl.h"
 
 struct _FenkRuler {
   GtkWidget parent_instance;
@@ -86,6 +88,9 @@ static gboolean ruler_draw(GtkWidget *widget, cairo_t *cr) {
   double first = std::ceil(std::min(ruler->lower, ruler->upper) / minor);
   double last = std::floor(std::max(ruler->lower, ruler->upper) / minor);
   double n_ticks = std::min(last - first + 1, width + 1);
+  // The axis follows the image beside it, which does not mirror; right to
+  // left, the numbers sit on the reading side of their ticks.
+  bool numbers_before = ruler_horizontal(ruler) && gtk_widget_get_direction(widget) == GTK_TEXT_DIR_RTL;
   for (double i = 0; i < n_ticks; i++) {
     double value = (first + i) * minor;
     double x = std::floor((value - ruler->lower) * scale) + 0.5;
@@ -96,7 +101,9 @@ static gboolean ruler_draw(GtkWidget *widget, cairo_t *cr) {
     cairo_stroke(cr);
     if (is_major) {
       PangoLayout *layout = ruler_number_layout(widget, value);
-      cairo_move_to(cr, x + 2, 0);
+      int number_width = 0;
+      if (numbers_before) pango_layout_get_pixel_size(layout, &number_width, nullptr);
+      cairo_move_to(cr, numbers_before ? x - 2 - number_width : x + 2, 0);
       pango_cairo_show_layout(cr, layout);
       g_object_unref(layout);
     }
@@ -155,6 +162,25 @@ static void ruler_get_property(GObject *object, guint id, GValue *value, GParamS
   }
 }
 
+// Read as a ruler whose value is the marker's position in its range.
+static gchar *ruler_accessible_name(GtkWidget *widget) {
+  return g_strdup(ruler_horizontal(FENK_RULER(widget)) ? _("Horizontal ruler") : _("Vertical ruler"));
+}
+
+static gboolean ruler_accessible_value(GtkWidget *widget, gdouble *value, gdouble *lower,
+                                       gdouble *upper, gdouble *step) {
+  FenkRuler *ruler = FENK_RULER(widget);
+  *value = ruler->position;
+  *lower = std::min(ruler->lower, ruler->upper);
+  *upper = std::max(ruler->lower, ruler->upper);
+  *step = 0.0;
+  return TRUE;
+}
+
+static const FenkAccessibleHooks ruler_accessible_hooks = {
+    gtk_widget_accessible_get_type, ATK_ROLE_RULER, ruler_accessible_name, nullptr, nullptr,
+    nullptr, 0, ruler_accessible_value, nullptr, FALSE};
+
 static void fenk_ruler_class_init(FenkRulerClass *klass) {
   GObjectClass *object_class = G_OBJECT_CLASS(klass);
   GtkWidgetClass *widget_class = GTK_WIDGET_CLASS(klass);
@@ -182,6 +208,7 @@ static void fenk_ruler_class_init(FenkRulerClass *klass) {
       g_param_spec_double("max-size", "Max size", "Largest number the ruler shows",
                           -G_MAXDOUBLE, G_MAXDOUBLE, 100.0, flags));
   gtk_widget_class_set_css_name(widget_class, "ruler");
+  fenk_accessible_install(widget_class, &ruler_accessible_hooks);
 }
 
 static void fenk_ruler_init(FenkRuler *ruler) {
@@ -201,6 +228,7 @@ void fenk_ruler_set_position(FenkRuler *ruler, gdouble position) {
   g_return_if_fail(G_TYPE_CHECK_INSTANCE_TYPE(ruler, FENK_TYPE_RULER));
   if (ruler->position == position) return;
   ruler->position = position;
+  fenk_accessible_value_changed(GTK_WIDGET(ruler));
   g_object_notify(G_OBJECT(ruler), "position");
   gtk_widget_queue_draw(GTK_WIDGET(ruler));
 }
@@ -221,6 +249,7 @@ void fenk_ruler_set_range(FenkRuler *ruler, gdouble lower, gdouble upper, gdoubl
     g_object_notify(object, "max-size");
   }
   g_object_thaw_notify(object);
+  fenk_accessible_value_changed(GTK_WIDGET(ruler));
   gtk_widget_queue_draw(GTK_WIDGET(ruler));
 }
 

@@ -7,6 +7,8 @@
 #include "fenkentries.h"
 #include "fenkdisposed.h"
 #include "fenkhold.h"
+#include "fenkaccessible.h"
+#include "fenkintl.h"
 
 // ------------------------------------------------------------------ units
 
@@ -20,8 +22,9 @@ struct UnitInfo {
 };
 
 const UnitInfo kUnits[FENK_UNIT_END] = {
-    {"pixels", "px", 0.0, 0},      {"inches", "in", 1.0, 2}, {"millimetres", "mm", 25.4, 1},
-    {"points", "pt", 72.0, 0},     {"picas", "pc", 6.0, 1},
+    {N_("pixels"), "px", 0.0, 0},  {N_("inches"), "in", 1.0, 2},
+    {N_("millimetres"), "mm", 25.4, 1},
+    {N_("points"), "pt", 72.0, 0}, {N_("picas"), "pc", 6.0, 1},
 };
 
 bool unit_valid(gint unit) { return unit >= 0 && unit < FENK_UNIT_END; }
@@ -89,7 +92,7 @@ static void unit_menu_constructed(GObject *object) {
   for (const UnitInfo &unit : kUnits) {
     GtkTreeIter iter;
     gtk_list_store_append(store, &iter);
-    gtk_list_store_set(store, &iter, 0, unit.name, -1);
+    gtk_list_store_set(store, &iter, 0, _(unit.name), -1);
   }
   gtk_combo_box_set_model(GTK_COMBO_BOX(menu), GTK_TREE_MODEL(store));
   g_object_unref(store);
@@ -98,6 +101,7 @@ static void unit_menu_constructed(GObject *object) {
   gtk_cell_layout_add_attribute(GTK_CELL_LAYOUT(menu), text, "text", 0);
   menu->constructed = TRUE;
   gtk_combo_box_set_active(GTK_COMBO_BOX(menu), menu->construct_unit);
+  fenk_accessible_set_name(GTK_WIDGET(menu), _("Unit"), nullptr);
 }
 
 static void fenk_unit_menu_class_init(FenkUnitMenuClass *klass) {
@@ -619,6 +623,28 @@ void fenk_size_entry_add_field(FenkSizeEntry *entry, GtkSpinButton *value_spinbu
   entry_add_field(entry, value_spinbutton, refval_spinbutton);
 }
 
+// A label above a field names both its spin buttons; one left of a row
+// labels every spin button of the row. Assistive technologies read the
+// relation, and the label's text as the name of a spin button without one.
+static void label_fields(FenkSizeEntry *entry, GtkWidget *label, gint row, gint column) {
+  auto relate = [label](GtkSpinButton *spin) {
+    if (!spin) return;
+    fenk_accessible_label_for(label, GTK_WIDGET(spin));
+    AtkObject *accessible = gtk_widget_get_accessible(GTK_WIDGET(spin));
+    const gchar *text = gtk_label_get_text(GTK_LABEL(label));
+    if (accessible && !atk_object_get_name(accessible) && text && *text)
+      atk_object_set_name(accessible, text);
+  };
+  if (column >= 1) {
+    if (SizeField *f = entry_field(entry, column - 1)) {
+      relate(f->value_spin);
+      relate(f->refval_spin);
+    }
+  } else if (row == 1 || row == 2) {
+    for (auto &f : *entry->fields) relate(row == 1 ? f->value_spin : f->refval_spin);
+  }
+}
+
 GtkWidget *fenk_size_entry_attach_label(FenkSizeEntry *entry, const gchar *text, gint row,
                                         gint column, gfloat alignment) {
   FENK_RETURN_VAL_IF_DISPOSED(entry, G_TYPE_CHECK_INSTANCE_TYPE(entry, FENK_TYPE_SIZE_ENTRY), nullptr);
@@ -634,6 +660,7 @@ GtkWidget *fenk_size_entry_attach_label(FenkSizeEntry *entry, const gchar *text,
   gtk_table_attach(GTK_TABLE(entry), label, column, column + 1, row, row + 1, GTK_FILL, GTK_FILL,
                    0, 0);
   gtk_widget_show(label);
+  label_fields(entry, label, row, column);
   return label;
 }
 

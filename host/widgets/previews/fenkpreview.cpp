@@ -1,6 +1,7 @@
 // FenkPreview: the area in a frame above a controls row with the "update"
 // toggle. The base shows a region of bounds 1:1, as large as the area may be.
 #include "fenkpreviews.h"
+#include "fenkintl.h"
 #include "fenkdisposed.h"
 
 struct FenkPreviewPrivate {
@@ -138,7 +139,7 @@ static void fenk_preview_init(FenkPreview *preview) {
   g_signal_connect(priv->area, "notify::max-height", G_CALLBACK(area_max_size_changed), preview);
 
   priv->controls = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 6);
-  priv->toggle = gtk_check_button_new_with_mnemonic("_Preview");
+  priv->toggle = gtk_check_button_new_with_mnemonic(_("_Preview"));
   gtk_toggle_button_set_active(GTK_TOGGLE_BUTTON(priv->toggle), TRUE);
   g_signal_connect(priv->toggle, "toggled", G_CALLBACK(toggle_toggled), preview);
   gtk_box_pack_start(GTK_BOX(priv->controls), priv->toggle, FALSE, FALSE, 0);

@@ -2,6 +2,8 @@
 // alpha over a checkerboard, each time the widget is exposed.
 #include "fenkpreviews.h"
 #include "fenkparallel.h"
+#include "fenkaccessible.h"
+#include "fenkintl.h"
 
 #include <cstring>
 #include <vector>
@@ -39,10 +41,10 @@ static const guchar check_colors[FENK_PREVIEW_AREA_CHECK_TYPES][2] = {
     {0xcc, 0xff}, {0x66, 0x99}, {0x00, 0x33}, {0xff, 0xff}, {0x80, 0x80}, {0x00, 0x00}};
 
 static const char *const check_size_labels[FENK_PREVIEW_AREA_CHECK_SIZES] = {
-    "_Small Checks", "M_edium Checks", "_Large Checks"};
+    N_("_Small Checks"), N_("M_edium Checks"), N_("_Large Checks")};
 static const char *const check_type_labels[FENK_PREVIEW_AREA_CHECK_TYPES] = {
-    "_Light Checks", "_Mid-Tone Checks", "_Dark Checks",
-    "_White Only", "_Gray Only", "Bl_ack Only"};
+    N_("_Light Checks"), N_("_Mid-Tone Checks"), N_("_Dark Checks"),
+    N_("_White Only"), N_("_Gray Only"), N_("Bl_ack Only")};
 
 static void reset_pixels(FenkPreviewArea *area) {
   std::vector<guchar>().swap(*area->pixels);  // gives the memory back
@@ -115,6 +117,7 @@ static gboolean fenk_preview_area_draw_widget(GtkWidget *widget, cairo_t *cr) {
 
 static gboolean fenk_preview_area_button_press(GtkWidget *widget, GdkEventButton *event) {
   if (gdk_event_triggers_context_menu(reinterpret_cast<GdkEvent *>(event))) {
+    if (gtk_widget_get_can_focus(widget)) gtk_widget_grab_focus(widget);
     fenk_preview_area_menu_popup(FENK_PREVIEW_AREA(widget), event);
     return TRUE;
   }
@@ -122,6 +125,39 @@ static gboolean fenk_preview_area_button_press(GtkWidget *widget, GdkEventButton
              ? GTK_WIDGET_CLASS(fenk_preview_area_parent_class)->button_press_event(widget, event)
              : FALSE;
 }
+
+// The Menu key and Shift+F10 open the check menu, as a right click does.
+static gboolean fenk_preview_area_popup_menu(GtkWidget *widget) {
+  fenk_preview_area_menu_popup(FENK_PREVIEW_AREA(widget), nullptr);
+  return TRUE;
+}
+
+static gboolean fenk_preview_area_focus_draw(GtkWidget *widget, cairo_t *cr) {
+  if (gtk_widget_has_visible_focus(widget))
+    gtk_render_focus(gtk_widget_get_style_context(widget), cr, 0, 0,
+                     gtk_widget_get_allocated_width(widget),
+                     gtk_widget_get_allocated_height(widget));
+  return FALSE;
+}
+
+static gchar *preview_area_accessible_name(GtkWidget *) { return g_strdup(_("Preview")); }
+
+static gchar *preview_area_accessible_description(GtkWidget *) {
+  return g_strdup(_("The image as it will look; the menu key chooses how transparency is shown"));
+}
+
+static void preview_area_accessible_menu(GtkWidget *widget) {
+  fenk_preview_area_menu_popup(FENK_PREVIEW_AREA(widget), nullptr);
+}
+
+static const FenkAccessibleAction preview_area_accessible_actions[] = {
+    {"menu", N_("Shows how transparency is drawn"), "<Shift>F10", preview_area_accessible_menu},
+};
+
+static const FenkAccessibleHooks preview_area_accessible_hooks = {
+    gtk_widget_accessible_get_type, ATK_ROLE_IMAGE, preview_area_accessible_name,
+    preview_area_accessible_description, nullptr, preview_area_accessible_actions,
+    G_N_ELEMENTS(preview_area_accessible_actions), nullptr, nullptr, FALSE};
 
 static void set_check(FenkPreviewArea *area, GParamSpec *pspec, gint *field, gint value) {
   if (*field == value) return;
@@ -178,6 +214,8 @@ static void fenk_preview_area_class_init(FenkPreviewAreaClass *klass) {
   object_class->finalize = fenk_preview_area_finalize;
   widget_class->draw = fenk_preview_area_draw_widget;
   widget_class->button_press_event = fenk_preview_area_button_press;
+  widget_class->popup_menu = fenk_preview_area_popup_menu;
+  fenk_accessible_install(widget_class, &preview_area_accessible_hooks);
 
   auto flags = static_cast<GParamFlags>(G_PARAM_READWRITE | G_PARAM_STATIC_STRINGS |
                                         G_PARAM_EXPLICIT_NOTIFY);
@@ -201,7 +239,10 @@ static void fenk_preview_area_init(FenkPreviewArea *area) {
   area->num_colors = 256;
   area->check_size = 1;
   area->check_type = 1;
-  gtk_widget_add_events(GTK_WIDGET(area), GDK_BUTTON_PRESS_MASK);
+  gtk_widget_add_events(GTK_WIDGET(area), GDK_BUTTON_PRESS_MASK | GDK_KEY_PRESS_MASK);
+  gtk_widget_set_can_focus(GTK_WIDGET(area), TRUE);
+  // After the pixels (draw handlers run after the class's draw).
+  g_signal_connect_after(area, "draw", G_CALLBACK(fenk_preview_area_focus_draw), nullptr);
 }
 
 GtkWidget *fenk_preview_area_new(void) {
@@ -454,7 +495,7 @@ static void add_radio_items(FenkPreviewArea *area, GtkWidget *menu, const char *
                             const char *const *labels, gint n, gint current) {
   GSList *group = nullptr;
   for (gint i = 0; i < n; i++) {
-    GtkWidget *item = gtk_radio_menu_item_new_with_mnemonic(group, labels[i]);
+    GtkWidget *item = gtk_radio_menu_item_new_with_mnemonic(group, _(labels[i]));
     group = gtk_radio_menu_item_get_group(GTK_RADIO_MENU_ITEM(item));
     g_object_set_data(G_OBJECT(item), "fenk-property", const_cast<char *>(property));
     g_object_set_data(G_OBJECT(item), "fenk-value", GINT_TO_POINTER(i));

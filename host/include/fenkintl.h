@@ -1,0 +1,29 @@
+/* Translation of the host's texts in its own gettext domain, bound to the
+ * locale folder next to the host libraries (<prefix>/share/locale for
+ * <prefix>/lib), so a moved build or an install finds its catalogues. */
+#ifndef FENK_INTL_H
+#define FENK_INTL_H
+
+#include <glib.h>
+
+G_BEGIN_DECLS
+
+#define FENK_GETTEXT_DOMAIN "fenk-ui"
+
+/* The text in the user's language (the text itself when untranslated). */
+const gchar *fenk_gettext(const gchar *text);
+/* Singular or plural form for n. */
+const gchar *fenk_ngettext(const gchar *singular, const gchar *plural, gulong n);
+/* The folder the domain is bound to. */
+const gchar *fenk_locale_dir(void);
+
+G_END_DECLS
+
+#ifndef _
+#define _(text) fenk_gettext(text)
+#endif
+#ifndef N_
+#define N_(text) (text)
+#endif
+
+#endif

@@ -1,0 +1,163 @@
+"""The host's texts in the user's language: the German catalogue the build
+compiles, read by an example running under a German locale."""
+import glob
+import json
+import os
+import shutil
+import subprocess
+import sys
+
+import pytest
+
+ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+TOOLS = os.path.join(ROOT, "tools")
+sys.path.insert(0, TOOLS)
+
+
+def host_sources():
+    return sorted(glob.glob(os.path.join(ROOT, "host", "**", "*.cpp"), recursive=True))
+
+
+def check_translations():
+    import importlib.util
+    spec = importlib.util.spec_from_file_location(
+        "check_translations", os.path.join(TOOLS, "check-translations.py"))
+    module = importlib.util.module_from_spec(spec)
+    spec.loader.exec_module(module)
+    return module
+
+
+needs_gettext_tools = pytest.mark.skipif(
+    not all(shutil.which(t) for t in ("xgettext", "msgmerge", "msgattrib")),
+    reason="gettext's tools are missing (tools/install-deps installs them)")
+
+
+@needs_gettext_tools
+def test_every_host_text_has_a_german_translation():
+    assert check_translations().untranslated(os.path.join(ROOT, "po", "de.po"),
+                                             host_sources()) == []
+
+
+@needs_gettext_tools
+def test_a_new_untranslated_text_is_reported(tmp_path):
+    # The check above must be able to fail: a source with a text of its own.
+    planted = tmp_path / "planted.cpp"
+    planted.write_text('const char *t = _("A text nobody translated");\n'
+                       'const char *u = N_("Hue");\n')
+    assert check_translations().untranslated(os.path.join(ROOT, "po", "de.po"),
+                                             host_sources() + [str(planted)]) == [
+        '"A text nobody translated"']
+
+
+@pytest.fixture(scope="session")
+def german(tmp_path_factory):
+    """Environment settings for a German locale: the system's, or a private
+    one made with localedef (LOCPATH) where the system has none."""
+    listed = subprocess.run(["locale", "-a"], capture_output=True, text=True).stdout.split()
+    settings = {"LANG": "de_DE.UTF-8", "LC_ALL": "de_DE.UTF-8", "LANGUAGE": "de"}
+    if any(name.lower() in ("de_de.utf8", "de_de.utf-8") for name in listed):
+        return settings
+    if not shutil.which("localedef"):
+        pytest.skip("no German locale and no localedef to make one (Debian: locales)")
+    folder = tmp_path_factory.mktemp("locale")
+    made = subprocess.run(["localedef", "-i", "de_DE", "-f", "UTF-8",
+                           str(folder / "de_DE.UTF-8")], capture_output=True, text=True)
+    if made.returncode not in (0, 1) or not (folder / "de_DE.UTF-8").exists():
+        pytest.skip(f"localedef could not make de_DE.UTF-8: {made.stderr.strip()}")
+    return dict(settings, LOCPATH=str(folder))
+
+
+# Builds the example dialog and prints, as JSON, every text its widgets show
+# and the accessible names and descriptions read out.
+READ_EXAMPLE = r"""
+import json, os, sys
+sys.path.insert(0, sys.argv[1])
+import importlib.util
+spec = importlib.util.spec_from_file_location("demo", os.path.join(sys.argv[1], "demo.py"))
+demo = importlib.util.module_from_spec(spec); spec.loader.exec_module(demo)
+import fenkui
+from gi.repository import Gtk
+window, is_dialog = demo.main_window("t")
+demo.build(window, is_dialog)
+window.show_all()
+texts = set()
+def walk(widget):
+    for getter in ("get_label", "get_text", "get_tooltip_text", "get_active_text"):
+        try:
+            value = getattr(widget, getter)()
+        except (AttributeError, TypeError):
+            continue
+        if isinstance(value, str):
+            texts.add(value)
+    accessible = widget.get_accessible()
+    texts.update(t for t in (accessible.get_name(), accessible.get_description()) if t)
+    if isinstance(widget, Gtk.ComboBox) and widget.get_model() is not None:
+        for row in widget.get_model():
+            texts.update(v for v in row if isinstance(v, str))
+    if isinstance(widget, Gtk.Container):
+        for child in widget.get_children():
+            walk(child)
+walk(window)
+print(json.dumps(sorted(texts)))
+"""
+
+
+def example_texts(extra_env):
+    env = dict(os.environ, **extra_env)
+    env.pop("LC_MESSAGES", None)
+    run = subprocess.run([sys.executable, "-c", READ_EXAMPLE, os.path.join(ROOT, "examples")],
+                         env=env, capture_output=True, text=True, timeout=120)
+    assert run.returncode == 0, run.stderr[-2000:]
+    return set(json.loads(run.stdout.strip().splitlines()[-1]))
+
+
+# (English, German) texts of the example dialog: buttons, labels, tooltips,
+# menu entries, and what a screen reader reads.
+EXPECTED = [
+    ("_Help", "_Hilfe"),
+    ("_Preview", "_Vorschau"),
+    ("pixels", "Pixel"),
+    ("millimetres", "Millimeter"),
+    ("Unit", "Einheit"),
+    ("Link values", "Werte verketten"),
+    ("Link or unlink the values", "Die Werte verketten oder lösen"),
+    ("Horizontal ruler", "Horizontales Lineal"),
+    ("Offset", "Versatz"),
+    ("Zoom in", "Vergrößern"),
+    ("Hue", "Farbton"),
+    ("Select color profile from disk...", "Farbprofil von der Festplatte wählen …"),
+    ("orange, #f28c1a", "orange, #f28c1a"),
+    ("blue, #3359cc, 60% opaque", "blau, #3359cc, 60 % deckend"),
+]
+
+
+def test_example_in_english_and_in_german(german):
+    english = example_texts({"LANG": "C.UTF-8", "LC_ALL": "C.UTF-8", "LANGUAGE": ""})
+    deutsch = example_texts(german)
+    assert [e for e, _ in EXPECTED if e not in english] == []
+    assert [g for _, g in EXPECTED if g not in deutsch] == []
+    # Nothing of the host's stays English where a translation differs.
+    assert [e for e, g in EXPECTED if e != g and e in deutsch] == []
+
+
+@pytest.mark.parametrize("with_catalogue, name", [(True, "Werte verketten"),
+                                                   (False, "Link values")])
+def test_catalogue_is_found_next_to_a_moved_build(german, tmp_path, with_catalogue, name):
+    # The host finds share/locale from where its libraries are, not from a
+    # fixed path: a copy of the build elsewhere speaks German with its own
+    # catalogue, and English without one.
+    import fenkui
+    package = os.path.dirname(os.path.abspath(fenkui.__file__))
+    build = os.path.dirname(os.path.dirname(package))
+    if not os.path.isdir(os.path.join(build, "share", "locale", "de")):
+        pytest.skip("the build has no compiled catalogue beside its python folder")
+    moved = tmp_path / "moved"
+    for part in ("lib", "python", "share") if with_catalogue else ("lib", "python"):
+        shutil.copytree(os.path.join(build, part), moved / part, symlinks=True)
+    script = ("import fenkui; chain = fenkui.ChainButton(fenkui.CHAIN_TOP); "
+              "print(chain.get_accessible().get_name())")
+    env = dict(os.environ, **german, PYTHONPATH=str(moved / "python"))
+    run = subprocess.run([sys.executable, "-c", script], env=env, capture_output=True,
+                         text=True, timeout=60)
+    assert run.returncode == 0, run.stderr[-2000:]
+    assert run.stdout.strip() == name
