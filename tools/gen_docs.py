@@ -315,8 +315,6 @@ def stub_text(model):
            "import fenk",
            "import fenkcolor",
            "from gi.repository import Gdk, GdkPixbuf, GObject, Gtk",
-           "",
-           "__version__: str",
            ""]
 
     for enum in model.enums():

@@ -8,8 +8,6 @@ import fenk
 import fenkcolor
 from gi.repository import Gdk, GdkPixbuf, GObject, Gtk
 
-__version__: str
-
 
 class AspectType(GObject.GEnum):
     """The aspect of a number pair: square, landscape or portrait."""
