@@ -187,7 +187,8 @@ def _sdist_files():
                          and not (top and (d.startswith("build") or d.startswith("."))
                                   and d != ".ci"))
         for name in sorted(files):
-            yield os.path.join(folder, name)
+            if name not in SDIST_SKIP:
+                yield os.path.join(folder, name)
 
 
 def build_sdist(sdist_directory, config_settings=None):
