@@ -6,6 +6,9 @@ required one needed, no more) and returns the stubbed type."""
 import ast
 import os
 import re
+import site
+import subprocess
+import sys
 import types
 import typing
 
@@ -249,3 +252,54 @@ def test_stub_check_reports_a_planted_mistake(name, old, new, problem):
 @pytest.mark.parametrize("name", sorted(MODULES))
 def test_stub_ships_beside_the_module(name):
     assert os.path.exists(stub_path(name))
+
+
+# ------------------------------------------------------------ a type checker
+
+# A plug-in's lines, each mistake marked with what the checker must say of it.
+PLUGIN = '''\
+import fenk, fenkcolor
+image = fenk.Image(10, 10)
+layer = fenk.Layer(image, "layer", 10, 10, opacity=50.0)
+layer.name = "renamed"
+pixels: bytes = layer.get_pixels(0, 0, 2, 2)
+found = fenk.item_from_id(layer.ID)
+if isinstance(found, fenk.Layer):
+    found.fill(b"\\0\\0\\0\\0")
+hue: float = fenkcolor.RGB(0.1, 0.2).to_hsv().h
+channel = fenk.Channel(image, "channel", 2, 2, color=fenkcolor.RGB())
+fenk.Image("ten", 10)  # error: incompatible type "str"
+layer.width = 3  # error: read-only
+fenk.image_from_id(id=3)  # error: Unexpected keyword argument "id"
+fenk.Vectors(image)  # error: Missing positional argument "name"
+fenkcolor.HSV(0.1, 0.2).to_rgb()  # error: Missing positional argument "v"
+found.fill(b"\\0")  # error: Item "None" of
+fenkcolor.RGB().to_hsv().h + "x"  # error: Unsupported operand types
+layer.pixels  # error: has no attribute "pixels"
+'''
+
+
+def test_type_checker_finds_the_common_mistakes(tmp_path):
+    """mypy, with only the stubs that ship beside the modules, flags each
+    marked line and no other."""
+    plugin = tmp_path / "plugin.py"
+    plugin.write_text(PLUGIN)
+    pydir = os.path.dirname(fenk.__file__)
+    env = {k: v for k, v in os.environ.items() if k not in ("PYTHONPATH", "MYPYPATH")}
+    if pydir not in site.getsitepackages():
+        env["MYPYPATH"] = pydir  # the build tree: fenk.pyi beside fenk
+    proc = subprocess.run([sys.executable, "-m", "mypy", "--no-incremental", "--cache-dir",
+                           os.devnull, "--ignore-missing-imports", "--python-executable",
+                           sys.executable, "--no-error-summary", "--hide-error-context",
+                           str(plugin)], env=env, cwd=tmp_path, capture_output=True, text=True,
+                          timeout=120)
+    said = {}
+    for line in proc.stdout.splitlines():
+        match = re.match(r".*plugin\.py:(\d+): error: (.*)", line)
+        if match:
+            said.setdefault(int(match.group(1)), []).append(match.group(2))
+    expected = {number: text.split("# error: ")[1]
+                for number, text in enumerate(PLUGIN.splitlines(), 1) if "# error: " in text}
+    assert set(said) == set(expected), proc.stdout + proc.stderr
+    for number, what in expected.items():
+        assert any(what in message for message in said[number]), (number, said[number])
