@@ -81,7 +81,9 @@ print(json.dumps({"modules": [m.__file__ for m in (_fenkui, fenk, fenkcolor, fen
 
 
 def import_from(pydir, **env_extra):
-    env = dict(os.environ, PYTHONPATH=pydir, **env_extra)
+    # No accessibility bridge: its bus lookup can stall a fresh process (under
+    # the sanitizers' preloaded runtime it waits for a timeout).
+    env = dict(os.environ, PYTHONPATH=pydir, NO_AT_BRIDGE="1", **env_extra)
     return subprocess.run([sys.executable, "-c", WHERE], env=env, capture_output=True,
                           text=True, timeout=60, cwd=pydir, stdin=subprocess.DEVNULL)
 
