@@ -186,6 +186,13 @@ class Checker:
                 self.report(where, f"takes no required argument {a.arg}")
             elif not required[i] and complaint is not None:
                 self.report(where, f"needs {a.arg}, stubbed as optional: {complaint}")
+        for k in range(1, len(params)):  # the order: the first k by position, the rest by name
+            positional = values[:k]
+            keywords = {a.arg: values[i] for i, (a, only) in enumerate(params) if i >= k}
+            complaint = self.call(function, positional, keywords)[0]
+            if complaint and not any(only for _, only in params[k:]):
+                self.report(where, f"takes its arguments in another order: {complaint}")
+                break
         extra = [sample(self.evaluate(a.annotation)) for a, _ in params] + [1]
         if self.call(function, extra, {})[0] is None:
             self.report(where, f"takes more than the {len(params)} stubbed arguments")
@@ -217,6 +224,9 @@ PLANTED = [
     ("fenk", "def __new__(cls, image: Image, name: str) -> Vectors",
      "def __new__(cls, image: Image, name: str, /) -> Vectors",
      "Vectors: takes name by keyword, stubbed as positional-only"),
+    ("fenk", "image: Image, name: str, width: int, height: int, type: int = ...,",
+     "image: Image, name: str, height: int, width: int, type: int = ...,",
+     "Layer: takes its arguments in another order"),
     ("fenk", "def progress_update(fraction: float, /)", "def progress_update(fraction: float)",
      "progress_update: refuses the stubbed arguments"),
     ("fenk", "def get_pixels(self, x: int, y: int, width: int, height: int)",
