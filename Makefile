@@ -42,8 +42,13 @@ test: build
 # before the tests start; no build tree is on the path, and the tests run
 # from outside the source tree.
 test-installed: deps
-	@py=$$(tools/find-python); src=$$(pwd); venv=$$(mktemp -d); trap 'rm -rf "$$venv"' EXIT; 	$$py -m venv --system-site-packages "$$venv" && 	"$$venv/bin/python" -m pip install -q --no-build-isolation --no-index \
-	  --disable-pip-version-check --root-user-action=ignore "$$src" && 	cd "$$venv" && env -u PYTHONPATH FENKUI_XVFB=1 FENKUI_TEST_INSTALLED="$$src" 	  "$$src/tools/with-display" "$$venv/bin/python" -m pytest -q --rootdir "$$src" 	  "$$src/tests" $(PYTEST_ARGS)
+	@py=$$(tools/find-python); src=$$(pwd); venv=$$(mktemp -d); trap 'rm -rf "$$venv"' EXIT; \
+	$$py -m venv --system-site-packages "$$venv" && \
+	"$$venv/bin/python" -m pip install -q --no-build-isolation --no-index \
+	  --disable-pip-version-check --root-user-action=ignore "$$src" && \
+	cd "$$venv" && env -u PYTHONPATH FENKUI_XVFB=1 FENKUI_TEST_INSTALLED="$$src" \
+	  "$$src/tools/with-display" "$$venv/bin/python" -m pytest -q --rootdir "$$src" \
+	  "$$src/tests" $(PYTEST_ARGS)
 
 bench: build
 	@py=$$(tools/find-python); \
