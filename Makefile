@@ -5,7 +5,7 @@ EXAMPLE ?= demo
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS ?=
 
-.PHONY: all deps configure build demo test bench asan fuzz valgrind clean
+.PHONY: all deps configure build install demo test test-installed bench asan fuzz valgrind clean
 
 all: build
 
@@ -21,6 +21,13 @@ configure: $(BUILD)/CMakeCache.txt
 build: deps configure
 	cmake --build $(BUILD) -j$(JOBS)
 
+# make install: the modules, the package and the host libraries into PREFIX
+# (import with PYTHONPATH=PREFIX/lib/python3.X/site-packages); the tree can
+# be moved whole.
+PREFIX ?= /usr/local
+install: build
+	cmake --install $(BUILD) --prefix $(PREFIX)
+
 demo: build
 	@py=$$(tools/find-python); \
 	FENKUI_SCREEN=1024x768 PYTHONPATH=$(BUILD)/python tools/with-display $$py examples/$(EXAMPLE).py \
@@ -29,6 +36,20 @@ demo: build
 test: build
 	@py=$$(tools/find-python); \
 	FENKUI_XVFB=1 PYTHONPATH=$(BUILD)/python tools/with-display $$py -m pytest -q tests $(PYTEST_ARGS)
+
+# make test-installed: the test suite against the package that
+# `pip install --no-build-isolation .` puts into a fresh virtual environment
+# (with the system's gi). pip builds in a temporary folder that is gone
+# before the tests start; no build tree is on the path, and the tests run
+# from outside the source tree.
+test-installed: deps
+	@py=$$(tools/find-python); src=$$(pwd); venv=$$(mktemp -d); trap 'rm -rf "$$venv"' EXIT; \
+	$$py -m venv --system-site-packages "$$venv" && \
+	"$$venv/bin/python" -m pip install -q --no-build-isolation --no-index \
+	  --disable-pip-version-check --root-user-action=ignore "$$src" && \
+	cd "$$venv" && env -u PYTHONPATH FENKUI_XVFB=1 FENKUI_TEST_INSTALLED="$$src" \
+	  "$$src/tools/with-display" "$$venv/bin/python" -m pytest -q --rootdir "$$src" \
+	  "$$src/tests" $(PYTEST_ARGS)
 
 bench: build
 	@py=$$(tools/find-python); \

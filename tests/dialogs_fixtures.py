@@ -1,6 +1,5 @@
 """Helpers shared by the dialog, browser and procedure browser tests."""
 import ctypes
-import os
 
 import pytest
 
@@ -87,8 +86,9 @@ def run_with_timeout(dialog, action, delay_ms=50, limit_ms=5000):
 
 
 def _libfenkui():
-    lib_dir = os.path.join(os.path.dirname(fenkui._fenkui.__file__), "..", "lib")
-    lib = ctypes.CDLL(os.path.join(lib_dir, "libfenkui.so"))
+    # The module's handle finds the symbols of the host libraries it links,
+    # wherever they are installed.
+    lib = ctypes.CDLL(fenkui._fenkui.__file__)
     lib.fenk_window_set_main.argtypes = [ctypes.c_void_p]
     lib.fenk_window_set_main.restype = None
     return lib

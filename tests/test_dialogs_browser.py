@@ -1,7 +1,6 @@
 """fenkui.Browser: construction, search types, the "search" signal, the
 widget slot and messages."""
 import ctypes
-import os
 
 import pytest
 
@@ -143,8 +142,7 @@ def gobject_pointer(obj):
 
 def test_host_refuses_a_parent_cycle_itself():
     """The host's own refusal, for callers in C: a critical, nothing done."""
-    lib_dir = os.path.join(os.path.dirname(fenkui._fenkui.__file__), "..", "lib")
-    widgets = ctypes.CDLL(os.path.join(lib_dir, "libfenkwidgets.so"))
+    widgets = ctypes.CDLL(fenkui._fenkui.__file__)  # and the host libraries it links
     widgets.fenk_browser_set_widget.argtypes = [ctypes.c_void_p, ctypes.c_void_p]
     browser, holders = unpacked_browser_in(1)
     browser.show_message("before")

@@ -9,6 +9,7 @@ import _fenkui
 from _fenkui import *  # noqa: F401,F403
 
 from ._classdocs import CLASS_DOCS as _CLASS_DOCS
+from ._version import __version__
 
 __doc__ = _fenkui.__doc__
 __all__ = [name for name in dir(_fenkui) if not name.startswith("_")]
