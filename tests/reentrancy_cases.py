@@ -758,13 +758,16 @@ def run_case(name):
     return run_callback_case(*parts)
 
 
-CASE_TIME_LIMIT = 20  # seconds; a case that hangs ends the process with its stack
+# Seconds; a case that hangs ends the process with its stack. The harness
+# gives more to cases that run under valgrind.
+CASE_TIME_LIMIT = 20
+TIME_LIMIT = float(os.environ.get("FENKUI_CASE_TIME_LIMIT", CASE_TIME_LIMIT))
 
 
 def main(names):
     for name in names:
         os.write(2, ("\n=== case %s\n" % name).encode())
-        faulthandler.dump_traceback_later(CASE_TIME_LIMIT, exit=True)
+        faulthandler.dump_traceback_later(TIME_LIMIT, exit=True)
         try:
             failure = run_case(name)
             outcome = failure or "ok"
