@@ -710,6 +710,25 @@ def scenario_int_combo_box_destroyed_by_its_sensitivity_function():
         pump()
 
 
+def scenario_chain_button_ended_by_notify_active_on_a_click():
+    # A click on the chain: the toolkit holds only the inner button while
+    # the chain button notifies "active", then emits "toggled".
+    for behaviour in ("drop", "destroy"):
+        held = [fenkui.ChainButton(fenkui.CHAIN_TOP)]
+        inner = find(held[0], Gtk.Button)[0]
+        gone, toggled = [], []
+        held[0].weak_ref(lambda: gone.append(True))
+        held[0].connect("toggled", lambda b: toggled.append(b.get_active()))
+        held[0].connect("notify::active", lambda b, _: held.clear() if behaviour == "drop"
+                        else b.destroy())
+        inner.clicked()
+        gc.collect()
+        # Dropped, it still reports its change; destroyed, it says no more.
+        assert toggled == ([True] if behaviour == "drop" else []), behaviour
+        assert gone or behaviour == "destroy", behaviour
+        inner.clicked()  # the inner button outlives the chain button
+
+
 SCENARIOS = {name[len("scenario_"):].replace("_", "-"): fn
              for name, fn in list(globals().items()) if name.startswith("scenario_")}
 

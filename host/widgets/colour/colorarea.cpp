@@ -1,5 +1,6 @@
 // FenkColorArea: a drawing area that shows one colour, over checks when its
 // type shows alpha, and passes the colour on by drag and drop.
+#include "fenkhold.h"
 #include "fenkcolourvalue.h"
 
 #include <cmath>
@@ -182,6 +183,8 @@ void fenk_color_area_set_color(FenkColorArea *area, const FenkRGB *color) {
   if (same_color(&area->color, color)) return;
   area->color = *color;
   gtk_widget_queue_draw(GTK_WIDGET(area));
+  // A drop or the owning button's code may be the only holder of the area.
+  FenkHold hold(area);
   g_object_notify(G_OBJECT(area), "color");
   g_signal_emit(area, signals[COLOR_CHANGED], 0);
 }

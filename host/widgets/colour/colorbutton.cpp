@@ -1,6 +1,7 @@
 // FenkColorButton: a button showing its colour in a colour area; a click
 // opens a colour selection dialog. With continuous update the button follows
 // every change in the dialog, otherwise only OK sets the colour.
+#include "fenkhold.h"
 #include "fenkcolourselect.h"
 #include "fenkcolourvalue.h"
 #include "fenkdisposed.h"
@@ -21,8 +22,12 @@ static FenkColorArea *button_area(FenkColorButton *button) {
   return FENK_COLOR_AREA(button->color_area);
 }
 
+// The area emits while only the button's container may hold the button: a
+// "notify::color" handler may destroy it or drop its last reference.
 static void on_area_color_changed(FenkColorArea *, FenkColorButton *button) {
+  FenkHold hold(button);
   g_object_notify(G_OBJECT(button), "color");
+  if (fenk_object_is_disposed(button)) return;
   g_signal_emit(button, signals[COLOR_CHANGED], 0);
 }
 

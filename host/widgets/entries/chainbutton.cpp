@@ -5,6 +5,7 @@
 
 #include "fenkentries.h"
 #include "fenkdisposed.h"
+#include "fenkhold.h"
 
 struct _FenkChainButton {
   GtkTable parent_instance;
@@ -211,7 +212,11 @@ void fenk_chain_button_set_active(FenkChainButton *button, gboolean active) {
   if (button->active == active) return;
   button->active = active;
   if (button->chain) gtk_widget_queue_draw(button->chain);
+  // A click on the chain comes from the toolkit, which holds only the inner
+  // button: a "notify::active" handler may drop the last reference.
+  FenkHold hold(button);
   g_object_notify(G_OBJECT(button), "active");
+  if (fenk_object_is_disposed(button)) return;
   g_signal_emit(button, chain_signals[TOGGLED], 0);
 }
 
