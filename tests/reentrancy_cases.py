@@ -729,6 +729,22 @@ def scenario_chain_button_ended_by_notify_active_on_a_click():
         inner.clicked()  # the inner button outlives the chain button
 
 
+def scenario_zoom_preview_ended_while_its_button_zooms():
+    # The preview alone holds its model; a zoom button is held by the toolkit.
+    for signal in ("notify::value", "zoomed"):
+        for behaviour in ("drop", "destroy"):
+            held = [fenkui.ZoomPreview(new_layer())]
+            zoom_in = [b for b in find(held[0], Gtk.Button)
+                       if not isinstance(b, Gtk.ToggleButton)][0]
+            model = held[0].get_model()
+            model.connect(signal, lambda *_: held.clear() if behaviour == "drop"
+                          else held[0].destroy())
+            del model
+            zoom_in.clicked()
+            gc.collect()
+            zoom_in.clicked()
+
+
 SCENARIOS = {name[len("scenario_"):].replace("_", "-"): fn
              for name, fn in list(globals().items()) if name.startswith("scenario_")}
 

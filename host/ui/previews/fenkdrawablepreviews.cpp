@@ -3,6 +3,8 @@
 // drawable's pixels through its ID at every draw, holding a reference to
 // them for the draw.
 #include "fenkpreviewsui.h"
+#include "fenkdisposed.h"
+#include "fenkhold.h"
 
 #include <cmath>
 #include <new>
@@ -325,8 +327,11 @@ static void model_zoomed(FenkZoomModel *, gdouble old_factor, gdouble new_factor
   fenk_preview_set_bounds(base, 0, 0, gint(scaled(preview->source.width, new_factor)),
                           gint(scaled(preview->source.height, new_factor)));
   fenk_preview_get_size(base, &width, &height);
+  // Moving the scrollbars runs their "value-changed" handlers, a plug-in's too.
+  FenkHold hold(preview);
   fenk_scrolled_preview_set_position(scrolled, gint(cx * new_factor - width / 2.0),
                                      gint(cy * new_factor - height / 2.0));
+  if (fenk_object_is_disposed(preview)) return;
   update_factor_label(preview);
   fenk_scrolled_preview_thaw(scrolled);
 }
