@@ -745,6 +745,42 @@ def scenario_zoom_preview_ended_while_its_button_zooms():
             zoom_in.clicked()
 
 
+def scenario_colour_scales_ended_by_a_spin_button_they_move():
+    # set_color moves every slider and spin button; a plug-in's handler of
+    # one of them destroys the scales (or, inside a notebook, the notebook
+    # that a page's edit is passing on to its other pages).
+    color, other = rgb(), rgb()
+
+    class Page(fenkui.ColorScales):
+        pass
+
+    for where in ("scales", "notebook"):
+        for behaviour in ("destroy", "drop"):
+            if where == "scales":
+                held = [fenkui.ColorScales(fenkui.ColorScales, color, color.to_hsv(),
+                                           fenkui.COLOR_SELECTOR_RED)]
+                moved = held[0]
+            else:
+                held = [fenkui.ColorNotebook(fenkui.ColorNotebook, color, color.to_hsv(),
+                                             fenkui.COLOR_SELECTOR_RED)]
+                held[0].set_has_page(Page, True)
+                moved = find(held[0], Page)[0]
+            fired = []
+            for spin in find(moved, Gtk.SpinButton):
+                spin.connect("value-changed", lambda s: fired.append(
+                    held[0].destroy() if behaviour == "destroy" else held.clear()))
+            del spin, moved
+            if where == "scales":
+                held[0].set_color(other, other.to_hsv())
+            else:
+                find(find(held[0], fenkui.ColorScales)[0], Gtk.Scale)[1].set_value(
+                    COUNT() % 90 + 5.0)
+            gc.collect()
+            assert fired, (where, behaviour)
+            if held:
+                held[0].destroy()
+
+
 SCENARIOS = {name[len("scenario_"):].replace("_", "-"): fn
              for name, fn in list(globals().items()) if name.startswith("scenario_")}
 
