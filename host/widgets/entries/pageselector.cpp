@@ -74,6 +74,7 @@ static void selection_change(FenkPageSelector *selector, Change change) {
   selector->updating = TRUE;
   change();
   selector->updating = FALSE;
+  if (fenk_object_is_disposed(selector)) return;  // its store and view are gone
   if (selected_pages(selector) != before) selection_report(selector);
 }
 
@@ -213,14 +214,17 @@ void fenk_page_selector_set_n_pages(FenkPageSelector *selector, gint count) {
   count = std::clamp(count, 0, FENK_PAGE_SELECTOR_MAX_PAGES);
   gint current = n_pages(selector);
   if (count == current) return;
-  g_object_ref(selector);  // held across the "selection-changed" handlers
+  // Held across the "selection-changed" handlers, and across the store's
+  // own signals: their handlers may destroy the selector, and its store.
+  g_object_ref(selector);
   selection_change(selector, [&] {
     GtkTreeIter iter;
-    for (gint i = current; i < count; i++) {
+    for (gint i = current; i < count && !fenk_object_is_disposed(selector); i++) {
       gtk_list_store_append(selector->store, &iter);
-      page_set_text(selector, &iter, i, nullptr);
+      if (!fenk_object_is_disposed(selector)) page_set_text(selector, &iter, i, nullptr);
     }
-    while (n_pages(selector) > count && page_iter(selector, n_pages(selector) - 1, &iter))
+    while (!fenk_object_is_disposed(selector) && n_pages(selector) > count &&
+           page_iter(selector, n_pages(selector) - 1, &iter))
       gtk_list_store_remove(selector->store, &iter);
   });
   g_object_notify(G_OBJECT(selector), "n-pages");
@@ -387,11 +391,11 @@ void fenk_page_selector_select_range(FenkPageSelector *selector, const gchar *ra
       wanted[page - 1] = true;
   }
   g_strfreev(parts);
-  // A "selection-changed" handler may destroy the selector, and its entry
-  // with it.
+  // A "selection-changed" handler (the selector's or its view's) may
+  // destroy the selector, and its view and entry with it.
   g_object_ref(selector);
   selection_change(selector, [&] {
-    for (gint i = 0; i < count; i++) {
+    for (gint i = 0; i < count && !fenk_object_is_disposed(selector); i++) {
       GtkTreePath *path = gtk_tree_path_new_from_indices(i, -1);
       if (wanted[i])
         gtk_icon_view_select_path(icon_view(selector), path);
