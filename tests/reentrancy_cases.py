@@ -802,6 +802,28 @@ def scenario_page_selector_destroyed_by_its_view_or_store():
         assert selector.get_n_pages() == 0, signal  # destroyed: no pages left to count
 
 
+def scenario_colour_selection_ended_by_a_part_it_updates():
+    # set_color shows the colour in the notebook's sliders and spin buttons,
+    # the hex entry and the new colour's area, one after the other.
+    parts = [(Gtk.SpinButton, "value-changed"), (Gtk.Scale, "value-changed"),
+             (fenkui.ColorHexEntry, "color-changed"), (fenkui.ColorArea, "notify::color")]
+    for cls, signal in parts:
+        for behaviour in ("destroy", "drop"):
+            held = [fenkui.ColorSelection()]
+            fired = []
+
+            def end(*_):
+                if held:
+                    fired.append(held[0].destroy() if behaviour == "destroy" else held.clear())
+
+            for part in find(held[0], cls):
+                part.connect(signal, end)
+            del part
+            held[0].set_color(rgb())
+            gc.collect()
+            assert fired, (cls.__name__, behaviour)
+
+
 SCENARIOS = {name[len("scenario_"):].replace("_", "-"): fn
              for name, fn in list(globals().items()) if name.startswith("scenario_")}
 
