@@ -824,6 +824,36 @@ def scenario_colour_selection_ended_by_a_part_it_updates():
             assert fired, (cls.__name__, behaviour)
 
 
+def scenario_parts_that_a_setter_moves_end_their_widget():
+    # A setter moves inner widgets one after the other; a handler of the
+    # first destroys the whole widget before the next is moved.
+    def scrolled_preview():
+        preview = fenkui.DrawablePreview(new_layer())
+        return preview, [bar.get_adjustment() for bar in find(preview, Gtk.Scrollbar)], \
+            "changed", lambda: preview.set_bounds(0, 0, 4, 4)
+
+    def scrolled_preview_position():
+        preview = fenkui.DrawablePreview(new_layer())
+        preview.set_bounds(0, 0, 5000, 5000)  # larger than it shows: it scrolls
+        return preview, [bar.get_adjustment() for bar in find(preview, Gtk.Scrollbar)], \
+            "value-changed", lambda: preview.set_position(3, 3)
+
+    def memsize_entry():
+        entry = fenkui.MemsizeEntry(3 << 20, 0, 1 << 40)  # shown in MiB
+        return entry, find(entry, Gtk.ComboBox), "changed", lambda: entry.set_value(5)
+
+    for make in (scrolled_preview, scrolled_preview_position, memsize_entry):
+        widget, parts, signal, setter = make()
+        fired = []
+        for part in parts:
+            part.connect(signal, lambda *_: fired or fired.append(widget.destroy()))
+        del part, parts
+        setter()
+        assert fired, make.__name__
+        del widget, setter
+        gc.collect()
+
+
 SCENARIOS = {name[len("scenario_"):].replace("_", "-"): fn
              for name, fn in list(globals().items()) if name.startswith("scenario_")}
 

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "fenkentries.h"
+#include "fenkhold.h"
 #include "fenkdisposed.h"
 
 struct _FenkMemsizeEntry {
@@ -54,8 +55,12 @@ static guint exact_shift(guint64 value) {
 static void memsize_show(FenkMemsizeEntry *entry) {
   if (entry->value % (G_GUINT64_CONSTANT(1) << entry->shift) != 0)
     entry->shift = exact_shift(entry->value);
+  // The unit menu and the adjustment report to their handlers, a plug-in's
+  // too, which may destroy the entry and its parts.
+  FenkHold hold(entry), hold_units(entry->units);  // the menu goes on after its "changed"
   entry->updating = TRUE;
   gtk_combo_box_set_active(GTK_COMBO_BOX(entry->units), entry->shift / 10);
+  if (fenk_object_is_disposed(entry)) return;
   gtk_adjustment_configure(entry->adjustment, double(entry->value >> entry->shift),
                            double(units_min(entry, entry->shift)),
                            double(units_max(entry, entry->shift)), 1.0, 10.0, 0.0);
