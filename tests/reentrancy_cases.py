@@ -781,23 +781,19 @@ def scenario_colour_scales_ended_by_a_spin_button_they_move():
                 held[0].destroy()
 
 
-def scenario_page_selector_destroyed_by_its_view_or_store():
-    # Handlers on the selector's own icon view and list store, which its
-    # methods walk while they change them.
+def scenario_page_selector_destroyed_by_its_store():
+    # Handlers on the selector's own list store, which its methods walk while
+    # they change it. (Its icon view is left out: the toolkit's view reads
+    # its freed items when its own "selection-changed" handler destroys it.)
     changes = [("row-inserted", lambda s: s.set_n_pages(6)),
                ("row-deleted", lambda s: s.set_n_pages(1)),
                ("row-changed", lambda s: s.set_n_pages(6)),
-               ("row-changed", lambda s: s.set_page_label(1, "x")),
-               ("selection-changed", lambda s: s.select_range("1-3")),
-               ("selection-changed", lambda s: s.select_all()),
-               ("selection-changed", lambda s: s.select_page(2))]
+               ("row-changed", lambda s: s.set_page_label(1, "x"))]
     for signal, change in changes:
         selector = fenkui.PageSelector()
         selector.set_n_pages(3)
-        view = find(selector, Gtk.IconView)[0]
-        source = view if signal == "selection-changed" else view.get_model()
-        source.connect(signal, lambda *_: selector.destroy())
-        del view, source
+        find(selector, Gtk.IconView)[0].get_model().connect(
+            signal, lambda *_: selector.destroy())
         change(selector)
         assert selector.get_n_pages() == 0, signal  # destroyed: no pages left to count
 

@@ -6,6 +6,7 @@
 
 #include "fenkentries.h"
 #include "fenkdisposed.h"
+#include "fenkhold.h"
 
 struct _FenkPageSelector {
   GtkVBox parent_instance;
@@ -44,6 +45,7 @@ static GtkIconView *icon_view(FenkPageSelector *selector) {
 static void page_set_text(FenkPageSelector *selector, GtkTreeIter *iter, gint page_no,
                           const gchar *label) {
   gchar *text = label ? g_strdup(label) : g_strdup_printf("Page %d", page_no + 1);
+  FenkHold hold_store(selector->store);  // a "row-changed" handler may destroy the selector
   gtk_list_store_set(selector->store, iter, COLUMN_LABEL, label, COLUMN_TEXT, text, -1);
   g_free(text);
 }
@@ -71,6 +73,9 @@ static std::vector<gint> selected_pages(FenkPageSelector *selector) {
 template <typename Change>
 static void selection_change(FenkPageSelector *selector, Change change) {
   std::vector<gint> before = selected_pages(selector);
+  // The view and the store go on after their own signals, whose handlers
+  // may destroy the selector and drop them.
+  FenkHold hold_view(selector->view), hold_store(selector->store);
   selector->updating = TRUE;
   change();
   selector->updating = FALSE;
@@ -269,6 +274,7 @@ void fenk_page_selector_set_page_thumbnail(FenkPageSelector *selector, gint page
                                      std::max(1, int(h * scale)), GDK_INTERP_BILINEAR);
     }
   }
+  FenkHold hold_store(selector->store);  // as in page_set_text
   gtk_list_store_set(selector->store, &iter, COLUMN_THUMBNAIL, thumbnail, COLUMN_ICON, icon, -1);
   if (icon) g_object_unref(icon);
 }
