@@ -82,18 +82,21 @@ asan:
 
 # make valgrind: the whole test suite under valgrind's memcheck (one log
 # per process); fails on a definite leak or an invalid access with a frame
-# of our own libraries in its stack. tools/valgrind.supp holds the loader's,
+# of our own libraries in its stack; the re-entrancy cases, which run in
+# child processes, run under the same memcheck (FENKUI_VALGRIND_CHILD).
+# tools/valgrind.supp holds the loader's,
 # the interpreter's and the toolkit's own records. The thread tests are
 # left out: valgrind runs one thread at a time, and they wait for another
 # thread's progress.
+VALGRIND_MEMCHECK = valgrind --tool=memcheck --leak-check=full \
+	  --show-leak-kinds=definite --errors-for-leak-kinds=definite --num-callers=40 --fullpath-after= \
+	  --suppressions=tools/valgrind.supp --log-file=$(BUILD)/valgrind.%p.log
 valgrind: build
 	@command -v valgrind >/dev/null || { [ "$$(id -u)" = 0 ] && apt-get install -y -qq valgrind; }
 	@py=$$(tools/find-python); rm -f $(BUILD)/valgrind.*.log; \
 	FENKUI_XVFB=1 tools/with-display env PYTHONMALLOC=malloc G_SLICE=always-malloc NO_AT_BRIDGE=1 \
-	  PYTHONPATH=$(BUILD)/python valgrind --tool=memcheck --leak-check=full \
-	  --show-leak-kinds=definite --errors-for-leak-kinds=definite --num-callers=40 --fullpath-after= \
-	  --suppressions=tools/valgrind.supp --trace-children=no \
-	  --log-file=$(BUILD)/valgrind.%p.log \
+	  FENKUI_VALGRIND_CHILD="$(VALGRIND_MEMCHECK)" \
+	  PYTHONPATH=$(BUILD)/python $(VALGRIND_MEMCHECK) --trace-children=no \
 	  $$py -m pytest -q -p no:cacheprovider --ignore=tests/test_threads.py tests $(PYTEST_ARGS); \
 	status=$$?; $$py tools/valgrind_report.py $(BUILD)/valgrind.*.log && exit $$status
 

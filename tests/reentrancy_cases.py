@@ -727,6 +727,146 @@ def scenario_int_combo_box_destroyed_by_its_sensitivity_function():
         pump()
 
 
+def scenario_chain_button_ended_by_notify_active_on_a_click():
+    # A click on the chain: the toolkit holds only the inner button while
+    # the chain button notifies "active", then emits "toggled".
+    for behaviour in ("drop", "destroy"):
+        held = [fenkui.ChainButton(fenkui.CHAIN_TOP)]
+        inner = find(held[0], Gtk.Button)[0]
+        gone, toggled = [], []
+        held[0].weak_ref(lambda: gone.append(True))
+        held[0].connect("toggled", lambda b: toggled.append(b.get_active()))
+        held[0].connect("notify::active", lambda b, _: held.clear() if behaviour == "drop"
+                        else b.destroy())
+        inner.clicked()
+        gc.collect()
+        # Dropped, it still reports its change; destroyed, it says no more.
+        assert toggled == ([True] if behaviour == "drop" else []), behaviour
+        assert gone or behaviour == "destroy", behaviour
+        inner.clicked()  # the inner button outlives the chain button
+
+
+def scenario_zoom_preview_ended_while_its_button_zooms():
+    # The preview alone holds its model; a zoom button is held by the toolkit.
+    for signal in ("notify::value", "zoomed"):
+        for behaviour in ("drop", "destroy"):
+            held = [fenkui.ZoomPreview(new_layer())]
+            zoom_in = [b for b in find(held[0], Gtk.Button)
+                       if not isinstance(b, Gtk.ToggleButton)][0]
+            model = held[0].get_model()
+            model.connect(signal, lambda *_: held.clear() if behaviour == "drop"
+                          else held[0].destroy())
+            del model
+            zoom_in.clicked()
+            gc.collect()
+            zoom_in.clicked()
+
+
+def scenario_colour_scales_ended_by_a_spin_button_they_move():
+    # set_color moves every slider and spin button; a plug-in's handler of
+    # one of them destroys the scales (or, inside a notebook, the notebook
+    # that a page's edit is passing on to its other pages).
+    color, other = rgb(), rgb()
+
+    class Page(fenkui.ColorScales):
+        pass
+
+    for where in ("scales", "notebook"):
+        for behaviour in ("destroy", "drop"):
+            if where == "scales":
+                held = [fenkui.ColorScales(fenkui.ColorScales, color, color.to_hsv(),
+                                           fenkui.COLOR_SELECTOR_RED)]
+                moved = held[0]
+            else:
+                held = [fenkui.ColorNotebook(fenkui.ColorNotebook, color, color.to_hsv(),
+                                             fenkui.COLOR_SELECTOR_RED)]
+                held[0].set_has_page(Page, True)
+                moved = find(held[0], Page)[0]
+            fired = []
+            for spin in find(moved, Gtk.SpinButton):
+                spin.connect("value-changed", lambda s: fired.append(
+                    held[0].destroy() if behaviour == "destroy" else held.clear()))
+            del spin, moved
+            if where == "scales":
+                held[0].set_color(other, other.to_hsv())
+            else:
+                find(find(held[0], fenkui.ColorScales)[0], Gtk.Scale)[1].set_value(
+                    COUNT() % 90 + 5.0)
+            gc.collect()
+            assert fired, (where, behaviour)
+            if held:
+                held[0].destroy()
+
+
+def scenario_page_selector_destroyed_by_its_store():
+    # Handlers on the selector's own list store, which its methods walk while
+    # they change it. (Its icon view is left out: the toolkit's view reads
+    # its freed items when its own "selection-changed" handler destroys it.)
+    changes = [("row-inserted", lambda s: s.set_n_pages(6)),
+               ("row-deleted", lambda s: s.set_n_pages(1)),
+               ("row-changed", lambda s: s.set_n_pages(6)),
+               ("row-changed", lambda s: s.set_page_label(1, "x"))]
+    for signal, change in changes:
+        selector = fenkui.PageSelector()
+        selector.set_n_pages(3)
+        find(selector, Gtk.IconView)[0].get_model().connect(
+            signal, lambda *_: selector.destroy())
+        change(selector)
+        assert selector.get_n_pages() == 0, signal  # destroyed: no pages left to count
+
+
+def scenario_colour_selection_ended_by_a_part_it_updates():
+    # set_color shows the colour in the notebook's sliders and spin buttons,
+    # the hex entry and the new colour's area, one after the other.
+    parts = [(Gtk.SpinButton, "value-changed"), (Gtk.Scale, "value-changed"),
+             (fenkui.ColorHexEntry, "color-changed"), (fenkui.ColorArea, "notify::color")]
+    for cls, signal in parts:
+        for behaviour in ("destroy", "drop"):
+            held = [fenkui.ColorSelection()]
+            fired = []
+
+            def end(*_):
+                if held:
+                    fired.append(held[0].destroy() if behaviour == "destroy" else held.clear())
+
+            for part in find(held[0], cls):
+                part.connect(signal, end)
+            del part
+            held[0].set_color(rgb())
+            gc.collect()
+            assert fired, (cls.__name__, behaviour)
+
+
+def scenario_parts_that_a_setter_moves_end_their_widget():
+    # A setter moves inner widgets one after the other; a handler of the
+    # first destroys the whole widget before the next is moved.
+    def scrolled_preview():
+        preview = fenkui.DrawablePreview(new_layer())
+        return preview, [bar.get_adjustment() for bar in find(preview, Gtk.Scrollbar)], \
+            "changed", lambda: preview.set_bounds(0, 0, 4, 4)
+
+    def scrolled_preview_position():
+        preview = fenkui.DrawablePreview(new_layer())
+        preview.set_bounds(0, 0, 5000, 5000)  # larger than it shows: it scrolls
+        return preview, [bar.get_adjustment() for bar in find(preview, Gtk.Scrollbar)], \
+            "value-changed", lambda: preview.set_position(3, 3)
+
+    def memsize_entry():
+        entry = fenkui.MemsizeEntry(3 << 20, 0, 1 << 40)  # shown in MiB
+        return entry, find(entry, Gtk.ComboBox), "changed", lambda: entry.set_value(5)
+
+    for make in (scrolled_preview, scrolled_preview_position, memsize_entry):
+        widget, parts, signal, setter = make()
+        fired = []
+        for part in parts:
+            part.connect(signal, lambda *_: fired or fired.append(widget.destroy()))
+        del part, parts
+        setter()
+        assert fired, make.__name__
+        del widget, setter
+        gc.collect()
+
+
 SCENARIOS = {name[len("scenario_"):].replace("_", "-"): fn
              for name, fn in list(globals().items()) if name.startswith("scenario_")}
 
@@ -775,13 +915,16 @@ def run_case(name):
     return run_callback_case(*parts)
 
 
-CASE_TIME_LIMIT = 20  # seconds; a case that hangs ends the process with its stack
+# Seconds; a case that hangs ends the process with its stack. The harness
+# gives more to cases that run under valgrind.
+CASE_TIME_LIMIT = 20
+TIME_LIMIT = float(os.environ.get("FENKUI_CASE_TIME_LIMIT", CASE_TIME_LIMIT))
 
 
 def main(names):
     for name in names:
         os.write(2, ("\n=== case %s\n" % name).encode())
-        faulthandler.dump_traceback_later(CASE_TIME_LIMIT, exit=True)
+        faulthandler.dump_traceback_later(TIME_LIMIT, exit=True)
         try:
             failure = run_case(name)
             outcome = failure or "ok"

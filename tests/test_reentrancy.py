@@ -6,9 +6,23 @@ exception, without a GLib warning or critical.
 
 The cases (reentrancy_cases.py) run in subprocesses with
 G_DEBUG=fatal-criticals: a crash or a critical ends only the process, the
-harness reports the case and goes on with the next one in a new process."""
+harness reports the case and goes on with the next one in a new process.
+
+Under valgrind: the suite's own valgrind does not follow the cases'
+processes (make valgrind runs it with --trace-children=no). When
+FENKUI_VALGRIND_CHILD holds a valgrind command line, e.g.
+  FENKUI_VALGRIND_CHILD="valgrind --tool=memcheck --suppressions=tools/valgrind.supp
+                         --log-file=build/valgrind.%p.log ..."
+each case process runs under it instead (relative paths in it are taken
+from the directory pytest runs in), with PYTHONMALLOC=malloc and
+G_SLICE=always-malloc; the cases then go in groups to processes that run
+side by side, and the time limits grow. What memcheck finds is in its logs
+(tools/valgrind_report.py reads them); a case only fails here when its
+process dies. Without the variable, nothing of this changes the run."""
+import concurrent.futures
 import os
 import re
+import shlex
 import signal
 import subprocess
 import sys
@@ -22,18 +36,38 @@ GLIB_NOISE = re.compile(r"\bWarning: |-WARNING \*\*|-CRITICAL \*\*|\bCRITICAL\b"
 MARKER = re.compile(r"^=== case (.+)$", re.M)
 
 
-def run_cases(names, timeout=600):
+VALGRIND_CHILD = shlex.split(os.environ.get("FENKUI_VALGRIND_CHILD", ""))
+SLOWDOWN = 30 if VALGRIND_CHILD else 1  # memcheck runs the cases this much slower
+CASES_PER_VALGRIND_PROCESS = 25
+
+
+def run_cases(names, timeout=600, valgrind=VALGRIND_CHILD):
     """{name: (outcome, what the case printed on stderr)}; a case whose
     process died gets the outcome "crashed" and the rest run in a new one."""
-    # The runner runs from the tests directory: paths become absolute.
+    if valgrind and len(names) > CASES_PER_VALGRIND_PROCESS:
+        groups = [names[i:i + CASES_PER_VALGRIND_PROCESS]
+                  for i in range(0, len(names), CASES_PER_VALGRIND_PROCESS)]
+        with concurrent.futures.ThreadPoolExecutor(os.cpu_count() or 2) as pool:
+            results = {}
+            for part in pool.map(lambda group: run_cases(group, timeout, valgrind), groups):
+                results.update(part)
+            return results
+    # The runner runs from the tests directory (under valgrind: from here,
+    # for the paths in the command line): paths become absolute.
     path = os.pathsep.join(os.path.abspath(p) for p in sys.path if p)
     env = dict(os.environ, G_DEBUG="fatal-criticals", PYTHONFAULTHANDLER="1", PYTHONPATH=path)
+    command, cwd = [sys.executable, RUNNER], os.path.dirname(RUNNER)
+    if valgrind:
+        env.update(PYTHONMALLOC="malloc", G_SLICE="always-malloc",
+                   FENKUI_CASE_TIME_LIMIT=str(cases.CASE_TIME_LIMIT * SLOWDOWN))
+        command, cwd = valgrind + command, None
+        timeout *= SLOWDOWN
     results, pending = {}, list(names)
     while pending:
         # The runner ends itself on a case that hangs (with its stack); the
         # timeout here is the last resort.
-        proc = subprocess.run([sys.executable, RUNNER] + pending, env=env, timeout=timeout,
-                              capture_output=True, text=True, cwd=os.path.dirname(RUNNER))
+        proc = subprocess.run(command + pending, env=env, timeout=timeout,
+                              capture_output=True, text=True, cwd=cwd)
         stderr = split_stderr(proc.stderr)
         for line in proc.stdout.splitlines():
             if line.startswith("RESULT\t"):
@@ -121,3 +155,15 @@ def test_harness_reports_a_process_that_fails_after_its_cases():
 def test_harness_reports_what_the_sanitizer_finds():
     outcome, printed = run_cases(["planted-use-after-free"])["planted-use-after-free"]
     assert outcome.startswith("crashed") and "heap-use-after-free" in printed
+
+
+@pytest.mark.skipif(not VALGRIND_CHILD, reason="only when the cases run under valgrind")
+def test_harness_runs_the_cases_under_valgrind(tmp_path):
+    # The same command line, with a log of this test's own (memcheck takes
+    # the last --log-file given).
+    log = tmp_path / "planted.%p.log"
+    command = VALGRIND_CHILD + ["--log-file=%s" % log]
+    outcome, _ = run_cases(["planted-use-after-free"], valgrind=command)["planted-use-after-free"]
+    assert outcome == "ok"  # memcheck reports the read and lets the process go on
+    logs = "".join(p.read_text() for p in tmp_path.glob("planted.*.log"))
+    assert "Invalid read" in logs, logs[-3000:]

@@ -355,9 +355,16 @@ PyFenkKept pyfenk_kept_get(gpointer closure) {
 
 extern "C" void pyfenk_kept_release(gpointer closure) {
   if (!closure) return;
-  // The interpreter may be gone when the host drops its last widgets; the
+  // The interpreter may be gone (or going: widgets whose wrappers live to
+  // the end are finalised while it shuts down), and with it the references
+  // the closure holds. It is kept, as the interpreter keeps its own objects
+  // at exit, where a leak check sees it is still known. Otherwise the
   // closure's own invalidation takes the lock for the references.
-  if (!Py_IsInitialized()) return;
+  if (!Py_IsInitialized()) {
+    static GPtrArray *outlived_interpreter = g_ptr_array_new();
+    g_ptr_array_add(outlived_interpreter, closure);
+    return;
+  }
   GilGuard gil;
   g_closure_invalidate(static_cast<GClosure *>(closure));  // drops the references once
   g_closure_unref(static_cast<GClosure *>(closure));

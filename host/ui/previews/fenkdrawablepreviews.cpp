@@ -5,6 +5,8 @@
 #include "fenkpreviewsui.h"
 #include "fenkaccessible.h"
 #include "fenkintl.h"
+#include "fenkdisposed.h"
+#include "fenkhold.h"
 
 #include <cmath>
 #include <new>
@@ -413,8 +415,11 @@ static void model_zoomed(FenkZoomModel *, gdouble old_factor, gdouble new_factor
   fenk_preview_get_size(base, &width, &height);
   const gdouble new_ax = preview->anchored ? ax : width / 2.0;
   const gdouble new_ay = preview->anchored ? ay : height / 2.0;
+  // Moving the scrollbars runs their "value-changed" handlers, a plug-in's too.
+  FenkHold hold(preview);
   fenk_scrolled_preview_set_position(scrolled, gint(std::lround(cx * new_factor - new_ax)),
                                      gint(std::lround(cy * new_factor - new_ay)));
+  if (fenk_object_is_disposed(preview)) return;
   update_factor_label(preview);
   fenk_scrolled_preview_thaw(scrolled);
 }

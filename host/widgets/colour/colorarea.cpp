@@ -4,6 +4,7 @@
 #include "fenkcolourvalue.h"
 #include "fenkaccessible.h"
 #include "fenkintl.h"
+#include "fenkhold.h"
 
 #include <cmath>
 #include <cstring>
@@ -222,6 +223,8 @@ void fenk_color_area_set_color(FenkColorArea *area, const FenkRGB *color) {
   if (same_color(&area->color, color)) return;
   area->color = *color;
   gtk_widget_queue_draw(GTK_WIDGET(area));
+  // A drop or the owning button's code may be the only holder of the area.
+  FenkHold hold(area);
   fenk_accessible_text_changed(GTK_WIDGET(area));
   g_object_notify(G_OBJECT(area), "color");
   g_signal_emit(area, signals[COLOR_CHANGED], 0);

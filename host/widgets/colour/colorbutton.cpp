@@ -7,6 +7,7 @@
 #include "fenkdisposed.h"
 #include "fenkaccessible.h"
 #include "fenkintl.h"
+#include "fenkhold.h"
 
 namespace {
 
@@ -24,9 +25,13 @@ static FenkColorArea *button_area(FenkColorButton *button) {
   return FENK_COLOR_AREA(button->color_area);
 }
 
+// The area emits while only the button's container may hold the button: a
+// "notify::color" handler may destroy it or drop its last reference.
 static void on_area_color_changed(FenkColorArea *, FenkColorButton *button) {
+  FenkHold hold(button);
   fenk_accessible_text_changed(GTK_WIDGET(button));
   g_object_notify(G_OBJECT(button), "color");
+  if (fenk_object_is_disposed(button)) return;
   g_signal_emit(button, signals[COLOR_CHANGED], 0);
 }
 

@@ -3,6 +3,7 @@
 #include "fenkcolourselect.h"
 #include "fenkintl.h"
 #include "fenkdisposed.h"
+#include "fenkhold.h"
 
 G_DEFINE_TYPE(FenkColorNotebook, fenk_color_notebook, FENK_TYPE_COLOR_SELECTOR)
 
@@ -17,11 +18,15 @@ GtkWidget *find_page(FenkColorNotebook *notebook, GType page_type) {
   return nullptr;
 }
 
+// A page's update moves its sliders, whose handlers (a plug-in's too) may
+// destroy the notebook or change its pages: the walk holds the notebook,
+// asks for each page afresh and stops once the notebook is disposed.
 template <typename Fn>
 void for_each_page(FenkColorNotebook *notebook, GtkWidget *except, Fn fn) {
-  GtkNotebook *pages = GTK_NOTEBOOK(notebook->notebook);
-  for (int i = 0, n = gtk_notebook_get_n_pages(pages); i < n; i++) {
-    GtkWidget *page = gtk_notebook_get_nth_page(pages, i);
+  FenkHold hold(notebook);
+  for (int i = 0; !fenk_object_is_disposed(notebook); i++) {
+    GtkWidget *page = gtk_notebook_get_nth_page(GTK_NOTEBOOK(notebook->notebook), i);
+    if (!page) break;
     if (page != except) fn(FENK_COLOR_SELECTOR(page));
   }
 }
@@ -29,6 +34,7 @@ void for_each_page(FenkColorNotebook *notebook, GtkWidget *except, Fn fn) {
 // A page's user edit becomes the notebook's colour and every other page's.
 void on_page_color_changed(FenkColorSelector *page, const FenkRGB *, const FenkHSV *,
                            FenkColorNotebook *notebook) {
+  FenkHold hold(notebook);  // across the pages' updates and the report
   FenkColorSelector *selector = FENK_COLOR_SELECTOR(notebook);
   selector->rgb = page->rgb;
   selector->hsv = page->hsv;
@@ -40,6 +46,7 @@ void on_page_color_changed(FenkColorSelector *page, const FenkRGB *, const FenkH
 
 void on_page_channel_changed(FenkColorSelector *page, FenkColorSelectorChannel channel,
                              FenkColorNotebook *notebook) {
+  FenkHold hold(notebook);  // across the pages' updates and the report
   FenkColorSelector *selector = FENK_COLOR_SELECTOR(notebook);
   selector->channel = channel;
   for_each_page(notebook, GTK_WIDGET(page),

@@ -6,6 +6,7 @@
 #include "fenkaccessible.h"
 #include "fenkdisposed.h"
 #include "fenkintl.h"
+#include "fenkhold.h"
 
 namespace {
 
@@ -216,6 +217,7 @@ GtkWidget *fenk_color_scale_new(GtkOrientation orientation, FenkColorSelectorCha
 }
 
 static void show_channel_value(FenkColorScale *scale) {
+  FenkHold hold(scale);  // a "value-changed" handler may destroy the scale
   gtk_range_set_value(GTK_RANGE(scale),
                       fenk_color_selector_channel_get(scale->channel, &scale->rgb, &scale->hsv));
   gtk_widget_queue_draw(GTK_WIDGET(scale));

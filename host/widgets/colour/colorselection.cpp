@@ -7,6 +7,7 @@
 #include <cstring>
 #include <initializer_list>
 #include "fenkdisposed.h"
+#include "fenkhold.h"
 
 namespace {
 
@@ -22,14 +23,19 @@ FenkColorAreaType area_type(gboolean show_alpha) {
 
 G_DEFINE_TYPE(FenkColorSelection, fenk_color_selection, GTK_TYPE_VBOX)
 
-// Shows the selection's colour in every part except source.
+// Shows the selection's colour in every part except source. Each part
+// reports the change to its handlers, a plug-in's too, which may destroy
+// the selection and its parts: held, and checked after each.
 static void show_color(FenkColorSelection *selection, GtkWidget *source) {
+  FenkHold hold(selection);
   selection->updating = TRUE;
   if (source != selection->notebook)
     fenk_color_selector_set_color(FENK_COLOR_SELECTOR(selection->notebook), &selection->rgb,
                                   &selection->hsv);
+  if (fenk_object_is_disposed(selection)) return;
   if (source != selection->hex_entry)
     fenk_color_hex_entry_set_color(FENK_COLOR_HEX_ENTRY(selection->hex_entry), &selection->rgb);
+  if (fenk_object_is_disposed(selection)) return;
   fenk_color_area_set_color(FENK_COLOR_AREA(selection->new_area), &selection->rgb);
   selection->updating = FALSE;
 }
@@ -39,6 +45,7 @@ static void on_notebook_color_changed(FenkColorSelector *notebook, const FenkRGB
   if (selection->updating) return;
   selection->rgb = notebook->rgb;
   selection->hsv = notebook->hsv;
+  FenkHold hold(selection);  // across show_color and the report
   show_color(selection, GTK_WIDGET(notebook));
   fenk_color_selection_color_changed(selection);
 }
@@ -48,6 +55,7 @@ static void on_hex_color_changed(FenkColorHexEntry *entry, FenkColorSelection *s
   fenk_color_hex_entry_get_color(entry, &selection->rgb);
   fenk_rgb_to_hsv(&selection->rgb, &selection->hsv);
   selection->hsv.a = selection->rgb.a;
+  FenkHold hold(selection);  // across show_color and the report
   show_color(selection, GTK_WIDGET(entry));
   fenk_color_selection_color_changed(selection);
 }
@@ -164,6 +172,7 @@ void fenk_color_selection_set_color(FenkColorSelection *selection, const FenkRGB
   selection->rgb = *color;
   fenk_rgb_to_hsv(&selection->rgb, &selection->hsv);
   selection->hsv.a = selection->rgb.a;
+  FenkHold hold(selection);  // across show_color and the report
   show_color(selection, nullptr);
   fenk_color_selection_color_changed(selection);
 }

@@ -132,17 +132,22 @@ static bool is_channel(FenkColorSelectorChannel channel) {
 }
 
 // Brings every slider, spin button and toggle to the selector's state.
+// Moving a slider or spin button runs its "value-changed" handlers, a
+// plug-in's too, which may destroy the scales: held, and checked after each.
 static void scales_update(FenkColorScales *scales) {
   FenkColorSelector *selector = FENK_COLOR_SELECTOR(scales);
+  FenkHold hold(scales);
   scales->updating = TRUE;
   for (int i = 0; i < FENK_COLOR_SELECTOR_N_CHANNELS; i++) {
     const auto channel = static_cast<FenkColorSelectorChannel>(i);
     fenk_color_scale_set_color(FENK_COLOR_SCALE(scales->sliders[i]), &selector->rgb,
                                &selector->hsv);
+    if (fenk_object_is_disposed(scales)) return;
     gtk_spin_button_set_value(
         GTK_SPIN_BUTTON(scales->spins[i]),
         fenk_color_selector_channel_get(channel, &selector->rgb, &selector->hsv) *
             channel_info[i].max);
+    if (fenk_object_is_disposed(scales)) return;
   }
   if (is_channel(selector->channel))
     gtk_toggle_button_set_active(GTK_TOGGLE_BUTTON(scales->toggles[selector->channel]), TRUE);

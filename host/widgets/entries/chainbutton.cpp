@@ -8,6 +8,7 @@
 #include "fenkaccessible.h"
 #include "fenkdisposed.h"
 #include "fenkintl.h"
+#include "fenkhold.h"
 
 struct _FenkChainButton {
   GtkTable parent_instance;
@@ -277,6 +278,9 @@ void fenk_chain_button_set_active(FenkChainButton *button, gboolean active) {
   if (button->active == active) return;
   button->active = active;
   if (button->chain) gtk_widget_queue_draw(button->chain);
+  // A click on the chain comes from the toolkit, which holds only the inner
+  // button: a "notify::active" handler may drop the last reference.
+  FenkHold hold(button);
   for (GtkWidget *widget : {GTK_WIDGET(button), button->button}) {
     if (!widget) continue;
     fenk_accessible_state_changed(widget, ATK_STATE_CHECKED, active);
@@ -284,6 +288,7 @@ void fenk_chain_button_set_active(FenkChainButton *button, gboolean active) {
     fenk_accessible_text_changed(widget);
   }
   g_object_notify(G_OBJECT(button), "active");
+  if (fenk_object_is_disposed(button)) return;
   g_signal_emit(button, chain_signals[TOGGLED], 0);
 }
 

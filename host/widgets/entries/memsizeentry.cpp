@@ -5,6 +5,7 @@
 #include "fenkentries.h"
 #include "fenkaccessible.h"
 #include "fenkintl.h"
+#include "fenkhold.h"
 #include "fenkdisposed.h"
 
 struct _FenkMemsizeEntry {
@@ -65,10 +66,15 @@ static void memsize_show(FenkMemsizeEntry *entry) {
   if (!entry->unit_chosen && entry->value % (G_GUINT64_CONSTANT(1) << entry->shift) != 0)
     entry->shift = exact_shift(entry->value);
   const double unit = double(G_GUINT64_CONSTANT(1) << entry->shift);
+  // The unit menu and the adjustment report to their handlers, a plug-in's
+  // too, which may destroy the entry and its parts.
+  FenkHold hold(entry), hold_units(entry->units);  // the menu goes on after its "changed"
   entry->updating = TRUE;
   gtk_combo_box_set_active(GTK_COMBO_BOX(entry->units), entry->shift / 10);
+  if (fenk_object_is_disposed(entry)) return;
   gtk_spin_button_set_digits(GTK_SPIN_BUTTON(entry->spin),
                              memsize_digits(entry->value, entry->shift));
+  if (fenk_object_is_disposed(entry)) return;
   gtk_adjustment_configure(entry->adjustment, double(entry->value) / unit,
                            double(entry->lower) / unit, double(entry->upper) / unit, 1.0, 10.0,
                            0.0);

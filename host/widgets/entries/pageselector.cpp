@@ -8,6 +8,7 @@
 #include "fenkaccessible.h"
 #include "fenkintl.h"
 #include "fenkdisposed.h"
+#include "fenkhold.h"
 
 struct _FenkPageSelector {
   GtkVBox parent_instance;
@@ -50,6 +51,7 @@ static GtkIconView *icon_view(FenkPageSelector *selector) {
 static void page_set_text(FenkPageSelector *selector, GtkTreeIter *iter, gint page_no,
                           const gchar *label) {
   gchar *text = label ? g_strdup(label) : g_strdup_printf(_("Page %d"), page_no + 1);
+  FenkHold hold_store(selector->store);  // a "row-changed" handler may destroy the selector
   gtk_list_store_set(selector->store, iter, COLUMN_LABEL, label, COLUMN_TEXT, text, -1);
   g_free(text);
 }
@@ -118,7 +120,7 @@ static void view_show_selection(FenkPageSelector *selector, const std::vector<gu
     gtk_icon_view_unselect_all(icon_view(selector));
     return;
   }
-  for (gsize i = 0; i < wanted.size(); i++)
+  for (gsize i = 0; i < wanted.size() && !fenk_object_is_disposed(selector); i++)
     if (wanted[i] != (i < shown.size() ? shown[i] : 0)) view_select(selector, gint(i), wanted[i]);
 }
 
@@ -128,9 +130,13 @@ template <typename Change>
 static void selection_change(FenkPageSelector *selector, std::vector<guint8> wanted,
                              Change change) {
   std::vector<gint> before = selected_pages(selector);
+  // The view and the store go on after their own signals, whose handlers
+  // may destroy the selector and drop them.
+  FenkHold hold_view(selector->view), hold_store(selector->store);
   selector->updating = TRUE;
   change(wanted);
   selector->updating = FALSE;
+  if (fenk_object_is_disposed(selector)) return;  // its store and view are gone
   selector->selected->swap(wanted);
   if (selected_pages(selector) != before) selection_report(selector);
 }
@@ -285,7 +291,9 @@ void fenk_page_selector_set_n_pages(FenkPageSelector *selector, gint count) {
   count = std::clamp(count, 0, FENK_PAGE_SELECTOR_MAX_PAGES);
   gint current = n_pages(selector);
   if (count == current) return;
-  g_object_ref(selector);  // held across the "selection-changed" handlers
+  // Held across the "selection-changed" handlers, and across the store's
+  // own signals: their handlers may destroy the selector, and its store.
+  g_object_ref(selector);
   std::vector<guint8> wanted(*selector->selected);
   wanted.resize(count, 0);
   selection_change(selector, std::move(wanted), [&](const std::vector<guint8> &pages) {
@@ -295,12 +303,15 @@ void fenk_page_selector_set_n_pages(FenkPageSelector *selector, gint count) {
     const bool detach = std::abs(count - current) > kDetachedChange;
     if (detach) gtk_icon_view_set_model(icon_view(selector), nullptr);
     GtkTreeIter iter;
-    for (gint i = current; i < count; i++) {
+    for (gint i = current; i < count && !fenk_object_is_disposed(selector); i++) {
       gtk_list_store_append(selector->store, &iter);
-      page_set_text(selector, &iter, i, nullptr);
+      if (!fenk_object_is_disposed(selector)) page_set_text(selector, &iter, i, nullptr);
     }
-    for (gint last = current - 1; last >= count && page_iter(selector, last, &iter); last--)
+    for (gint last = current - 1;
+         last >= count && !fenk_object_is_disposed(selector) && page_iter(selector, last, &iter);
+         last--)
       gtk_list_store_remove(selector->store, &iter);
+    if (fenk_object_is_disposed(selector)) return;
     selector->n_pages = count;
     if (detach) {
       gtk_icon_view_set_model(icon_view(selector), GTK_TREE_MODEL(selector->store));
@@ -349,6 +360,7 @@ void fenk_page_selector_set_page_thumbnail(FenkPageSelector *selector, gint page
                                      std::max(1, int(h * scale)), GDK_INTERP_BILINEAR);
     }
   }
+  FenkHold hold_store(selector->store);  // as in page_set_text
   gtk_list_store_set(selector->store, &iter, COLUMN_THUMBNAIL, thumbnail, COLUMN_ICON, icon, -1);
   if (icon) g_object_unref(icon);
 }
@@ -468,8 +480,8 @@ void fenk_page_selector_select_range(FenkPageSelector *selector, const gchar *ra
       wanted[page - 1] = true;
   }
   g_strfreev(parts);
-  // A "selection-changed" handler may destroy the selector, and its entry
-  // with it.
+  // A "selection-changed" handler (the selector's or its view's) may
+  // destroy the selector, and its view and entry with it.
   g_object_ref(selector);
   selection_set(selector, std::move(wanted));
   // Shown in its normal form even when the selection stayed the same.

@@ -4,6 +4,7 @@
 // between the scrollbars pops up a small view of the whole with the part
 // shown framed, which is dragged to move the view.
 #include "fenkpreviews.h"
+#include "fenkhold.h"
 #include "fenkdisposed.h"
 
 #include <cmath>
@@ -89,9 +90,14 @@ static void fenk_scrolled_preview_update_size(FenkPreview *base) {
   gint xmin, ymin, xmax, ymax, width, height;
   fenk_preview_get_bounds(base, &xmin, &ymin, &xmax, &ymax);
   fenk_preview_get_size(base, &width, &height);
+  // The adjustments report to their handlers, a plug-in's too, which may
+  // destroy the preview (and drop the adjustments): held, checked after each.
+  FenkHold hold(preview), hold_h(priv->hadj), hold_v(priv->vadj);
   priv->configuring = TRUE;
   configure_adjustment(priv->hadj, xmax - xmin, width);
+  if (fenk_object_is_disposed(preview)) return;
   configure_adjustment(priv->vadj, ymax - ymin, height);
+  if (fenk_object_is_disposed(preview)) return;
   priv->configuring = FALSE;
   fenk_preview_set_offsets(base, gint(gtk_adjustment_get_value(priv->hadj)),
                            gint(gtk_adjustment_get_value(priv->vadj)));
@@ -113,6 +119,7 @@ static gboolean area_scrolled(GtkWidget *, GdkEventScroll *event, FenkScrolledPr
     case GDK_SCROLL_SMOOTH: delta = event->delta_y; break;
   }
   GtkAdjustment *adj = sideways ? priv->hadj : priv->vadj;
+  FenkHold hold(adj);  // a handler may destroy the preview, which drops it
   gtk_adjustment_set_value(adj, gtk_adjustment_get_value(adj) +
                                     delta * gtk_adjustment_get_step_increment(adj) * 16);
   return TRUE;
@@ -436,9 +443,14 @@ void fenk_scrolled_preview_set_position(FenkScrolledPreview *preview, gint x, gi
   gint xmin, ymin;
   fenk_preview_get_bounds(FENK_PREVIEW(preview), &xmin, &ymin, nullptr, nullptr);
   // One redraw for both scrollbars.
+  // As in update_size: the handlers may destroy the preview, which drops
+  // the adjustments while they are still emitting.
+  FenkHold hold(preview), hold_h(priv->hadj), hold_v(priv->vadj);
   fenk_scrolled_preview_freeze(preview);
   gtk_adjustment_set_value(priv->hadj, gdouble(x) - xmin);
+  if (fenk_object_is_disposed(preview)) return;
   gtk_adjustment_set_value(priv->vadj, gdouble(y) - ymin);
+  if (fenk_object_is_disposed(preview)) return;
   fenk_scrolled_preview_thaw(preview);
 }
 

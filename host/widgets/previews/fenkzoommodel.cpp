@@ -1,5 +1,6 @@
 // FenkZoomModel: a zoom factor within a range, stepped through presets.
 #include "fenkpreviews.h"
+#include "fenkhold.h"
 
 #include <cmath>
 
@@ -65,6 +66,9 @@ static void set_factor(FenkZoomModel *model, gdouble factor) {
   if (factor == model->factor) return;
   gdouble old = model->factor;
   model->factor = factor;
+  // A zoom preview's buttons zoom the model that only the preview holds: a
+  // "notify::value" handler that destroys the preview drops the model.
+  FenkHold hold(model);
   g_object_notify_by_pspec(G_OBJECT(model), model_props[PROP_VALUE]);
   g_signal_emit(model, model_signals[ZOOMED], 0, old, factor);
 }
