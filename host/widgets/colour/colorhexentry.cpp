@@ -5,6 +5,8 @@
 #include "fenkcolourvalue.h"
 #include "fenkaccessible.h"
 #include "fenkintl.h"
+#include "fenkdisposed.h"
+#include "fenkhold.h"
 
 #include <cstring>
 
@@ -37,9 +39,12 @@ static bool parse_color_text(const gchar *text, FenkRGB *parsed) {
 static void take_text(FenkColorHexEntry *entry) {
   const gchar *text = gtk_entry_get_text(GTK_ENTRY(entry));
   FenkRGB parsed = entry->color;
+  // A "color-changed" handler may destroy the entry or drop it.
+  FenkHold hold(entry);
   if (parse_color_text(text, &parsed)) {
     parsed.a = entry->color.a;
     fenk_color_hex_entry_set_color(entry, &parsed);
+    if (fenk_object_is_disposed(entry)) return;
   }
   show_color(entry);  // normalised text, or the old one back
 }
@@ -62,8 +67,14 @@ static void fenk_color_hex_entry_constructed(GObject *object) {
   show_color(FENK_COLOR_HEX_ENTRY(object));
 }
 
+static void fenk_color_hex_entry_dispose(GObject *object) {
+  fenk_object_mark_disposed(object);
+  G_OBJECT_CLASS(fenk_color_hex_entry_parent_class)->dispose(object);
+}
+
 static void fenk_color_hex_entry_class_init(FenkColorHexEntryClass *klass) {
   G_OBJECT_CLASS(klass)->constructed = fenk_color_hex_entry_constructed;
+  G_OBJECT_CLASS(klass)->dispose = fenk_color_hex_entry_dispose;
   GTK_ENTRY_CLASS(klass)->activate = fenk_color_hex_entry_activate;
   GTK_WIDGET_CLASS(klass)->focus_out_event = fenk_color_hex_entry_focus_out;
   signals[COLOR_CHANGED] =
