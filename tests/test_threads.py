@@ -320,18 +320,23 @@ def test_dialog_run_waits_while_a_thread_changes_the_state(big_layer):
     dialog.get_content_area().add(preview)
     dialog.show_all()
     ticks = [0]
+    running = {}
 
     def redraw():
         preview.set_position((ticks[0] * 41) % 1900, 0)
         preview.queue_draw()
         ticks[0] += 1
+        # Ends once both sides have made progress (a loaded machine is slow).
+        churn = running.get("churn")
+        if ticks[0] > 5 and churn is not None and churn.rounds > 10:
+            dialog.response(5)
         return True
 
     source = GLib.timeout_add(5, redraw)
-    GLib.timeout_add(800, lambda: dialog.response(5) and False)
     guard = GLib.timeout_add(20000, lambda: dialog.response(-1) and False)
     try:
         with Churn(big_layer.image, drawable=big_layer) as churn:
+            running["churn"] = churn
             assert dialog.run() == 5
         assert churn.rounds > 10 and ticks[0] > 5
     finally:
