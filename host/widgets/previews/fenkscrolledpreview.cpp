@@ -7,6 +7,7 @@
 #include "fenkpreviews.h"
 #include "fenkdisposed.h"
 #include "fenkhold.h"
+#include "fenkintl.h"
 
 #include <cmath>
 
@@ -439,7 +440,7 @@ static gboolean nav_button_pressed(GtkWidget *button, GdkEventButton *event,
 static GtkWidget *navigation_button_new(FenkScrolledPreview *preview) {
   GtkWidget *button = gtk_button_new_from_icon_name("view-fullscreen-symbolic", GTK_ICON_SIZE_MENU);
   gtk_button_set_relief(GTK_BUTTON(button), GTK_RELIEF_NONE);
-  gtk_widget_set_tooltip_text(button, "Navigate the preview");
+  gtk_widget_set_tooltip_text(button, _("Navigate the preview"));
   gtk_widget_set_focus_on_click(button, FALSE);
   gtk_widget_set_halign(button, GTK_ALIGN_CENTER);
   gtk_widget_set_valign(button, GTK_ALIGN_CENTER);
