@@ -367,13 +367,12 @@ def test_colour_area_pastes_a_colour(focused_area, text, expected, keyval, state
     assert len(changed) == 1
 
 
-@pytest.fixture
+@pytest.fixture(scope="module")
 def other_client():
     """A second connection to the X server: a clipboard it owns answers a
-    request only from the main loop, as another program's does."""
-    display = Gdk.Display.open(Gdk.Display.get_default().get_name())
-    yield display
-    display.close()
+    request only from the main loop, as another program's does. Kept open:
+    the toolkit does not take a closed display's clipboards well."""
+    return Gdk.Display.open(Gdk.Display.get_default().get_name())
 
 
 @pytest.mark.parametrize("setup", ["not a colour", "no drops taken", "destroyed meanwhile",
