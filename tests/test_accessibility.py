@@ -9,7 +9,7 @@ import pytest
 
 import fenkcolor
 import fenkui
-from gi.repository import Atk, Gdk, GObject, Gtk
+from gi.repository import Atk, Gdk, GLib, GObject, Gtk
 
 from a11y_fixtures import atspi_bus, demo_app  # noqa: F401  (fixtures)
 from a11y_fixtures import EXAMPLES, atspi_node, find, unnamed_controls, wait_for
@@ -378,8 +378,9 @@ def other_client():
 @pytest.mark.parametrize("setup", ["not a colour", "no drops taken", "destroyed meanwhile",
                                    "drops stopped meanwhile"])
 def test_colour_area_paste_that_takes_nothing(focused_area, other_client, setup):
-    changed = []
+    changed, passed_on = [], []
     focused_area.connect("color-changed", lambda a: changed.append(1))
+    focused_area.connect_after("key-press-event", lambda w, e: passed_on.append(e.keyval))
     owner = Gtk.Clipboard.get_for_display(other_client, Gdk.SELECTION_CLIPBOARD)
     owner.set_text("not a colour" if setup == "not a colour" else "#ffffff", -1)
     if setup == "no drops taken":
@@ -392,6 +393,8 @@ def test_colour_area_paste_that_takes_nothing(focused_area, other_client, setup)
     pump(0.5)
     assert changed == []
     assert focused_area.get_color().r == 0.5
+    # Ctrl+V is the area's only while it takes colours; else it goes on.
+    assert passed_on == ([Gdk.KEY_v] if setup == "no drops taken" else [])
 
 
 def test_colour_area_paste_from_another_client(focused_area, other_client):
@@ -529,3 +532,17 @@ def test_scrolled_preview_dropped_by_the_redraw_a_key_starts(scrolled_preview):
     press(area, Gdk.KEY_Page_Down)
     pump(0.1)
     assert scrolled_preview.get_area() is None  # destroyed by its handler
+
+
+def test_scrolled_preview_keys_reach_nothing_after_destroy(scrolled_preview):
+    area = scrolled_preview.get_area()
+    area.get_parent().remove(area)  # kept by a plug-in, out of its preview
+    scrolled_preview.destroy()
+    seen = []
+    levels = GLib.LogLevelFlags.LEVEL_CRITICAL | GLib.LogLevelFlags.LEVEL_WARNING
+    handler = GLib.log_set_handler("Gtk", levels, lambda d, l, m, _: seen.append(m), None)
+    try:
+        assert not area.emit("key-press-event", key_event(area, Gdk.KEY_End))
+    finally:
+        GLib.log_remove_handler("Gtk", handler)
+    assert seen == []
