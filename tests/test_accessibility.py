@@ -9,7 +9,7 @@ import pytest
 
 import fenkcolor
 import fenkui
-from gi.repository import Atk, Gdk, GObject, Gtk
+from gi.repository import Atk, Gdk, GLib, GObject, Gtk
 
 from a11y_fixtures import atspi_bus, demo_app  # noqa: F401  (fixtures)
 from a11y_fixtures import EXAMPLES, atspi_node, find, unnamed_controls, wait_for
@@ -287,3 +287,262 @@ def test_screen_reader_operates_the_chain(demo_app):
     assert chain.get_description() == "The values are independent"
     assert Atspi.Action.do_action(chain, 0)
     assert wait_for(lambda: "checked" in atspi_states(chain), 20)
+
+
+# --------------------------------------- custom-drawn widgets from the keyboard
+
+def press(widget, keyval, state=0):
+    """A key press as the toplevel gets it: it goes to the focus widget."""
+    window = widget.get_toplevel().get_window()
+    event = Gdk.Event.new(Gdk.EventType.KEY_PRESS)
+    event.key.window = window
+    event.key.keyval = keyval
+    event.key.state = Gdk.ModifierType(state)
+    event.set_device(window.get_display().get_default_seat().get_keyboard())
+    Gtk.main_do_event(event)
+
+
+CTRL, SHIFT = Gdk.ModifierType.CONTROL_MASK, Gdk.ModifierType.SHIFT_MASK
+
+
+def window_focus_in(window):
+    """What the window gets when it becomes the active one (Xvfb has no
+    window manager to give it)."""
+    event = Gdk.Event.new(Gdk.EventType.FOCUS_CHANGE)
+    event.focus_change.window = window.get_window()
+    event.focus_change.in_ = 1
+    window.event(event)
+
+
+@pytest.fixture
+def focused_area(toplevel):
+    """A colour area showing dark red (half opaque), shown with the focus."""
+    area = fenkui.ColorArea(RGB(0.5, 0, 0, 0.5), fenkui.COLOR_AREA_SMALL_CHECKS, 0)
+    area.set_size_request(40, 30)
+    toplevel.add(area)
+    toplevel.show_all()
+    assert run_until(lambda: area.get_realized())
+    window_focus_in(toplevel)
+    area.grab_focus()
+    assert area.has_focus()
+    return area
+
+
+def clipboard(widget):
+    return widget.get_clipboard(Gdk.SELECTION_CLIPBOARD)
+
+
+def clipboard_text(widget):
+    return clipboard(widget).wait_for_text()
+
+
+@pytest.mark.parametrize("keyval, state", [(Gdk.KEY_c, CTRL), (Gdk.KEY_Insert, CTRL)])
+def test_colour_area_copies_its_colour_as_hex(focused_area, keyval, state):
+    clipboard(focused_area).set_text("before", -1)
+    press(focused_area, keyval, state)
+    assert clipboard_text(focused_area) == "#800000"
+    press(focused_area, Gdk.KEY_c, CTRL | SHIFT)  # not a binding: nothing copied
+    focused_area.set_color(RGB(0, 0, 1, 1))
+    press(focused_area, Gdk.KEY_c)
+    assert clipboard_text(focused_area) == "#800000"
+
+
+@pytest.mark.parametrize("text, expected", [
+    ("#00ff00", (0.0, 1.0, 0.0)),
+    ("  0000ff\n", (0.0, 0.0, 1.0)),  # as copied from a line of text
+    ("f80", (1.0, 0x88 / 255, 0.0)),
+    ("yellow", (1.0, 1.0, 0.0)),      # a colour name, as the hex entry takes
+    ("rgb(255,0,255)", (1.0, 0.0, 1.0)),
+])
+@pytest.mark.parametrize("keyval, state", [(Gdk.KEY_v, CTRL), (Gdk.KEY_Insert, SHIFT)])
+def test_colour_area_pastes_a_colour(focused_area, text, expected, keyval, state):
+    changed = []
+    focused_area.connect("color-changed", lambda a: changed.append(a.get_color()))
+    clipboard(focused_area).set_text(text, -1)
+    press(focused_area, keyval, state)
+    assert run_until(lambda: changed)
+    color = changed[-1]
+    assert (color.r, color.g, color.b) == pytest.approx(expected)
+    assert color.a == 0.5  # hex has no alpha: kept
+    assert len(changed) == 1
+
+
+@pytest.fixture(scope="module")
+def other_client():
+    """A second connection to the X server: a clipboard it owns answers a
+    request only from the main loop, as another program's does. Kept open:
+    the toolkit does not take a closed display's clipboards well."""
+    return Gdk.Display.open(Gdk.Display.get_default().get_name())
+
+
+@pytest.mark.parametrize("setup", ["not a colour", "no drops taken", "destroyed meanwhile",
+                                   "drops stopped meanwhile"])
+def test_colour_area_paste_that_takes_nothing(focused_area, other_client, setup):
+    changed, passed_on = [], []
+    focused_area.connect("color-changed", lambda a: changed.append(1))
+    focused_area.connect_after("key-press-event", lambda w, e: passed_on.append(e.keyval))
+    owner = Gtk.Clipboard.get_for_display(other_client, Gdk.SELECTION_CLIPBOARD)
+    owner.set_text("not a colour" if setup == "not a colour" else "#ffffff", -1)
+    if setup == "no drops taken":
+        focused_area.drag_dest_unset()
+    press(focused_area, Gdk.KEY_v, CTRL)
+    if setup == "destroyed meanwhile":
+        focused_area.destroy()  # before the clipboard answers
+    elif setup == "drops stopped meanwhile":
+        focused_area.drag_dest_unset()
+    pump(0.5)
+    assert changed == []
+    assert focused_area.get_color().r == 0.5
+    # Ctrl+V is the area's only while it takes colours; else it goes on.
+    assert passed_on == ([Gdk.KEY_v] if setup == "no drops taken" else [])
+
+
+def test_colour_area_paste_from_another_client(focused_area, other_client):
+    owner = Gtk.Clipboard.get_for_display(other_client, Gdk.SELECTION_CLIPBOARD)
+    owner.set_text("#ffffff", -1)
+    press(focused_area, Gdk.KEY_v, CTRL)
+    assert focused_area.get_color().r == 0.5  # not yet: the answer comes from the main loop
+    assert run_until(lambda: focused_area.get_color().r == 1.0)
+
+
+def test_colour_area_copy_and_paste_actions(focused_area):
+    a = accessible(focused_area)
+    assert actions(focused_area) == ["copy", "paste"]
+    assert [a.get_keybinding(i) for i in range(2)] == ["<Control>c", "<Control>v"]
+    assert Atk.StateType.FOCUSABLE in states(focused_area)
+    clipboard(focused_area).set_text("", -1)
+    assert a.do_action(0)
+    assert run_until(lambda: clipboard_text(focused_area) == "#800000")
+    clipboard(focused_area).set_text("white", -1)
+    assert a.do_action(1)
+    assert run_until(lambda: focused_area.get_color().r == 1.0)
+
+
+def test_colour_area_draws_a_focus_ring(focused_area):
+    import cairo
+
+    def render():
+        surface = cairo.ImageSurface(cairo.FORMAT_RGB24, 40, 30)
+        focused_area.draw(cairo.Context(surface))
+        return bytes(surface.get_data())
+
+    focused_area.get_toplevel().set_focus_visible(True)
+    with_ring = render()
+    focused_area.get_toplevel().set_focus(None)
+    assert render() != with_ring
+
+
+def test_colour_button_area_leaves_the_focus_to_the_button():
+    button = fenkui.ColorButton("Colour", 20, 20, RGB(0, 0, 0, 1), fenkui.COLOR_AREA_FLAT)
+    assert button.get_can_focus() and not button.get_child().get_can_focus()
+
+
+@pytest.fixture
+def scrolled_preview(toplevel):
+    """A drawable preview of a 1000x1000 layer in a small view, the area focused."""
+    import fenk
+    image = fenk.Image(1000, 1000, fenk.RGB)
+    layer = fenk.Layer(image, "layer", 1000, 1000, fenk.RGB_IMAGE)
+    preview = fenkui.DrawablePreview(layer)
+    toplevel.set_default_size(200, 200)
+    toplevel.add(preview)
+    toplevel.show_all()
+    area = preview.get_area()
+    assert run_until(lambda: area.get_allocated_width() > 100)
+    pump(0.1)
+    window_focus_in(toplevel)
+    area.grab_focus()
+    assert area.has_focus()
+    preview.set_position(300, 300)
+    yield preview
+    image.delete()
+
+
+def adjustments(preview):
+    """The horizontal and the vertical adjustment, from the scrollbars."""
+    def scrollbars(widget):
+        if isinstance(widget, Gtk.Scrollbar):
+            yield widget
+        elif isinstance(widget, Gtk.Container):
+            for child in widget.get_children():
+                yield from scrollbars(child)
+    by_orientation = {bar.get_orientation(): bar.get_adjustment() for bar in scrollbars(preview)}
+    return by_orientation[Gtk.Orientation.HORIZONTAL], by_orientation[Gtk.Orientation.VERTICAL]
+
+
+def scroll_expectation(preview, name):
+    """Where a key takes the view from (300, 300), from the adjustments."""
+    hadj, vadj = adjustments(preview)
+    hlast, vlast = (a.get_upper() - a.get_page_size() for a in (hadj, vadj))
+    step = hadj.get_step_increment() * 16
+    page = vadj.get_page_increment()
+    return {"right": (300 + step, 300), "left": (300 - step, 300), "down": (300, 300 + step),
+            "up": (300, 300 - step), "page down": (300, 300 + page), "page up": (300, 300 - page),
+            "ctrl page down": (300 + hadj.get_page_increment(), 300),
+            "home": (300, 0), "end": (300, vlast), "ctrl end": (hlast, 300),
+            "ctrl home": (0, 300), "keypad end": (300, vlast)}[name]
+
+
+@pytest.mark.parametrize("name, keyval, state", [
+    ("right", Gdk.KEY_Right, 0), ("left", Gdk.KEY_Left, 0), ("down", Gdk.KEY_Down, 0),
+    ("up", Gdk.KEY_Up, CTRL), ("page down", Gdk.KEY_Page_Down, 0),
+    ("page up", Gdk.KEY_Page_Up, 0), ("ctrl page down", Gdk.KEY_Page_Down, CTRL),
+    ("home", Gdk.KEY_Home, 0), ("end", Gdk.KEY_End, 0), ("ctrl end", Gdk.KEY_End, CTRL),
+    ("ctrl home", Gdk.KEY_Home, CTRL), ("keypad end", Gdk.KEY_KP_End, 0),
+])
+def test_scrolled_preview_scrolls_by_keyboard(scrolled_preview, name, keyval, state):
+    expected = scroll_expectation(scrolled_preview, name)
+    press(scrolled_preview.get_area(), keyval, state)
+    hadj, vadj = adjustments(scrolled_preview)
+    assert (hadj.get_value(), vadj.get_value()) == expected
+    assert scrolled_preview.get_position() == tuple(int(v) for v in expected)
+
+
+def test_scrolled_preview_keys_need_the_focus_and_a_way_to_go(scrolled_preview, toplevel):
+    button = Gtk.Button(label="elsewhere")
+    scrolled_preview.get_parent().remove(scrolled_preview)
+    box = Gtk.Box()
+    box.pack_start(scrolled_preview, True, True, 0)
+    box.pack_start(button, False, False, 0)
+    toplevel.add(box)
+    toplevel.show_all()
+    assert run_until(lambda: scrolled_preview.get_area().get_realized())
+    scrolled_preview.set_position(300, 300)
+    button.grab_focus()
+    press(button, Gdk.KEY_End)
+    assert scrolled_preview.get_position() == (300, 300)  # not focused: not scrolled
+    # A key it takes goes no further; one in a direction with nothing to
+    # scroll (a view as wide as its content) goes on, to focus navigation.
+    area = scrolled_preview.get_area()
+    area.grab_focus()
+    passed_on = []
+    area.connect("key-press-event", lambda w, e: passed_on.append(e.keyval))
+    press(area, Gdk.KEY_Down)
+    hadj = adjustments(scrolled_preview)[0]
+    hadj.set_upper(hadj.get_page_size())
+    press(area, Gdk.KEY_Right)
+    assert hadj.get_value() == 300 and passed_on == [Gdk.KEY_Right]
+
+
+def test_scrolled_preview_dropped_by_the_redraw_a_key_starts(scrolled_preview):
+    def drop(*_):
+        scrolled_preview.destroy()
+    scrolled_preview.connect("invalidated", drop)
+    area = scrolled_preview.get_area()
+    press(area, Gdk.KEY_Page_Down)
+    pump(0.1)
+    assert scrolled_preview.get_area() is None  # destroyed by its handler
+
+
+def test_scrolled_preview_keys_reach_nothing_after_destroy(scrolled_preview):
+    area = scrolled_preview.get_area()
+    area.get_parent().remove(area)  # kept by a plug-in, out of its preview
+    scrolled_preview.destroy()
+    seen = []
+    levels = GLib.LogLevelFlags.LEVEL_CRITICAL | GLib.LogLevelFlags.LEVEL_WARNING
+    handler = GLib.log_set_handler("Gtk", levels, lambda d, l, m, _: seen.append(m), None)
+    try:
+        assert not area.emit("key-press-event", key_event(area, Gdk.KEY_End))
+    finally:
+        GLib.log_remove_handler("Gtk", handler)
+    assert seen == []

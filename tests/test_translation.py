@@ -49,6 +49,29 @@ def test_a_new_untranslated_text_is_reported(tmp_path):
         '"A text nobody translated"']
 
 
+def test_every_shown_host_text_is_marked():
+    assert check_translations().unmarked(host_sources()) == []
+
+
+@pytest.mark.parametrize("code, reported", [
+    ('gtk_widget_set_tooltip_text(w, "Bare tooltip");', ['"Bare tooltip"']),
+    ('gtk_button_new_with_label("Two" " parts");', ['"Two" " parts"']),
+    ('gtk_label_new("a // b");', ['"a // b"']),  # not taken for a comment
+    ('fenk_accessible_set_name(w, _("Name"),\n    "Bare description");', ['"Bare description"']),
+    ('gtk_label_new(_("Marked"));', []),
+    ('gtk_message_dialog_new(p, f, t, b, "%s", text);', []),  # a format, no words
+    ('gtk_tree_view_column_new_with_attributes(_("Name"), r, "text", 0, NULL);', []),
+    ('// gtk_label_new("in a comment");', []),
+    ('/* gtk_label_new("in a block\n comment"); */', []),
+])
+def test_an_unmarked_shown_text_is_reported(tmp_path, code, reported):
+    planted = tmp_path / "planted.cpp"
+    planted.write_text("void f() {\n" + code + "\n}\n")
+    found = check_translations().unmarked([str(planted)])
+    assert [literal for _, _, literal in found] == reported
+    assert all(where == f"{planted}:2" for where, _, _ in found)
+
+
 @pytest.fixture(scope="session")
 def german(tmp_path_factory):
     """Environment settings for a German locale: the system's, or a private

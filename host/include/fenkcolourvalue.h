@@ -34,7 +34,10 @@ typedef struct _FenkColorAreaClass {
 } FenkColorAreaClass;
 
 /* Properties: "color" (FenkRGB), "type" (FenkColorAreaType), "drag-mask"
- * (GdkModifierType), "draw-border" (gboolean). Signal: "color-changed". */
+ * (GdkModifierType), "draw-border" (gboolean). Signal: "color-changed".
+ * It takes the focus: Ctrl+C (Ctrl+Insert) copies the colour as hex text,
+ * Ctrl+V (Shift+Insert) takes a colour from the clipboard's text while the
+ * area takes dropped colours (it does unless gtk_drag_dest_unset). */
 GType fenk_color_area_get_type(void);
 GtkWidget *fenk_color_area_new(const FenkRGB *color, FenkColorAreaType type,
                                GdkModifierType drag_mask);
@@ -43,6 +46,10 @@ void fenk_color_area_get_color(FenkColorArea *area, FenkRGB *color);
 gboolean fenk_color_area_has_alpha(FenkColorArea *area);
 void fenk_color_area_set_type(FenkColorArea *area, FenkColorAreaType type);
 void fenk_color_area_set_draw_border(FenkColorArea *area, gboolean draw_border);
+/* The clipboard actions of Ctrl+C and Ctrl+V. A paste lands when the
+ * clipboard answers (from the main loop), with "color-changed". */
+void fenk_color_area_copy(FenkColorArea *area);
+void fenk_color_area_paste(FenkColorArea *area);
 
 /* ---------------------------------------------------------- colour button */
 
@@ -98,6 +105,10 @@ GType fenk_color_hex_entry_get_type(void);
 GtkWidget *fenk_color_hex_entry_new(void);
 void fenk_color_hex_entry_set_color(FenkColorHexEntry *entry, const FenkRGB *color);
 void fenk_color_hex_entry_get_color(FenkColorHexEntry *entry, FenkRGB *color);
+/* Reads text as the entry takes it: hex ("ff8800", "#f80"), else a colour
+ * name the toolkit knows. Sets red, green and blue only; FALSE (and the
+ * colour left alone) for other text. */
+gboolean fenk_color_hex_entry_parse(const gchar *text, FenkRGB *color);
 
 G_END_DECLS
 

@@ -112,3 +112,21 @@ def test_zoom_buttons_stay_in_place(desktop, shown_preview):
     assert preview.get_factor() < 1.0
     assert len(places) == 1, places  # neither button moved as the label changed
     desktop.screenshot("zoom_preview_buttons")
+
+
+def test_keys_scroll_the_focused_area(desktop, shown_preview):
+    preview = shown_preview("drawable")
+    area = preview.get_area()
+    area.grab_focus()
+    assert desktop.until(area.has_focus), "no keyboard focus"
+    desktop.key("Right")  # a wheel notch: sixteen steps of one pixel
+    assert desktop.until(lambda: preview.get_position() == (116, 100)), preview.get_position()
+    desktop.key("End")  # the last view: the layer's bottom edge at the area's
+    assert desktop.until(lambda: preview.get_position()[1] > 100), preview.get_position()
+    bottom = preview.get_position()[1]
+    assert preview.untransform(0, area.get_allocated_height())[1] == 400
+    desktop.key("Page_Down")
+    assert preview.get_position()[1] == bottom
+    desktop.key("ctrl+Home")
+    assert desktop.until(lambda: preview.get_position()[0] == 0), preview.get_position()
+    desktop.screenshot("preview_keys_scrolled")

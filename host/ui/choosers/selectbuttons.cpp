@@ -339,17 +339,54 @@ gboolean chooser_key_pressed(GtkWidget *, GdkEventKey *event, gpointer data) {
 // The brush's spacing: -1 is the brush's own, shown as "Default".
 gboolean spacing_output(GtkSpinButton *spin, gpointer) {
   if (gtk_spin_button_get_value_as_int(spin) >= 0) return FALSE;
-  gtk_entry_set_text(GTK_ENTRY(spin), "Default");
+  gtk_entry_set_text(GTK_ENTRY(spin), _("Default"));
   return TRUE;
+}
+
+// The word in the user's language, or in English, in any case.
+bool is_default_word(const gchar *text) {
+  if (g_ascii_strcasecmp(text, "Default") == 0) return true;
+  gchar *typed = g_utf8_casefold(text, -1);
+  gchar *word = g_utf8_casefold(_("Default"), -1);
+  const bool same = g_strcmp0(typed, word) == 0;
+  g_free(word);
+  g_free(typed);
+  return same;
 }
 
 gint spacing_input(GtkSpinButton *spin, gdouble *value, gpointer) {
   gchar *text = g_strstrip(g_strdup(gtk_entry_get_text(GTK_ENTRY(spin))));
-  const bool is_default = g_ascii_strcasecmp(text, "Default") == 0;
+  const bool is_default = is_default_word(text);
   g_free(text);
   if (!is_default) return FALSE;  // a number: the spin button reads it
   *value = -1;
   return TRUE;
+}
+
+// The paint modes' names as the menu shows them.
+struct PaintModeName {
+  FenkLayerModeEffects mode;
+  const char *name;
+};
+const PaintModeName paint_mode_names[] = {
+    {FENK_NORMAL_MODE, N_("Normal")},           {FENK_DISSOLVE_MODE, N_("Dissolve")},
+    {FENK_BEHIND_MODE, N_("Behind")},           {FENK_MULTIPLY_MODE, N_("Multiply")},
+    {FENK_SCREEN_MODE, N_("Screen")},           {FENK_OVERLAY_MODE, N_("Overlay")},
+    {FENK_DIFFERENCE_MODE, N_("Difference")},   {FENK_ADDITION_MODE, N_("Addition")},
+    {FENK_SUBTRACT_MODE, N_("Subtract")},       {FENK_DARKEN_ONLY_MODE, N_("Darken only")},
+    {FENK_LIGHTEN_ONLY_MODE, N_("Lighten only")},
+};
+
+// The translated name; a mode the table lacks by its nick ("dissolve-mode"
+// as "Dissolve"), newly allocated.
+gchar *paint_mode_label(const GEnumValue *value) {
+  for (const PaintModeName &entry : paint_mode_names)
+    if (entry.mode == value->value) return g_strdup(_(entry.name));
+  gchar *label = g_strdup(value->value_nick);
+  if (g_str_has_suffix(label, "-mode")) label[strlen(label) - strlen("-mode")] = '\0';
+  g_strdelimit(label, "-", ' ');
+  label[0] = g_ascii_toupper(label[0]);
+  return label;
 }
 
 // The paint mode menu lists the modes in their enumeration's order; its
@@ -395,31 +432,27 @@ GtkWidget *brush_settings(FenkSelectButton *button) {
   gtk_scale_set_digits(GTK_SCALE(opacity_scale), 1);
   gtk_scale_set_value_pos(GTK_SCALE(opacity_scale), GTK_POS_RIGHT);
   g_object_bind_property(button, "brush-opacity", opacity, "value", both);
-  row(0, "_Opacity:", opacity_scale);
+  row(0, _("_Opacity:"), opacity_scale);
 
   GtkAdjustment *spacing = gtk_adjustment_new(-1, -1, 1000, 1, 10, 0);
   GtkWidget *spacing_spin = gtk_spin_button_new(spacing, 1, 0);
-  gtk_widget_set_tooltip_text(spacing_spin, "Default: the brush's own spacing");
+  gtk_widget_set_tooltip_text(spacing_spin, _("Default: the brush's own spacing"));
   g_signal_connect(spacing_spin, "output", G_CALLBACK(spacing_output), nullptr);
   g_signal_connect(spacing_spin, "input", G_CALLBACK(spacing_input), nullptr);
   g_object_bind_property(button, "brush-spacing", spacing, "value", both);
-  row(1, "_Spacing:", spacing_spin);
+  row(1, _("_Spacing:"), spacing_spin);
 
   GtkWidget *mode = gtk_combo_box_text_new();
   GEnumClass *modes = G_ENUM_CLASS(g_type_class_ref(FENK_TYPE_LAYER_MODE_EFFECTS));
   for (guint i = 0; i < modes->n_values; i++) {
-    // "dissolve-mode" as "Dissolve", "lighten-only-mode" as "Lighten only"
-    gchar *label = g_strdup(modes->values[i].value_nick);
-    if (g_str_has_suffix(label, "-mode")) label[strlen(label) - strlen("-mode")] = '\0';
-    g_strdelimit(label, "-", ' ');
-    label[0] = g_ascii_toupper(label[0]);
+    gchar *label = paint_mode_label(&modes->values[i]);
     gtk_combo_box_text_append_text(GTK_COMBO_BOX_TEXT(mode), label);
     g_free(label);
   }
   g_type_class_unref(modes);
   g_object_bind_property_full(button, "brush-paint-mode", mode, "active", both, mode_to_row,
                               row_to_mode, nullptr, nullptr);
-  row(2, "_Mode:", mode);
+  row(2, _("_Mode:"), mode);
   return grid;
 }
 
@@ -707,10 +740,12 @@ static void show_brush_settings(FenkBrushSelectButton *brush) {
   if (FENK_SELECT_BUTTON(brush)->disposed) return;  // its button is gone
   GEnumClass *modes = G_ENUM_CLASS(g_type_class_ref(FENK_TYPE_LAYER_MODE_EFFECTS));
   GEnumValue *mode = g_enum_get_value(modes, brush->paint_mode);
-  gchar *tip = g_strdup_printf("Opacity %.1f, spacing %d, mode %s", brush->opacity, brush->spacing,
-                               mode ? mode->value_nick : "?");
+  gchar *mode_name = mode ? paint_mode_label(mode) : g_strdup("?");
+  gchar *tip = g_strdup_printf(_("Opacity %.1f, spacing %d, mode %s"), brush->opacity,
+                               brush->spacing, mode_name);
   gtk_widget_set_tooltip_text(FENK_SELECT_BUTTON(brush)->button, tip);
   g_free(tip);
+  g_free(mode_name);
   g_type_class_unref(modes);
 }
 

@@ -1,8 +1,10 @@
 // FenkColorArea: a drawing area that shows one colour, over checks when its
 // type shows alpha. It always takes a dropped colour; the buttons of its drag
-// mask drag its colour out, with the colour itself as the drag icon.
+// mask drag its colour out, with the colour itself as the drag icon. From the
+// keyboard it copies its colour to the clipboard and, like a drop, takes one.
 #include "fenkcolourvalue.h"
 #include "fenkaccessible.h"
+#include "fenkdisposed.h"
 #include "fenkintl.h"
 #include "fenkhold.h"
 
@@ -62,6 +64,8 @@ static gboolean fenk_color_area_draw(GtkWidget *widget, cairo_t *cr) {
     cairo_rectangle(cr, 0.5, 0.5, width - 1, height - 1);
     cairo_stroke(cr);
   }
+  if (gtk_widget_has_visible_focus(widget))
+    gtk_render_focus(gtk_widget_get_style_context(widget), cr, 0, 0, width, height);
   return FALSE;
 }
 
@@ -118,6 +122,84 @@ static void fenk_color_area_drag_begin(GtkWidget *widget, GdkDragContext *contex
   cairo_surface_destroy(surface);
 }
 
+// ------------------------------------------------------------ clipboard
+
+// A paste is what a drop is: the area takes one while it is a drop target.
+static bool takes_colors(FenkColorArea *area) {
+  return gtk_drag_dest_get_target_list(GTK_WIDGET(area)) != nullptr;
+}
+
+static GtkClipboard *clipboard_of(FenkColorArea *area) {
+  return gtk_widget_get_clipboard(GTK_WIDGET(area), GDK_SELECTION_CLIPBOARD);
+}
+
+// The clipboard answers from the main loop: the area is held until then and
+// takes the text only if it was not destroyed (nor stopped taking colours)
+// meanwhile. Alpha stays as it was: the text carries none.
+static void clipboard_text_received(GtkClipboard *, const gchar *text, gpointer data) {
+  auto *area = FENK_COLOR_AREA(data);
+  FenkRGB color = area->color;
+  if (text && !fenk_object_is_disposed(area) && takes_colors(area)) {
+    gchar *stripped = g_strstrip(g_strdup(text));
+    if (fenk_color_hex_entry_parse(stripped, &color)) fenk_color_area_set_color(area, &color);
+    g_free(stripped);
+  }
+  g_object_unref(area);
+}
+
+void fenk_color_area_copy(FenkColorArea *area) {
+  g_return_if_fail(FENK_IS_COLOR_AREA(area));
+  gchar *hex = fenk_rgb_to_hex(&area->color);  // clamped, as drawn
+  gchar *text = g_strconcat("#", hex, nullptr);
+  gtk_clipboard_set_text(clipboard_of(area), text, -1);
+  g_free(text);
+  g_free(hex);
+}
+
+void fenk_color_area_paste(FenkColorArea *area) {
+  g_return_if_fail(FENK_IS_COLOR_AREA(area));
+  if (fenk_object_is_disposed(area) || !takes_colors(area)) return;
+  gtk_clipboard_request_text(clipboard_of(area), clipboard_text_received, g_object_ref(area));
+}
+
+namespace {
+
+struct ClipboardKey {
+  guint keyval;
+  GdkModifierType modifier;  // the one modifier held with it
+  void (*run)(FenkColorArea *area);
+};
+
+// As a text entry binds them.
+const ClipboardKey clipboard_keys[] = {
+    {GDK_KEY_c, GDK_CONTROL_MASK, fenk_color_area_copy},
+    {GDK_KEY_Insert, GDK_CONTROL_MASK, fenk_color_area_copy},
+    {GDK_KEY_KP_Insert, GDK_CONTROL_MASK, fenk_color_area_copy},
+    {GDK_KEY_v, GDK_CONTROL_MASK, fenk_color_area_paste},
+    {GDK_KEY_Insert, GDK_SHIFT_MASK, fenk_color_area_paste},
+    {GDK_KEY_KP_Insert, GDK_SHIFT_MASK, fenk_color_area_paste},
+};
+
+}  // namespace
+
+static gboolean fenk_color_area_key_press(GtkWidget *widget, GdkEventKey *event) {
+  const auto held = static_cast<GdkModifierType>(
+      event->state & gtk_accelerator_get_default_mod_mask());
+  const guint keyval = gdk_keyval_to_lower(event->keyval);
+  for (const ClipboardKey &key : clipboard_keys) {
+    if (key.keyval != keyval || key.modifier != held) continue;
+    if (key.run == fenk_color_area_paste && !takes_colors(FENK_COLOR_AREA(widget))) break;
+    key.run(FENK_COLOR_AREA(widget));
+    return TRUE;
+  }
+  return GTK_WIDGET_CLASS(fenk_color_area_parent_class)->key_press_event(widget, event);
+}
+
+static void fenk_color_area_dispose(GObject *object) {
+  fenk_object_mark_disposed(object);
+  G_OBJECT_CLASS(fenk_color_area_parent_class)->dispose(object);
+}
+
 static void fenk_color_area_set_drag_mask(FenkColorArea *area, GdkModifierType mask) {
   GtkWidget *widget = GTK_WIDGET(area);
   area->drag_mask = static_cast<GdkModifierType>(mask & button_masks);
@@ -168,16 +250,31 @@ static gchar *color_area_accessible_name(GtkWidget *widget) {
                                         area->color.a, area->type != FENK_COLOR_AREA_FLAT);
 }
 
+static void color_area_copy_action(GtkWidget *widget) {
+  fenk_color_area_copy(FENK_COLOR_AREA(widget));
+}
+static void color_area_paste_action(GtkWidget *widget) {
+  fenk_color_area_paste(FENK_COLOR_AREA(widget));
+}
+
+static const FenkAccessibleAction color_area_actions[] = {
+    {"copy", N_("Copies the colour to the clipboard as hex text"), "<Control>c",
+     color_area_copy_action},
+    {"paste", N_("Takes a colour from the clipboard"), "<Control>v", color_area_paste_action},
+};
+
 static const FenkAccessibleHooks color_area_accessible_hooks = {
     gtk_widget_accessible_get_type, ATK_ROLE_IMAGE, color_area_accessible_name, nullptr,
-    nullptr, nullptr, 0, nullptr, nullptr, FALSE};
+    nullptr, color_area_actions, G_N_ELEMENTS(color_area_actions), nullptr, nullptr, FALSE};
 
 static void fenk_color_area_class_init(FenkColorAreaClass *klass) {
   GObjectClass *object_class = G_OBJECT_CLASS(klass);
   GtkWidgetClass *widget_class = GTK_WIDGET_CLASS(klass);
   object_class->set_property = fenk_color_area_set_property;
   object_class->get_property = fenk_color_area_get_property;
+  object_class->dispose = fenk_color_area_dispose;
   widget_class->draw = fenk_color_area_draw;
+  widget_class->key_press_event = fenk_color_area_key_press;
   widget_class->get_preferred_width = fenk_color_area_get_preferred_size;
   widget_class->get_preferred_height = fenk_color_area_get_preferred_size;
   widget_class->drag_begin = fenk_color_area_drag_begin;
@@ -210,6 +307,8 @@ static void fenk_color_area_init(FenkColorArea *area) {
   fenk_rgba_set(&area->color, 0.0, 0.0, 0.0, 1.0);
   area->type = FENK_COLOR_AREA_FLAT;
   gtk_drag_dest_set(GTK_WIDGET(area), GTK_DEST_DEFAULT_ALL, &color_target, 1, GDK_ACTION_COPY);
+  gtk_widget_set_can_focus(GTK_WIDGET(area), TRUE);
+  gtk_widget_add_events(GTK_WIDGET(area), GDK_KEY_PRESS_MASK);
 }
 
 GtkWidget *fenk_color_area_new(const FenkRGB *color, FenkColorAreaType type,

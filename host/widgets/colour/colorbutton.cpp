@@ -233,6 +233,7 @@ static void fenk_color_button_init(FenkColorButton *button) {
   FenkRGB black = {0.0, 0.0, 0.0, 1.0};
   button->color_area = fenk_color_area_new(&black, FENK_COLOR_AREA_FLAT, GdkModifierType(0));
   fenk_color_area_set_draw_border(FENK_COLOR_AREA(button->color_area), TRUE);
+  gtk_widget_set_can_focus(button->color_area, FALSE);  // the button takes the focus
   g_signal_connect_object(button->color_area, "color-changed", G_CALLBACK(on_area_color_changed),
                           button, GConnectFlags(0));
   gtk_container_add(GTK_CONTAINER(button), button->color_area);

@@ -26,8 +26,9 @@ static void show_color(FenkColorHexEntry *entry) {
 }
 
 // Hex first, so that "abc" stays a hex colour; then the toolkit's names.
-static bool parse_color_text(const gchar *text, FenkRGB *parsed) {
-  if (fenk_rgb_parse_hex(parsed, text, -1)) return true;
+gboolean fenk_color_hex_entry_parse(const gchar *text, FenkRGB *parsed) {
+  g_return_val_if_fail(parsed != nullptr, FALSE);
+  if (fenk_rgb_parse_hex(parsed, text, -1)) return TRUE;
   gchar *stripped = g_strstrip(g_strdup(text ? text : ""));
   GdkRGBA rgba;
   const bool known = *stripped && gdk_rgba_parse(&rgba, stripped);
@@ -41,7 +42,7 @@ static void take_text(FenkColorHexEntry *entry) {
   FenkRGB parsed = entry->color;
   // A "color-changed" handler may destroy the entry or drop it.
   FenkHold hold(entry);
-  if (parse_color_text(text, &parsed)) {
+  if (fenk_color_hex_entry_parse(text, &parsed)) {
     parsed.a = entry->color.a;
     fenk_color_hex_entry_set_color(entry, &parsed);
     if (fenk_object_is_disposed(entry)) return;

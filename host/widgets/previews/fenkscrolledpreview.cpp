@@ -2,15 +2,75 @@
 // the bounds; the adjustment values are the preview's offsets. Dragging in
 // the area with the first or middle button pans it; the button in the corner
 // between the scrollbars pops up a small view of the whole with the part
-// shown framed, which is dragged to move the view.
+// shown framed, which is dragged to move the view. With the focus in the
+// area, the keys scroll as they do in a scrolled window.
 #include "fenkpreviews.h"
 #include "fenkhold.h"
 #include "fenkdisposed.h"
+#include "fenkhold.h"
+#include "fenkintl.h"
 
 #include <cmath>
 
 namespace {
 constexpr gint kNavigationSize = 128;  // the popup's longer side
+constexpr gdouble kStepsPerNotch = 16;  // a wheel notch or an arrow key, in steps
+
+enum class ScrollBy { kStep, kPage, kEnd };
+
+struct ScrollKey {
+  guint keyval;
+  GdkModifierType modifier;  // the one held with it, or none
+  bool horizontal;
+  ScrollBy by;
+  gint direction;  // -1 towards the start, 1 towards the end
+};
+
+// As a scrolled window binds them (it needs Control on the arrows, which
+// its child would take; this area has no other use for them).
+constexpr auto kNone = GdkModifierType(0);
+const ScrollKey scroll_keys[] = {
+    {GDK_KEY_Left, kNone, true, ScrollBy::kStep, -1},
+    {GDK_KEY_Right, kNone, true, ScrollBy::kStep, 1},
+    {GDK_KEY_Up, kNone, false, ScrollBy::kStep, -1},
+    {GDK_KEY_Down, kNone, false, ScrollBy::kStep, 1},
+    {GDK_KEY_Left, GDK_CONTROL_MASK, true, ScrollBy::kStep, -1},
+    {GDK_KEY_Right, GDK_CONTROL_MASK, true, ScrollBy::kStep, 1},
+    {GDK_KEY_Up, GDK_CONTROL_MASK, false, ScrollBy::kStep, -1},
+    {GDK_KEY_Down, GDK_CONTROL_MASK, false, ScrollBy::kStep, 1},
+    {GDK_KEY_Page_Up, kNone, false, ScrollBy::kPage, -1},
+    {GDK_KEY_Page_Down, kNone, false, ScrollBy::kPage, 1},
+    {GDK_KEY_Page_Up, GDK_CONTROL_MASK, true, ScrollBy::kPage, -1},
+    {GDK_KEY_Page_Down, GDK_CONTROL_MASK, true, ScrollBy::kPage, 1},
+    {GDK_KEY_Home, kNone, false, ScrollBy::kEnd, -1},
+    {GDK_KEY_End, kNone, false, ScrollBy::kEnd, 1},
+    {GDK_KEY_Home, GDK_CONTROL_MASK, true, ScrollBy::kEnd, -1},
+    {GDK_KEY_End, GDK_CONTROL_MASK, true, ScrollBy::kEnd, 1},
+};
+
+// The keypad's keys do what the main ones do.
+guint main_keyval(guint keyval) {
+  switch (keyval) {
+    case GDK_KEY_KP_Left: return GDK_KEY_Left;
+    case GDK_KEY_KP_Right: return GDK_KEY_Right;
+    case GDK_KEY_KP_Up: return GDK_KEY_Up;
+    case GDK_KEY_KP_Down: return GDK_KEY_Down;
+    case GDK_KEY_KP_Page_Up: return GDK_KEY_Page_Up;
+    case GDK_KEY_KP_Page_Down: return GDK_KEY_Page_Down;
+    case GDK_KEY_KP_Home: return GDK_KEY_Home;
+    case GDK_KEY_KP_End: return GDK_KEY_End;
+    default: return keyval;
+  }
+}
+
+const ScrollKey *scroll_key_of(const GdkEventKey *event) {
+  const guint keyval = main_keyval(event->keyval);
+  const auto held = GdkModifierType(event->state & gtk_accelerator_get_default_mod_mask());
+  for (const ScrollKey &key : scroll_keys)
+    if (key.keyval == keyval && key.modifier == held) return &key;
+  return nullptr;
+}
+
 }  // namespace
 
 struct FenkScrolledPreviewPrivate {
@@ -121,7 +181,32 @@ static gboolean area_scrolled(GtkWidget *, GdkEventScroll *event, FenkScrolledPr
   GtkAdjustment *adj = sideways ? priv->hadj : priv->vadj;
   FenkHold hold(adj);  // a handler may destroy the preview, which drops it
   gtk_adjustment_set_value(adj, gtk_adjustment_get_value(adj) +
-                                    delta * gtk_adjustment_get_step_increment(adj) * 16);
+                                    delta * gtk_adjustment_get_step_increment(adj) * kStepsPerNotch);
+  return TRUE;
+}
+
+// An arrow scrolls as far as a wheel notch, Page Up and Down by the page
+// increment, Home and End to the start and the end. A key in a direction
+// with nothing to scroll is left to focus navigation.
+static gboolean area_key_pressed(GtkWidget *, GdkEventKey *event, FenkScrolledPreview *preview) {
+  const ScrollKey *key = scroll_key_of(event);
+  if (!key || fenk_object_is_disposed(preview)) return FALSE;
+  FenkScrolledPreviewPrivate *priv = priv_of(preview);
+  GtkAdjustment *adj = key->horizontal ? priv->hadj : priv->vadj;
+  const gdouble lower = gtk_adjustment_get_lower(adj);
+  const gdouble last = gtk_adjustment_get_upper(adj) - gtk_adjustment_get_page_size(adj);
+  if (!(last > lower)) return FALSE;
+  gdouble value = gtk_adjustment_get_value(adj);
+  switch (key->by) {
+    case ScrollBy::kStep:
+      value += key->direction * gtk_adjustment_get_step_increment(adj) * kStepsPerNotch;
+      break;
+    case ScrollBy::kPage: value += key->direction * gtk_adjustment_get_page_increment(adj); break;
+    case ScrollBy::kEnd: value = key->direction < 0 ? lower : last; break;
+  }
+  // The redraw runs the plug-in's code, which may drop the preview.
+  FenkHold hold(preview);
+  gtk_adjustment_set_value(adj, value);
   return TRUE;
 }
 
@@ -362,7 +447,7 @@ static gboolean nav_button_pressed(GtkWidget *button, GdkEventButton *event,
 static GtkWidget *navigation_button_new(FenkScrolledPreview *preview) {
   GtkWidget *button = gtk_button_new_from_icon_name("view-fullscreen-symbolic", GTK_ICON_SIZE_MENU);
   gtk_button_set_relief(GTK_BUTTON(button), GTK_RELIEF_NONE);
-  gtk_widget_set_tooltip_text(button, "Navigate the preview");
+  gtk_widget_set_tooltip_text(button, _("Navigate the preview"));
   gtk_widget_set_focus_on_click(button, FALSE);
   gtk_widget_set_halign(button, GTK_ALIGN_CENTER);
   gtk_widget_set_valign(button, GTK_ALIGN_CENTER);
@@ -431,6 +516,7 @@ static void fenk_scrolled_preview_init(FenkScrolledPreview *preview) {
                                   GDK_BUTTON1_MOTION_MASK | GDK_BUTTON2_MOTION_MASK |
                                   GDK_POINTER_MOTION_HINT_MASK);
   g_signal_connect(area, "scroll-event", G_CALLBACK(area_scrolled), preview);
+  g_signal_connect(area, "key-press-event", G_CALLBACK(area_key_pressed), preview);
   g_signal_connect(area, "button-press-event", G_CALLBACK(area_pressed), preview);
   g_signal_connect(area, "motion-notify-event", G_CALLBACK(area_moved), preview);
   g_signal_connect(area, "button-release-event", G_CALLBACK(area_released), preview);
