@@ -1,6 +1,7 @@
 """Right to left, the host's custom-drawn widgets mirror as GTK's own do."""
 import pytest
 
+import fenk
 import fenkcolor
 import fenkui
 from gi.repository import Gtk
@@ -88,3 +89,40 @@ def test_ruler_numbers_sit_on_the_reading_side(direction):
         (False, True)
     assert number_beside_tick_at_40(rendered(ruler, Gtk.TextDirection.RTL, (200, 18))) == \
         (True, False)
+
+
+@pytest.fixture
+def layer():
+    image = fenk.Image(400, 400)
+    yield fenk.Layer(image, "layer", 400, 400)
+    image.delete()
+
+
+def test_preview_controls_mirror_right_to_left(direction, layer):
+    """The scrollbar and the controls row of a zoom preview change sides."""
+    def placed(text_direction):
+        direction(text_direction)
+        window = Gtk.Window()
+        preview = fenkui.ZoomPreview(layer)
+        window.add(preview)
+        window.set_default_size(300, 300)
+        window.show_all()
+        assert run_until(lambda: preview.get_area().get_allocated_width() > 1)
+        pump(0.1)
+        area_x = preview.get_area().get_allocation().x
+        bar_x = next(w for w in walk(preview) if isinstance(w, Gtk.Scrollbar)
+                     and w.get_orientation() == Gtk.Orientation.VERTICAL).get_allocation().x
+        check_x = next(w for w in walk(preview) if isinstance(w, Gtk.CheckButton)).get_allocation().x
+        zoom_x = next(w for w in walk(preview) if type(w) is Gtk.Button).get_allocation().x
+        window.destroy()
+        return bar_x > area_x, check_x < zoom_x
+
+    assert placed(Gtk.TextDirection.LTR) == (True, True)
+    assert placed(Gtk.TextDirection.RTL) == (False, False)
+
+
+def walk(widget):
+    yield widget
+    if isinstance(widget, Gtk.Container):
+        for child in widget.get_children():
+            yield from walk(child)
