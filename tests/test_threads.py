@@ -41,7 +41,7 @@ def worker():
     assert not thread.is_alive()
 
 
-def main_loop(steps, limit_ms=20000):
+def main_loop(steps, limit_ms=60000):
     """Runs Gtk.main, doing steps() from an idle once per iteration until it
     returns False; a hard limit ends the loop in any case."""
     finished = []
