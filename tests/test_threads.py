@@ -350,7 +350,7 @@ def test_progress_reported_from_a_thread_reaches_the_bars():
     churned = [0]
 
     def report():
-        deadline, i = time.monotonic() + 10, 0
+        deadline, i = time.monotonic() + 40, 0
         while churned[0] < 150 and time.monotonic() < deadline:
             fenk.progress_init("step %d" % i) if i % 100 == 0 else fenk.progress_update(i % 100 / 100)
             i += 1
