@@ -254,8 +254,7 @@ def test_disposed_mark_counted_while_its_object_lives():
     # widget would be called as if alive.
     import ctypes
     import gc
-    lib_dir = os.path.join(os.path.dirname(fenkui._fenkui.__file__), "..", "lib")
-    lib = ctypes.CDLL(os.path.join(lib_dir, "libfenkwidgets.so"))
+    lib = ctypes.CDLL(fenkui._fenkui.__file__)  # and the host libraries it links, wherever installed
     lib.fenk_object_marked_alive.restype = ctypes.c_int
     gc.collect()
     before = lib.fenk_object_marked_alive()
