@@ -154,11 +154,9 @@ static void watch_model(FenkIntComboBox *combo, GtkTreeModel *model) {
 static void combo_set_model(FenkIntComboBox *combo, GtkTreeModel *model) {
   if (model && gtk_tree_model_iter_n_children(model, nullptr) >= long_list_min_rows) {
     // "style-updated" reaches Python's handlers, which may destroy the box.
-    g_object_ref(combo);
+    FenkHold hold(combo);
     use_long_list(combo);
-    const bool gone = priv_of(combo)->disposed;
-    g_object_unref(combo);
-    if (gone) return;
+    if (priv_of(combo)->disposed) return;
   }
   gtk_combo_box_set_model(GTK_COMBO_BOX(combo), model);
 }
@@ -197,7 +195,7 @@ static void popup_choose_cursor(FenkIntComboBox *combo) {
   gtk_tree_model_filter_convert_iter_to_child_iter(filter, &iter, &filter_iter);
   GtkTreeModel *model = gtk_tree_model_filter_get_model(filter);
   GtkTreePath *row = gtk_tree_model_get_path(model, &iter);
-  g_object_ref(combo);
+  FenkHold hold(combo);
   const bool sensitive = row_sensitive(combo, model, &iter);
   // Still the same combo box, list and model, and the row still there?
   const bool same = priv->filter && GTK_TREE_MODEL_FILTER(priv->filter) == filter &&
@@ -208,7 +206,6 @@ static void popup_choose_cursor(FenkIntComboBox *combo) {
     popup_close(combo);
     gtk_combo_box_set_active_iter(GTK_COMBO_BOX(combo), &iter);
   }
-  g_object_unref(combo);
 }
 
 static gboolean label_matches(GtkTreeModel *model, GtkTreeIter *iter, gpointer data) {
