@@ -56,7 +56,6 @@ struct FenkIntComboBoxPrivate {
   GtkTreeModel *filter;
   gulong model_row_inserted;
   GtkTreeModel *watched_model;  // whose "row-inserted" is watched
-  gboolean disposed;
 };
 
 G_DEFINE_TYPE_WITH_PRIVATE(FenkIntComboBox, fenk_int_combo_box, GTK_TYPE_COMBO_BOX)
@@ -156,7 +155,7 @@ static void combo_set_model(FenkIntComboBox *combo, GtkTreeModel *model) {
     // "style-updated" reaches Python's handlers, which may destroy the box.
     FenkHold hold(combo);
     use_long_list(combo);
-    if (priv_of(combo)->disposed) return;
+    if (fenk_object_is_disposed(combo)) return;
   }
   gtk_combo_box_set_model(GTK_COMBO_BOX(combo), model);
 }
@@ -487,7 +486,6 @@ static void fenk_int_combo_box_dispose(GObject *object) {
   }
   fenk_object_mark_disposed(object);
   FenkIntComboBoxPrivate *priv = priv_of(combo);
-  priv->disposed = TRUE;
   clear_sensitivity(combo);
   watch_model(combo, nullptr);
   if (priv->popup) {
