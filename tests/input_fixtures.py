@@ -22,6 +22,14 @@ SCREEN = (1024, 768)
 TIMEOUT = 20.0  # a loaded machine, a sanitizer build: generous, never waited out when all is well
 
 
+def descendants(widget):
+    """The widget and the widgets inside it, depth first."""
+    yield widget
+    if isinstance(widget, Gtk.Container):
+        for child in widget.get_children():
+            yield from descendants(child)
+
+
 def child_env(display_name=None):
     # The sanitizer runtime is preloaded into the interpreter only; the X
     # server, the window manager and xdotool are not built for it.

@@ -132,6 +132,21 @@ def test_ruler_value_is_its_position_in_its_range():
     assert ruler.get_position() == 30.0
 
 
+# The GValue calls that older bridges use: each gives its own number.
+@pytest.mark.filterwarnings("ignore::DeprecationWarning")
+def test_ruler_value_through_the_older_value_calls():
+    ruler = fenkui.Ruler(Gtk.Orientation.HORIZONTAL)
+    ruler.set_range(200.0, 10.0, 200.0)
+    ruler.set_position(30.0)
+    value = accessible(ruler)
+    for call, expected in [(Atk.Value.get_current_value, 30.0),
+                           (Atk.Value.get_minimum_value, 10.0),
+                           (Atk.Value.get_maximum_value, 200.0),
+                           (Atk.Value.get_minimum_increment, 0.0)]:
+        assert call(value) == expected, call.__name__
+    ruler.destroy()
+
+
 def key_event(widget, keyval, state=0):
     event = Gdk.Event.new(Gdk.EventType.KEY_PRESS)
     event.key.window = widget.get_window()

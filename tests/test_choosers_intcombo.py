@@ -283,6 +283,16 @@ def test_menu_only_for_short_lists(n, menu):
     assert rows(combo)[-1] == (f"row {n - 1}", n - 1)
 
 
+def test_box_destroyed_by_leaving_the_menu_takes_no_model():
+    # Leaving the menu updates the style, and a handler of that may destroy
+    # the box: the model given then is not taken by what is left of it.
+    combo = fenkui.IntComboBox(long_items(1))
+    store = fenkui.IntComboBox(long_items()).get_model()
+    combo.connect("style-updated", lambda c: c.destroy())
+    combo.set_property("model", store)
+    assert combo.get_model() is None
+
+
 def test_rows_appended_later_leave_the_menu():
     combo = fenkui.IntComboBox(long_items(10))
     combo.append(tuple(x for i in range(10, 300) for x in (f"row {i}", i)))

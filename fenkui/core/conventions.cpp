@@ -134,13 +134,6 @@ PyObject *pyfenk_enum(GType type, gint value) { return pyg_enum_from_gtype(type,
 
 // ------------------------------------------------------------- callbacks
 
-extern "C" void pyfenk_decref_callback(gpointer object) {
-  // The host may drop its last widgets while the interpreter is going away.
-  if (!object || !Py_IsInitialized()) return;
-  GilGuard gil;
-  Py_DECREF(static_cast<PyObject *>(object));
-}
-
 void pyfenk_print_error() {
   if (!PyErr_Occurred()) return;
   if (PyErr_ExceptionMatches(PyExc_SystemExit)) {

@@ -180,11 +180,6 @@ PyObject *pyfenk_enum(GType type, gint value);
 
 // -------------------------------------------------------------- callbacks
 
-// Drops one reference to a Python object; ignores nullptr. Takes the
-// interpreter lock: it is called from the host (object data destroy, a
-// widget's "destroy" handler with the object as user data).
-extern "C" void pyfenk_decref_callback(gpointer object);
-
 // Prints and clears the pending Python exception (the interpreter's error
 // printer); used by every marshal.
 void pyfenk_print_error();

@@ -189,32 +189,37 @@ void action_interface_init(gpointer iface, gpointer) {
 
 // ------------------------------------------------------------ AtkValue
 
-bool read_value(AtkValue *object, gdouble *value, gdouble *lower, gdouble *upper,
-                gdouble *step) {
+// What a widget's hook reports of its value; all zero when it reports nothing.
+struct ValueReading {
+  gdouble value = 0.0, lower = 0.0, upper = 0.0, step = 0.0;
+};
+
+bool read_value(AtkValue *object, ValueReading *reading) {
   const FenkAccessibleHooks *hooks = hooks_of(ATK_OBJECT(object));
   GtkWidget *widget = widget_of(ATK_OBJECT(object));
-  *value = *lower = *upper = *step = 0.0;
+  *reading = ValueReading();
   return hooks && hooks->get_value && widget &&
-         hooks->get_value(widget, value, lower, upper, step);
+         hooks->get_value(widget, &reading->value, &reading->lower, &reading->upper,
+                          &reading->step);
 }
 
 void value_get_value_and_text(AtkValue *object, gdouble *value, gchar **text) {
-  gdouble v, lower, upper, step;
-  read_value(object, &v, &lower, &upper, &step);
-  if (value) *value = v;
+  ValueReading reading;
+  read_value(object, &reading);
+  if (value) *value = reading.value;
   if (text) *text = nullptr;
 }
 
 AtkRange *value_get_range(AtkValue *object) {
-  gdouble v, lower, upper, step;
-  if (!read_value(object, &v, &lower, &upper, &step)) return nullptr;
-  return atk_range_new(lower, upper, nullptr);
+  ValueReading reading;
+  if (!read_value(object, &reading)) return nullptr;
+  return atk_range_new(reading.lower, reading.upper, nullptr);
 }
 
 gdouble value_get_increment(AtkValue *object) {
-  gdouble v, lower, upper, step;
-  read_value(object, &v, &lower, &upper, &step);
-  return step;
+  ValueReading reading;
+  read_value(object, &reading);
+  return reading.step;
 }
 
 void value_set_value(AtkValue *object, gdouble value) {
@@ -223,30 +228,14 @@ void value_set_value(AtkValue *object, gdouble value) {
   if (hooks && hooks->set_value && widget && std::isfinite(value)) hooks->set_value(widget, value);
 }
 
-// The older GValue-based calls, which AT-SPI's bridge still uses.
-void value_get_current(AtkValue *object, GValue *out) {
-  gdouble v, lower, upper, step;
-  read_value(object, &v, &lower, &upper, &step);
+// The older GValue-based calls, which AT-SPI's bridge still uses: each
+// gives one number of the reading.
+template <gdouble ValueReading::*part>
+void value_get_part(AtkValue *object, GValue *out) {
+  ValueReading reading;
+  read_value(object, &reading);
   g_value_init(out, G_TYPE_DOUBLE);
-  g_value_set_double(out, v);
-}
-void value_get_minimum(AtkValue *object, GValue *out) {
-  gdouble v, lower, upper, step;
-  read_value(object, &v, &lower, &upper, &step);
-  g_value_init(out, G_TYPE_DOUBLE);
-  g_value_set_double(out, lower);
-}
-void value_get_maximum(AtkValue *object, GValue *out) {
-  gdouble v, lower, upper, step;
-  read_value(object, &v, &lower, &upper, &step);
-  g_value_init(out, G_TYPE_DOUBLE);
-  g_value_set_double(out, upper);
-}
-void value_get_minimum_increment(AtkValue *object, GValue *out) {
-  gdouble v, lower, upper, step;
-  read_value(object, &v, &lower, &upper, &step);
-  g_value_init(out, G_TYPE_DOUBLE);
-  g_value_set_double(out, step);
+  g_value_set_double(out, reading.*part);
 }
 gboolean value_set_current(AtkValue *object, const GValue *in) {
   const FenkAccessibleHooks *hooks = hooks_of(ATK_OBJECT(object));
@@ -262,10 +251,10 @@ void value_interface_init(gpointer iface, gpointer) {
   value->get_range = value_get_range;
   value->get_increment = value_get_increment;
   value->set_value = value_set_value;
-  value->get_current_value = value_get_current;
-  value->get_maximum_value = value_get_maximum;
-  value->get_minimum_value = value_get_minimum;
-  value->get_minimum_increment = value_get_minimum_increment;
+  value->get_current_value = value_get_part<&ValueReading::value>;
+  value->get_maximum_value = value_get_part<&ValueReading::upper>;
+  value->get_minimum_value = value_get_part<&ValueReading::lower>;
+  value->get_minimum_increment = value_get_part<&ValueReading::step>;
   value->set_current_value = value_set_current;
 }
 

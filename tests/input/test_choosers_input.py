@@ -8,18 +8,11 @@ import fenk
 import fenkui
 from gi.repository import Gtk
 
-from input_fixtures import desktop, window  # noqa: F401 (fixtures)
+from input_fixtures import descendants, desktop, window  # noqa: F401 (fixtures)
 
 KINDS = [(fenkui.BrushSelectButton, "brush"), (fenkui.PatternSelectButton, "pattern"),
          (fenkui.GradientSelectButton, "gradient"), (fenkui.FontSelectButton, "font"),
          (fenkui.PaletteSelectButton, "palette")]
-
-
-def descendants(widget):
-    yield widget
-    if isinstance(widget, Gtk.Container):
-        for child in widget.get_children():
-            yield from descendants(child)
 
 
 def open_chooser(desktop, button):

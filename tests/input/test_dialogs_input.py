@@ -7,17 +7,10 @@ import sys
 import fenkui
 from gi.repository import Gtk
 
-from input_fixtures import SCREEN, desktop  # noqa: F401 (fixture)
+from input_fixtures import SCREEN, descendants, desktop  # noqa: F401 (fixture)
 
 EXAMPLES = os.path.join(os.path.dirname(os.path.dirname(os.path.dirname(
     os.path.abspath(__file__)))), "examples")
-
-
-def descendants(widget):
-    yield widget
-    if isinstance(widget, Gtk.Container):
-        for child in widget.get_children():
-            yield from descendants(child)
 
 
 def outer_size(desktop, window):

@@ -5,18 +5,11 @@ import pytest
 import fenkui
 from gi.repository import Gtk
 
-from input_fixtures import desktop, window  # noqa: F401 (fixtures)
+from input_fixtures import descendants, desktop, window  # noqa: F401 (fixtures)
 from previews_fixtures import make_layer  # noqa: F401 (fixture)
 
 KINDS = {"drawable": lambda layer: fenkui.DrawablePreview(layer),
          "zoom": lambda layer: fenkui.ZoomPreview(layer)}
-
-
-def descendants(widget):
-    yield widget
-    if isinstance(widget, Gtk.Container):
-        for child in widget.get_children():
-            yield from descendants(child)
 
 
 @pytest.fixture

@@ -443,15 +443,13 @@ static gboolean zoom_area_scrolled(GtkWidget *, GdkEventScroll *event, FenkZoomP
     default: return TRUE;
   }
   // "zoomed" runs the plug-in's handlers, which may drop either object.
-  FenkZoomModel *model = FENK_ZOOM_MODEL(g_object_ref(preview->model));
-  g_object_ref(preview);
+  FenkZoomModel *model = preview->model;
+  FenkHold hold_model(model), hold(preview);
   preview->anchored = TRUE;
   preview->anchor_x = event->x;
   preview->anchor_y = event->y;
   fenk_zoom_model_zoom(model, type, 1.0);
   preview->anchored = FALSE;
-  g_object_unref(preview);
-  g_object_unref(model);
   return TRUE;
 }
 

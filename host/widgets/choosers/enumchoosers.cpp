@@ -183,7 +183,7 @@ GtkWidget *fenk_enum_combo_box_new_with_model(FenkEnumStore *enum_store) {
 }
 
 GtkWidget *fenk_enum_combo_box_new(GType enum_type) {
-  if (!G_TYPE_IS_ENUM(enum_type) || enum_type == G_TYPE_ENUM) return nullptr;
+  if (!is_enumeration(enum_type)) return nullptr;
   GEnumClass *enum_class = G_ENUM_CLASS(g_type_class_ref(enum_type));
   GtkListStore *store =
       fenk_enum_store_new_with_range(enum_type, enum_class->minimum, enum_class->maximum);

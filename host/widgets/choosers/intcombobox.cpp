@@ -56,7 +56,6 @@ struct FenkIntComboBoxPrivate {
   GtkTreeModel *filter;
   gulong model_row_inserted;
   GtkTreeModel *watched_model;  // whose "row-inserted" is watched
-  gboolean disposed;
 };
 
 G_DEFINE_TYPE_WITH_PRIVATE(FenkIntComboBox, fenk_int_combo_box, GTK_TYPE_COMBO_BOX)
@@ -154,11 +153,9 @@ static void watch_model(FenkIntComboBox *combo, GtkTreeModel *model) {
 static void combo_set_model(FenkIntComboBox *combo, GtkTreeModel *model) {
   if (model && gtk_tree_model_iter_n_children(model, nullptr) >= long_list_min_rows) {
     // "style-updated" reaches Python's handlers, which may destroy the box.
-    g_object_ref(combo);
+    FenkHold hold(combo);
     use_long_list(combo);
-    const bool gone = priv_of(combo)->disposed;
-    g_object_unref(combo);
-    if (gone) return;
+    if (fenk_object_is_disposed(combo)) return;
   }
   gtk_combo_box_set_model(GTK_COMBO_BOX(combo), model);
 }
@@ -197,7 +194,7 @@ static void popup_choose_cursor(FenkIntComboBox *combo) {
   gtk_tree_model_filter_convert_iter_to_child_iter(filter, &iter, &filter_iter);
   GtkTreeModel *model = gtk_tree_model_filter_get_model(filter);
   GtkTreePath *row = gtk_tree_model_get_path(model, &iter);
-  g_object_ref(combo);
+  FenkHold hold(combo);
   const bool sensitive = row_sensitive(combo, model, &iter);
   // Still the same combo box, list and model, and the row still there?
   const bool same = priv->filter && GTK_TREE_MODEL_FILTER(priv->filter) == filter &&
@@ -208,7 +205,6 @@ static void popup_choose_cursor(FenkIntComboBox *combo) {
     popup_close(combo);
     gtk_combo_box_set_active_iter(GTK_COMBO_BOX(combo), &iter);
   }
-  g_object_unref(combo);
 }
 
 static gboolean label_matches(GtkTreeModel *model, GtkTreeIter *iter, gpointer data) {
@@ -490,7 +486,6 @@ static void fenk_int_combo_box_dispose(GObject *object) {
   }
   fenk_object_mark_disposed(object);
   FenkIntComboBoxPrivate *priv = priv_of(combo);
-  priv->disposed = TRUE;
   clear_sensitivity(combo);
   watch_model(combo, nullptr);
   if (priv->popup) {

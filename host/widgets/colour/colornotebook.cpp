@@ -117,7 +117,7 @@ GtkWidget *fenk_color_notebook_set_has_page(FenkColorNotebook *notebook, GType p
   FenkColorSelector *selector = FENK_COLOR_SELECTOR(notebook);
   // A selector type of Python runs its __init__ here, which may destroy the
   // notebook (and its pages with it): held across, and checked after.
-  g_object_ref(notebook);
+  FenkHold hold(notebook);
   page = fenk_color_selector_new(page_type, &selector->rgb, &selector->hsv, selector->channel);
   if (page && fenk_object_is_disposed(notebook)) {
     g_object_ref_sink(page);
@@ -140,6 +140,5 @@ GtkWidget *fenk_color_notebook_set_has_page(FenkColorNotebook *notebook, GType p
                              gtk_label_new(name ? _(name) : g_type_name(page_type)));
     gtk_widget_show(page);
   }
-  g_object_unref(notebook);
   return page;
 }

@@ -23,9 +23,9 @@ FenkColorAreaType area_type(gboolean show_alpha) {
 
 G_DEFINE_TYPE(FenkColorSelection, fenk_color_selection, GTK_TYPE_VBOX)
 
-// Shows the selection's colour in every part except source. Each part
-// reports the change to its handlers, a plug-in's too, which may destroy
-// the selection and its parts: held, and checked after each.
+// Shows the selection's colour in every part except source, then reports
+// it. Each part reports the change to its handlers, a plug-in's too, which
+// may destroy the selection and its parts: held, and checked after each.
 static void show_color(FenkColorSelection *selection, GtkWidget *source) {
   FenkHold hold(selection);
   selection->updating = TRUE;
@@ -38,6 +38,7 @@ static void show_color(FenkColorSelection *selection, GtkWidget *source) {
   if (fenk_object_is_disposed(selection)) return;
   fenk_color_area_set_color(FENK_COLOR_AREA(selection->new_area), &selection->rgb);
   selection->updating = FALSE;
+  fenk_color_selection_color_changed(selection);  // nothing once disposed
 }
 
 static void on_notebook_color_changed(FenkColorSelector *notebook, const FenkRGB *,
@@ -45,9 +46,7 @@ static void on_notebook_color_changed(FenkColorSelector *notebook, const FenkRGB
   if (selection->updating) return;
   selection->rgb = notebook->rgb;
   selection->hsv = notebook->hsv;
-  FenkHold hold(selection);  // across show_color and the report
   show_color(selection, GTK_WIDGET(notebook));
-  fenk_color_selection_color_changed(selection);
 }
 
 static void on_hex_color_changed(FenkColorHexEntry *entry, FenkColorSelection *selection) {
@@ -55,9 +54,7 @@ static void on_hex_color_changed(FenkColorHexEntry *entry, FenkColorSelection *s
   fenk_color_hex_entry_get_color(entry, &selection->rgb);
   fenk_rgb_to_hsv(&selection->rgb, &selection->hsv);
   selection->hsv.a = selection->rgb.a;
-  FenkHold hold(selection);  // across show_color and the report
   show_color(selection, GTK_WIDGET(entry));
-  fenk_color_selection_color_changed(selection);
 }
 
 // A colour dropped on the new colour's area.
@@ -172,9 +169,7 @@ void fenk_color_selection_set_color(FenkColorSelection *selection, const FenkRGB
   selection->rgb = *color;
   fenk_rgb_to_hsv(&selection->rgb, &selection->hsv);
   selection->hsv.a = selection->rgb.a;
-  FenkHold hold(selection);  // across show_color and the report
   show_color(selection, nullptr);
-  fenk_color_selection_color_changed(selection);
 }
 
 void fenk_color_selection_get_color(FenkColorSelection *selection, FenkRGB *color) {

@@ -4,6 +4,7 @@
 #include "fenkdialogs.h"
 #include "fenkintl.h"
 #include "fenkdisposed.h"
+#include "fenkhold.h"
 
 #include <set>
 
@@ -165,9 +166,8 @@ void fenk_dialog_show_help(FenkDialog *dialog) {
   FENK_RETURN_IF_DISPOSED(dialog, FENK_IS_DIALOG(dialog));
   if (!dialog->help_func) return;
   // The help function may destroy the dialog: held across the call.
-  g_object_ref(dialog);
+  FenkHold hold(dialog);
   dialog->help_func(dialog->help_id, dialog);
-  g_object_unref(dialog);
 }
 
 // The ID is only ever shown as text: it names no file, URI or command here.

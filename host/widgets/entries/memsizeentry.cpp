@@ -223,11 +223,10 @@ static void memsize_store(FenkMemsizeEntry *entry, guint64 value) {
   entry->value = value;
   memsize_show(entry);  // also when unchanged: the spin button may show a clamped number
   if (!changed) return;
-  g_object_ref(entry);  // a handler may destroy the entry
+  FenkHold hold(entry);  // a handler may destroy the entry
   g_object_notify(G_OBJECT(entry), "value");
   if (!fenk_object_is_disposed(G_OBJECT(entry)))
     g_signal_emit(entry, memsize_signals[VALUE_CHANGED], 0);
-  g_object_unref(entry);
 }
 
 guint64 fenk_memsize_entry_get_value(FenkMemsizeEntry *entry) {

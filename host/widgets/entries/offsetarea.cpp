@@ -6,6 +6,7 @@
 #include "fenkentries.h"
 #include "fenkaccessible.h"
 #include "fenkintl.h"
+#include "fenkhold.h"
 
 struct _FenkOffsetArea {
   GtkDrawingArea parent_instance;
@@ -142,9 +143,8 @@ static gboolean area_key_press(GtkWidget *widget, GdkEventKey *event) {
     case GDK_KEY_Down: case GDK_KEY_KP_Down: dy = step; break;
     default: return GTK_WIDGET_CLASS(fenk_offset_area_parent_class)->key_press_event(widget, event);
   }
-  g_object_ref(area);  // a handler of the move may drop the last other reference
+  FenkHold hold(area);  // a handler of the move may drop the last other reference
   area_move(area, area->offset_x + dx, area->offset_y + dy);
-  g_object_unref(area);
   return TRUE;
 }
 

@@ -293,7 +293,7 @@ void fenk_page_selector_set_n_pages(FenkPageSelector *selector, gint count) {
   if (count == current) return;
   // Held across the "selection-changed" handlers, and across the store's
   // own signals: their handlers may destroy the selector, and its store.
-  g_object_ref(selector);
+  FenkHold hold(selector);
   std::vector<guint8> wanted(*selector->selected);
   wanted.resize(count, 0);
   selection_change(selector, std::move(wanted), [&](const std::vector<guint8> &pages) {
@@ -319,7 +319,6 @@ void fenk_page_selector_set_n_pages(FenkPageSelector *selector, gint count) {
     }
   });
   g_object_notify(G_OBJECT(selector), "n-pages");
-  g_object_unref(selector);
 }
 
 gint fenk_page_selector_get_n_pages(FenkPageSelector *selector) {
@@ -482,7 +481,7 @@ void fenk_page_selector_select_range(FenkPageSelector *selector, const gchar *ra
   g_strfreev(parts);
   // A "selection-changed" handler (the selector's or its view's) may
   // destroy the selector, and its view and entry with it.
-  g_object_ref(selector);
+  FenkHold hold(selector);
   selection_set(selector, std::move(wanted));
   // Shown in its normal form even when the selection stayed the same.
   if (!fenk_object_is_disposed(selector)) {
@@ -490,7 +489,6 @@ void fenk_page_selector_select_range(FenkPageSelector *selector, const gchar *ra
     gtk_entry_set_text(GTK_ENTRY(selector->range_entry), normal);
     g_free(normal);
   }
-  g_object_unref(selector);
 }
 
 gchar *fenk_page_selector_get_selected_range(FenkPageSelector *selector) {

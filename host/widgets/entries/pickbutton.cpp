@@ -3,6 +3,7 @@
 #include "fenkentries.h"
 #include "fenkaccessible.h"
 #include "fenkintl.h"
+#include "fenkhold.h"
 
 struct _FenkPickButton {
   GtkButton parent_instance;
@@ -50,14 +51,13 @@ static gboolean pick_button_press(GtkWidget *grab_widget, GdkEventButton *event,
   // may keep the very record emitted: it must outlive the emission.
   FenkRGB color;
   gboolean picked = pick_screen_color(grab_widget, int(event->x_root), int(event->y_root), &color);
-  g_object_ref(button);  // a handler may drop the last reference
+  FenkHold hold(button);  // a handler may drop the last reference
   pick_stop(button);
   if (picked) {
     auto *kept = static_cast<FenkRGB *>(g_memdup2(&color, sizeof color));
     g_ptr_array_add(button->picked, kept);
     g_signal_emit(button, pick_signals[COLOR_PICKED], 0, kept);
   }
-  g_object_unref(button);
   return TRUE;
 }
 

@@ -312,37 +312,34 @@ static void field_value_from_refval(FenkSizeEntry *entry, SizeField *f) {
   gtk_spin_button_set_digits(f->value_spin, value_digits(entry));
 }
 
-// A user edit of a field's spin button (or a plug-in moving its adjustment).
-static void field_value_changed(GtkAdjustment *adj, gpointer data) {
-  auto *entry = FENK_SIZE_ENTRY(data);
+// A user edit of one of a field's adjustments (or a plug-in moving it): the
+// other one follows while the field is linked, and the entry reports both
+// that changed.
+static void field_edited(FenkSizeEntry *entry, GtkAdjustment *adj, bool value_side) {
   if (entry->updating) return;
   SizeField *f = field_of_adjustment(entry, adj);
   if (!f) return;
   FenkHold hold(entry);
-  double old_refval = gtk_adjustment_get_value(f->refval_adj);
+  GtkAdjustment *other = value_side ? f->refval_adj : f->value_adj;
+  const double old_other = gtk_adjustment_get_value(other);
   if (entry_linked(entry)) {
+    const double edited = gtk_adjustment_get_value(adj);
     entry->updating = TRUE;
-    gtk_adjustment_set_value(f->refval_adj, to_refval(entry, f, gtk_adjustment_get_value(adj)));
+    gtk_adjustment_set_value(other, value_side ? to_refval(entry, f, edited)
+                                               : to_value(entry, f, edited));
     entry->updating = FALSE;
   }
   if (fenk_object_is_disposed(entry)) return;
-  entry_report(entry, true, gtk_adjustment_get_value(f->refval_adj) != old_refval);
+  const bool other_changed = gtk_adjustment_get_value(other) != old_other;
+  entry_report(entry, value_side || other_changed, !value_side || other_changed);
+}
+
+static void field_value_changed(GtkAdjustment *adj, gpointer data) {
+  field_edited(FENK_SIZE_ENTRY(data), adj, true);
 }
 
 static void field_refval_changed(GtkAdjustment *adj, gpointer data) {
-  auto *entry = FENK_SIZE_ENTRY(data);
-  if (entry->updating) return;
-  SizeField *f = field_of_adjustment(entry, adj);
-  if (!f) return;
-  FenkHold hold(entry);
-  double old_value = gtk_adjustment_get_value(f->value_adj);
-  if (entry_linked(entry)) {
-    entry->updating = TRUE;
-    gtk_adjustment_set_value(f->value_adj, to_value(entry, f, gtk_adjustment_get_value(adj)));
-    entry->updating = FALSE;
-  }
-  if (fenk_object_is_disposed(entry)) return;
-  entry_report(entry, gtk_adjustment_get_value(f->value_adj) != old_value, true);
+  field_edited(FENK_SIZE_ENTRY(data), adj, false);
 }
 
 // A spin button reads its text back when it loses the focus. Text that
