@@ -2,7 +2,7 @@
 constructor (Frame with its label) against the GTK widget that each host
 widget derives from, made through gi with the same property. Each figure is
 one object made and dropped again (it is finalised at once: nothing else
-holds it). The issue sets no goal here; the ratios are for comparison.
+holds it). No goal is set here; the ratios are for comparison.
 """
 import timeit
 
