@@ -19,6 +19,8 @@ import fenkcolor
 import fenkui
 from gi.repository import Gdk, GObject, Gtk
 
+from dialogs_fixtures import descendants, find
+
 BEHAVIOURS = ("destroy", "drop", "reinit", "raise", "wrong-type", "again")
 
 
@@ -39,19 +41,6 @@ class WrongType:
 def pump():
     while Gtk.events_pending():
         Gtk.main_iteration_do(False)
-
-
-def descendants(widget):
-    yield widget
-    if isinstance(widget, Gtk.Container):
-        children = []
-        widget.forall(children.append)
-        for child in children:
-            yield from descendants(child)
-
-
-def find(widget, cls):
-    return [w for w in descendants(widget) if isinstance(w, cls)]
 
 
 def dispose(obj):
