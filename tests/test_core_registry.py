@@ -181,7 +181,7 @@ def test_signatures_come_from_the_parsers_own_keywords():
     import inspect
     assert str(inspect.signature(fenkui.Ruler.set_range)) == "(self, /, lower, upper, max_size)"
     assert str(inspect.signature(fenkui.Ruler.get_position)) == "(self, /)"
-    assert str(inspect.signature(fenkui.Ruler)) == "(orientation, lower=Ellipsis, upper=Ellipsis, max_size=Ellipsis)"
+    assert str(inspect.signature(fenkui.Ruler)) == "(orientation, lower=0.0, upper=100.0, max_size=100.0)"
     # the parser agrees: every keyword of the signature is accepted by name
     ruler = fenkui.Ruler(orientation=Gtk.Orientation.HORIZONTAL)
     ruler.set_range(lower=1.0, upper=2.0, max_size=3.0)

@@ -104,7 +104,7 @@ def test_doc_has_summary_and_result(key, wrapper):
                               "Sets the ruler's range", "lower: float", "Returns: None"]),
     (fenkui.LayerComboBox.set_active_layer, ["set_active_layer(self, /, layer)",
                                              "layer: fenk.Layer", "Returns: None"]),
-    (fenkui.Ruler, ["Ruler(orientation, lower=Ellipsis, upper=Ellipsis, max_size=Ellipsis)",
+    (fenkui.Ruler, ["Ruler(orientation, lower=0.0, upper=100.0, max_size=100.0)",
                     _classdocs.CLASS_DOCS["Ruler"], "get_range(self, /)",
                     "Returns: tuple[float, float, float]"]),
     (fenkui.fenk_enum_store_new_with_range, ["fenk_enum_store_new_with_range(enum_type, minimum,"

@@ -1,7 +1,7 @@
 // fenkui.EnumLabel, fenkui.EnumStore, fenkui.EnumComboBox and
 // fenkui.StringComboBox, and the module functions that build an enumeration
 // store over a range and a combo box over a store.
-#include "pyfenkui.h"
+#include "records.h"
 
 #include "fenkchoosers.h"
 
@@ -215,3 +215,27 @@ PyMethodDef _PyFenkStringComboBox_methods[] = {
      nullptr},
     {"get_active", PYFENK_METH(_wrap_fenk_string_combo_box_get_active), METH_NOARGS, nullptr},
     {nullptr, nullptr, 0, nullptr}};
+
+// ------------------------------------------------------------ the table
+
+namespace {
+
+pyfenk::Class classes[] = {
+    PYFENK_LEGACY_CLASS("EnumLabel", fenk_enum_label_get_type, "Gtk.Label", _PyFenkEnumLabel_methods, _wrap_fenk_enum_label_new, "Choosers",
+                        "A label that shows the description of one value of an enumeration."),
+    PYFENK_LEGACY_CLASS("EnumComboBox", fenk_enum_combo_box_get_type, "IntComboBox", _PyFenkEnumComboBox_methods, _wrap_fenk_enum_combo_box_new, "Choosers",
+                        "A combo box of the values of an enumeration."),
+    PYFENK_LEGACY_CLASS("EnumStore", fenk_enum_store_get_type, "IntStore", _PyFenkEnumStore_methods, _wrap_fenk_enum_store_new, "Choosers",
+                        "An IntStore filled with the values of an enumeration."),
+    PYFENK_LEGACY_CLASS("StringComboBox", fenk_string_combo_box_get_type, "Gtk.ComboBox", _PyFenkStringComboBox_methods, _wrap_fenk_string_combo_box_new, "Choosers",
+                        "A combo box over a tree model whose rows carry string ids."),
+};
+
+const pyfenk::Method functions[] = {
+    pyfenk::legacy_function({"fenk_enum_combo_box_new_with_model", PYFENK_METH(_wrap_fenk_enum_combo_box_new_with_model), METH_VARARGS | METH_KEYWORDS, nullptr}),
+    pyfenk::legacy_function({"fenk_enum_store_new_with_range", PYFENK_METH(_wrap_fenk_enum_store_new_with_range), METH_VARARGS | METH_KEYWORDS, nullptr}),
+};
+
+}  // namespace
+
+PYFENK_FAMILY_WITH_FUNCTIONS(pyfenk_family_enumchoosers, classes, functions);

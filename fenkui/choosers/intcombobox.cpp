@@ -1,6 +1,6 @@
 // fenkui.IntComboBox and fenkui.IntStore: labelled integers, read and set
 // by value, with a Python function deciding which rows are sensitive.
-#include "pyfenkui.h"
+#include "records.h"
 
 #include "fenkchoosers.h"
 
@@ -200,3 +200,18 @@ PyMethodDef _PyFenkIntStore_methods[] = {
     {"lookup_by_value", PYFENK_METH(_wrap_fenk_int_store_lookup_by_value),
      METH_VARARGS | METH_KEYWORDS, nullptr},
     {nullptr, nullptr, 0, nullptr}};
+
+// ------------------------------------------------------------ the table
+
+namespace {
+
+pyfenk::Class classes[] = {
+    PYFENK_LEGACY_CLASS("IntComboBox", fenk_int_combo_box_get_type, "Gtk.ComboBox", _PyFenkIntComboBox_methods, _wrap_fenk_int_combo_box_new, "Choosers",
+                        "A combo box of labelled integers, read and set by value."),
+    PYFENK_LEGACY_CLASS("IntStore", fenk_int_store_get_type, "Gtk.ListStore", _PyFenkIntStore_methods, _wrap_fenk_int_store_new, "Choosers",
+                        "The list store behind IntComboBox: rows of (value, label)."),
+};
+
+}  // namespace
+
+PYFENK_FAMILY(pyfenk_family_intcombobox, classes);

@@ -1,7 +1,7 @@
 // fenkui.ImageComboBox and its four siblings: the editor's images,
 // drawables, channels, layers and vectors for choice, filtered while the
 // combo box is built by an optional Python constraint function.
-#include "pyfenkui.h"
+#include "records.h"
 
 #include "fenkchoosersui.h"
 
@@ -270,3 +270,24 @@ PyMethodDef _PyFenkVectorsComboBox_methods[] = {
     {"set_active_vectors", PYFENK_METH(_wrap_fenk_vectors_combo_box_set_active_vectors),
      METH_VARARGS | METH_KEYWORDS, nullptr},
     {nullptr, nullptr, 0, nullptr}};
+
+// ------------------------------------------------------------ the table
+
+namespace {
+
+pyfenk::Class classes[] = {
+    PYFENK_LEGACY_CLASS("ImageComboBox", fenk_image_combo_box_get_type, "IntComboBox", _PyFenkImageComboBox_methods, _wrap_fenk_image_combo_box_new, "Choosers",
+                        "A combo box of the open images, filtered by a constraint function."),
+    PYFENK_LEGACY_CLASS("DrawableComboBox", fenk_drawable_combo_box_get_type, "IntComboBox", _PyFenkDrawableComboBox_methods, _wrap_fenk_drawable_combo_box_new, "Choosers",
+                        "A combo box of the drawables of the open images, filtered by a constraint function."),
+    PYFENK_LEGACY_CLASS("ChannelComboBox", fenk_channel_combo_box_get_type, "IntComboBox", _PyFenkChannelComboBox_methods, _wrap_fenk_channel_combo_box_new, "Choosers",
+                        "A combo box of the channels of the open images, filtered by a constraint function."),
+    PYFENK_LEGACY_CLASS("LayerComboBox", fenk_layer_combo_box_get_type, "IntComboBox", _PyFenkLayerComboBox_methods, _wrap_fenk_layer_combo_box_new, "Choosers",
+                        "A combo box of the layers of the open images, filtered by a constraint function."),
+    PYFENK_LEGACY_CLASS("VectorsComboBox", fenk_vectors_combo_box_get_type, "IntComboBox", _PyFenkVectorsComboBox_methods, _wrap_fenk_vectors_combo_box_new, "Choosers",
+                        "A combo box of the vectors (paths) of the open images, filtered by a constraint function."),
+};
+
+}  // namespace
+
+PYFENK_FAMILY(pyfenk_family_itemcomboboxes, classes);

@@ -1,6 +1,6 @@
 // fenkui.SelectButton and its five buttons for brushes, patterns,
 // gradients, fonts and palettes, and fenk_pattern_select_destroy.
-#include "pyfenkui.h"
+#include "records.h"
 
 #include "fenkchoosersui.h"
 
@@ -123,3 +123,30 @@ PyObject *_wrap_fenk_pattern_select_destroy(PyObject *, PyObject *args, PyObject
   fenk_pattern_select_destroy(callback);
   return pyfenk_none();
 }
+
+// ------------------------------------------------------------ the table
+
+namespace {
+
+pyfenk::Class classes[] = {
+    PYFENK_LEGACY_CLASS("SelectButton", fenk_select_button_get_type, "Gtk.HBox", _PyFenkSelectButton_methods, nullptr, "Choosers",
+                        "The base of the resource buttons: shows a resource and opens its chooser; signal \"resource-set\" (name, closing) on each choice in the chooser and when it closes."),
+    PYFENK_LEGACY_CLASS("PatternSelectButton", fenk_pattern_select_button_get_type, "SelectButton", _PyFenkPatternSelectButton_methods, _wrap_fenk_pattern_select_button_new, "Choosers",
+                        "A button that shows and chooses one of the editor's patterns; signal \"pattern-set\" (name, width, height, closing) when the pattern changes and when the chooser closes."),
+    PYFENK_LEGACY_CLASS("PaletteSelectButton", fenk_palette_select_button_get_type, "SelectButton", _PyFenkPaletteSelectButton_methods, _wrap_fenk_palette_select_button_new, "Choosers",
+                        "A button that shows and chooses one of the editor's palettes; signal \"palette-set\" (name, closing) when the palette changes and when the chooser closes."),
+    PYFENK_LEGACY_CLASS("GradientSelectButton", fenk_gradient_select_button_get_type, "SelectButton", _PyFenkGradientSelectButton_methods, _wrap_fenk_gradient_select_button_new, "Choosers",
+                        "A button that shows and chooses one of the editor's gradients; signal \"gradient-set\" (name, closing) when the gradient changes and when the chooser closes."),
+    PYFENK_LEGACY_CLASS("FontSelectButton", fenk_font_select_button_get_type, "SelectButton", _PyFenkFontSelectButton_methods, _wrap_fenk_font_select_button_new, "Choosers",
+                        "A button that shows and chooses one of the editor's fonts; signal \"font-set\" (name, closing) when the font changes and when the chooser closes."),
+    PYFENK_LEGACY_CLASS("BrushSelectButton", fenk_brush_select_button_get_type, "SelectButton", _PyFenkBrushSelectButton_methods, _wrap_fenk_brush_select_button_new, "Choosers",
+                        "A button that shows and chooses a brush with its opacity, spacing and paint mode; signal \"brush-set\" (name, opacity, spacing, paint mode, closing) when any of them changes and when the chooser closes."),
+};
+
+const pyfenk::Method functions[] = {
+    pyfenk::legacy_function({"fenk_pattern_select_destroy", PYFENK_METH(_wrap_fenk_pattern_select_destroy), METH_VARARGS | METH_KEYWORDS, nullptr}),
+};
+
+}  // namespace
+
+PYFENK_FAMILY_WITH_FUNCTIONS(pyfenk_family_selectbuttons, classes, functions);

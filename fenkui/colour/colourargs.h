@@ -3,7 +3,7 @@
 // results are new fenkcolor.RGB objects with their own copy.
 #pragma once
 
-#include "pyfenkui.h"
+#include "records.h"
 
 // A static keyword list as the argument parser takes it.
 template <size_t N>

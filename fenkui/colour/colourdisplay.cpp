@@ -295,3 +295,22 @@ static PyObject *_wrap_fenk_color_profile_store_add(PyObject *self, PyObject *ar
 PyMethodDef _PyFenkColorProfileStore_methods[] = {
     {"add", PYFENK_METH(_wrap_fenk_color_profile_store_add), METH_VARARGS | METH_KEYWORDS, nullptr},
     {nullptr, nullptr, 0, nullptr}};
+
+// ------------------------------------------------------------ the table
+
+namespace {
+
+pyfenk::Class classes[] = {
+    PYFENK_LEGACY_CLASS("ColorDisplay", fenk_color_display_get_type, "GObject.Object", _PyFenkColorDisplay_methods, nullptr, "Colour",
+                        "A display filter: converts pixels for display and can be configured. A stack holds the filters added to it; keep your own reference to one that no stack holds."),
+    PYFENK_LEGACY_CLASS("ColorDisplayStack", fenk_color_display_stack_get_type, "GObject.Object", _PyFenkColorDisplayStack_methods, _wrap_fenk_color_display_stack_new, "Colour",
+                        "An ordered stack of display filters that converts pixels through all of them. No widget holds a stack: keep your own reference for as long as it is used (an attribute of the dialog, say); one held only by a signal handler is collected."),
+    PYFENK_LEGACY_CLASS("ColorProfileComboBox", fenk_color_profile_combo_box_get_type, "Gtk.ComboBox", _PyFenkColorProfileComboBox_methods, _wrap_fenk_color_profile_combo_box_new, "Colour",
+                        "A combo box of colour profiles, with a row to pick another file."),
+    PYFENK_LEGACY_CLASS("ColorProfileStore", fenk_color_profile_store_get_type, "Gtk.ListStore", _PyFenkColorProfileStore_methods, _wrap_fenk_color_profile_store_new, "Colour",
+                        "The list store of colour profiles behind ColorProfileComboBox."),
+};
+
+}  // namespace
+
+PYFENK_FAMILY(pyfenk_family_colourdisplay, classes);

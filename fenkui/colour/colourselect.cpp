@@ -342,3 +342,24 @@ static PyObject *_wrap_fenk_color_notebook_set_has_page(PyObject *self, PyObject
 PyMethodDef _PyFenkColorNotebook_methods[] = {
     {"set_has_page", PYFENK_METH(_wrap_fenk_color_notebook_set_has_page), METH_VARARGS | METH_KEYWORDS, nullptr},
     {nullptr, nullptr, 0, nullptr}};
+
+// ------------------------------------------------------------ the table
+
+namespace {
+
+pyfenk::Class classes[] = {
+    PYFENK_LEGACY_CLASS("ColorScale", fenk_color_scale_get_type, "Gtk.Scale", _PyFenkColorScale_methods, _wrap_fenk_color_scale_new, "Colour",
+                        "A scale that shows and edits one channel of a colour."),
+    PYFENK_LEGACY_CLASS("ColorSelection", fenk_color_selection_get_type, "Gtk.VBox", _PyFenkColorSelection_methods, _wrap_fenk_color_selection_new, "Colour",
+                        "A colour editor with selectors, the new colour beside the old one."),
+    PYFENK_LEGACY_CLASS("ColorSelector", fenk_color_selector_get_type, "Gtk.VBox", _PyFenkColorSelector_methods, _wrap_fenk_color_selector_new, "Colour",
+                        "The base of the colour selectors, given a colour as RGB and HSV."),
+    PYFENK_LEGACY_CLASS("ColorScales", fenk_color_scales_get_type, "ColorSelector", nullptr, nullptr, "Colour",
+                        "A colour selector of one scale per channel."),
+    PYFENK_LEGACY_CLASS("ColorNotebook", fenk_color_notebook_get_type, "ColorSelector", _PyFenkColorNotebook_methods, nullptr, "Colour",
+                        "A colour selector with a page per selector class."),
+};
+
+}  // namespace
+
+PYFENK_FAMILY(pyfenk_family_colourselect, classes);

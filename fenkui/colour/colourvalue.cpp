@@ -215,3 +215,20 @@ PyMethodDef _PyFenkColorHexEntry_methods[] = {
     {"set_color", PYFENK_METH(_wrap_fenk_color_hex_entry_set_color), METH_VARARGS | METH_KEYWORDS, nullptr},
     {"get_color", PYFENK_METH(_wrap_fenk_color_hex_entry_get_color), METH_NOARGS, nullptr},
     {nullptr, nullptr, 0, nullptr}};
+
+// ------------------------------------------------------------ the table
+
+namespace {
+
+pyfenk::Class classes[] = {
+    PYFENK_LEGACY_CLASS("ColorArea", fenk_color_area_get_type, "Gtk.DrawingArea", _PyFenkColorArea_methods, _wrap_fenk_color_area_new, "Colour",
+                        "An area that shows a colour, flat or over checks; a drag source and target."),
+    PYFENK_LEGACY_CLASS("ColorButton", fenk_color_button_get_type, "Button", _PyFenkColorButton_methods, _wrap_fenk_color_button_new, "Colour",
+                        "A button that shows a colour and opens a dialog to edit it."),
+    PYFENK_LEGACY_CLASS("ColorHexEntry", fenk_color_hex_entry_get_type, "Gtk.Entry", _PyFenkColorHexEntry_methods, _wrap_fenk_color_hex_entry_new, "Colour",
+                        "An entry of a colour as hexadecimal RGB."),
+};
+
+}  // namespace
+
+PYFENK_FAMILY(pyfenk_family_colourvalue, classes);

@@ -172,15 +172,11 @@ extern "C" void pyfenk_callback_record_destroy(gpointer data) {
 
 // ---------------------------------------------------------- constructors
 
-namespace {
-
-int require_gobject(PyObject *self) {
+int pyfenk_require_gobject(PyObject *self) {
   if (pygobject_get(self)) return 0;
   PyErr_Format(PyExc_RuntimeError, "could not create %s object", pyfenk_type_name(self));
   return -1;
 }
-
-}  // namespace
 
 // Enumeration and flags properties get the checks of the arguments above
 // before gi converts them.
@@ -223,7 +219,7 @@ int pyfenk_plain_constructor(PyObject *self, PyObject *args, PyObject *kwargs,
   static char *no_keywords[] = {nullptr};
   if (!pyfenk_parse(args, kwargs, format, no_keywords)) return -1;
   if (pyfenk_construct(self, nullptr, 0) < 0) return -1;
-  return require_gobject(self);
+  return pyfenk_require_gobject(self);
 }
 
 int pyfenk_property_constructor(PyObject *self, PyObject *args, PyObject *kwargs,
@@ -240,12 +236,13 @@ int pyfenk_property_constructor(PyObject *self, PyObject *args, PyObject *kwargs
   size_t n = 0;
   for (; n < max_props && keywords[n]; n++) props[n] = {properties[n], values[n]};
   if (pyfenk_construct(self, props, n) < 0) return -1;
-  return require_gobject(self);
+  return pyfenk_require_gobject(self);
 }
 
 int pyfenk_adopt(PyObject *self, gpointer obj, const char *gtype_name) {
   if (!obj) {
-    PyErr_Format(PyExc_RuntimeError, "could not create %s object", gtype_name);
+    PyErr_Format(PyExc_RuntimeError, "could not create %s object",
+                 gtype_name ? gtype_name : pyfenk_host_type_name(self));
     return -1;
   }
   if (g_object_is_floating(obj)) g_object_ref_sink(obj);

@@ -9,37 +9,19 @@
 
 #include "fenkenums.h"
 #include "fenkui.h"
-#include "signatures.h"
 
 void **_PyFenk_API = nullptr;
 void **_PyFenkColor_API = nullptr;
 
-void fenkui_register_classes(PyObject *dict, PyObject *specs);
-
-// The module-level functions, provided by their subsystems.
-PyObject *_wrap_fenk_enum_combo_box_new_with_model(PyObject *self, PyObject *args, PyObject *kwargs);
-PyObject *_wrap_fenk_enum_store_new_with_range(PyObject *self, PyObject *args, PyObject *kwargs);
-PyObject *_wrap_fenk_zoom_model_zoom_step(PyObject *self, PyObject *args, PyObject *kwargs);
-PyObject *_wrap_fenk_pattern_select_destroy(PyObject *self, PyObject *args, PyObject *kwargs);
+void fenkui_register_classes(PyObject *module);
+void fenkui_document(PyObject *module, PyObject *classes);
 
 namespace {
-
-PyMethodDef fenkui_functions[] = {
-    {"fenk_enum_combo_box_new_with_model", PYFENK_METH(_wrap_fenk_enum_combo_box_new_with_model),
-     METH_VARARGS | METH_KEYWORDS, nullptr},
-    {"fenk_enum_store_new_with_range", PYFENK_METH(_wrap_fenk_enum_store_new_with_range),
-     METH_VARARGS | METH_KEYWORDS, nullptr},
-    {"fenk_zoom_model_zoom_step", PYFENK_METH(_wrap_fenk_zoom_model_zoom_step),
-     METH_VARARGS | METH_KEYWORDS, nullptr},
-    {"fenk_pattern_select_destroy", PYFENK_METH(_wrap_fenk_pattern_select_destroy),
-     METH_VARARGS | METH_KEYWORDS, nullptr},
-    {nullptr, nullptr, 0, nullptr},
-};
 
 const char fenkui_doc[] = "This module provides interfaces to allow you to write fenk plugins";
 
 PyModuleDef fenkui_module = {
-    PyModuleDef_HEAD_INIT, "_fenkui", fenkui_doc, -1, fenkui_functions,
+    PyModuleDef_HEAD_INIT, "_fenkui", fenkui_doc, -1, nullptr,
     nullptr, nullptr, nullptr, nullptr,
 };
 
@@ -164,17 +146,39 @@ bool host_api(const char *module_name, const char *attr, const char *capsule_nam
 struct EnumEntry {
   const char *name;
   GType (*get_type)(void);
+  const char *doc;
 };
 
 const EnumEntry enum_table[] = {
-    {"AspectType", fenk_aspect_type_get_type},
-    {"ChainPosition", fenk_chain_position_get_type},
-    {"ColorAreaType", fenk_color_area_type_get_type},
-    {"ColorSelectorChannel", fenk_color_selector_channel_get_type},
-    {"PageSelectorTarget", fenk_page_selector_target_get_type},
-    {"SizeEntryUpdatePolicy", fenk_size_entry_update_policy_get_type},
-    {"ZoomType", fenk_zoom_type_get_type},
+    {"AspectType", fenk_aspect_type_get_type,
+     "The aspect of a number pair: square, landscape or portrait."},
+    {"ChainPosition", fenk_chain_position_get_type,
+     "Where a chain button sits beside the values it links."},
+    {"ColorAreaType", fenk_color_area_type_get_type,
+     "How a colour area shows alpha: flat, or over small or large checks."},
+    {"ColorSelectorChannel", fenk_color_selector_channel_get_type,
+     "The channels of a colour selector."},
+    {"PageSelectorTarget", fenk_page_selector_target_get_type,
+     "What the pages of a page selector open as: images or layers."},
+    {"SizeEntryUpdatePolicy", fenk_size_entry_update_policy_get_type,
+     "What a size entry updates as its values change: nothing, the size or the resolution."},
+    {"ZoomType", fenk_zoom_type_get_type, "How a zoom model zooms: in, out, to a factor."},
 };
+
+// The line of each class and enumeration, in the reference's groups:
+// _fenkui._classes, [(name, group, line)].
+void fenkui_add_class_lines(PyObject *module) {
+  if (PyErr_Occurred()) return;
+  PyRef classes(PyList_New(0));
+  if (!classes) return;
+  fenkui_document(module, classes.get());
+  for (const EnumEntry &e : enum_table) {
+    if (PyErr_Occurred()) return;
+    PyRef row(Py_BuildValue("(sss)", e.name, "Enumerations", e.doc));
+    if (!row || PyList_Append(classes.get(), row.get()) < 0) return;
+  }
+  if (!PyErr_Occurred()) PyModule_AddObjectRef(module, "_classes", classes.get());
+}
 
 // A failure here, or one left by class registration, must not fail the
 // import: it is printed and cleared. The registration's error is printed
@@ -214,19 +218,11 @@ PyMODINIT_FUNC PyInit__fenkui(void) {
 
   PyObject *module = PyModule_Create(&fenkui_module);
   if (!module) return nullptr;
-  // Each wrapper's format and keywords, for the tools that document it.
-  PyRef specs(PyDict_New());
-  if (!specs || PyModule_AddObjectRef(module, "_argument_specs", specs.get()) < 0) {
-    Py_DECREF(module);
-    return nullptr;
-  }
   // Before any class can be made: GObject.new converts through them too.
   pyfenk_register_handle_types();
-  fenkui_register_classes(PyModule_GetDict(module), specs.get());
-  // After the classes, so that the functions' class arguments are known.
-  for (PyMethodDef *f = fenkui_functions; f->ml_name && !PyErr_Occurred(); f++)
-    pyfenk_document(module, f, nullptr, specs.get());
+  fenkui_register_classes(module);
   fenkui_add_constants(module, "FENK_");
+  fenkui_add_class_lines(module);
 
   if (PyErr_Occurred()) {
     Py_DECREF(module);

@@ -134,6 +134,10 @@ extern PyTypeObject *_PyFenkParasite_Type;
 // "fenkui.Browser" for a class of the module, the __name__ of a Python
 // subclass otherwise: the name used in constructor texts.
 const char *pyfenk_type_name(PyObject *self);
+// The GType name of the module's class that self's class is or derives from.
+const char *pyfenk_host_type_name(PyObject *self);
+// 0 when self has its GObject; else RuntimeError "could not create %s object".
+int pyfenk_require_gobject(PyObject *self);
 
 // The instance cast: self's GObject checked against type. A wrapper
 // without a GObject (a subclass whose __init__ never chained up, or a
@@ -250,7 +254,8 @@ int pyfenk_property_constructor(PyObject *self, PyObject *args, PyObject *kwargs
 
 // The direct constructor's ending: sinks obj when floating, stores it as
 // self's GObject and registers self as its wrapper. A null obj raises
-// RuntimeError "could not create <gtype_name> object".
+// RuntimeError "could not create <gtype_name> object" (gtype_name nullptr:
+// the host type of self's class).
 int pyfenk_adopt(PyObject *self, gpointer obj, const char *gtype_name);
 
 // Undoes a construction that failed after the object was made: destroys a
@@ -297,33 +302,11 @@ typedef int (*PyFenkInit)(PyObject *self, PyObject *args, PyObject *kwargs);
 
 // ---------------------------------------------------------------- parsing
 
-// Every wrapper parses its keyword arguments through pyfenk_parse, so that
-// the module can read each wrapper's own format and keyword list at import
-// (for its signature and documentation): while a probe is set, the call
-// records them and fails before anything else happens.
-struct PyFenkParseProbe {
-  PyObject *format;    // str
-  PyObject *keywords;  // tuple of str
-  PyObject *classes;   // tuple: for each unit, the class of an "O!" unit or None
-};
-extern PyFenkParseProbe *pyfenk_parse_probe;
-// outs: the parser's addresses in format order (for "O!" the class).
-int pyfenk_probe_parse(const char *format, const char *const *keywords, void *const *outs,
-                       size_t n_outs);
-
-template <typename T>
-inline void *pyfenk_erase(T *pointer) { return const_cast<void *>(static_cast<const void *>(pointer)); }
-template <typename R, typename... A>
-inline void *pyfenk_erase(R (*function)(A...)) { return reinterpret_cast<void *>(function); }
-
+// The interpreter's keyword parser, for the few bodies that parse a
+// tuple they were handed themselves.
 template <typename K, typename... Out>
 inline int pyfenk_parse(PyObject *args, PyObject *kwargs, const char *format, K *keywords,
                         Out... out) {
-  if (G_UNLIKELY(pyfenk_parse_probe != nullptr)) {
-    void *const outs[] = {pyfenk_erase(out)..., nullptr};
-    return pyfenk_probe_parse(format, reinterpret_cast<const char *const *>(keywords), outs,
-                              sizeof...(Out));
-  }
   return PyArg_ParseTupleAndKeywords(args, kwargs, format, const_cast<char **>(keywords), out...);
 }
 

@@ -1,14 +1,21 @@
-// The class registry: the module's 55 classes, made at import in table
-// order through gi's metaclass on top of their GTK, GObject or own bases.
-#include "pyfenkui.h"
+// The class registry: each family source's table of class records, taken
+// in the designed order. For each class: the class itself (made through
+// gi's metaclass on top of its GTK, GObject or own base), a method and a
+// parser per record, and the constructor as tp_init. Once every class and
+// constant is in the module, each record's doc string and signature are
+// written, and the module's tools get the records as data.
+#include "records.h"
 
 #include <cstring>
+#include <string>
+#include <vector>
 
-#include "signatures.h"
-
-#define FENKUI_CLASS(name) PyTypeObject *PyFenk##name##_Type = nullptr;
-#include "classlist.h"
-#undef FENKUI_CLASS
+using pyfenk::Class;
+using pyfenk::Family;
+using pyfenk::Method;
+using pyfenk::Parser;
+using pyfenk::Unit;
+using pyfenk::UnitCode;
 
 PyTypeObject *_PyGObject_Type, *_PyGtkObject_Type, *_PyGtkWidget_Type, *_PyGtkDialog_Type,
     *_PyGtkWindow_Type, *_PyGtkLabel_Type, *_PyGtkButton_Type, *_PyGtkToggleButton_Type,
@@ -18,291 +25,80 @@ PyTypeObject *_PyGObject_Type, *_PyGtkObject_Type, *_PyGtkWidget_Type, *_PyGtkDi
     *_PyGtkComboBox_Type, *_PyGtkListStore_Type, *_PyGtkTreeModel_Type, *_PyGtkCellRenderer_Type,
     *_PyGtkCellRendererToggle_Type, *_PyGdkPixbuf_Type, *_PyFenkParasite_Type;
 
-// What each subsystem's sources provide.
-int _wrap_fenk_browser_new(PyObject *self, PyObject *args, PyObject *kwargs);
-extern PyMethodDef _PyFenkBrowser_methods[];
-extern "C" GType fenk_browser_get_type(void);
-int _wrap_fenk_button_new(PyObject *self, PyObject *args, PyObject *kwargs);
-extern PyMethodDef _PyFenkButton_methods[];
-extern "C" GType fenk_button_get_type(void);
-int _wrap_fenk_cell_renderer_color_new(PyObject *self, PyObject *args, PyObject *kwargs);
-extern "C" GType fenk_cell_renderer_color_get_type(void);
-int _wrap_fenk_cell_renderer_toggle_new(PyObject *self, PyObject *args, PyObject *kwargs);
-extern PyMethodDef _PyFenkCellRendererToggle_methods[];
-extern "C" GType fenk_cell_renderer_toggle_get_type(void);
-int _wrap_fenk_chain_button_new(PyObject *self, PyObject *args, PyObject *kwargs);
-extern PyMethodDef _PyFenkChainButton_methods[];
-extern "C" GType fenk_chain_button_get_type(void);
-int _wrap_fenk_color_area_new(PyObject *self, PyObject *args, PyObject *kwargs);
-extern PyMethodDef _PyFenkColorArea_methods[];
-extern "C" GType fenk_color_area_get_type(void);
-int _wrap_fenk_color_button_new(PyObject *self, PyObject *args, PyObject *kwargs);
-extern PyMethodDef _PyFenkColorButton_methods[];
-extern "C" GType fenk_color_button_get_type(void);
-extern PyMethodDef _PyFenkColorDisplay_methods[];
-extern "C" GType fenk_color_display_get_type(void);
-int _wrap_fenk_color_display_stack_new(PyObject *self, PyObject *args, PyObject *kwargs);
-extern PyMethodDef _PyFenkColorDisplayStack_methods[];
-extern "C" GType fenk_color_display_stack_get_type(void);
-int _wrap_fenk_color_hex_entry_new(PyObject *self, PyObject *args, PyObject *kwargs);
-extern PyMethodDef _PyFenkColorHexEntry_methods[];
-extern "C" GType fenk_color_hex_entry_get_type(void);
-int _wrap_fenk_color_profile_combo_box_new(PyObject *self, PyObject *args, PyObject *kwargs);
-extern PyMethodDef _PyFenkColorProfileComboBox_methods[];
-extern "C" GType fenk_color_profile_combo_box_get_type(void);
-int _wrap_fenk_color_profile_store_new(PyObject *self, PyObject *args, PyObject *kwargs);
-extern PyMethodDef _PyFenkColorProfileStore_methods[];
-extern "C" GType fenk_color_profile_store_get_type(void);
-int _wrap_fenk_color_scale_new(PyObject *self, PyObject *args, PyObject *kwargs);
-extern PyMethodDef _PyFenkColorScale_methods[];
-extern "C" GType fenk_color_scale_get_type(void);
-int _wrap_fenk_color_selection_new(PyObject *self, PyObject *args, PyObject *kwargs);
-extern PyMethodDef _PyFenkColorSelection_methods[];
-extern "C" GType fenk_color_selection_get_type(void);
-int _wrap_fenk_color_selector_new(PyObject *self, PyObject *args, PyObject *kwargs);
-extern PyMethodDef _PyFenkColorSelector_methods[];
-extern "C" GType fenk_color_selector_get_type(void);
-extern "C" GType fenk_color_scales_get_type(void);
-extern PyMethodDef _PyFenkColorNotebook_methods[];
-extern "C" GType fenk_color_notebook_get_type(void);
-int _wrap_fenk_dialog_new(PyObject *self, PyObject *args, PyObject *kwargs);
-extern PyMethodDef _PyFenkDialog_methods[];
-extern "C" GType fenk_dialog_get_type(void);
-int _wrap_fenk_enum_label_new(PyObject *self, PyObject *args, PyObject *kwargs);
-extern PyMethodDef _PyFenkEnumLabel_methods[];
-extern "C" GType fenk_enum_label_get_type(void);
-int _wrap_fenk_frame_new(PyObject *self, PyObject *args, PyObject *kwargs);
-extern "C" GType fenk_frame_get_type(void);
-int _wrap_fenk_hint_box_new(PyObject *self, PyObject *args, PyObject *kwargs);
-extern "C" GType fenk_hint_box_get_type(void);
-int _wrap_fenk_int_combo_box_new(PyObject *self, PyObject *args, PyObject *kwargs);
-extern PyMethodDef _PyFenkIntComboBox_methods[];
-extern "C" GType fenk_int_combo_box_get_type(void);
-int _wrap_fenk_image_combo_box_new(PyObject *self, PyObject *args, PyObject *kwargs);
-extern PyMethodDef _PyFenkImageComboBox_methods[];
-extern "C" GType fenk_image_combo_box_get_type(void);
-int _wrap_fenk_enum_combo_box_new(PyObject *self, PyObject *args, PyObject *kwargs);
-extern PyMethodDef _PyFenkEnumComboBox_methods[];
-extern "C" GType fenk_enum_combo_box_get_type(void);
-int _wrap_fenk_drawable_combo_box_new(PyObject *self, PyObject *args, PyObject *kwargs);
-extern PyMethodDef _PyFenkDrawableComboBox_methods[];
-extern "C" GType fenk_drawable_combo_box_get_type(void);
-int _wrap_fenk_channel_combo_box_new(PyObject *self, PyObject *args, PyObject *kwargs);
-extern PyMethodDef _PyFenkChannelComboBox_methods[];
-extern "C" GType fenk_channel_combo_box_get_type(void);
-int _wrap_fenk_int_store_new(PyObject *self, PyObject *args, PyObject *kwargs);
-extern PyMethodDef _PyFenkIntStore_methods[];
-extern "C" GType fenk_int_store_get_type(void);
-int _wrap_fenk_enum_store_new(PyObject *self, PyObject *args, PyObject *kwargs);
-extern PyMethodDef _PyFenkEnumStore_methods[];
-extern "C" GType fenk_enum_store_get_type(void);
-int _wrap_fenk_layer_combo_box_new(PyObject *self, PyObject *args, PyObject *kwargs);
-extern PyMethodDef _PyFenkLayerComboBox_methods[];
-extern "C" GType fenk_layer_combo_box_get_type(void);
-int _wrap_fenk_memsize_entry_new(PyObject *self, PyObject *args, PyObject *kwargs);
-extern PyMethodDef _PyFenkMemsizeEntry_methods[];
-extern "C" GType fenk_memsize_entry_get_type(void);
-int _wrap_fenk_number_pair_entry_new(PyObject *self, PyObject *args, PyObject *kwargs);
-extern PyMethodDef _PyFenkNumberPairEntry_methods[];
-extern "C" GType fenk_number_pair_entry_get_type(void);
-int _wrap_fenk_offset_area_new(PyObject *self, PyObject *args, PyObject *kwargs);
-extern PyMethodDef _PyFenkOffsetArea_methods[];
-extern "C" GType fenk_offset_area_get_type(void);
-int _wrap_fenk_page_selector_new(PyObject *self, PyObject *args, PyObject *kwargs);
-extern PyMethodDef _PyFenkPageSelector_methods[];
-extern "C" GType fenk_page_selector_get_type(void);
-int _wrap_fenk_path_editor_new(PyObject *self, PyObject *args, PyObject *kwargs);
-extern PyMethodDef _PyFenkPathEditor_methods[];
-extern "C" GType fenk_path_editor_get_type(void);
-int _wrap_fenk_pick_button_new(PyObject *self, PyObject *args, PyObject *kwargs);
-extern "C" GType fenk_pick_button_get_type(void);
-extern PyMethodDef _PyFenkPreview_methods[];
-extern "C" GType fenk_preview_get_type(void);
-int _wrap_fenk_aspect_preview_new(PyObject *self, PyObject *args, PyObject *kwargs);
-extern "C" GType fenk_aspect_preview_get_type(void);
-int _wrap_fenk_preview_area_new(PyObject *self, PyObject *args, PyObject *kwargs);
-extern PyMethodDef _PyFenkPreviewArea_methods[];
-extern "C" GType fenk_preview_area_get_type(void);
-int _wrap_fenk_proc_browser_dialog_new(PyObject *self, PyObject *args, PyObject *kwargs);
-extern PyMethodDef _PyFenkProcBrowserDialog_methods[];
-extern "C" GType fenk_proc_browser_dialog_get_type(void);
-int _wrap_fenk_progress_bar_new(PyObject *self, PyObject *args, PyObject *kwargs);
-extern "C" GType fenk_progress_bar_get_type(void);
-extern PyMethodDef _PyFenkScrolledPreview_methods[];
-extern "C" GType fenk_scrolled_preview_get_type(void);
-int _wrap_fenk_drawable_preview_new(PyObject *self, PyObject *args, PyObject *kwargs);
-extern PyMethodDef _PyFenkDrawablePreview_methods[];
-extern "C" GType fenk_drawable_preview_get_type(void);
-extern PyMethodDef _PyFenkSelectButton_methods[];
-extern "C" GType fenk_select_button_get_type(void);
-int _wrap_fenk_pattern_select_button_new(PyObject *self, PyObject *args, PyObject *kwargs);
-extern PyMethodDef _PyFenkPatternSelectButton_methods[];
-extern "C" GType fenk_pattern_select_button_get_type(void);
-int _wrap_fenk_palette_select_button_new(PyObject *self, PyObject *args, PyObject *kwargs);
-extern PyMethodDef _PyFenkPaletteSelectButton_methods[];
-extern "C" GType fenk_palette_select_button_get_type(void);
-int _wrap_fenk_gradient_select_button_new(PyObject *self, PyObject *args, PyObject *kwargs);
-extern PyMethodDef _PyFenkGradientSelectButton_methods[];
-extern "C" GType fenk_gradient_select_button_get_type(void);
-int _wrap_fenk_font_select_button_new(PyObject *self, PyObject *args, PyObject *kwargs);
-extern PyMethodDef _PyFenkFontSelectButton_methods[];
-extern "C" GType fenk_font_select_button_get_type(void);
-int _wrap_fenk_brush_select_button_new(PyObject *self, PyObject *args, PyObject *kwargs);
-extern PyMethodDef _PyFenkBrushSelectButton_methods[];
-extern "C" GType fenk_brush_select_button_get_type(void);
-int _wrap_fenk_ruler_new(PyObject *self, PyObject *args, PyObject *kwargs);
-extern PyMethodDef _PyFenkRuler_methods[];
-extern "C" GType fenk_ruler_get_type(void);
-extern PyMethodDef _PyFenkSizeEntry_methods[];
-extern "C" GType fenk_size_entry_get_type(void);
-int _wrap_fenk_string_combo_box_new(PyObject *self, PyObject *args, PyObject *kwargs);
-extern PyMethodDef _PyFenkStringComboBox_methods[];
-extern "C" GType fenk_string_combo_box_get_type(void);
-extern PyMethodDef _PyFenkUnitMenu_methods[];
-extern "C" GType fenk_unit_menu_get_type(void);
-int _wrap_fenk_vectors_combo_box_new(PyObject *self, PyObject *args, PyObject *kwargs);
-extern PyMethodDef _PyFenkVectorsComboBox_methods[];
-extern "C" GType fenk_vectors_combo_box_get_type(void);
-int _wrap_fenk_zoom_model_new(PyObject *self, PyObject *args, PyObject *kwargs);
-extern PyMethodDef _PyFenkZoomModel_methods[];
-extern "C" GType fenk_zoom_model_get_type(void);
-int _wrap_fenk_zoom_preview_new(PyObject *self, PyObject *args, PyObject *kwargs);
-extern PyMethodDef _PyFenkZoomPreview_methods[];
-extern "C" GType fenk_zoom_preview_get_type(void);
+#define FENKUI_CLASS(name) PyTypeObject *PyFenk##name##_Type = nullptr;
+#include "classlist.h"
+#undef FENKUI_CLASS
+
+// The family sources' tables, in the designed order.
+extern Family pyfenk_family_dialog, pyfenk_family_procbrowserdialog, pyfenk_family_browser,
+    pyfenk_family_intcombobox, pyfenk_family_itemcomboboxes, pyfenk_family_enumchoosers,
+    pyfenk_family_selectbuttons, pyfenk_family_colourvalue, pyfenk_family_colourselect,
+    pyfenk_family_colourdisplay, pyfenk_family_preview, pyfenk_family_drawablepreviews,
+    pyfenk_family_sizeentry, pyfenk_family_numberentries, pyfenk_family_pagepathoffset,
+    pyfenk_family_basicwidgets;
 
 namespace {
 
-// __init__ as a method descriptor: Python subclasses that chain up with
-// super().__init__() reach the constructor through it.
-template <PyFenkInit Init>
-PyObject *init_method(PyObject *self, PyObject *args, PyObject *kwargs) {
-  if (Init(self, args, kwargs) < 0) return nullptr;
-  Py_RETURN_NONE;
-}
-template <PyFenkInit Init>
-PyMethodDef init_def = {"__init__", PYFENK_METH(init_method<Init>), METH_VARARGS | METH_KEYWORDS, nullptr};
-
-struct ClassRow {
-  const char *name;        // bare name, entered in the module
-  const char *gtype_name;  // the host's GType name
-  GType (*get_type)(void);
-  PyTypeObject **slot;     // PyFenk<name>_Type
-  PyTypeObject **base;     // an imported base or an earlier row's slot
-  PyMethodDef *init;       // nullptr: the base's initialiser is inherited
-  PyFenkInit init_proc;
-  PyMethodDef *methods;    // nullptr: no methods of its own
-  bool marked;             // kept as data: PyGObject 3 has no such mark
-};
-
-const ClassRow class_table[] = {
-    {"Browser", "FenkBrowser", fenk_browser_get_type, &PyFenkBrowser_Type, &_PyGtkHPaned_Type, &init_def<_wrap_fenk_browser_new>, _wrap_fenk_browser_new, _PyFenkBrowser_methods, true},
-    {"Button", "FenkButton", fenk_button_get_type, &PyFenkButton_Type, &_PyGtkButton_Type, &init_def<_wrap_fenk_button_new>, _wrap_fenk_button_new, _PyFenkButton_methods, true},
-    {"CellRendererColor", "FenkCellRendererColor", fenk_cell_renderer_color_get_type, &PyFenkCellRendererColor_Type, &_PyGtkCellRenderer_Type, &init_def<_wrap_fenk_cell_renderer_color_new>, _wrap_fenk_cell_renderer_color_new, nullptr, true},
-    {"CellRendererToggle", "FenkCellRendererToggle", fenk_cell_renderer_toggle_get_type, &PyFenkCellRendererToggle_Type, &_PyGtkCellRendererToggle_Type, &init_def<_wrap_fenk_cell_renderer_toggle_new>, _wrap_fenk_cell_renderer_toggle_new, _PyFenkCellRendererToggle_methods, true},
-    {"ChainButton", "FenkChainButton", fenk_chain_button_get_type, &PyFenkChainButton_Type, &_PyGtkTable_Type, &init_def<_wrap_fenk_chain_button_new>, _wrap_fenk_chain_button_new, _PyFenkChainButton_methods, true},
-    {"ColorArea", "FenkColorArea", fenk_color_area_get_type, &PyFenkColorArea_Type, &_PyGtkDrawingArea_Type, &init_def<_wrap_fenk_color_area_new>, _wrap_fenk_color_area_new, _PyFenkColorArea_methods, true},
-    {"ColorButton", "FenkColorButton", fenk_color_button_get_type, &PyFenkColorButton_Type, &PyFenkButton_Type, &init_def<_wrap_fenk_color_button_new>, _wrap_fenk_color_button_new, _PyFenkColorButton_methods, true},
-    {"ColorDisplay", "FenkColorDisplay", fenk_color_display_get_type, &PyFenkColorDisplay_Type, &_PyGObject_Type, nullptr, nullptr, _PyFenkColorDisplay_methods, true},
-    {"ColorDisplayStack", "FenkColorDisplayStack", fenk_color_display_stack_get_type, &PyFenkColorDisplayStack_Type, &_PyGObject_Type, &init_def<_wrap_fenk_color_display_stack_new>, _wrap_fenk_color_display_stack_new, _PyFenkColorDisplayStack_methods, true},
-    {"ColorHexEntry", "FenkColorHexEntry", fenk_color_hex_entry_get_type, &PyFenkColorHexEntry_Type, &_PyGtkEntry_Type, &init_def<_wrap_fenk_color_hex_entry_new>, _wrap_fenk_color_hex_entry_new, _PyFenkColorHexEntry_methods, true},
-    {"ColorProfileComboBox", "FenkColorProfileComboBox", fenk_color_profile_combo_box_get_type, &PyFenkColorProfileComboBox_Type, &_PyGtkComboBox_Type, &init_def<_wrap_fenk_color_profile_combo_box_new>, _wrap_fenk_color_profile_combo_box_new, _PyFenkColorProfileComboBox_methods, true},
-    {"ColorProfileStore", "FenkColorProfileStore", fenk_color_profile_store_get_type, &PyFenkColorProfileStore_Type, &_PyGtkListStore_Type, &init_def<_wrap_fenk_color_profile_store_new>, _wrap_fenk_color_profile_store_new, _PyFenkColorProfileStore_methods, true},
-    {"ColorScale", "FenkColorScale", fenk_color_scale_get_type, &PyFenkColorScale_Type, &_PyGtkScale_Type, &init_def<_wrap_fenk_color_scale_new>, _wrap_fenk_color_scale_new, _PyFenkColorScale_methods, true},
-    {"ColorSelection", "FenkColorSelection", fenk_color_selection_get_type, &PyFenkColorSelection_Type, &_PyGtkVBox_Type, &init_def<_wrap_fenk_color_selection_new>, _wrap_fenk_color_selection_new, _PyFenkColorSelection_methods, true},
-    {"ColorSelector", "FenkColorSelector", fenk_color_selector_get_type, &PyFenkColorSelector_Type, &_PyGtkVBox_Type, &init_def<_wrap_fenk_color_selector_new>, _wrap_fenk_color_selector_new, _PyFenkColorSelector_methods, false},
-    {"ColorScales", "FenkColorScales", fenk_color_scales_get_type, &PyFenkColorScales_Type, &PyFenkColorSelector_Type, nullptr, nullptr, nullptr, false},
-    {"ColorNotebook", "FenkColorNotebook", fenk_color_notebook_get_type, &PyFenkColorNotebook_Type, &PyFenkColorSelector_Type, nullptr, nullptr, _PyFenkColorNotebook_methods, false},
-    {"Dialog", "FenkDialog", fenk_dialog_get_type, &PyFenkDialog_Type, &_PyGtkDialog_Type, &init_def<_wrap_fenk_dialog_new>, _wrap_fenk_dialog_new, _PyFenkDialog_methods, true},
-    {"EnumLabel", "FenkEnumLabel", fenk_enum_label_get_type, &PyFenkEnumLabel_Type, &_PyGtkLabel_Type, &init_def<_wrap_fenk_enum_label_new>, _wrap_fenk_enum_label_new, _PyFenkEnumLabel_methods, true},
-    {"Frame", "FenkFrame", fenk_frame_get_type, &PyFenkFrame_Type, &_PyGtkFrame_Type, &init_def<_wrap_fenk_frame_new>, _wrap_fenk_frame_new, nullptr, true},
-    {"HintBox", "FenkHintBox", fenk_hint_box_get_type, &PyFenkHintBox_Type, &_PyGtkHBox_Type, &init_def<_wrap_fenk_hint_box_new>, _wrap_fenk_hint_box_new, nullptr, true},
-    {"IntComboBox", "FenkIntComboBox", fenk_int_combo_box_get_type, &PyFenkIntComboBox_Type, &_PyGtkComboBox_Type, &init_def<_wrap_fenk_int_combo_box_new>, _wrap_fenk_int_combo_box_new, _PyFenkIntComboBox_methods, true},
-    {"ImageComboBox", "FenkImageComboBox", fenk_image_combo_box_get_type, &PyFenkImageComboBox_Type, &PyFenkIntComboBox_Type, &init_def<_wrap_fenk_image_combo_box_new>, _wrap_fenk_image_combo_box_new, _PyFenkImageComboBox_methods, false},
-    {"EnumComboBox", "FenkEnumComboBox", fenk_enum_combo_box_get_type, &PyFenkEnumComboBox_Type, &PyFenkIntComboBox_Type, &init_def<_wrap_fenk_enum_combo_box_new>, _wrap_fenk_enum_combo_box_new, _PyFenkEnumComboBox_methods, false},
-    {"DrawableComboBox", "FenkDrawableComboBox", fenk_drawable_combo_box_get_type, &PyFenkDrawableComboBox_Type, &PyFenkIntComboBox_Type, &init_def<_wrap_fenk_drawable_combo_box_new>, _wrap_fenk_drawable_combo_box_new, _PyFenkDrawableComboBox_methods, false},
-    {"ChannelComboBox", "FenkChannelComboBox", fenk_channel_combo_box_get_type, &PyFenkChannelComboBox_Type, &PyFenkIntComboBox_Type, &init_def<_wrap_fenk_channel_combo_box_new>, _wrap_fenk_channel_combo_box_new, _PyFenkChannelComboBox_methods, false},
-    {"IntStore", "FenkIntStore", fenk_int_store_get_type, &PyFenkIntStore_Type, &_PyGtkListStore_Type, &init_def<_wrap_fenk_int_store_new>, _wrap_fenk_int_store_new, _PyFenkIntStore_methods, true},
-    {"EnumStore", "FenkEnumStore", fenk_enum_store_get_type, &PyFenkEnumStore_Type, &PyFenkIntStore_Type, &init_def<_wrap_fenk_enum_store_new>, _wrap_fenk_enum_store_new, _PyFenkEnumStore_methods, false},
-    {"LayerComboBox", "FenkLayerComboBox", fenk_layer_combo_box_get_type, &PyFenkLayerComboBox_Type, &PyFenkIntComboBox_Type, &init_def<_wrap_fenk_layer_combo_box_new>, _wrap_fenk_layer_combo_box_new, _PyFenkLayerComboBox_methods, false},
-    {"MemsizeEntry", "FenkMemsizeEntry", fenk_memsize_entry_get_type, &PyFenkMemsizeEntry_Type, &_PyGtkHBox_Type, &init_def<_wrap_fenk_memsize_entry_new>, _wrap_fenk_memsize_entry_new, _PyFenkMemsizeEntry_methods, false},
-    {"NumberPairEntry", "FenkNumberPairEntry", fenk_number_pair_entry_get_type, &PyFenkNumberPairEntry_Type, &_PyGtkEntry_Type, &init_def<_wrap_fenk_number_pair_entry_new>, _wrap_fenk_number_pair_entry_new, _PyFenkNumberPairEntry_methods, true},
-    {"OffsetArea", "FenkOffsetArea", fenk_offset_area_get_type, &PyFenkOffsetArea_Type, &_PyGtkDrawingArea_Type, &init_def<_wrap_fenk_offset_area_new>, _wrap_fenk_offset_area_new, _PyFenkOffsetArea_methods, false},
-    {"PageSelector", "FenkPageSelector", fenk_page_selector_get_type, &PyFenkPageSelector_Type, &_PyGtkVBox_Type, &init_def<_wrap_fenk_page_selector_new>, _wrap_fenk_page_selector_new, _PyFenkPageSelector_methods, true},
-    {"PathEditor", "FenkPathEditor", fenk_path_editor_get_type, &PyFenkPathEditor_Type, &_PyGtkVBox_Type, &init_def<_wrap_fenk_path_editor_new>, _wrap_fenk_path_editor_new, _PyFenkPathEditor_methods, true},
-    {"PickButton", "FenkPickButton", fenk_pick_button_get_type, &PyFenkPickButton_Type, &_PyGtkButton_Type, &init_def<_wrap_fenk_pick_button_new>, _wrap_fenk_pick_button_new, nullptr, true},
-    {"Preview", "FenkPreview", fenk_preview_get_type, &PyFenkPreview_Type, &_PyGtkVBox_Type, nullptr, nullptr, _PyFenkPreview_methods, false},
-    {"AspectPreview", "FenkAspectPreview", fenk_aspect_preview_get_type, &PyFenkAspectPreview_Type, &PyFenkPreview_Type, &init_def<_wrap_fenk_aspect_preview_new>, _wrap_fenk_aspect_preview_new, nullptr, true},
-    {"PreviewArea", "FenkPreviewArea", fenk_preview_area_get_type, &PyFenkPreviewArea_Type, &_PyGtkDrawingArea_Type, &init_def<_wrap_fenk_preview_area_new>, _wrap_fenk_preview_area_new, _PyFenkPreviewArea_methods, true},
-    {"ProcBrowserDialog", "FenkProcBrowserDialog", fenk_proc_browser_dialog_get_type, &PyFenkProcBrowserDialog_Type, &PyFenkDialog_Type, &init_def<_wrap_fenk_proc_browser_dialog_new>, _wrap_fenk_proc_browser_dialog_new, _PyFenkProcBrowserDialog_methods, true},
-    {"ProgressBar", "FenkProgressBar", fenk_progress_bar_get_type, &PyFenkProgressBar_Type, &_PyGtkProgressBar_Type, &init_def<_wrap_fenk_progress_bar_new>, _wrap_fenk_progress_bar_new, nullptr, true},
-    {"ScrolledPreview", "FenkScrolledPreview", fenk_scrolled_preview_get_type, &PyFenkScrolledPreview_Type, &PyFenkPreview_Type, nullptr, nullptr, _PyFenkScrolledPreview_methods, false},
-    {"DrawablePreview", "FenkDrawablePreview", fenk_drawable_preview_get_type, &PyFenkDrawablePreview_Type, &PyFenkScrolledPreview_Type, &init_def<_wrap_fenk_drawable_preview_new>, _wrap_fenk_drawable_preview_new, _PyFenkDrawablePreview_methods, true},
-    {"SelectButton", "FenkSelectButton", fenk_select_button_get_type, &PyFenkSelectButton_Type, &_PyGtkHBox_Type, nullptr, nullptr, _PyFenkSelectButton_methods, false},
-    {"PatternSelectButton", "FenkPatternSelectButton", fenk_pattern_select_button_get_type, &PyFenkPatternSelectButton_Type, &PyFenkSelectButton_Type, &init_def<_wrap_fenk_pattern_select_button_new>, _wrap_fenk_pattern_select_button_new, _PyFenkPatternSelectButton_methods, true},
-    {"PaletteSelectButton", "FenkPaletteSelectButton", fenk_palette_select_button_get_type, &PyFenkPaletteSelectButton_Type, &PyFenkSelectButton_Type, &init_def<_wrap_fenk_palette_select_button_new>, _wrap_fenk_palette_select_button_new, _PyFenkPaletteSelectButton_methods, true},
-    {"GradientSelectButton", "FenkGradientSelectButton", fenk_gradient_select_button_get_type, &PyFenkGradientSelectButton_Type, &PyFenkSelectButton_Type, &init_def<_wrap_fenk_gradient_select_button_new>, _wrap_fenk_gradient_select_button_new, _PyFenkGradientSelectButton_methods, true},
-    {"FontSelectButton", "FenkFontSelectButton", fenk_font_select_button_get_type, &PyFenkFontSelectButton_Type, &PyFenkSelectButton_Type, &init_def<_wrap_fenk_font_select_button_new>, _wrap_fenk_font_select_button_new, _PyFenkFontSelectButton_methods, true},
-    {"BrushSelectButton", "FenkBrushSelectButton", fenk_brush_select_button_get_type, &PyFenkBrushSelectButton_Type, &PyFenkSelectButton_Type, &init_def<_wrap_fenk_brush_select_button_new>, _wrap_fenk_brush_select_button_new, _PyFenkBrushSelectButton_methods, true},
-    {"Ruler", "FenkRuler", fenk_ruler_get_type, &PyFenkRuler_Type, &_PyGtkWidget_Type, &init_def<_wrap_fenk_ruler_new>, _wrap_fenk_ruler_new, _PyFenkRuler_methods, true},
-    {"SizeEntry", "FenkSizeEntry", fenk_size_entry_get_type, &PyFenkSizeEntry_Type, &_PyGtkTable_Type, &init_def<pygobject_no_constructor>, pygobject_no_constructor, _PyFenkSizeEntry_methods, false},
-    {"StringComboBox", "FenkStringComboBox", fenk_string_combo_box_get_type, &PyFenkStringComboBox_Type, &_PyGtkComboBox_Type, &init_def<_wrap_fenk_string_combo_box_new>, _wrap_fenk_string_combo_box_new, _PyFenkStringComboBox_methods, true},
-    {"UnitMenu", "FenkUnitMenu", fenk_unit_menu_get_type, &PyFenkUnitMenu_Type, &_PyGtkOptionMenu_Type, &init_def<pygobject_no_constructor>, pygobject_no_constructor, _PyFenkUnitMenu_methods, false},
-    {"VectorsComboBox", "FenkVectorsComboBox", fenk_vectors_combo_box_get_type, &PyFenkVectorsComboBox_Type, &PyFenkIntComboBox_Type, &init_def<_wrap_fenk_vectors_combo_box_new>, _wrap_fenk_vectors_combo_box_new, _PyFenkVectorsComboBox_methods, false},
-    {"ZoomModel", "FenkZoomModel", fenk_zoom_model_get_type, &PyFenkZoomModel_Type, &_PyGObject_Type, &init_def<_wrap_fenk_zoom_model_new>, _wrap_fenk_zoom_model_new, _PyFenkZoomModel_methods, true},
-    {"ZoomPreview", "FenkZoomPreview", fenk_zoom_preview_get_type, &PyFenkZoomPreview_Type, &PyFenkScrolledPreview_Type, &init_def<_wrap_fenk_zoom_preview_new>, _wrap_fenk_zoom_preview_new, _PyFenkZoomPreview_methods, true},
+Family *const families[] = {
+    &pyfenk_family_dialog,          &pyfenk_family_procbrowserdialog, &pyfenk_family_browser,
+    &pyfenk_family_intcombobox,     &pyfenk_family_itemcomboboxes,    &pyfenk_family_enumchoosers,
+    &pyfenk_family_selectbuttons,   &pyfenk_family_colourvalue,       &pyfenk_family_colourselect,
+    &pyfenk_family_colourdisplay,   &pyfenk_family_preview,           &pyfenk_family_drawablepreviews,
+    &pyfenk_family_sizeentry,       &pyfenk_family_numberentries,     &pyfenk_family_pagepathoffset,
+    &pyfenk_family_basicwidgets,
 };
 
 struct ImportedBase {
-  const char *module;   // as imported
-  const char *display;  // as named in texts
+  const char *name;     // as class records name it
+  const char *module;
   const char *attr;
   PyTypeObject **slot;
 };
 
-// Fetched in this order; every one must exist before any class is made.
 const ImportedBase imported_bases[] = {
-    {"gi.repository.GObject", "GObject", "Object", &_PyGObject_Type},
-    {"gi.repository.GObject", "GObject", "InitiallyUnowned", &_PyGtkObject_Type},
-    {"gi.repository.Gtk", "Gtk", "Widget", &_PyGtkWidget_Type},
-    {"gi.repository.Gtk", "Gtk", "Dialog", &_PyGtkDialog_Type},
-    {"gi.repository.Gtk", "Gtk", "Window", &_PyGtkWindow_Type},
-    {"gi.repository.Gtk", "Gtk", "Label", &_PyGtkLabel_Type},
-    {"gi.repository.Gtk", "Gtk", "Button", &_PyGtkButton_Type},
-    {"gi.repository.Gtk", "Gtk", "ToggleButton", &_PyGtkToggleButton_Type},
-    {"gi.repository.Gtk", "Gtk", "RadioButton", &_PyGtkRadioButton_Type},
-    {"gi.repository.Gtk", "Gtk", "SpinButton", &_PyGtkSpinButton_Type},
-    {"gi.repository.Gtk", "Gtk", "Entry", &_PyGtkEntry_Type},
-    {"gi.repository.Gtk", "Gtk", "DrawingArea", &_PyGtkDrawingArea_Type},
-    {"gi.repository.Gtk", "Gtk", "Table", &_PyGtkTable_Type},
-    {"gi.repository.Gtk", "Gtk", "Frame", &_PyGtkFrame_Type},
-    {"gi.repository.Gtk", "Gtk", "HBox", &_PyGtkHBox_Type},
-    {"gi.repository.Gtk", "Gtk", "VBox", &_PyGtkVBox_Type},
-    {"gi.repository.Gtk", "Gtk", "HPaned", &_PyGtkHPaned_Type},
-    {"gi.repository.Gtk", "Gtk", "VPaned", &_PyGtkVPaned_Type},
-    {"gi.repository.Gtk", "Gtk", "Scale", &_PyGtkScale_Type},
-    {"gi.repository.Gtk", "Gtk", "ProgressBar", &_PyGtkProgressBar_Type},
-    {"gi.repository.Gtk", "Gtk", "ComboBox", &_PyGtkOptionMenu_Type},  // GTK 3 has no option menu
-    {"gi.repository.Gtk", "Gtk", "ComboBox", &_PyGtkComboBox_Type},
-    {"gi.repository.Gtk", "Gtk", "ListStore", &_PyGtkListStore_Type},
-    {"gi.repository.Gtk", "Gtk", "TreeModel", &_PyGtkTreeModel_Type},
-    {"gi.repository.Gtk", "Gtk", "CellRenderer", &_PyGtkCellRenderer_Type},
-    {"gi.repository.Gtk", "Gtk", "CellRendererToggle", &_PyGtkCellRendererToggle_Type},
-    {"gi.repository.GdkPixbuf", "GdkPixbuf", "Pixbuf", &_PyGdkPixbuf_Type},
-    {"fenk", "fenk", "Parasite", &_PyFenkParasite_Type},
+    {"GObject.Object", "gi.repository.GObject", "Object", &_PyGObject_Type},
+    {"GObject.InitiallyUnowned", "gi.repository.GObject", "InitiallyUnowned", &_PyGtkObject_Type},
+    {"Gtk.Widget", "gi.repository.Gtk", "Widget", &_PyGtkWidget_Type},
+    {"Gtk.Dialog", "gi.repository.Gtk", "Dialog", &_PyGtkDialog_Type},
+    {"Gtk.Window", "gi.repository.Gtk", "Window", &_PyGtkWindow_Type},
+    {"Gtk.Label", "gi.repository.Gtk", "Label", &_PyGtkLabel_Type},
+    {"Gtk.Button", "gi.repository.Gtk", "Button", &_PyGtkButton_Type},
+    {"Gtk.ToggleButton", "gi.repository.Gtk", "ToggleButton", &_PyGtkToggleButton_Type},
+    {"Gtk.RadioButton", "gi.repository.Gtk", "RadioButton", &_PyGtkRadioButton_Type},
+    {"Gtk.SpinButton", "gi.repository.Gtk", "SpinButton", &_PyGtkSpinButton_Type},
+    {"Gtk.Entry", "gi.repository.Gtk", "Entry", &_PyGtkEntry_Type},
+    {"Gtk.DrawingArea", "gi.repository.Gtk", "DrawingArea", &_PyGtkDrawingArea_Type},
+    {"Gtk.Table", "gi.repository.Gtk", "Table", &_PyGtkTable_Type},
+    {"Gtk.Frame", "gi.repository.Gtk", "Frame", &_PyGtkFrame_Type},
+    {"Gtk.HBox", "gi.repository.Gtk", "HBox", &_PyGtkHBox_Type},
+    {"Gtk.VBox", "gi.repository.Gtk", "VBox", &_PyGtkVBox_Type},
+    {"Gtk.HPaned", "gi.repository.Gtk", "HPaned", &_PyGtkHPaned_Type},
+    {"Gtk.VPaned", "gi.repository.Gtk", "VPaned", &_PyGtkVPaned_Type},
+    {"Gtk.Scale", "gi.repository.Gtk", "Scale", &_PyGtkScale_Type},
+    {"Gtk.ProgressBar", "gi.repository.Gtk", "ProgressBar", &_PyGtkProgressBar_Type},
+    {"Gtk.OptionMenu", "gi.repository.Gtk", "ComboBox", &_PyGtkOptionMenu_Type},  // GTK 3 has none
+    {"Gtk.ComboBox", "gi.repository.Gtk", "ComboBox", &_PyGtkComboBox_Type},
+    {"Gtk.ListStore", "gi.repository.Gtk", "ListStore", &_PyGtkListStore_Type},
+    {"Gtk.TreeModel", "gi.repository.Gtk", "TreeModel", &_PyGtkTreeModel_Type},
+    {"Gtk.CellRenderer", "gi.repository.Gtk", "CellRenderer", &_PyGtkCellRenderer_Type},
+    {"Gtk.CellRendererToggle", "gi.repository.Gtk", "CellRendererToggle", &_PyGtkCellRendererToggle_Type},
+    {"GdkPixbuf.Pixbuf", "gi.repository.GdkPixbuf", "Pixbuf", &_PyGdkPixbuf_Type},
+    {"fenk.Parasite", "fenk", "Parasite", &_PyFenkParasite_Type},
 };
 
 bool fetch_imported_bases() {
   for (const ImportedBase &b : imported_bases) {
     if (*b.slot) continue;  // fetched by an earlier registration attempt
+    const char *display = strncmp(b.module, "gi.repository.", 14) == 0 ? b.module + 14 : b.module;
     PyRef module(PyImport_ImportModule(b.module));
     if (!module) {
-      PyErr_Format(PyExc_ImportError, "could not import %s", b.display);
+      PyErr_Format(PyExc_ImportError, "could not import %s", display);
       return false;
     }
     PyObject *cls = PyObject_GetAttrString(module.get(), b.attr);
     if (!cls || !PyType_Check(cls)) {
       Py_XDECREF(cls);
-      PyErr_Format(PyExc_ImportError, "cannot import name %s from %s", b.attr, b.display);
+      PyErr_Format(PyExc_ImportError, "cannot import name %s from %s", b.attr, display);
       return false;
     }
     *b.slot = reinterpret_cast<PyTypeObject *>(cls);  // kept for the process
@@ -310,75 +106,459 @@ bool fetch_imported_bases() {
   return true;
 }
 
-bool attach_method(PyObject *cls, PyMethodDef *def) {
-  PyRef descr(PyDescr_NewMethod(reinterpret_cast<PyTypeObject *>(cls), def));
-  return descr && PyObject_SetAttrString(cls, def->ml_name, descr.get()) == 0;
+// Every registered class, for look-ups by name and by type.
+std::vector<Class *> &registered() {
+  static std::vector<Class *> classes;
+  return classes;
 }
 
-// Steps of one class: the metaclass of the base with __gtype__ (so gi
-// registers no new GType), the methods, __init__, and the GType's pytype.
-// Documents the class's methods and constructor from probe calls on an
-// instance that has no GObject yet.
-bool document_class(PyObject *cls, const ClassRow &row, PyObject *specs) {
-  auto *type = reinterpret_cast<PyTypeObject *>(cls);
-  PyRef no_args(PyTuple_New(0));
-  PyRef instance(no_args ? type->tp_new(type, no_args.get(), nullptr) : nullptr);
-  if (!instance) return false;
-  for (PyMethodDef *m = row.methods; m && m->ml_name; m++)
-    if (!pyfenk_document(instance.get(), m, row.name, specs)) return false;
-  return !row.init || pyfenk_document(instance.get(), row.init, row.name, specs);
+PyTypeObject *find_base(const char *name) {
+  for (const ImportedBase &b : imported_bases)
+    if (strcmp(b.name, name) == 0) return *b.slot;
+  for (Class *c : registered())
+    if (strcmp(c->name, name) == 0) return c->type;
+  return nullptr;
 }
 
-bool register_class(PyObject *dict, const ClassRow &row, PyObject *specs) {
-  PyTypeObject *base = *row.base;
-  if (!base) {
-    PyErr_Format(PyExc_RuntimeError, "base class of fenkui.%s is missing", row.name);
-    return false;
+// ------------------------------------------------------ building parsers
+
+// The keyword of a record's spec without its default ("width=-1").
+std::string keyword_name(const char *spec) {
+  const char *eq = strchr(spec, '=');
+  return eq ? std::string(spec, eq - spec) : std::string(spec);
+}
+
+bool unit_code(const std::string &code, UnitCode *out) {
+  static const struct { const char *text; UnitCode code; } codes[] = {
+      {"i", UnitCode::Int}, {"L", UnitCode::LongLong}, {"d", UnitCode::Double},
+      {"s", UnitCode::String}, {"z", UnitCode::StringOrNone}, {"c", UnitCode::Char},
+      {"y*", UnitCode::Buffer}, {"O", UnitCode::Object}, {"O!", UnitCode::ObjectOfClass},
+  };
+  for (const auto &c : codes)
+    if (code == c.text) {
+      *out = c.code;
+      return true;
+    }
+  return false;
+}
+
+// The parser of one record, checked against its converters: a format unit
+// that is not its converter's, or a keyword too few or too many, fails
+// the import with the record's name.
+Parser *build_parser(const Method &m, GType owner, const std::string &key) {
+  auto *p = new Parser();  // lives for the process, as the method does
+  p->owner = owner;
+  p->record = &m;
+  p->fname = g_strdup(key.c_str());
+  if (m.format) {
+    const char *colon = strchr(m.format, ':');
+    p->fname = colon ? g_strdup(colon + 1) : nullptr;
+    int n = 0;
+    bool optional = false;
+    for (const char *c = m.format; *c && *c != ':' && *c != ';';) {
+      if (*c == '|') {
+        optional = true;
+        c++;
+        continue;
+      }
+      std::string code(1, *c++);
+      while (*c == '*' || *c == '!' || *c == '#') code += *c++;
+      if (n >= 8 || !unit_code(code, &p->units[n].code) || n >= m.n_args ||
+          code != m.args[n].unit) {
+        PyErr_Format(PyExc_SystemError, "%s: format unit %d (%s) is not its converter's",
+                     key.c_str(), n + 1, code.c_str());
+        return nullptr;
+      }
+      if (!optional) p->n_required = n + 1;
+      n++;
+    }
+    p->n_units = n;
   }
-  PyRef gtype(pyg_type_wrapper_new(row.get_type()));
-  PyRef ns(PyDict_New());
-  PyRef module_name(PyUnicode_FromString("fenkui"));
-  PyRef qualname(PyUnicode_FromString(row.name));
-  if (!gtype || !ns || !module_name || !qualname ||
-      PyDict_SetItemString(ns.get(), "__gtype__", gtype.get()) < 0 ||
-      PyDict_SetItemString(ns.get(), "__module__", module_name.get()) < 0 ||
-      PyDict_SetItemString(ns.get(), "__qualname__", qualname.get()) < 0)
-    return false;
-  PyRef cls(PyObject_CallFunction(reinterpret_cast<PyObject *>(Py_TYPE(base)), "s(O)O", row.name,
-                                  reinterpret_cast<PyObject *>(base), ns.get()));
-  if (!cls) return false;
-  for (PyMethodDef *m = row.methods; m && m->ml_name; m++)
-    if (!attach_method(cls.get(), m)) return false;
-  if (row.init) {
-    if (!attach_method(cls.get(), row.init)) return false;
+  int n_keywords = 0;
+  while (n_keywords < 8 && m.keywords[n_keywords].spec) n_keywords++;
+  if (p->n_units != m.n_args || n_keywords != m.n_args) {
+    PyErr_Format(PyExc_SystemError, "%s: %d format units, %d converters, %d keywords",
+                 key.c_str(), p->n_units, m.n_args, n_keywords);
+    return nullptr;
+  }
+  for (int i = 0; i < p->n_units; i++) {
+    Unit &u = p->units[i];
+    u.keyword = g_strdup(keyword_name(m.keywords[i].spec).c_str());
+    u.name = PyUnicode_InternFromString(u.keyword);
+    if (!u.name) return nullptr;
+    if (u.code == UnitCode::ObjectOfClass) {
+      if (m.args[i].class_slot) u.cls = m.args[i].class_slot();
+      else if (m.args[i].class_type) u.cls = pygobject_lookup_class(m.args[i].class_type());
+      if (!u.cls) {
+        if (!PyErr_Occurred())
+          PyErr_Format(PyExc_SystemError, "%s: no class for argument %d", key.c_str(), i + 1);
+        return nullptr;
+      }
+    }
+  }
+  return p;
+}
+
+// ------------------------------------------------------- documentation
+
+struct Documented {
+  const Method *method;
+  PyMethodDef *def;
+  Parser *parser;       // nullptr: a loose record
+  std::string key;      // "Ruler.set_range", "fenk_zoom_model_zoom_step"
+  GType owner;          // G_TYPE_INVALID for module functions
+};
+
+std::vector<Documented> &documented() {
+  static std::vector<Documented> records;
+  return records;
+}
+
+bool is_identifier(const std::string &name) {
+  if (name.empty() || g_ascii_isdigit(name[0])) return false;
+  for (char c : name)
+    if (!g_ascii_isalnum(c) && c != '_') return false;
+  return true;
+}
+
+std::string repr_of(PyObject *owned) {
+  PyRef obj(owned);
+  PyRef repr(obj ? PyObject_Repr(obj.get()) : nullptr);
+  const char *text = repr ? PyUnicode_AsUTF8(repr.get()) : nullptr;
+  std::string result = text ? text : "None";
+  PyErr_Clear();
+  return result;
+}
+
+// A property's default as a Python literal, for the signature.
+std::string property_default(GType owner, const char *property) {
+  if (!property || !G_TYPE_IS_OBJECT(owner)) return "None";
+  auto *klass = static_cast<GObjectClass *>(g_type_class_ref(owner));
+  GParamSpec *pspec = g_object_class_find_property(klass, property);
+  std::string text = "None";
+  if (pspec) {
+    const GValue *v = g_param_spec_get_default_value(pspec);
+    if (G_VALUE_HOLDS_DOUBLE(v)) text = repr_of(PyFloat_FromDouble(g_value_get_double(v)));
+    else if (G_VALUE_HOLDS_FLOAT(v)) text = repr_of(PyFloat_FromDouble(g_value_get_float(v)));
+    else if (G_VALUE_HOLDS_BOOLEAN(v)) text = g_value_get_boolean(v) ? "True" : "False";
+    else if (G_VALUE_HOLDS_INT(v)) text = std::to_string(g_value_get_int(v));
+    else if (G_VALUE_HOLDS_UINT(v)) text = std::to_string(g_value_get_uint(v));
+    else if (G_VALUE_HOLDS_ENUM(v)) text = std::to_string(g_value_get_enum(v));
+    else if (G_VALUE_HOLDS_FLAGS(v)) text = std::to_string(g_value_get_flags(v));
+    else if (G_VALUE_HOLDS_STRING(v) && g_value_get_string(v))
+      text = repr_of(PyUnicode_FromString(g_value_get_string(v)));
+  }
+  g_type_class_unref(klass);
+  return text;
+}
+
+struct ArgText {
+  std::string keyword, annotation, default_text;  // default empty: required
+};
+
+std::vector<ArgText> arg_texts(const Documented &d) {
+  std::vector<ArgText> args;
+  const Method &m = *d.method;
+  if (!d.parser) {
+    for (int i = 0; i < 8 && m.annotations[i]; i++) args.push_back({"", m.annotations[i], ""});
+    return args;
+  }
+  for (int i = 0; i < d.parser->n_units; i++) {
+    const Unit &u = d.parser->units[i];
+    ArgText a;
+    a.keyword = u.keyword;
+    a.annotation = m.annotations[i] ? m.annotations[i] : m.args[i].annotation(u);
+    const char *eq = strchr(m.keywords[i].spec, '=');
+    if (eq) a.default_text = eq + 1;
+    else if (i >= d.parser->n_required)
+      a.default_text = m.properties[i] ? property_default(d.owner, m.properties[i]) : "None";
+    args.push_back(a);
+  }
+  return args;
+}
+
+std::string returns_text(const Method &m) {
+  if (m.returns) return m.returns;
+  if (m.returns_of) return m.returns_of();
+  return "";
+}
+
+std::string build_doc(const Documented &d) {
+  const Method &m = *d.method;
+  const bool is_module = d.owner == G_TYPE_INVALID;
+  const char *first = is_module ? "$module" : "$self";
+  std::vector<ArgText> args = arg_texts(d);
+  std::string signature;
+  if (m.signature) {
+    signature = std::string("(") + first + m.signature;
+  } else if (args.empty()) {
+    signature = std::string("(") + first + ", /)";
+  } else {
+    bool nameable = true;
+    for (const ArgText &a : args) nameable = nameable && is_identifier(a.keyword);
+    signature = std::string("(") + first;
+    if (!nameable) {
+      // A keyword no identifier can name ("stock-id"): only that it takes arguments.
+      signature += ", /, *args, **kwargs";
+    } else {
+      signature += ", /";
+      for (const ArgText &a : args)
+        signature += ", " + a.keyword + (a.default_text.empty() ? "" : "=" + a.default_text);
+    }
+    signature += ")";
+  }
+  std::string doc = std::string(m.name) + signature + "\n--\n\n";
+  if (m.summary) doc += std::string(m.summary) + "\n";
+  std::string arguments;
+  for (const ArgText &a : args) {
+    if (a.keyword.empty()) continue;
+    arguments += "  " + a.keyword + ": " + a.annotation +
+                 (a.default_text.empty() ? "" : ", optional") + "\n";
+  }
+  if (!arguments.empty()) doc += "\nArguments:\n" + arguments;
+  std::string returns = returns_text(m);
+  if (strcmp(m.name, "__init__") != 0)
+    doc += "\nReturns: " + (returns.empty() ? std::string("None") : returns) + "\n";
+  return doc;
+}
+
+PyObject *tuple_of(const std::vector<std::string> &texts, bool empty_is_none) {
+  PyObject *tuple = PyTuple_New(static_cast<Py_ssize_t>(texts.size()));
+  for (size_t i = 0; tuple && i < texts.size(); i++) {
+    PyObject *item = empty_is_none && texts[i].empty() ? Py_NewRef(Py_None)
+                                                       : PyUnicode_FromString(texts[i].c_str());
+    if (!item) {
+      Py_DECREF(tuple);
+      return nullptr;
+    }
+    PyTuple_SET_ITEM(tuple, static_cast<Py_ssize_t>(i), item);
+  }
+  return tuple;
+}
+
+// _fenkui._argument_specs[key] = (format, keywords, classes) and
+// _fenkui._records[key] = {...}: what the tools read.
+bool export_record(PyObject *specs, PyObject *records, const Documented &d) {
+  const Method &m = *d.method;
+  std::vector<ArgText> args = arg_texts(d);
+  std::vector<std::string> keywords, annotations, defaults;
+  for (const ArgText &a : args) {
+    if (d.parser) keywords.push_back(a.keyword);
+    annotations.push_back(a.annotation);
+    defaults.push_back(a.default_text);
+  }
+  PyRef keyword_tuple(tuple_of(keywords, false));
+  PyRef annotation_tuple(tuple_of(annotations, false));
+  PyRef default_tuple(tuple_of(defaults, true));
+  PyRef classes(PyTuple_New(static_cast<Py_ssize_t>(keywords.size())));
+  if (!keyword_tuple || !annotation_tuple || !default_tuple || !classes) return false;
+  for (size_t i = 0; i < keywords.size(); i++) {
+    PyTypeObject *cls = d.parser->units[i].cls;
+    PyTuple_SET_ITEM(classes.get(), static_cast<Py_ssize_t>(i),
+                     Py_NewRef(cls ? reinterpret_cast<PyObject *>(cls) : Py_None));
+  }
+  if (d.parser && m.format) {
+    PyRef spec(Py_BuildValue("(sOO)", m.format, keyword_tuple.get(), classes.get()));
+    if (!spec || PyDict_SetItemString(specs, d.key.c_str(), spec.get()) < 0) return false;
+  }
+  std::string returns = returns_text(m);
+  PyRef record(Py_BuildValue("{s:z,s:O,s:O,s:O,s:z,s:z,s:z}", "format", m.format, "keywords",
+                             keyword_tuple.get(), "annotations", annotation_tuple.get(),
+                             "defaults", default_tuple.get(), "summary", m.summary, "returns",
+                             returns.empty() ? nullptr : returns.c_str(), "signature",
+                             m.signature));
+  return record && PyDict_SetItemString(records, d.key.c_str(), record.get()) == 0;
+}
+
+// --------------------------------------------------------- registration
+
+bool attach(PyObject *owner, const Method &m, const char *owner_name, GType owner_type) {
+  std::string key = owner_name ? std::string(owner_name) + "." + m.name : m.name;
+  Parser *parser = nullptr;
+  if (m.parser) {
+    if (*m.parser) {
+      PyErr_Format(PyExc_SystemError, "%s: its wrapper already serves another record",
+                   key.c_str());
+      return false;
+    }
+    parser = build_parser(m, owner_type, key);
+    if (!parser) return false;
+    *m.parser = parser;
+  }
+  auto *def = new PyMethodDef{m.name, m.function, m.flags, nullptr};  // lives with the method
+  documented().push_back({&m, def, parser, key, owner_name ? owner_type : G_TYPE_INVALID});
+  if (!owner_name) {
+    PyRef function(PyCFunction_NewEx(def, nullptr, nullptr));
+    return function && PyModule_AddObjectRef(owner, m.name, function.get()) == 0;
+  }
+  PyRef descr(PyDescr_NewMethod(reinterpret_cast<PyTypeObject *>(owner), def));
+  if (!descr || PyObject_SetAttrString(owner, m.name, descr.get()) < 0) return false;
+  if (m.init) {
     // Setting __init__ routes tp_init through a dictionary look-up; calling
     // the class goes straight to the constructor instead.
-    reinterpret_cast<PyTypeObject *>(cls.get())->tp_init =
-        row.init_proc;
+    reinterpret_cast<PyTypeObject *>(owner)->tp_init = m.init;
   }
+  return true;
+}
+
+bool register_class(PyObject *dict, Class &c) {
+  PyTypeObject *base = find_base(c.base);
+  PyRef gtype(pyg_type_wrapper_new(c.get_type()));
+  PyRef ns(PyDict_New());
+  PyRef module_name(PyUnicode_FromString("fenkui"));
+  PyRef qualname(PyUnicode_FromString(c.name));
+  PyRef doc(PyUnicode_FromString(c.doc ? c.doc : ""));
+  if (!gtype || !ns || !module_name || !qualname || !doc ||
+      PyDict_SetItemString(ns.get(), "__gtype__", gtype.get()) < 0 ||
+      PyDict_SetItemString(ns.get(), "__module__", module_name.get()) < 0 ||
+      PyDict_SetItemString(ns.get(), "__qualname__", qualname.get()) < 0 ||
+      PyDict_SetItemString(ns.get(), "__doc__", doc.get()) < 0)
+    return false;
+  PyRef cls(PyObject_CallFunction(reinterpret_cast<PyObject *>(Py_TYPE(base)), "s(O)O", c.name,
+                                  reinterpret_cast<PyObject *>(base), ns.get()));
+  if (!cls) return false;
   if (PyObject_SetAttrString(gtype.get(), "pytype", cls.get()) < 0) return false;
-  if (!document_class(cls.get(), row, specs)) return false;
-  if (PyDict_SetItemString(dict, row.name, cls.get()) < 0) return false;
-  *row.slot = reinterpret_cast<PyTypeObject *>(cls.release());
+  c.type = reinterpret_cast<PyTypeObject *>(cls.get());
+  registered().push_back(&c);
+  static const struct { const char *name; PyTypeObject **slot; } slots[] = {
+#define FENKUI_CLASS(name) {#name, &PyFenk##name##_Type},
+#include "classlist.h"
+#undef FENKUI_CLASS
+  };
+  for (const auto &s : slots)
+    if (strcmp(s.name, c.name) == 0) *s.slot = c.type;
+  for (size_t i = 0; i < c.n_methods; i++)
+    if (!attach(cls.get(), c.methods[i], c.name, c.get_type())) return false;
+  if (PyDict_SetItemString(dict, c.name, cls.get()) < 0) return false;
+  cls.release();  // kept for the process, as c.type
   return true;
 }
 
 }  // namespace
 
+// ------------------------------------------------------------ interface
+
+namespace pyfenk {
+
+std::string annotation_of(PyTypeObject *cls) {
+  if (!cls) return "object";
+  for (Class *c : registered())
+    if (c->type == cls) return c->name;
+  auto *obj = reinterpret_cast<PyObject *>(cls);
+  PyRef module(PyObject_GetAttrString(obj, "__module__"));
+  PyRef qualname(PyObject_GetAttrString(obj, "__qualname__"));
+  PyErr_Clear();
+  std::string name = qualname && PyUnicode_Check(qualname.get()) ? PyUnicode_AsUTF8(qualname.get())
+                                                                 : cls->tp_name;
+  if (!module || !PyUnicode_Check(module.get())) return name;
+  std::string mod = PyUnicode_AsUTF8(module.get());
+  if (mod == "builtins" || mod == "fenkui" || mod == "_fenkui") return name;
+  for (const char *prefix : {"gi.repository.", "gi.overrides."})
+    if (mod.rfind(prefix, 0) == 0) mod = mod.substr(strlen(prefix));
+  return mod + "." + name;
+}
+
+std::string annotation_of(GType type) {
+  if (G_TYPE_IS_ENUM(type) || G_TYPE_IS_FLAGS(type)) {
+    PyRef wrapper(pyg_type_wrapper_new(type));
+    PyRef pytype(wrapper ? PyObject_GetAttrString(wrapper.get(), "pytype") : nullptr);
+    PyErr_Clear();
+    if (pytype && PyType_Check(pytype.get()))
+      return annotation_of(reinterpret_cast<PyTypeObject *>(pytype.get()));
+  } else {
+    PyTypeObject *cls = pygobject_lookup_class(type);
+    PyErr_Clear();
+    if (cls) return annotation_of(cls);
+  }
+  // A GType Python has not met yet: its C name split as gi names it.
+  std::string name = g_type_name(type);
+  for (const char *ns : {"GdkPixbuf", "Gtk", "Gdk", "Pango"})
+    if (name.rfind(ns, 0) == 0) return std::string(ns) + "." + name.substr(strlen(ns));
+  return name;
+}
+
+}  // namespace pyfenk
+
 const char *pyfenk_type_name(PyObject *self) {
-  static char names[sizeof class_table / sizeof class_table[0]][64];
   PyTypeObject *type = Py_TYPE(self);
-  for (size_t i = 0; i < sizeof class_table / sizeof class_table[0]; i++) {
-    if (*class_table[i].slot == type) {
-      if (!names[i][0]) g_snprintf(names[i], sizeof names[i], "fenkui.%s", class_table[i].name);
-      return names[i];
-    }
+  const std::vector<Class *> &classes = registered();
+  static std::string names[128];  // "fenkui.<name>", made once per class
+  for (size_t i = 0; i < classes.size() && i < 128; i++) {
+    if (classes[i]->type != type) continue;
+    if (names[i].empty()) names[i] = std::string("fenkui.") + classes[i]->name;
+    return names[i].c_str();
   }
   return type->tp_name;
 }
 
-void fenkui_register_classes(PyObject *dict, PyObject *specs) {
-  if (!fetch_imported_bases()) return;
-  for (const ClassRow &row : class_table)
-    if (!register_class(dict, row, specs)) return;
+// The host type a constructor of self's class makes, for its failure text.
+const char *pyfenk_host_type_name(PyObject *self) {
+  for (PyTypeObject *t = Py_TYPE(self); t; t = t->tp_base)
+    for (Class *c : registered())
+      if (c->type == t) return g_type_name(c->get_type());
+  return Py_TYPE(self)->tp_name;
+}
+
+namespace {
+
+bool register_all_classes(PyObject *module) {
+  if (!fetch_imported_bases()) return false;
+  PyObject *dict = PyModule_GetDict(module);
+  // Bases before the classes derived from them, whatever the order of the
+  // tables: a class waits for its base.
+  std::vector<Class *> pending;
+  for (Family *f : families)
+    for (size_t i = 0; i < f->n_classes; i++) pending.push_back(&f->classes[i]);
+  while (!pending.empty()) {
+    std::vector<Class *> waiting;
+    for (Class *c : pending) {
+      if (!find_base(c->base)) {
+        waiting.push_back(c);
+        continue;
+      }
+      if (!register_class(dict, *c)) return false;
+    }
+    if (waiting.size() == pending.size()) {
+      PyErr_Format(PyExc_RuntimeError, "base class of fenkui.%s is missing", waiting[0]->name);
+      return false;
+    }
+    pending.swap(waiting);
+  }
+  return true;
+}
+
+}  // namespace
+
+// A failure leaves its exception set for the module to report; the module
+// functions are added even so (each that can be: one taking a class that
+// failed is left out).
+void fenkui_register_classes(PyObject *module) {
+  register_all_classes(module);
+  PyObject *type, *value, *traceback;
+  PyErr_Fetch(&type, &value, &traceback);
+  for (Family *f : families)
+    for (size_t i = 0; i < f->n_functions; i++)
+      if (!attach(module, f->functions[i], nullptr, G_TYPE_INVALID)) {
+        if (type) PyErr_Clear();
+        else PyErr_Fetch(&type, &value, &traceback);
+      }
+  PyErr_Restore(type, value, traceback);
+}
+
+// After the constants: enumeration arguments are named by their classes.
+void fenkui_document(PyObject *module, PyObject *classes) {
+  PyRef specs(PyDict_New()), records(PyDict_New());
+  if (!specs || !records) return;
+  for (Documented &d : documented()) {
+    d.def->ml_doc = g_strdup(build_doc(d).c_str());  // read by the descriptor when asked
+    if (!export_record(specs.get(), records.get(), d)) return;
+  }
+  for (Family *f : families)
+    for (size_t i = 0; i < f->n_classes; i++) {
+      const Class &c = f->classes[i];
+      PyRef row(Py_BuildValue("(sss)", c.name, c.section ? c.section : "", c.doc ? c.doc : ""));
+      if (!row || PyList_Append(classes, row.get()) < 0) return;
+    }
+  if (PyModule_AddObjectRef(module, "_argument_specs", specs.get()) < 0) return;
+  PyModule_AddObjectRef(module, "_records", records.get());
 }

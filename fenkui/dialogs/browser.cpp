@@ -1,6 +1,6 @@
 // fenkui.Browser: the search pane with search types, a widget slot and
 // messages.
-#include "pyfenkui.h"
+#include "records.h"
 
 #include "fenkdialogs.h"
 
@@ -70,3 +70,16 @@ PyMethodDef _PyFenkBrowser_methods[] = {
     {"show_message", PYFENK_METH(_wrap_fenk_browser_show_message), METH_VARARGS | METH_KEYWORDS,
      nullptr},
     {nullptr, nullptr, 0, nullptr}};
+
+// ------------------------------------------------------------ the table
+
+namespace {
+
+pyfenk::Class classes[] = {
+    PYFENK_LEGACY_CLASS("Browser", fenk_browser_get_type, "Gtk.HPaned", _PyFenkBrowser_methods, _wrap_fenk_browser_new, "Dialogs",
+                        "A search pane: search entry and types, a result list and a details slot."),
+};
+
+}  // namespace
+
+PYFENK_FAMILY(pyfenk_family_browser, classes);

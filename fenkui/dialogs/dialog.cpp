@@ -1,7 +1,7 @@
 // fenkui.Dialog: the plug-in dialog with response buttons and a Python help
 // function. The button list and the help bridge are shared with
 // fenkui.ProcBrowserDialog (procbrowserdialog.cpp).
-#include "pyfenkui.h"
+#include "records.h"
 
 #include <cstring>
 
@@ -290,3 +290,16 @@ PyMethodDef _PyFenkDialog_methods[] = {
     {"run", PYFENK_METH(_wrap_fenk_dialog_run), METH_NOARGS, nullptr},
     {"set_transient", PYFENK_METH(_wrap_fenk_window_set_transient), METH_VARARGS, nullptr},
     {nullptr, nullptr, 0, nullptr}};
+
+// ------------------------------------------------------------ the table
+
+namespace {
+
+pyfenk::Class classes[] = {
+    PYFENK_LEGACY_CLASS("Dialog", fenk_dialog_get_type, "Gtk.Dialog", _PyFenkDialog_methods, _wrap_fenk_dialog_new, "Dialogs",
+                        "The plug-in's main dialog: title, role, response buttons and a help function."),
+};
+
+}  // namespace
+
+PYFENK_FAMILY(pyfenk_family_dialog, classes);

@@ -1,7 +1,7 @@
 // fenkui.ProcBrowserDialog: the host's procedure browser, filled at once by
 // an initial empty search. Buttons and help bridge are those of
 // fenkui.Dialog (dialog.cpp).
-#include "pyfenkui.h"
+#include "records.h"
 
 #include "fenkdialogs.h"
 
@@ -51,3 +51,16 @@ PyMethodDef _PyFenkProcBrowserDialog_methods[] = {
     {"get_selected", PYFENK_METH(_wrap_fenk_proc_browser_dialog_get_selected), METH_NOARGS,
      nullptr},
     {nullptr, nullptr, 0, nullptr}};
+
+// ------------------------------------------------------------ the table
+
+namespace {
+
+pyfenk::Class classes[] = {
+    PYFENK_LEGACY_CLASS("ProcBrowserDialog", fenk_proc_browser_dialog_get_type, "Dialog", _PyFenkProcBrowserDialog_methods, _wrap_fenk_proc_browser_dialog_new, "Dialogs",
+                        "A dialog that lists the editor's procedures, to search and pick one."),
+};
+
+}  // namespace
+
+PYFENK_FAMILY(pyfenk_family_procbrowserdialog, classes);

@@ -1,136 +1,13 @@
 // The small widgets of plug-in dialogs: button, cell renderers, chain
 // button, frame, hint box, pick button, progress bar and ruler.
-#include "pyfenkui.h"
+#include "records.h"
 #include "fenkentries.h"
 
-// ---------------------------------------------------------------- Button
+namespace {
 
-PYFENK_PLAIN_CONSTRUCTOR(_wrap_fenk_button_new, ":fenkui.Button.__init__")
+using namespace pyfenk;
 
-PyObject *_wrap_fenk_button_extended_clicked(PyObject *self, PyObject *args, PyObject *kwargs) {
-  static const char *kwlist[] = {"state", nullptr};
-  PyObject *py_state;
-  if (!pyfenk_parse(args, kwargs, "O:Fenk.Button.extended_clicked",
-                    const_cast<char **>(kwlist), &py_state))
-    return nullptr;
-  guint state;
-  if (!pyfenk_flags_arg(GDK_TYPE_MODIFIER_TYPE, py_state, &state)) return nullptr;
-  auto *button = pyfenk_cast<FenkButton>(self, FENK_TYPE_BUTTON);
-  if (!button) return nullptr;
-  fenk_button_extended_clicked(button, static_cast<GdkModifierType>(state));
-  return pyfenk_none();
-}
-
-PyMethodDef _PyFenkButton_methods[] = {
-    {"extended_clicked", PYFENK_METH(_wrap_fenk_button_extended_clicked), METH_VARARGS | METH_KEYWORDS, nullptr},
-    {nullptr, nullptr, 0, nullptr}};
-
-// --------------------------------------------------------- cell renderers
-
-PYFENK_PLAIN_CONSTRUCTOR(_wrap_fenk_cell_renderer_color_new,
-                         ":fenkui.CellRendererColor.__init__")
-
-PYFENK_PROPERTY_CONSTRUCTOR(_wrap_fenk_cell_renderer_toggle_new,
-                            "|O:fenkui.CellRendererToggle.__init__", {"stock_id", "stock-id"})
-
-PyObject *_wrap_fenk_cell_renderer_toggle_clicked(PyObject *self, PyObject *args,
-                                                  PyObject *kwargs) {
-  static const char *kwlist[] = {"path", "state", nullptr};
-  const char *path;
-  PyObject *py_state;
-  if (!pyfenk_parse(args, kwargs, "sO:Fenk.CellRendererToggle.clicked",
-                    const_cast<char **>(kwlist), &path, &py_state))
-    return nullptr;
-  guint state;
-  if (!pyfenk_flags_arg(GDK_TYPE_MODIFIER_TYPE, py_state, &state)) return nullptr;
-  auto *toggle = pyfenk_cast<FenkCellRendererToggle>(self, FENK_TYPE_CELL_RENDERER_TOGGLE);
-  if (!toggle) return nullptr;
-  fenk_cell_renderer_toggle_clicked(toggle, path, static_cast<GdkModifierType>(state));
-  return pyfenk_none();
-}
-
-PyMethodDef _PyFenkCellRendererToggle_methods[] = {
-    {"clicked", PYFENK_METH(_wrap_fenk_cell_renderer_toggle_clicked), METH_VARARGS | METH_KEYWORDS, nullptr},
-    {nullptr, nullptr, 0, nullptr}};
-
-// ----------------------------------------------------------- ChainButton
-
-PYFENK_PROPERTY_CONSTRUCTOR(_wrap_fenk_chain_button_new, "O:fenkui.ChainButton.__init__",
-                            {"position", "position"})
-
-PyObject *_wrap_fenk_chain_button_set_active(PyObject *self, PyObject *args, PyObject *kwargs) {
-  static const char *kwlist[] = {"active", nullptr};
-  int active;
-  if (!pyfenk_parse(args, kwargs, "i:Fenk.ChainButton.set_active",
-                    const_cast<char **>(kwlist), &active))
-    return nullptr;
-  auto *button = pyfenk_cast<FenkChainButton>(self, FENK_TYPE_CHAIN_BUTTON);
-  if (!button) return nullptr;
-  fenk_chain_button_set_active(button, active);
-  return pyfenk_none();
-}
-
-PyObject *_wrap_fenk_chain_button_get_active(PyObject *self, PyObject *) {
-  auto *button = pyfenk_cast<FenkChainButton>(self, FENK_TYPE_CHAIN_BUTTON);
-  if (!button) return nullptr;
-  return pyfenk_bool(fenk_chain_button_get_active(button));
-}
-
-PyMethodDef _PyFenkChainButton_methods[] = {
-    {"set_active", PYFENK_METH(_wrap_fenk_chain_button_set_active), METH_VARARGS | METH_KEYWORDS, nullptr},
-    {"get_active", PYFENK_METH(_wrap_fenk_chain_button_get_active), METH_NOARGS, nullptr},
-    {nullptr, nullptr, 0, nullptr}};
-
-// ------------------------------------------------- frame, hint box, others
-
-PYFENK_PROPERTY_CONSTRUCTOR(_wrap_fenk_frame_new, "O:fenkui.Frame.__init__", {"label", "label"})
-
-// The second keyword keeps the property's hyphen: it is reachable by
-// position or through a keyword dictionary only.
-PYFENK_PROPERTY_CONSTRUCTOR(_wrap_fenk_hint_box_new, "O|O:fenkui.HintBox.__init__",
-                            {"hint", "hint"}, {"stock-id", "stock-id"})
-
-PYFENK_PLAIN_CONSTRUCTOR(_wrap_fenk_pick_button_new, ":fenkui.PickButton.__init__")
-
-PYFENK_PLAIN_CONSTRUCTOR(_wrap_fenk_progress_bar_new, ":fenkui.ProgressBar.__init__")
-
-// ----------------------------------------------------------------- Ruler
-
-PYFENK_PROPERTY_CONSTRUCTOR(_wrap_fenk_ruler_new, "O|OOO:fenkui.Ruler.__init__",
-                            {"orientation", "orientation"}, {"lower", "lower"},
-                            {"upper", "upper"}, {"max_size", "max-size"})
-
-PyObject *_wrap_fenk_ruler_set_position(PyObject *self, PyObject *args, PyObject *kwargs) {
-  static const char *kwlist[] = {"position", nullptr};
-  double position;
-  if (!pyfenk_parse(args, kwargs, "d:Fenk.Ruler.set_position",
-                    const_cast<char **>(kwlist), &position))
-    return nullptr;
-  auto *ruler = pyfenk_cast<FenkRuler>(self, FENK_TYPE_RULER);
-  if (!ruler) return nullptr;
-  fenk_ruler_set_position(ruler, position);
-  return pyfenk_none();
-}
-
-PyObject *_wrap_fenk_ruler_get_position(PyObject *self, PyObject *) {
-  auto *ruler = pyfenk_cast<FenkRuler>(self, FENK_TYPE_RULER);
-  if (!ruler) return nullptr;
-  return pyfenk_float(fenk_ruler_get_position(ruler));
-}
-
-PyObject *_wrap_fenk_ruler_set_range(PyObject *self, PyObject *args, PyObject *kwargs) {
-  static const char *kwlist[] = {"lower", "upper", "max_size", nullptr};
-  double lower, upper, max_size;
-  if (!pyfenk_parse(args, kwargs, "ddd:Fenk.Ruler.set_range",
-                    const_cast<char **>(kwlist), &lower, &upper, &max_size))
-    return nullptr;
-  auto *ruler = pyfenk_cast<FenkRuler>(self, FENK_TYPE_RULER);
-  if (!ruler) return nullptr;
-  fenk_ruler_set_range(ruler, lower, upper, max_size);
-  return pyfenk_none();
-}
-
-PyObject *_wrap_fenk_ruler_get_range(PyObject *self, PyObject *) {
+PyObject *ruler_get_range(PyObject *self) {
   auto *ruler = pyfenk_cast<FenkRuler>(self, FENK_TYPE_RULER);
   if (!ruler) return nullptr;
   gdouble lower = 0.0, upper = 0.0, max_size = 0.0;
@@ -138,9 +15,107 @@ PyObject *_wrap_fenk_ruler_get_range(PyObject *self, PyObject *) {
   return Py_BuildValue("(ddd)", lower, upper, max_size);
 }
 
-PyMethodDef _PyFenkRuler_methods[] = {
-    {"set_position", PYFENK_METH(_wrap_fenk_ruler_set_position), METH_VARARGS | METH_KEYWORDS, nullptr},
-    {"get_position", PYFENK_METH(_wrap_fenk_ruler_get_position), METH_NOARGS, nullptr},
-    {"set_range", PYFENK_METH(_wrap_fenk_ruler_set_range), METH_VARARGS | METH_KEYWORDS, nullptr},
-    {"get_range", PYFENK_METH(_wrap_fenk_ruler_get_range), METH_NOARGS, nullptr},
-    {nullptr, nullptr, 0, nullptr}};
+const Method button_methods[] = {
+    plain_constructor<fenk_button_get_type>(
+        ":fenkui.Button.__init__",
+        "Makes a button that also reports clicks with modifier keys (\"extended-clicked\")."),
+    call<fenk_button_extended_clicked, Void, Flags<gdk_modifier_type_get_type>>(
+        "extended_clicked", "O:Fenk.Button.extended_clicked", {"state"},
+        "Emits \"extended-clicked\" with state, the Gdk.ModifierType held."),
+};
+
+const Method cell_renderer_color_methods[] = {
+    plain_constructor<fenk_cell_renderer_color_get_type>(
+        ":fenkui.CellRendererColor.__init__", "Makes a cell renderer that draws a fenkcolor.RGB."),
+};
+
+const Method cell_renderer_toggle_methods[] = {
+    property_constructor<fenk_cell_renderer_toggle_get_type>(
+        "|O:fenkui.CellRendererToggle.__init__", {"stock_id"}, {"stock-id"}, {"str"},
+        "Makes a toggle cell renderer drawn as the icon named stock_id."),
+    call<fenk_cell_renderer_toggle_clicked, Void, Str, Flags<gdk_modifier_type_get_type>>(
+        "clicked", "sO:Fenk.CellRendererToggle.clicked", {"path", "state"},
+        "Emits \"clicked\" for the row at path with state, the Gdk.ModifierType held."),
+};
+
+const Method chain_button_methods[] = {
+    property_constructor<fenk_chain_button_get_type>(
+        "O:fenkui.ChainButton.__init__", {"position"}, {"position"}, {"ChainPosition | int"},
+        "Makes a chain button that links two values, at position (a ChainPosition) of them."),
+    call<fenk_chain_button_set_active, Void, IntBool>(
+        "set_active", "i:Fenk.ChainButton.set_active", {"active"},
+        "Links the chain (True) or breaks it."),
+    call<fenk_chain_button_get_active, Bool>("get_active", "Whether the chain is linked."),
+};
+
+const Method frame_methods[] = {
+    property_constructor<fenk_frame_get_type>("O:fenkui.Frame.__init__", {"label"}, {"label"},
+                                              {"str"}, "Makes a frame with label as its bold title."),
+};
+
+// The second keyword keeps the property's hyphen: it is reachable by
+// position or through a keyword dictionary only.
+const Method hint_box_methods[] = {
+    property_constructor<fenk_hint_box_get_type>(
+        "O|O:fenkui.HintBox.__init__", {"hint", "stock-id"}, {"hint", "stock-id"}, {"str", "str"},
+        "Makes a hint: the text hint beside an icon (the second argument, \"stock-id\", names "
+        "it)."),
+};
+
+const Method pick_button_methods[] = {
+    plain_constructor<fenk_pick_button_get_type>(
+        ":fenkui.PickButton.__init__",
+        "Makes a button that picks a colour from the screen (\"color-picked\")."),
+};
+
+const Method progress_bar_methods[] = {
+    plain_constructor<fenk_progress_bar_get_type>(
+        ":fenkui.ProgressBar.__init__",
+        "Makes a progress bar that shows what the plug-in reports through fenk.progress_init "
+        "and fenk.progress_update."),
+};
+
+const Method ruler_methods[] = {
+    property_constructor<fenk_ruler_get_type>(
+        "O|OOO:fenkui.Ruler.__init__", {"orientation", "lower", "upper", "max_size"},
+        {"orientation", "lower", "upper", "max-size"},
+        {"Gtk.Orientation | int", "float", "float", "float"},
+        "Makes a ruler of orientation (Gtk.Orientation) from lower to upper, with labels up to "
+        "max_size."),
+    call<fenk_ruler_set_position, Void, Float>("set_position", "d:Fenk.Ruler.set_position",
+                                               {"position"}, "Moves the ruler's marker to position."),
+    call<fenk_ruler_get_position, FloatResult>("get_position", "The position of the ruler's marker."),
+    call<fenk_ruler_set_range, Void, Float, Float, Float>(
+        "set_range", "ddd:Fenk.Ruler.set_range", {"lower", "upper", "max_size"},
+        "Sets the ruler's range and the largest size its labels need."),
+    custom<ruler_get_range>("get_range",
+                            "The ruler's range and label size: (lower, upper, max_size).",
+                            "tuple[float, float, float]"),
+};
+
+const char entries[] = "Entries and layout";
+
+Class classes[] = {
+    klass("Button", fenk_button_get_type, "Gtk.Button", button_methods, entries,
+          "A button that also reports clicks with modifier keys."),
+    klass("CellRendererColor", fenk_cell_renderer_color_get_type, "Gtk.CellRenderer",
+          cell_renderer_color_methods, entries, "A cell renderer that draws a colour."),
+    klass("CellRendererToggle", fenk_cell_renderer_toggle_get_type, "Gtk.CellRendererToggle",
+          cell_renderer_toggle_methods, entries, "A toggle cell renderer drawn as an icon."),
+    klass("ChainButton", fenk_chain_button_get_type, "Gtk.Table", chain_button_methods, entries,
+          "A chain that links two values, such as width and height."),
+    klass("Frame", fenk_frame_get_type, "Gtk.Frame", frame_methods, entries,
+          "A frame with a bold title and an indented child."),
+    klass("HintBox", fenk_hint_box_get_type, "Gtk.HBox", hint_box_methods, entries,
+          "A hint text beside an icon."),
+    klass("PickButton", fenk_pick_button_get_type, "Gtk.Button", pick_button_methods, entries,
+          "A button that picks a colour from the screen."),
+    klass("ProgressBar", fenk_progress_bar_get_type, "Gtk.ProgressBar", progress_bar_methods,
+          entries, "A progress bar that shows the progress the plug-in reports."),
+    klass("Ruler", fenk_ruler_get_type, "Gtk.Widget", ruler_methods, entries,
+          "A ruler with a range and a marker."),
+};
+
+}  // namespace
+
+PYFENK_FAMILY(pyfenk_family_basicwidgets, classes);

@@ -1,5 +1,5 @@
 // fenkui.MemsizeEntry (memory sizes as 64 bits) and fenkui.NumberPairEntry.
-#include "pyfenkui.h"
+#include "records.h"
 #include "fenkentries.h"
 
 namespace {
@@ -195,3 +195,18 @@ PyMethodDef _PyFenkNumberPairEntry_methods[] = {
     {"set_user_override", PYFENK_METH(_wrap_fenk_number_pair_entry_set_user_override), METH_VARARGS | METH_KEYWORDS, nullptr},
     {"get_user_override", PYFENK_METH(_wrap_fenk_number_pair_entry_get_user_override), METH_NOARGS, nullptr},
     {nullptr, nullptr, 0, nullptr}};
+
+// ------------------------------------------------------------ the table
+
+namespace {
+
+pyfenk::Class classes[] = {
+    PYFENK_LEGACY_CLASS("MemsizeEntry", fenk_memsize_entry_get_type, "Gtk.HBox", _PyFenkMemsizeEntry_methods, _wrap_fenk_memsize_entry_new, "Entries and layout",
+                        "An entry of a memory size as a number and a unit."),
+    PYFENK_LEGACY_CLASS("NumberPairEntry", fenk_number_pair_entry_get_type, "Gtk.Entry", _PyFenkNumberPairEntry_methods, _wrap_fenk_number_pair_entry_new, "Entries and layout",
+                        "An entry of two numbers, such as a size or a ratio."),
+};
+
+}  // namespace
+
+PYFENK_FAMILY(pyfenk_family_numberentries, classes);

@@ -1,7 +1,7 @@
 // fenkui.OffsetArea, fenkui.PageSelector and fenkui.PathEditor. The host
 // hands over the strings and the page array it returns: each is freed
 // here exactly once.
-#include "pyfenkui.h"
+#include "records.h"
 #include "fenkentries.h"
 
 namespace {
@@ -358,3 +358,20 @@ PyMethodDef _PyFenkPathEditor_methods[] = {
     {"get_dir_writable", PYFENK_METH(_wrap_fenk_path_editor_get_dir_writable), METH_VARARGS | METH_KEYWORDS, nullptr},
     {"set_dir_writable", PYFENK_METH(_wrap_fenk_path_editor_set_dir_writable), METH_VARARGS | METH_KEYWORDS, nullptr},
     {nullptr, nullptr, 0, nullptr}};
+
+// ------------------------------------------------------------ the table
+
+namespace {
+
+pyfenk::Class classes[] = {
+    PYFENK_LEGACY_CLASS("OffsetArea", fenk_offset_area_get_type, "Gtk.DrawingArea", _PyFenkOffsetArea_methods, _wrap_fenk_offset_area_new, "Entries and layout",
+                        "An area for placing an image at an offset inside a new size."),
+    PYFENK_LEGACY_CLASS("PageSelector", fenk_page_selector_get_type, "Gtk.VBox", _PyFenkPageSelector_methods, _wrap_fenk_page_selector_new, "Entries and layout",
+                        "A chooser of the pages of a document, with thumbnails and labels."),
+    PYFENK_LEGACY_CLASS("PathEditor", fenk_path_editor_get_type, "Gtk.VBox", _PyFenkPathEditor_methods, _wrap_fenk_path_editor_new, "Entries and layout",
+                        "An editor of a search path, with writable directories marked."),
+};
+
+}  // namespace
+
+PYFENK_FAMILY(pyfenk_family_pagepathoffset, classes);

@@ -1,6 +1,6 @@
 // fenkui.SizeEntry and fenkui.UnitMenu: abstract for Python; their methods
 // drive entries and menus that reach Python as wrapped GObjects.
-#include "pyfenkui.h"
+#include "records.h"
 #include "fenkentries.h"
 
 namespace {
@@ -252,3 +252,18 @@ PyMethodDef _PyFenkUnitMenu_methods[] = {
     {"set_pixel_digits", PYFENK_METH(_wrap_fenk_unit_menu_set_pixel_digits), METH_VARARGS | METH_KEYWORDS, nullptr},
     {"get_pixel_digits", PYFENK_METH(_wrap_fenk_unit_menu_get_pixel_digits), METH_NOARGS, nullptr},
     {nullptr, nullptr, 0, nullptr}};
+
+// ------------------------------------------------------------ the table
+
+namespace {
+
+pyfenk::Class classes[] = {
+    PYFENK_LEGACY_CLASS("SizeEntry", fenk_size_entry_get_type, "Gtk.Table", _PyFenkSizeEntry_methods, pygobject_no_constructor, "Entries and layout",
+                        "Fields of sizes with a unit and a resolution; made with GObject.new."),
+    PYFENK_LEGACY_CLASS("UnitMenu", fenk_unit_menu_get_type, "Gtk.OptionMenu", _PyFenkUnitMenu_methods, pygobject_no_constructor, "Entries and layout",
+                        "The menu of units of a size entry."),
+};
+
+}  // namespace
+
+PYFENK_FAMILY(pyfenk_family_sizeentry, classes);

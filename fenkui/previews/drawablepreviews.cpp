@@ -1,6 +1,6 @@
 // fenkui.AspectPreview, fenkui.ScrolledPreview, fenkui.DrawablePreview,
 // fenkui.ZoomModel, fenkui.ZoomPreview and fenk_zoom_model_zoom_step.
-#include "pyfenkui.h"
+#include "records.h"
 
 #include "fenkpreviews.h"
 #include "fenkpreviewsui.h"
@@ -278,3 +278,28 @@ PyMethodDef _PyFenkZoomPreview_methods[] = {
     {"get_factor", PYFENK_METH(_wrap_fenk_zoom_preview_get_factor), METH_NOARGS, nullptr},
     {"get_source", PYFENK_METH(_wrap_fenk_zoom_preview_get_source), METH_NOARGS, nullptr},
     {nullptr, nullptr, 0, nullptr}};
+
+// ------------------------------------------------------------ the table
+
+namespace {
+
+pyfenk::Class classes[] = {
+    PYFENK_LEGACY_CLASS("AspectPreview", fenk_aspect_preview_get_type, "Preview", nullptr, _wrap_fenk_aspect_preview_new, "Previews",
+                        "A preview of a whole drawable, scaled down to fit."),
+    PYFENK_LEGACY_CLASS("ScrolledPreview", fenk_scrolled_preview_get_type, "Preview", _PyFenkScrolledPreview_methods, nullptr, "Previews",
+                        "The base of the scrollable previews."),
+    PYFENK_LEGACY_CLASS("DrawablePreview", fenk_drawable_preview_get_type, "ScrolledPreview", _PyFenkDrawablePreview_methods, _wrap_fenk_drawable_preview_new, "Previews",
+                        "A scrollable preview of a drawable at full size."),
+    PYFENK_LEGACY_CLASS("ZoomModel", fenk_zoom_model_get_type, "GObject.Object", _PyFenkZoomModel_methods, _wrap_fenk_zoom_model_new, "Previews",
+                        "A zoom factor kept within a range."),
+    PYFENK_LEGACY_CLASS("ZoomPreview", fenk_zoom_preview_get_type, "ScrolledPreview", _PyFenkZoomPreview_methods, _wrap_fenk_zoom_preview_new, "Previews",
+                        "A scrollable preview of a drawable at the factor of a zoom model."),
+};
+
+const pyfenk::Method functions[] = {
+    pyfenk::legacy_function({"fenk_zoom_model_zoom_step", PYFENK_METH(_wrap_fenk_zoom_model_zoom_step), METH_VARARGS | METH_KEYWORDS, nullptr}),
+};
+
+}  // namespace
+
+PYFENK_FAMILY_WITH_FUNCTIONS(pyfenk_family_drawablepreviews, classes, functions);

@@ -1,5 +1,5 @@
 // fenkui.Preview and fenkui.PreviewArea.
-#include "pyfenkui.h"
+#include "records.h"
 
 #include "fenkpreviews.h"
 
@@ -289,3 +289,18 @@ PyMethodDef _PyFenkPreviewArea_methods[] = {
     {"set_max_size", PYFENK_METH(_wrap_fenk_preview_area_set_max_size), METH_VARARGS | METH_KEYWORDS, nullptr},
     {"menu_popup", PYFENK_METH(_wrap_fenk_preview_area_menu_popup), METH_VARARGS | METH_KEYWORDS, nullptr},
     {nullptr, nullptr, 0, nullptr}};
+
+// ------------------------------------------------------------ the table
+
+namespace {
+
+pyfenk::Class classes[] = {
+    PYFENK_LEGACY_CLASS("Preview", fenk_preview_get_type, "Gtk.VBox", _PyFenkPreview_methods, nullptr, "Previews",
+                        "The base of the previews: an area showing a region of a source, with controls."),
+    PYFENK_LEGACY_CLASS("PreviewArea", fenk_preview_area_get_type, "Gtk.DrawingArea", _PyFenkPreviewArea_methods, _wrap_fenk_preview_area_new, "Previews",
+                        "The drawing area in which a preview shows pixels."),
+};
+
+}  // namespace
+
+PYFENK_FAMILY(pyfenk_family_preview, classes);

@@ -1,0 +1,683 @@
+// The wrapper records. Each family source describes its classes and their
+// methods as tables of records: the format string and keywords the
+// method parses, a converter per argument, the host call, the conversion
+// of its result and a one-line summary. From one record come the wrapper
+// (a METH_FASTCALL function whose parser is built once, at registration),
+// its signature and doc string, and what the module tells its tools
+// (_fenkui._records, _fenkui._argument_specs).
+//
+// A trivial wrapper is one row:
+//
+//   call<fenk_ruler_set_range, Void, Float, Float, Float>(
+//       "set_range", "ddd:Fenk.Ruler.set_range", {"lower", "upper", "max_size"},
+//       "Sets the ruler's range.")
+//
+// The host function's first parameter is the instance, checked against the
+// class the record belongs to; the others receive the converters' values
+// in order. A wrapper that does more than convert, call and convert back
+// is a plain function taking (self, converted values...) behind `custom`.
+#pragma once
+
+#include "pyfenkui.h"
+
+#include <cstddef>
+#include <initializer_list>
+#include <string>
+#include <tuple>
+#include <type_traits>
+#include <utility>
+
+namespace pyfenk {
+
+// ------------------------------------------------------------ the parser
+
+// One format unit as the parser holds it.
+enum class UnitCode : char {
+  Int = 'i', LongLong = 'L', Double = 'd', String = 's', StringOrNone = 'z',
+  Buffer = '*', Char = 'c', Object = 'O', ObjectOfClass = '!',
+};
+
+// What the parser produces for one unit: the object bound to it (nullptr
+// when an optional argument is not given) and its converted value.
+struct Slot {
+  PyObject *object = nullptr;
+  union {
+    long long integer;
+    double number;
+    struct { const char *text; Py_ssize_t length; } string;
+    char character;
+  };
+  Py_buffer view;  // "y*": held until the call returns
+  bool has_view = false;
+  Slot() : integer(0) { view.obj = nullptr; }
+};
+
+struct Unit {
+  UnitCode code;
+  PyTypeObject *cls;     // "O!": the class the argument must be an instance of
+  const char *keyword;   // the keyword as parsed ("max_size", "stock-id")
+  PyObject *name;        // the same, interned, for keyword look-ups
+};
+
+// A parser built once from a record's format and keywords. Its error
+// texts are those of the interpreter's own keyword parser for the same
+// format: argument counts, missing, repeated and unknown keywords, and
+// the conversion of each unit.
+struct Parser {
+  const char *fname = nullptr;  // after ':' in the format
+  int n_units = 0;
+  int n_required = 0;           // units before '|'
+  Unit units[8] = {};
+  GType owner = G_TYPE_INVALID;  // the class of self, for the instance cast
+  const struct Method *record = nullptr;
+
+  // Binds and converts; slots has n_units entries. False with an exception.
+  bool parse(PyObject *const *args, Py_ssize_t nargs, PyObject *kwnames, Slot *slots) const;
+  // The same from a tuple and a dictionary (tp_init).
+  bool parse_tuple(PyObject *args, PyObject *kwargs, Slot *slots) const;
+
+  // The argument's place, for converters that raise their own texts.
+  int position(const Slot *slots, const Slot &slot) const {
+    return static_cast<int>(&slot - slots) + 1;
+  }
+};
+
+// Slots released when the call returns (buffers of "y*" units).
+template <size_t N>
+struct Bound {
+  Slot slots[N > 0 ? N : 1];
+  Bound() = default;
+  Bound(const Bound &) = delete;
+  Bound &operator=(const Bound &) = delete;
+  ~Bound() {
+    for (Slot &s : slots)
+      if (s.has_view) PyBuffer_Release(&s.view);
+  }
+};
+
+// ------------------------------------------------------------ converters
+//
+// An argument converter names its format unit (checked against the
+// record's format at registration), its Python type for signatures and
+// stubs, and turns the parser's slot into the value the host takes:
+//
+//   struct X {
+//     static constexpr char unit[] = "d";
+//     using value_type = double;
+//     static std::string annotation(const Unit &u);
+//     static bool convert(const Slot &s, value_type &v, const Unit &u);
+//   };
+//
+// Units other than "O" are converted by the parser itself, with the
+// interpreter's texts; a converter of an "O" unit checks and converts the
+// object after the whole call has been parsed, raising its own text.
+
+struct Int {
+  static constexpr char unit[] = "i";
+  using value_type = int;
+  static std::string annotation(const Unit &) { return "int"; }
+  static bool convert(const Slot &s, int &v, const Unit &) { v = static_cast<int>(s.integer); return true; }
+};
+// An "i" unit that the host reads as a truth value.
+struct IntBool : Int {
+  static std::string annotation(const Unit &) { return "bool"; }
+};
+struct LongLong {
+  static constexpr char unit[] = "L";
+  using value_type = long long;
+  static std::string annotation(const Unit &) { return "int"; }
+  static bool convert(const Slot &s, long long &v, const Unit &) { v = s.integer; return true; }
+};
+struct Float {
+  static constexpr char unit[] = "d";
+  using value_type = double;
+  static std::string annotation(const Unit &) { return "float"; }
+  static bool convert(const Slot &s, double &v, const Unit &) { v = s.number; return true; }
+};
+struct Str {
+  static constexpr char unit[] = "s";
+  using value_type = const char *;
+  static std::string annotation(const Unit &) { return "str"; }
+  static bool convert(const Slot &s, const char *&v, const Unit &) { v = s.string.text; return true; }
+};
+struct StrOrNone {
+  static constexpr char unit[] = "z";
+  using value_type = const char *;
+  static std::string annotation(const Unit &) { return "str | None"; }
+  static bool convert(const Slot &s, const char *&v, const Unit &) { v = s.object ? s.string.text : nullptr; return true; }
+};
+struct Char {
+  static constexpr char unit[] = "c";
+  using value_type = char;
+  static std::string annotation(const Unit &) { return "bytes"; }
+  static bool convert(const Slot &s, char &v, const Unit &) { v = s.character; return true; }
+};
+// "y*": the buffer stays held until the call returns.
+struct Bytes {
+  static constexpr char unit[] = "y*";
+  using value_type = const Py_buffer *;
+  static std::string annotation(const Unit &) { return "bytes | bytearray | memoryview"; }
+  static bool convert(const Slot &s, const Py_buffer *&v, const Unit &) { v = s.has_view ? &s.view : nullptr; return true; }
+};
+// "O": the object itself (borrowed; nullptr when not given).
+struct Any {
+  static constexpr char unit[] = "O";
+  using value_type = PyObject *;
+  static std::string annotation(const Unit &) { return "object"; }
+  static bool convert(const Slot &s, PyObject *&v, const Unit &) { v = s.object; return true; }
+};
+// The Python name of a GType's class as signatures write it ("Gtk.Widget",
+// "fenk.Image", "AspectType" for the module's own).
+std::string annotation_of(GType type);
+std::string annotation_of(PyTypeObject *cls);
+
+// "O!" with the class of a GType: the instance's GObject, cast to it.
+// The class is looked up when the parser is built.
+template <GType (*GetType)(void)>
+struct Instance {
+  static constexpr char unit[] = "O!";
+  static GType type() { return GetType(); }
+  using value_type = gpointer;
+  static std::string annotation(const Unit &u) { return annotation_of(u.cls); }
+  static bool convert(const Slot &s, gpointer &v, const Unit &) {
+    v = pyfenk_gobject_arg(s.object, GetType());
+    return v != nullptr;
+  }
+};
+// "O!" with an imported class held in a slot (fenk.Drawable, int): the
+// object itself, borrowed.
+template <PyTypeObject **Class>
+struct InstanceOf {
+  static constexpr char unit[] = "O!";
+  static PyTypeObject *cls() { return *Class; }
+  using value_type = PyObject *;
+  static std::string annotation(const Unit &u) { return annotation_of(u.cls); }
+  static bool convert(const Slot &s, PyObject *&v, const Unit &) { v = s.object; return true; }
+};
+
+// "O" holding an enumeration or flags value of a GType (or an int); not
+// given: 0.
+template <GType (*GetType)(void)>
+struct Enum {
+  static constexpr char unit[] = "O";
+  using value_type = gint;
+  static std::string annotation(const Unit &) { return annotation_of(GetType()) + " | int"; }
+  static bool convert(const Slot &s, gint &v, const Unit &) { return pyfenk_enum_arg(GetType(), s.object, &v); }
+};
+template <GType (*GetType)(void)>
+struct Flags {
+  static constexpr char unit[] = "O";
+  using value_type = guint;
+  static std::string annotation(const Unit &) { return annotation_of(GetType()) + " | int"; }
+  static bool convert(const Slot &s, guint &v, const Unit &) { return pyfenk_flags_arg(GetType(), s.object, &v); }
+};
+
+// "O" holding a boxed value of exactly a GType, handed over in place;
+// anything else raises TypeError "<keyword> should be a <GType name>".
+bool boxed_arg(const Slot &s, GType type, const Unit &u, bool allow_none, gpointer *boxed);
+template <GType (*GetType)(void)>
+struct Boxed {
+  static constexpr char unit[] = "O";
+  using value_type = gpointer;
+  static std::string annotation(const Unit &) { return annotation_of(GetType()); }
+  static bool convert(const Slot &s, gpointer &v, const Unit &u) { return boxed_arg(s, GetType(), u, false, &v); }
+};
+// The same, None (or not given) being nullptr: "... or None".
+template <GType (*GetType)(void)>
+struct BoxedOrNone {
+  static constexpr char unit[] = "O";
+  using value_type = gpointer;
+  static std::string annotation(const Unit &) { return annotation_of(GetType()) + " | None"; }
+  static bool convert(const Slot &s, gpointer &v, const Unit &u) { return boxed_arg(s, GetType(), u, true, &v); }
+};
+
+// --------------------------------------------------------------- results
+
+struct Void {
+  static constexpr const char *annotation = "None";
+};
+struct Bool {
+  static constexpr const char *annotation = "bool";
+  static PyObject *from(gboolean v) { return PyBool_FromLong(v != 0); }
+};
+struct IntResult {
+  static constexpr const char *annotation = "int";
+  static PyObject *from(long v) { return PyLong_FromLong(v); }
+};
+struct UIntResult {
+  static constexpr const char *annotation = "int";
+  static PyObject *from(unsigned long long v) { return PyLong_FromUnsignedLongLong(v); }
+};
+struct FloatResult {
+  static constexpr const char *annotation = "float";
+  static PyObject *from(double v) { return PyFloat_FromDouble(v); }
+};
+// A string the host keeps (None for nullptr).
+struct BorrowedStr {
+  static constexpr const char *annotation = "str | None";
+  static PyObject *from(const gchar *v) { return pyfenk_borrowed_string(v); }
+};
+// A string handed over, freed here (None for nullptr).
+struct OwnedStr {
+  static constexpr const char *annotation = "str | None";
+  static PyObject *from(gchar *v) { return pyfenk_owned_string(v); }
+};
+// A GObject (None for nullptr); the record names its class.
+struct ObjectResult {
+  static constexpr const char *annotation = "GObject.Object | None";
+  static PyObject *from(gpointer v) { return pyfenk_gobject(v); }
+};
+template <GType (*GetType)(void)>
+struct EnumResult {
+  static constexpr const char *annotation = nullptr;  // the GType's class
+  static GType type() { return GetType(); }
+  static PyObject *from(gint v) { return pyfenk_enum(GetType(), v); }
+};
+
+// ---------------------------------------------------------------- records
+
+// A keyword as a record writes it: "lower", or "width=-1" for an optional
+// argument with its real default (what not giving it means).
+struct Keyword {
+  constexpr Keyword() = default;
+  constexpr Keyword(const char *spec) : spec(spec) {}  // NOLINT: rows write strings
+  const char *spec = nullptr;
+};
+
+using FastFunction = PyObject *(*)(PyObject *, PyObject *const *, Py_ssize_t, PyObject *);
+using NoArgsFunction = PyObject *(*)(PyObject *, PyObject *);
+using InitFunction = int (*)(PyObject *, PyObject *, PyObject *);
+
+// What a record knows of its converters, for the parser and the docs.
+struct ArgInfo {
+  const char *unit;
+  std::string (*annotation)(const Unit &);
+  GType (*class_type)();        // Instance<>: the class's GType
+  PyTypeObject *(*class_slot)();  // InstanceOf<>: the class itself
+};
+
+template <class C, class = void>
+struct has_gtype : std::false_type {};
+template <class C>
+struct has_gtype<C, std::void_t<decltype(C::type())>> : std::true_type {};
+template <class C, class = void>
+struct has_cls : std::false_type {};
+template <class C>
+struct has_cls<C, std::void_t<decltype(C::cls())>> : std::true_type {};
+
+template <class C>
+constexpr ArgInfo arg_info() {
+  ArgInfo info{C::unit, &C::annotation, nullptr, nullptr};
+  if constexpr (has_gtype<C>::value) info.class_type = &C::type;
+  if constexpr (has_cls<C>::value) info.class_slot = &C::cls;
+  return info;
+}
+
+struct Method {
+  const char *name;      // "set_range"; "__init__" for a constructor
+  const char *format;    // nullptr: METH_NOARGS
+  Keyword keywords[8];
+  ArgInfo args[8];
+  int n_args;
+  PyCFunction function;  // the wrapper: fast, no-args or an initialiser
+  int flags;
+  Parser **parser;       // the wrapper's own parser, set at registration
+  InitFunction init;     // constructors: tp_init
+  const char *summary;
+  const char *returns;   // Python type of the result; nullptr: the result's own
+  std::string (*returns_of)();  // computed result type (enumerations)
+  // Constructors that set properties: the property of each keyword
+  // (documents its real default); nullptr elsewhere.
+  const char *properties[8];
+  // Wrappers whose arguments the format cannot say (any positional
+  // arguments): the signature after self, as written (", /, *args)").
+  const char *signature;
+  // The documented type of each argument, where the converter's own is
+  // not what is taken (an "O" checked by the body).
+  const char *annotations[8];
+};
+
+struct Class {
+  const char *name;         // bare name, entered in the module
+  GType (*get_type)(void);
+  const char *base;         // "Gtk.HPaned", "GObject.Object" or an earlier class's name
+  const Method *methods;    // the constructor (if any) among them
+  size_t n_methods;
+  const char *doc;          // one line on what the class is
+  const char *section;      // the reference's group
+  PyTypeObject *type;       // made at registration
+};
+
+// A family source's classes (in the designed order) and module functions.
+struct Family {
+  Class *classes;
+  size_t n_classes;
+  const Method *functions;
+  size_t n_functions;
+};
+
+template <size_t N>
+constexpr size_t count(const Method (&)[N]) { return N; }
+template <size_t N>
+constexpr size_t count(Class (&)[N]) { return N; }
+
+// --------------------------------------------------------- instance casts
+
+// Converter values reach the host as its parameter types (an int as an
+// enumeration, a gpointer as the object's struct).
+template <class Param, class Value>
+inline Param to_host(Value v) {
+  return static_cast<Param>(v);
+}
+
+template <class F>
+struct host_traits;
+template <class R, class... P>
+struct host_traits<R (*)(P...)> {
+  using result = R;
+  using params = std::tuple<P...>;
+  static constexpr size_t arity = sizeof...(P);
+};
+
+// ---------------------------------------------------------------- wrappers
+
+template <class... Conv>
+struct Converted {
+  std::tuple<typename Conv::value_type...> values;
+  template <size_t... I>
+  bool fill(const Parser &p, const Slot *slots, std::index_sequence<I...>) {
+    return (Conv::convert(slots[I], std::get<I>(values), p.units[I]) && ...);
+  }
+};
+
+template <class Result, class R>
+inline PyObject *result_of(R value) {
+  return Result::from(value);
+}
+
+// The host call with the instance first.
+template <auto Host, class Result, class... Conv>
+struct CallWrapper {
+  static inline Parser *parser = nullptr;
+  using Traits = host_traits<decltype(Host)>;
+  static_assert(Traits::arity == sizeof...(Conv) + 1, "one converter per host argument");
+
+  template <size_t... I>
+  static PyObject *invoke(gpointer instance, Converted<Conv...> &c, std::index_sequence<I...>) {
+    using Params = typename Traits::params;
+    using Self = std::tuple_element_t<0, Params>;
+    if constexpr (std::is_void_v<typename Traits::result>) {
+      Host(static_cast<Self>(instance),
+           to_host<std::tuple_element_t<I + 1, Params>>(std::get<I>(c.values))...);
+      Py_RETURN_NONE;
+    } else {
+      return result_of<Result>(Host(static_cast<Self>(instance),
+                                    to_host<std::tuple_element_t<I + 1, Params>>(std::get<I>(c.values))...));
+    }
+  }
+
+  static PyObject *fast(PyObject *self, PyObject *const *args, Py_ssize_t nargs, PyObject *kwnames) {
+    Bound<sizeof...(Conv)> bound;
+    if (!parser->parse(args, nargs, kwnames, bound.slots)) return nullptr;
+    Converted<Conv...> c;
+    if (!c.fill(*parser, bound.slots, std::index_sequence_for<Conv...>{})) return nullptr;
+    gpointer instance = pyfenk_instance(self, parser->owner);
+    if (!instance) return nullptr;
+    return invoke(instance, c, std::index_sequence_for<Conv...>{});
+  }
+
+  static PyObject *noargs(PyObject *self, PyObject *) {
+    gpointer instance = pyfenk_instance(self, parser->owner);
+    if (!instance) return nullptr;
+    Converted<> c;
+    return invoke(instance, c, std::index_sequence<>{});
+  }
+};
+
+// A hand-written body taking self and the converted values.
+template <auto Body, class... Conv>
+struct CustomWrapper {
+  static inline Parser *parser = nullptr;
+  template <size_t... I>
+  static PyObject *invoke(PyObject *self, Converted<Conv...> &c, std::index_sequence<I...>) {
+    return Body(self, std::get<I>(c.values)...);
+  }
+  static PyObject *fast(PyObject *self, PyObject *const *args, Py_ssize_t nargs, PyObject *kwnames) {
+    Bound<sizeof...(Conv)> bound;
+    if (!parser->parse(args, nargs, kwnames, bound.slots)) return nullptr;
+    Converted<Conv...> c;
+    if (!c.fill(*parser, bound.slots, std::index_sequence_for<Conv...>{})) return nullptr;
+    return invoke(self, c, std::index_sequence_for<Conv...>{});
+  }
+  static PyObject *noargs(PyObject *self, PyObject *) { return Body(self); }
+};
+
+// The construction gate, the same for every class. A wrapper that already
+// has its GObject (PyGObject made it and now calls __init__ on it, or a
+// second __init__) keeps it: called without arguments that is all; with
+// arguments they are parsed and converted as for a first call (wrong ones
+// raise the same TypeError) and then dropped.
+bool gate_has_gobject(PyObject *self, Py_ssize_t nargs, PyObject *kwargs);
+
+template <auto Build, class... Conv>
+struct InitWrapper {
+  static inline Parser *parser = nullptr;
+  template <size_t... I>
+  static int build(PyObject *self, Converted<Conv...> &c, std::index_sequence<I...>) {
+    return Build(self, std::get<I>(c.values)...);
+  }
+  static int run(PyObject *self, Bound<sizeof...(Conv)> &bound) {
+    Converted<Conv...> c;
+    if (!c.fill(*parser, bound.slots, std::index_sequence_for<Conv...>{})) return -1;
+    if (pyfenk_has_gobject(self)) return 0;
+    return build(self, c, std::index_sequence_for<Conv...>{});
+  }
+  static int init(PyObject *self, PyObject *args, PyObject *kwargs) {
+    const Py_ssize_t nargs = args ? PyTuple_GET_SIZE(args) : 0;
+    if (gate_has_gobject(self, nargs, kwargs)) return 0;
+    Bound<sizeof...(Conv)> bound;
+    if (!parser->parse_tuple(args, kwargs, bound.slots)) return -1;
+    return run(self, bound);
+  }
+  // __init__ as a method, for subclasses that chain up.
+  static PyObject *fast(PyObject *self, PyObject *const *args, Py_ssize_t nargs, PyObject *kwnames) {
+    const bool has_keywords = kwnames && PyTuple_GET_SIZE(kwnames) > 0;
+    if (gate_has_gobject(self, nargs, has_keywords ? Py_True : nullptr)) Py_RETURN_NONE;
+    Bound<sizeof...(Conv)> bound;
+    if (!parser->parse(args, nargs, kwnames, bound.slots)) return nullptr;
+    if (run(self, bound) < 0) return nullptr;
+    Py_RETURN_NONE;
+  }
+};
+
+// ------------------------------------------------------------ row makers
+
+template <class... Conv>
+Method method_row(const char *name, const char *format, std::initializer_list<Keyword> keywords,
+                  PyCFunction function, int flags, Parser **parser, const char *summary,
+                  const char *returns) {
+  Method m{};
+  m.name = name;
+  m.format = format;
+  size_t i = 0;
+  for (const Keyword &k : keywords)
+    if (i < 8) m.keywords[i++] = k;
+  const ArgInfo infos[] = {arg_info<Conv>()..., ArgInfo{}};
+  for (size_t j = 0; j < sizeof...(Conv) && j < 8; j++) m.args[j] = infos[j];
+  m.n_args = static_cast<int>(sizeof...(Conv));
+  m.function = function;
+  m.flags = flags;
+  m.parser = parser;
+  m.summary = summary;
+  m.returns = returns;
+  return m;
+}
+
+template <class Result>
+constexpr const char *result_annotation() {
+  if constexpr (std::is_same_v<Result, Void>) return "None";
+  else return Result::annotation;
+}
+
+template <class Result>
+Method with_result(Method m) {
+  if (!m.returns) m.returns = result_annotation<Result>();
+  if constexpr (!std::is_same_v<Result, Void> && Result::annotation == nullptr) {
+    if (!m.returns) m.returns_of = [] { return annotation_of(Result::type()); };
+  }
+  return m;
+}
+
+// A method: parse, convert, host call on the instance, convert back.
+template <auto Host, class Result, class... Conv>
+Method call(const char *name, const char *format, std::initializer_list<Keyword> keywords,
+            const char *summary, const char *returns = nullptr) {
+  using W = CallWrapper<Host, Result, Conv...>;
+  return with_result<Result>(method_row<Conv...>(
+      name, format, keywords, PYFENK_METH(&W::fast), METH_FASTCALL | METH_KEYWORDS, &W::parser,
+      summary, returns));
+}
+// A method without arguments.
+template <auto Host, class Result>
+Method call(const char *name, const char *summary, const char *returns = nullptr) {
+  using W = CallWrapper<Host, Result>;
+  return with_result<Result>(method_row<>(name, nullptr, {}, PYFENK_METH(&W::noargs), METH_NOARGS,
+                                          &W::parser, summary, returns));
+}
+// A method with a body of its own: Body(self, converted values...).
+template <auto Body, class... Conv>
+Method custom(const char *name, const char *format, std::initializer_list<Keyword> keywords,
+              const char *summary, const char *returns) {
+  using W = CustomWrapper<Body, Conv...>;
+  return method_row<Conv...>(name, format, keywords, PYFENK_METH(&W::fast),
+                             METH_FASTCALL | METH_KEYWORDS, &W::parser, summary, returns);
+}
+template <auto Body>
+Method custom(const char *name, const char *summary, const char *returns) {
+  using W = CustomWrapper<Body>;
+  return method_row<>(name, nullptr, {}, PYFENK_METH(&W::noargs), METH_NOARGS, &W::parser,
+                      summary, returns);
+}
+// A method that takes its arguments as they come (no format can say them):
+// Body is a METH_VARARGS or METH_VARARGS | METH_KEYWORDS function.
+Method loose(const char *name, PyCFunction body, int flags, const char *signature,
+             const char *summary, const char *returns, std::initializer_list<const char *> annotations = {});
+
+// A constructor: Build(self, converted values...) returns 0 or -1.
+template <auto Build, class... Conv>
+Method constructor(const char *format, std::initializer_list<Keyword> keywords, const char *summary) {
+  using W = InitWrapper<Build, Conv...>;
+  Method m = method_row<Conv...>("__init__", format, keywords, PYFENK_METH(&W::fast),
+                                 METH_FASTCALL | METH_KEYWORDS, &W::parser, summary, nullptr);
+  m.init = &W::init;
+  return m;
+}
+
+// The host constructor's object, adopted by self (the direct constructor).
+template <auto New, class... Conv>
+struct DirectBuild {
+  template <class... V>
+  static int build(PyObject *self, V... values) {
+    using Params = typename host_traits<decltype(New)>::params;
+    return build_with(self, std::index_sequence_for<V...>{}, values...);
+  }
+  template <size_t... I, class... V>
+  static int build_with(PyObject *self, std::index_sequence<I...>, V... values) {
+    using Params = typename host_traits<decltype(New)>::params;
+    gpointer obj = New(to_host<std::tuple_element_t<I, Params>>(values)...);
+    return pyfenk_adopt(self, obj, nullptr);
+  }
+};
+template <auto New, class... Conv>
+Method direct_constructor(const char *format, std::initializer_list<Keyword> keywords,
+                          const char *summary) {
+  return constructor<&DirectBuild<New, Conv...>::template build<typename Conv::value_type...>,
+                     Conv...>(format, keywords, summary);
+}
+
+// A constructor that sets each argument given as the property of the same
+// place in properties, through gi's own initialiser (which converts each
+// value by its property spec); every unit is "O". annotations: the Python
+// type of each. Not given: the property's default, which the signature
+// shows.
+int build_with_properties(PyObject *self, const Parser &parser, const Slot *slots);
+template <GType (*GetType)(void)>
+struct PropertyInit {
+  static inline Parser *parser = nullptr;
+  static int init(PyObject *self, PyObject *args, PyObject *kwargs) {
+    const Py_ssize_t nargs = args ? PyTuple_GET_SIZE(args) : 0;
+    if (gate_has_gobject(self, nargs, kwargs)) return 0;
+    Bound<8> bound;
+    if (!parser->parse_tuple(args, kwargs, bound.slots)) return -1;
+    if (pyfenk_has_gobject(self)) return 0;
+    return build_with_properties(self, *parser, bound.slots);
+  }
+  static PyObject *fast(PyObject *self, PyObject *const *args, Py_ssize_t nargs, PyObject *kwnames) {
+    const bool has_keywords = kwnames && PyTuple_GET_SIZE(kwnames) > 0;
+    if (gate_has_gobject(self, nargs, has_keywords ? Py_True : nullptr)) Py_RETURN_NONE;
+    Bound<8> bound;
+    if (!parser->parse(args, nargs, kwnames, bound.slots)) return nullptr;
+    if (!pyfenk_has_gobject(self) && build_with_properties(self, *parser, bound.slots) < 0)
+      return nullptr;
+    Py_RETURN_NONE;
+  }
+};
+Method properties_row(const char *format, std::initializer_list<Keyword> keywords,
+                      std::initializer_list<const char *> properties,
+                      std::initializer_list<const char *> annotations, const char *summary,
+                      PyCFunction fast, InitFunction init, Parser **parser);
+template <GType (*GetType)(void)>
+Method property_constructor(const char *format, std::initializer_list<Keyword> keywords,
+                            std::initializer_list<const char *> properties,
+                            std::initializer_list<const char *> annotations, const char *summary) {
+  using W = PropertyInit<GetType>;
+  return properties_row(format, keywords, properties, annotations, summary,
+                        PYFENK_METH(&W::fast), &W::init, &W::parser);
+}
+// The constructor that takes no arguments (format ":fenkui.Button.__init__").
+template <GType (*GetType)(void)>
+Method plain_constructor(const char *format, const char *summary) {
+  return property_constructor<GetType>(format, {}, {}, {}, summary);
+}
+
+// The constructor of the abstract classes: "<class> is an abstract widget".
+Method abstract_constructor(const char *summary);
+
+// Documents the argument types where the converter's own is not what the
+// wrapper takes ("O" units checked by the body).
+Method annotated(Method m, std::initializer_list<const char *> annotations);
+
+// A class row: name, GType, base, its table of methods (the constructor
+// among them, if it has one of its own), the reference's group, its line.
+template <size_t N>
+Class klass(const char *name, GType (*get_type)(void), const char *base, const Method (&methods)[N],
+            const char *section, const char *doc) {
+  return Class{name, get_type, base, methods, N, doc, section, nullptr};
+}
+inline Class klass(const char *name, GType (*get_type)(void), const char *base,
+                   const char *section, const char *doc) {
+  return Class{name, get_type, base, nullptr, 0, doc, section, nullptr};
+}
+
+// A class whose wrappers are still written out by hand with their own
+// method table and constructor (no records yet): each method is a loose row.
+template <PyFenkInit Init>
+PyObject *legacy_init_method(PyObject *self, PyObject *args, PyObject *kwargs) {
+  if (Init(self, args, kwargs) < 0) return nullptr;
+  Py_RETURN_NONE;
+}
+Class legacy_class(const char *name, GType (*get_type)(void), const char *base,
+                   PyMethodDef *methods, PyFenkInit init, PyCFunction init_method,
+                   const char *section, const char *doc);
+#define PYFENK_LEGACY_CLASS(name, get_type, base, methods, init, section, doc) \
+  pyfenk::legacy_class(name, get_type, base, methods, init,                   \
+                       init ? PYFENK_METH(&pyfenk::legacy_init_method<init>) : nullptr, section, doc)
+Method legacy_function(PyMethodDef def);
+
+}  // namespace pyfenk
+
+// A family source's table, found by the registry under its name.
+#define PYFENK_FAMILY(family, classes) \
+  pyfenk::Family family{classes, pyfenk::count(classes), nullptr, 0}
+#define PYFENK_FAMILY_WITH_FUNCTIONS(family, classes, functions) \
+  pyfenk::Family family{classes, pyfenk::count(classes), functions, pyfenk::count(functions)}
