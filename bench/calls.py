@@ -14,6 +14,7 @@ function does more than return a field).
 """
 import timeit
 
+
 import fenkui
 import _fenkbench
 from gi.repository import Gtk
@@ -68,6 +69,41 @@ def other_objects():
             "preview": preview, "paths": paths, "entry": entry}
 
 
+# Getters and setters of several classes whose host call reads or stores a
+# field: each against the METH_NOARGS / METH_O floor (goal 1.5) and the gi
+# call of the same kind (goal: at least 5 times faster).
+FIELD_CALLS = [
+    ("get", "Ruler.get_position()", "ruler.get_position()"),
+    ("get", "ChainButton.get_active()", "chain.get_active()"),
+    ("get", "NumberPairEntry.get_ratio()", "pair.get_ratio()"),
+    ("get", "ZoomModel.get_factor()", "zoom.get_factor()"),
+    ("get", "Preview.get_update()", "preview.get_update()"),
+    ("get", "ColorButton.get_update()", "color_button.get_update()"),
+    ("set", "Ruler.set_position(1.0)", "ruler.set_position(1.0)"),
+    ("set", "ChainButton.set_active(True)", "chain.set_active(True)"),
+    ("set", "NumberPairEntry.set_user_override(True)", "pair.set_user_override(True)"),
+    ("set", "Preview.set_update(True)", "preview.set_update(True)"),
+    ("set", "ColorArea.set_draw_border(True)", "area.set_draw_border(True)"),
+    ("set", "ZoomModel.set_range(0.5, 4.0)", "zoom.set_range(0.5, 4.0)"),
+]
+
+
+def field_objects():
+    import fenkcolor
+    chain = fenkui.ChainButton(fenkui.CHAIN_TOP)
+    chain.set_active(True)
+    pair = fenkui.NumberPairEntry(":", True, 0.0, 100.0)
+    pair.set_user_override(True)
+    area = fenkui.ColorArea(fenkcolor.RGB(0.5, 0.5, 0.5, 1.0), fenkui.COLOR_AREA_FLAT, 0)
+    area.set_draw_border(True)
+    zoom = fenkui.ZoomModel()
+    zoom.set_range(0.5, 4.0)
+    color_button = fenkui.ColorButton("c", 16, 16, fenkcolor.RGB(0.0, 0.0, 0.0, 1.0),
+                                      fenkui.COLOR_AREA_FLAT)
+    return {"chain": chain, "pair": pair, "zoom": zoom, "area": area,
+            "color_button": color_button}
+
+
 def run(quick):
     ruler = fenkui.Ruler(Gtk.Orientation.HORIZONTAL, 0.0, 100.0, 100.0)
     floor = _fenkbench.Floor()
@@ -77,7 +113,7 @@ def run(quick):
                    adjustment.set_value):
         setter(1.0)
     names = {"ruler": ruler, "floor": floor, "dict_floor": dict_floor, "adjustment": adjustment,
-             **other_objects()}
+             **other_objects(), **field_objects()}
     statements = {
         "loop": "pass",
         "get": "ruler.get_position()",
@@ -88,7 +124,10 @@ def run(quick):
         "set floor": "floor.set_position(1.0)",
         "set dict floor": "dict_floor.set_position(1.0)",
         "set gi": "adjustment.set_value(1.0)",
+        "set floor O": "floor.store_position(1.0)",
     }
+    for _, subject, stmt in FIELD_CALLS:
+        statements[subject] = stmt
     for subject, stmt, reference, gi_stmt in OTHERS:
         statements[subject] = stmt
         statements[reference] = gi_stmt
@@ -114,6 +153,17 @@ def run(quick):
         # the interpreter's slower method lookup apart from the wrapper's work.
         rows.append(Row("1 call", subject, ns(mine), "C floor, empty dict slot (lookup)",
                         ns(net[f"{kind} dict floor"]), mine / net[f"{kind} dict floor"]))
+    # Every field getter and setter against the floor of its kind: METH_NOARGS
+    # for getters, METH_O for setters (the least a one-argument call costs).
+    for kind, subject, _ in FIELD_CALLS:
+        floor_name = "get floor" if kind == "get" else "set floor O"
+        floor_text = "Floor.get_position()" if kind == "get" else "Floor.store_position(1.0) METH_O"
+        ratio = net[subject] / net[floor_name]
+        rows.append(Row("1 call", subject, ns(net[subject]), f"C floor {floor_text}",
+                        ns(net[floor_name]), ratio, "<= 1.5", ratio <= 1.5))
+        gi_ratio = net[f"{kind} gi"] / net[subject]
+        rows.append(Row("1 call", subject, ns(net[subject]), f"gi Adjustment.{kind}_value (ref/subject)",
+                        ns(net[f"{kind} gi"]), gi_ratio, ">= 5", gi_ratio >= 5.0))
     for subject, _, reference, _ in OTHERS:
         rows.append(Row("1 call", subject, ns(net[subject]), f"gi {reference} (ref/subject)",
                         ns(net[reference]), net[reference] / net[subject]))

@@ -1,7 +1,8 @@
 // _fenkbench: the reference points of the benchmarks. Floor has a getter
 // and a setter of exactly the shape of the fenkui wrappers measured against
 // it (METH_NOARGS returning a float from a C field; METH_VARARGS |
-// METH_KEYWORDS parsing "d" with a keyword list and storing it), so what
+// METH_KEYWORDS parsing "d" with a keyword list and storing it; METH_O
+// converting its one argument and storing it), so what
 // they cost is the least any C method call of that shape costs. copy is
 // the memory bandwidth floor for the pixel figures.
 #define PY_SSIZE_T_CLEAN
@@ -31,8 +32,17 @@ PyObject *floor_set_position(PyObject *self, PyObject *args, PyObject *kwargs) {
   Py_RETURN_NONE;
 }
 
+// The least a one-argument C method costs: METH_O, the float stored.
+PyObject *floor_store_position(PyObject *self, PyObject *arg) {
+  double position = PyFloat_AsDouble(arg);
+  if (position == -1.0 && PyErr_Occurred()) return nullptr;
+  reinterpret_cast<Floor *>(self)->position = position;
+  Py_RETURN_NONE;
+}
+
 PyMethodDef floor_methods[] = {
     {"get_position", floor_get_position, METH_NOARGS, "The stored position."},
+    {"store_position", floor_store_position, METH_O, "store_position(position), METH_O."},
     {"set_position",
      reinterpret_cast<PyCFunction>(reinterpret_cast<void (*)(void)>(floor_set_position)),
      METH_VARARGS | METH_KEYWORDS, "set_position(position): stores the position."},

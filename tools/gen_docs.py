@@ -1,9 +1,9 @@
 #!/usr/bin/env python3
 """Writes the type stubs of fenkui (fenkui/package/__init__.pyi) and the
-reference (docs/reference.md) from the built module's own tables: each
-wrapper's signature and doc string (read from its format string, keyword
-list and the table of fenkui/core/docstrings.cpp), its argument specs
-(_fenkui._argument_specs) and the class lines of the package.
+reference (docs/reference.md) from the built module's own records: each
+wrapper's keywords, argument types, real defaults, summary and result
+(_fenkui._records, made from the record tables of the family sources) and
+each class's line and group (_fenkui._classes).
 
 Run after a build, with the built modules on the path and a display:
 
@@ -20,108 +20,7 @@ ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 STUBS = os.path.join(ROOT, "fenkui", "package", "__init__.pyi")
 REFERENCE = os.path.join(ROOT, "docs", "reference.md")
 
-# The "O" units take any object and convert it themselves; what they accept,
-# by keyword ("Class.method.keyword" first, then the bare keyword).
-OBJECT_TYPES = {
-    "color": "fenkcolor.RGB",
-    "ColorArea.__init__.color": "fenkcolor.RGB",
-    "ColorButton.__init__.color": "fenkcolor.RGB | None",
-    "rgb": "fenkcolor.RGB",
-    "hsv": "fenkcolor.HSV",
-    "type": "ColorAreaType | int",
-    "ColorButton.__init__.type": "ColorAreaType | int | None",
-    "drag_mask": "Gdk.ModifierType | int",
-    "state": "Gdk.ModifierType | int",
-    "channel": "ColorSelectorChannel | int",
-    "orientation": "Gtk.Orientation | int",
-    "position": "ChainPosition | int",
-    "aspect": "AspectType | int",
-    "target": "PageSelectorTarget | int",
-    "zoom_type": "ZoomType | int",
-    "hscrollbar_policy": "Gtk.PolicyType | int",
-    "vscrollbar_policy": "Gtk.PolicyType | int",
-    "paint_mode": "fenk.LayerModeEffects | int | str",
-    "enum_type": "type | GObject.GType | str",
-    "selector_type": "type[ColorSelector] | GObject.GType | str",
-    "page_type": "type[ColorSelector] | GObject.GType | str",
-    "items": "tuple[str | int, ...] | None",
-    "buttons": "tuple[str | bytes | int, ...] | None",
-    "sensitivity_func": "Callable[..., object]",
-    "user_data": "object",
-    "constraint": "Callable[..., object] | None",
-    "data": "object",
-    "help_func": "Callable[[str | None, Dialog], object] | None",
-    "parent": "Gtk.Window | None",
-    "flags": "Gtk.DialogFlags | int",
-    "cursor": "Gdk.Cursor",
-    "event": "Gdk.Event",
-    "model": "Gtk.TreeModel",
-    "dialog": "Gtk.Dialog",
-    "history": "str | None",
-    "id_column": "int",
-    "label_column": "int",
-    "title": "str | None",
-    "brush_name": "str | None",
-    "pattern_name": "str | None",
-    "palette_name": "str | None",
-    "gradient_name": "str | None",
-    "font_name": "str | None",
-    "opacity": "float",
-    "spacing": "int",
-    "lower": "float",
-    "upper": "float",
-    "max_size": "float",
-    "separators": "str",
-    "allow_simplification": "bool",
-    "min_valid_value": "float",
-    "max_valid_value": "float",
-    "label": "str",
-    "stock_id": "str",
-    "path": "str | None",
-    "enum_store": "EnumStore",
-    # Wrappers that take any positional arguments (no format of their own).
-    "Browser.add_search_types.args": "tuple[str, int]",
-    "Dialog.set_transient.args": "object",
-    "DrawablePreview.draw_region.args": "object",
-    "DrawablePreview.draw_region.kwargs": "object",
-    # "stock-id" is no identifier: the constructor takes (hint[, stock_id]).
-    "HintBox.__init__.args": "str",
-    "HintBox.__init__.kwargs": "str",
-}
-
-UNIT_TYPES = {
-    "s": "str", "z": "str | None", "y*": "bytes | bytearray | memoryview",
-    "w*": "bytearray | memoryview", "c": "bytes", "p": "bool",
-    "d": "float", "f": "float",
-}
-INT_UNITS = set("bBhHiIlkLKn")
-
-
 # ------------------------------------------------------------ the model
-
-def format_units(fmt):
-    """The units of a format string, each with whether it is optional."""
-    units, optional = [], False
-    i = 0
-    body = re.split(r"[:;]", fmt, maxsplit=1)[0]
-    while i < len(body):
-        ch = body[i]
-        i += 1
-        if ch == "|":
-            optional = True
-            continue
-        if ch in "$()":
-            continue
-        code = ch
-        if ch == "e" and i < len(body):
-            code += body[i]
-            i += 1
-        while i < len(body) and body[i] in "#*!&":
-            code += body[i]
-            i += 1
-        units.append((code, optional))
-    return units
-
 
 def qualified(cls):
     """The name a stub uses for a class: fenkui's bare, gi's as Gtk.X."""
@@ -136,57 +35,42 @@ def qualified(cls):
     return module + "." + cls.__qualname__
 
 
-def parse_doc(doc):
-    """(summary, returns) of a wrapper's doc string."""
-    if not doc:
-        return "", None
-    paragraphs = [p.strip() for p in doc.strip().split("\n\n")]
-    summary = ""
-    if paragraphs and not paragraphs[0].startswith(("Arguments:", "Returns:")):
-        summary = paragraphs[0].splitlines()[0].strip()  # each summary is one line
-    returns = None
-    for line in doc.splitlines():
-        if line.startswith("Returns: "):
-            returns = line[len("Returns: "):].strip()
-    return summary, returns
-
-
 class Param:
-    def __init__(self, name, kind, has_default, annotation):
-        self.name, self.kind, self.has_default, self.annotation = (
-            name, kind, has_default, annotation)
+    def __init__(self, name, kind, default, annotation):
+        self.name, self.kind, self.default, self.annotation = name, kind, default, annotation
+
+    @property
+    def has_default(self):
+        return self.default is not None
 
 
 class Callable_:
     """A method, constructor or module function as the stubs and the
-    reference describe it."""
+    reference describe it: its record, and the signature Python reads."""
 
-    def __init__(self, owner, name, obj, specs):
+    def __init__(self, owner, name, obj, records):
         self.owner, self.name = owner, name
         self.key = f"{owner}.{name}" if owner else name
-        self.summary, self.returns = parse_doc(obj.__doc__)
+        record = records.get(self.key, {})
+        self.summary = record.get("summary") or ""
+        self.returns = record.get("returns")
         self.signature = inspect.signature(obj)
-        spec = specs.get(self.key)
-        types = {}
-        if spec:
-            fmt, keywords, classes = spec
-            for (code, _optional), keyword, cls in zip(format_units(fmt), keywords, classes):
-                types[keyword] = self._annotation(code, keyword, cls)
+        annotations = dict(zip(record.get("keywords", ()), record.get("annotations", ())))
+        # A loose wrapper's types: of *args, then of **kwargs.
+        loose = [] if record.get("keywords") else list(record.get("annotations", ()))
+        defaults = dict(zip(record.get("keywords", ()), record.get("defaults", ())))
         self.params = []
         for p in self.signature.parameters.values():
             annotation = None
             if p.name != "self":
-                annotation = types.get(p.name) or OBJECT_TYPES.get(f"{self.key}.{p.name}", "Any")
-            self.params.append(Param(p.name, p.kind, p.default is not p.empty, annotation))
-
-    def _annotation(self, code, keyword, cls):
-        if code == "O!" and cls is not None:
-            return qualified(cls)
-        if code[0] == "O":
-            return OBJECT_TYPES.get(f"{self.key}.{keyword}", OBJECT_TYPES.get(keyword, "object"))
-        if code[0] in INT_UNITS:
-            return "int"
-        return UNIT_TYPES.get(code, "object")
+                if p.kind in (inspect.Parameter.VAR_POSITIONAL, inspect.Parameter.VAR_KEYWORD):
+                    annotation = loose.pop(0) if loose else "Any"
+                else:
+                    annotation = annotations.get(p.name, "Any")
+            default = None
+            if p.default is not p.empty:
+                default = defaults.get(p.name) or repr(p.default)
+            self.params.append(Param(p.name, p.kind, default, annotation))
 
     @property
     def is_constructor(self):
@@ -213,7 +97,7 @@ class Callable_:
             if annotate and p.annotation:
                 text += ": " + p.annotation
             if p.has_default:
-                text += " = ..." if annotate else "=..."
+                text += " = ..." if annotate else f"={p.default}"
             parts.append(text)
         if not slash_done and with_self and any(
                 q.kind is inspect.Parameter.POSITIONAL_ONLY for q in self.params):
@@ -226,13 +110,13 @@ class Callable_:
 
 
 class Class_:
-    def __init__(self, cls, doc, specs):
+    def __init__(self, cls, doc, records):
         self.cls, self.name, self.doc = cls, cls.__name__, doc
         self.base = cls.__bases__[0]
         own = cls.__dict__
-        self.constructor = (Callable_(self.name, "__init__", own["__init__"], specs)
+        self.constructor = (Callable_(self.name, "__init__", own["__init__"], records)
                             if "__init__" in own else None)
-        self.methods = [Callable_(self.name, name, value, specs)
+        self.methods = [Callable_(self.name, name, value, records)
                         for name, value in own.items()
                         if name != "__init__" and type(value).__name__ == "method_descriptor"]
 
@@ -263,7 +147,7 @@ class Model:
         from fenkui import _classdocs
         from gi.repository import GObject
 
-        specs = _fenkui._argument_specs
+        specs = _fenkui._records
         self.doc = _fenkui.__doc__
         self.sections = []  # (title, [Class_ or Enum_])
         seen = set()
@@ -360,13 +244,14 @@ def call_text(member, name):
 
 def reference_text(model):
     out = ["# fenkui reference", "",
-           "Generated by `tools/gen_docs.py` from the built module (each wrapper's own "
-           "format string and keyword list, and its line in `fenkui/core/docstrings.cpp`); "
+           "Generated by `tools/gen_docs.py` from the built module (each wrapper's record "
+           "in its family source: keywords, argument types, defaults, summary and result); "
            "do not edit. `help()` on any class or method says the same, and the type stubs "
            "(`fenkui/__init__.pyi`) say it to editors and type checkers.", "",
            "Every class is a GTK 3 class as well: it has all the methods, properties and "
-           "signals of its base. An argument shown with `= ...` may be left out; "
-           "`self` and the arguments before `/` are positional only.", ""]
+           "signals of its base. An argument shown with a default (`width=-1`) may be left "
+           "out, and that is what leaving it out means; `self` and the arguments before `/` "
+           "are positional only.", ""]
     out.append("## Contents")
     out.append("")
     for title, entries in model.sections:

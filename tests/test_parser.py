@@ -1,0 +1,138 @@
+"""The wrappers' parser against the interpreter's own: for every wrapper
+that parses a format, calls with wrong arguments (too many, too few, given
+twice, unknown keywords, values no unit takes) must raise exactly what
+PyArg_ParseTupleAndKeywords raises for the same format and keywords, the
+same exception type with the same text."""
+import ctypes
+import random
+
+import pytest
+
+import fenkui
+import _fenkui
+
+VALUES = [1, -1, 2 ** 31, 2 ** 63, 1.5, "text", "a\0b", "\udc80", None, b"x", b"xy",
+          bytearray(b"x"), True, object(), (1, 2), memoryview(b"abcd")[::2]]
+
+_parse = ctypes.pythonapi.PyArg_ParseTupleAndKeywords
+_parse.restype = ctypes.c_int
+_release = ctypes.pythonapi.PyBuffer_Release
+_release.argtypes = [ctypes.c_void_p]
+
+
+def units_of(fmt):
+    units, body, i = [], fmt.split(":", 1)[0], 0
+    while i < len(body):
+        code = body[i]
+        i += 1
+        if code == "|":
+            continue
+        while i < len(body) and body[i] in "*!#":
+            code += body[i]
+            i += 1
+        units.append(code)
+    return units
+
+
+def reference_parse(fmt, keywords, classes, args, kwargs):
+    """What the interpreter's parser raises for the call, or None."""
+    outs, buffers = [], []
+    for code, cls in zip(units_of(fmt), classes):
+        if code == "O!":
+            outs.append(ctypes.py_object(cls))
+        out = ctypes.create_string_buffer(96)  # room for any unit, a Py_buffer too
+        if code == "y*":
+            buffers.append(out)
+        outs.append(out)
+    names = (ctypes.c_char_p * (len(keywords) + 1))(*[k.encode() for k in keywords], None)
+    try:
+        ok = _parse(ctypes.py_object(tuple(args)),
+                    ctypes.py_object(kwargs) if kwargs else None, fmt.encode(), names, *outs)
+    except Exception as exc:  # noqa: BLE001 - any exception is a result to compare
+        return type(exc), str(exc)
+    assert ok
+    for view in buffers:
+        _release(ctypes.addressof(view))
+    return None
+
+
+def call_result(target, args, kwargs):
+    try:
+        target(*args, **kwargs)
+    except Exception as exc:  # noqa: BLE001
+        return type(exc), str(exc)
+    return None
+
+
+def target_of(key):
+    """The callable for a record: a method bound to an instance without a
+    GObject (the parser runs before the instance is looked at), a
+    constructor on such an instance, or a module function."""
+    if "." not in key:
+        return getattr(_fenkui, key)
+    owner, name = key.split(".", 1)
+    cls = getattr(_fenkui, owner)
+    instance = cls.__new__(cls)
+    return getattr(instance, name) if name != "__init__" else (
+        lambda *a, **k: cls.__init__(instance, *a, **k))
+
+
+def cases(keywords, rng):
+    n = len(keywords)
+    for count in range(n + 2):
+        yield [rng.choice(VALUES) for _ in range(count)], {}
+    for _ in range(6):
+        given = rng.randrange(n + 1)
+        args = [rng.choice(VALUES) for _ in range(given)]
+        kwargs = {k: rng.choice(VALUES) for k in keywords[given:] if rng.random() < 0.6}
+        if rng.random() < 0.3 and keywords:
+            kwargs[rng.choice(keywords)] = rng.choice(VALUES)  # maybe given twice
+        if rng.random() < 0.3:
+            kwargs["no_such_keyword"] = 1
+        yield args, kwargs
+
+
+def mismatches(key, fmt, keywords, classes, seed=0):
+    rng = random.Random(f"{key}:{seed}")
+    target = target_of(key)
+    found = []
+    for args, kwargs in cases(list(keywords), rng):
+        expected = reference_parse(fmt, keywords, classes, args, kwargs)
+        if expected is None:
+            continue
+        got = call_result(target, args, kwargs)
+        if got != expected:
+            found.append((args, kwargs, expected, got))
+    return found
+
+
+PARSED = sorted(_fenkui._argument_specs.items())
+
+
+@pytest.mark.parametrize("key,spec", PARSED, ids=[k for k, _ in PARSED])
+def test_errors_are_the_interpreters(key, spec):
+    fmt, keywords, classes = spec
+    assert mismatches(key, fmt, keywords, classes) == []
+
+
+def test_the_comparison_sees_a_planted_difference():
+    """The check can fail: against a format whose name and keywords differ
+    from the wrapper's, the texts differ."""
+    fmt, keywords, classes = _fenkui._argument_specs["Ruler.set_range"]
+    planted = fmt.replace("Fenk.Ruler.set_range", "Fenk.Ruler.set_span")
+    assert mismatches("Ruler.set_range", planted, keywords, classes)
+    assert mismatches("Ruler.set_range", fmt, ("upper", "lower", "max_size"), classes)
+
+
+def test_a_built_widget_keeps_its_object_and_still_refuses_wrong_arguments():
+    ruler = fenkui.Ruler(0)
+    first = hash(ruler)
+    ruler.__init__()  # as PyGObject calls it on a wrapper it made
+    ruler.__init__(1, 2.0, 3.0, 4.0)
+    assert hash(ruler) == first and ruler.get_range() == (0.0, 100.0, 100.0)
+    for cls, args in [(fenkui.Ruler, (object(), object(), object(), object(), object())),
+                      (fenkui.Frame, (object(), object())),
+                      (fenkui.ChainButton, (object(), object()))]:
+        built = cls(*([0] if cls is not fenkui.Frame else ["x"]))
+        with pytest.raises(TypeError, match=r"takes at most \d+ arguments? \(\d+ given\)"):
+            built.__init__(*args)
