@@ -136,3 +136,22 @@ def test_a_built_widget_keeps_its_object_and_still_refuses_wrong_arguments():
         built = cls(*([0] if cls is not fenkui.Frame else ["x"]))
         with pytest.raises(TypeError, match=r"takes at most \d+ arguments? \(\d+ given\)"):
             built.__init__(*args)
+
+
+@pytest.mark.parametrize("base,properties", [
+    ("Ruler", {}), ("Frame", {"label": "x"}), ("SizeEntry", {"number_of_fields": 1}),
+    ("UnitMenu", {}), ("MemsizeEntry", {}), ("ColorButton", {}),
+])
+def test_gobject_new_of_a_python_subclass_is_initialised_quietly(base, properties):
+    """PyGObject initialises the wrapper it made for GObject.new without
+    arguments: every constructor, the abstract ones too, lets it keep its
+    object and raises nothing (a raise would be printed and lost)."""
+    import subprocess
+    import sys
+    script = (f"import fenkui\nfrom gi.repository import GObject\n"
+              f"class Mine(fenkui.{base}): pass\n"
+              f"made = GObject.new(Mine, **{properties!r})\n"
+              f"assert type(made) is Mine and made.__gtype__.name != '{base}'\n")
+    proc = subprocess.run([sys.executable, "-c", script], capture_output=True, text=True,
+                          timeout=60)
+    assert proc.returncode == 0 and proc.stderr == "", proc.stderr

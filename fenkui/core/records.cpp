@@ -267,8 +267,14 @@ Method properties_row(const char *format, std::initializer_list<Keyword> keyword
 }
 
 namespace {
+// The gate holds here too: a wrapper PyGObject made (GObject.new of a
+// Python subclass) is initialised without arguments and keeps its object.
+int abstract_init(PyObject *self, PyObject *args, PyObject *kwargs) {
+  if (gate_has_gobject(self, args ? PyTuple_GET_SIZE(args) : 0, kwargs)) return 0;
+  return pygobject_no_constructor(self, args, kwargs);
+}
 PyObject *abstract_method(PyObject *self, PyObject *args, PyObject *kwargs) {
-  if (pygobject_no_constructor(self, args, kwargs) < 0) return nullptr;
+  if (abstract_init(self, args, kwargs) < 0) return nullptr;
   Py_RETURN_NONE;
 }
 }  // namespace
@@ -276,7 +282,7 @@ PyObject *abstract_method(PyObject *self, PyObject *args, PyObject *kwargs) {
 Method abstract_constructor(const char *summary) {
   Method m = loose("__init__", PYFENK_METH(abstract_method), METH_VARARGS | METH_KEYWORDS,
                    ", /, *args, **kwargs)", summary, nullptr);
-  m.init = pygobject_no_constructor;
+  m.init = abstract_init;
   return m;
 }
 
