@@ -132,6 +132,11 @@ bool Parser::parse(PyObject *const *args, Py_ssize_t nargs, PyObject *kwnames, S
                  n_units == 1 ? "" : "s", nargs + nkw);
     return false;
   }
+  for (int i = static_cast<int>(nargs); i < n_units; i++) {
+    if (!units[i].has_default) continue;
+    if (units[i].code == UnitCode::Double) slots[i].number = units[i].number_default;
+    else slots[i].integer = units[i].integer_default;
+  }
   Py_ssize_t keywords_left = nkw;
   for (int i = 0; i < n_units; i++) {
     PyObject *current = nullptr;

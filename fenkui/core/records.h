@@ -57,6 +57,11 @@ struct Unit {
   PyTypeObject *cls;     // "O!": the class the argument must be an instance of
   const char *keyword;   // the keyword as parsed ("max_size", "stock-id")
   PyObject *name;        // the same, interned, for keyword look-ups
+  // A number unit's value when not given, from the record's keyword
+  // ("width=-1"): what the host gets, as the signature says.
+  bool has_default;
+  long long integer_default;
+  double number_default;
 };
 
 // A parser built once from a record's format and keywords. Its error
@@ -578,7 +583,6 @@ template <auto New, class... Conv>
 struct DirectBuild {
   template <class... V>
   static int build(PyObject *self, V... values) {
-    using Params = typename host_traits<decltype(New)>::params;
     return build_with(self, std::index_sequence_for<V...>{}, values...);
   }
   template <size_t... I, class... V>

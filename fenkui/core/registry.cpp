@@ -186,6 +186,22 @@ Parser *build_parser(const Method &m, GType owner, const std::string &key) {
     u.keyword = g_strdup(keyword_name(m.keywords[i].spec).c_str());
     u.name = PyUnicode_InternFromString(u.keyword);
     if (!u.name) return nullptr;
+    const char *eq = strchr(m.keywords[i].spec, '=');
+    const bool number = u.code == UnitCode::Int || u.code == UnitCode::LongLong ||
+                        u.code == UnitCode::Double;
+    if (eq && number) {
+      char *end = nullptr;
+      const bool truth = strcmp(eq + 1, "True") == 0, falsehood = strcmp(eq + 1, "False") == 0;
+      if (u.code == UnitCode::Double) u.number_default = g_ascii_strtod(eq + 1, &end);
+      else if (truth || falsehood) u.integer_default = truth, end = const_cast<char *>("");
+      else u.integer_default = g_ascii_strtoll(eq + 1, &end, 10);
+      if (!end || *end || end == eq + 1 || i < p->n_required) {
+        PyErr_Format(PyExc_SystemError, "%s: the default of %s is no number of an optional unit",
+                     key.c_str(), u.keyword);
+        return nullptr;
+      }
+      u.has_default = true;
+    }
     if (u.code == UnitCode::ObjectOfClass) {
       if (m.args[i].class_slot) u.cls = m.args[i].class_slot();
       else if (m.args[i].class_type) u.cls = pygobject_lookup_class(m.args[i].class_type());
