@@ -24,8 +24,8 @@ struct TypeArg {
   static bool convert(const Slot &s, GType &v, const Unit &) {
     // gi hands a str's UTF-8 on unchecked: one that does not encode would
     // reach GLib as NULL.
-    if (PyUnicode_Check(s.object) && !PyUnicode_AsUTF8(s.object)) return false;
-    v = pyg_type_from_object(s.object);
+    if (s.object && PyUnicode_Check(s.object) && !PyUnicode_AsUTF8(s.object)) return false;
+    v = s.object ? pyg_type_from_object(s.object) : 0;
     if (!v && !PyErr_Occurred())
       PyErr_SetString(PyExc_TypeError, "could not get typecode from object");
     return v != 0;
