@@ -219,6 +219,39 @@ class TestColorSelector:
         assert not any(t.get_sensitive() for t in toggles)
 
 
+class TestConstructorOnExistingObject:
+    """A second __init__ keeps the object it has: the arguments are still
+    checked, then dropped."""
+
+    @pytest.mark.parametrize("args, error", [
+        ((Gtk.Orientation.VERTICAL, fenkui.COLOR_SELECTOR_BLUE), None),
+        (("sideways", fenkui.COLOR_SELECTOR_BLUE), TypeError),
+    ])
+    def test_scale(self, args, error):
+        scale = new_scale()
+        if error:
+            with pytest.raises(error):
+                scale.__init__(*args)
+        else:
+            scale.__init__(*args)
+        assert scale.get_orientation() == Gtk.Orientation.HORIZONTAL
+        assert scale.get_property("channel") == fenkui.COLOR_SELECTOR_RED
+
+    @pytest.mark.parametrize("args, error", [
+        ((fenkui.ColorNotebook,) + selector_args(), None),
+        ((3.5,) + selector_args(), TypeError),
+        ((fenkui.ColorNotebook, HSV, HSV, fenkui.COLOR_SELECTOR_RED), TypeError),
+    ])
+    def test_selector(self, args, error):
+        scales = new_scales()
+        if error:
+            with pytest.raises(error):
+                scales.__init__(*args)
+        else:
+            scales.__init__(*args)
+        assert gtype_name(scales) == "FenkColorScales"
+
+
 class TestColorNotebook:
     def new_notebook(self):
         return fenkui.ColorNotebook(fenkui.ColorNotebook, *selector_args())

@@ -1,11 +1,13 @@
 """Colour value widgets: ColorArea, ColorButton, ColorHexEntry, and the colour
 argument and result rules they share with the selection widgets."""
+import inspect
+
 import cairo
 import pytest
 
 import fenkcolor
 import fenkui
-from gi.repository import Gdk, Gtk
+from gi.repository import Gdk, GObject, Gtk
 
 from colour_fixtures import MyRGB, rgb_tuple
 
@@ -112,6 +114,31 @@ class TestColorButton:
     def test_constructor_refuses_colour(self, bad):
         with pytest.raises(TypeError, match=r"^color should be a FenkRGB or None$"):
             fenkui.ColorButton(color=bad)
+
+    def test_signature_shows_real_defaults(self):
+        assert str(inspect.signature(fenkui.ColorButton)) == \
+            "(title=None, width=-1, height=-1, color=None, type=None)"
+
+    @pytest.mark.parametrize("made", ["by its class", "in C"])
+    @pytest.mark.parametrize("kwargs, error", [
+        ({"title": "Other", "width": 30, "color": fenkcolor.RGB(1, 0, 0, 1)}, None),
+        ({"width": -5}, ValueError),
+        ({"color": fenkcolor.HSV(0, 0, 0)}, TypeError),
+        ({"type": object()}, TypeError),
+    ])
+    def test_constructor_on_existing_button_checks_and_keeps(self, made, kwargs, error):
+        if made == "in C":
+            button = GObject.new(fenkui.ColorButton.__gtype__, title="Pick")
+        else:
+            button = fenkui.ColorButton("Pick")
+        before = (rgb_tuple(button.get_color()), button.get_child().get_size_request())
+        if error:
+            with pytest.raises(error):
+                button.__init__(**kwargs)
+        else:
+            button.__init__(**kwargs)
+        assert button.get_property("title") == "Pick"
+        assert (rgb_tuple(button.get_color()), button.get_child().get_size_request()) == before
 
     def test_constructor_refuses_type(self):
         with pytest.raises(TypeError):

@@ -48,3 +48,37 @@ inline bool pyfenk_rgb_hsv_args(PyObject *py_rgb, PyObject *py_hsv, FenkRGB **rg
   *hsv = pyfenk_hsv_arg(py_hsv, "hsv should be a FenkHSV");
   return *hsv != nullptr;
 }
+
+// ------------------------------------------------- converters and bodies
+//
+// The same rules for the wrapper records: a colour argument is a boxed
+// converter whose refusal names its keyword ("color should be a FenkRGB",
+// "rgb should be a FenkRGB", "hsv should be a FenkHSV"; "... or None"
+// where None is taken), and a colour getter is a body that fills a record
+// of its own and returns a new fenkcolor.RGB of it.
+namespace pyfenk::colour {
+
+struct RGBArg : Boxed<fenk_rgb_get_type> {
+  static std::string annotation(const Unit &) { return "fenkcolor.RGB"; }
+};
+struct RGBOrNoneArg : BoxedOrNone<fenk_rgb_get_type> {
+  static std::string annotation(const Unit &) { return "fenkcolor.RGB | None"; }
+};
+struct HSVArg : Boxed<fenk_hsv_get_type> {
+  static std::string annotation(const Unit &) { return "fenkcolor.HSV"; }
+};
+
+// The result type the colour getters document.
+inline constexpr const char rgb_result[] = "fenkcolor.RGB";
+
+// A getter `void Get(Widget *, FenkRGB *)` of a widget of GType Owner,
+// as a record body: the instance cast, then a new, independent value.
+template <GType (*Owner)(void), auto Get>
+PyObject *rgb_getter(PyObject *self) {
+  using Widget = std::tuple_element_t<0, typename host_traits<decltype(Get)>::params>;
+  auto widget = static_cast<Widget>(pyfenk_instance(self, Owner()));
+  if (!widget) return nullptr;
+  return pyfenk_rgb_result([widget](FenkRGB *rgb) { Get(widget, rgb); });
+}
+
+}  // namespace pyfenk::colour

@@ -3,108 +3,79 @@
 #include "colourargs.h"
 #include "fenkcolourvalue.h"
 
+namespace {
+
+using namespace pyfenk;
+using colour::RGBArg;
+using colour::RGBOrNoneArg;
+using colour::rgb_getter;
+using colour::rgb_result;
+
+using AreaType = Enum<fenk_color_area_type_get_type>;
+
+// An optional area type where None means "not given": the flat default.
+struct AreaTypeOrNone {
+  static constexpr char unit[] = "O";
+  using value_type = gint;
+  static std::string annotation(const Unit &u) { return AreaType::annotation(u) + " | None"; }
+  static bool convert(const Slot &s, gint &v, const Unit &u) {
+    if (!s.object || s.object == Py_None) {
+      v = 0;
+      return true;
+    }
+    return AreaType::convert(s, v, u);
+  }
+};
+
+// A size request of the button's colour area; not given: -1, the natural
+// size. GTK refuses one below -1 with a critical, so it is refused here.
+struct SizeRequest : Int {
+  static bool convert(const Slot &s, int &v, const Unit &u) {
+    if (!s.object) {
+      v = -1;
+      return true;
+    }
+    if (s.integer < -1) {
+      PyErr_SetString(PyExc_ValueError, "width and height must be -1 (natural size) or more");
+      return false;
+    }
+    return Int::convert(s, v, u);
+  }
+};
+
 // ------------------------------------------------------------ ColorArea
 
-PYFENK_PROPERTY_CONSTRUCTOR(_wrap_fenk_color_area_new, "|OOO:fenkui.ColorArea.__init__",
-                            {"color", "color"}, {"type", "type"}, {"drag_mask", "drag-mask"})
-
-static PyObject *_wrap_fenk_color_area_set_color(PyObject *self, PyObject *args, PyObject *kwargs) {
-  static const char *kwlist[] = {"color", nullptr};
-  PyObject *py_color;
-  if (!pyfenk_parse(args, kwargs, "O:Fenk.ColorArea.set_color", pyfenk_keywords(kwlist),
-                    &py_color))
-    return nullptr;
-  FenkRGB *color = pyfenk_rgb_arg(py_color, "color should be a FenkRGB");
-  if (!color) return nullptr;
-  auto *area = pyfenk_cast<FenkColorArea>(self, FENK_TYPE_COLOR_AREA);
-  if (!area) return nullptr;
-  fenk_color_area_set_color(area, color);
-  return pyfenk_none();
-}
-
-static PyObject *_wrap_fenk_color_area_get_color(PyObject *self, PyObject *) {
-  auto *area = pyfenk_cast<FenkColorArea>(self, FENK_TYPE_COLOR_AREA);
-  if (!area) return nullptr;
-  return pyfenk_rgb_result([area](FenkRGB *rgb) { fenk_color_area_get_color(area, rgb); });
-}
-
-static PyObject *_wrap_fenk_color_area_has_alpha(PyObject *self, PyObject *) {
-  auto *area = pyfenk_cast<FenkColorArea>(self, FENK_TYPE_COLOR_AREA);
-  if (!area) return nullptr;
-  return pyfenk_bool(fenk_color_area_has_alpha(area));
-}
-
-static PyObject *_wrap_fenk_color_area_set_type(PyObject *self, PyObject *args, PyObject *kwargs) {
-  static const char *kwlist[] = {"type", nullptr};
-  PyObject *py_type;
-  if (!pyfenk_parse(args, kwargs, "O:Fenk.ColorArea.set_type", pyfenk_keywords(kwlist),
-                    &py_type))
-    return nullptr;
-  gint type;
-  if (!pyfenk_enum_arg(FENK_TYPE_COLOR_AREA_TYPE, py_type, &type)) return nullptr;
-  auto *area = pyfenk_cast<FenkColorArea>(self, FENK_TYPE_COLOR_AREA);
-  if (!area) return nullptr;
-  fenk_color_area_set_type(area, static_cast<FenkColorAreaType>(type));
-  return pyfenk_none();
-}
-
-static PyObject *_wrap_fenk_color_area_set_draw_border(PyObject *self, PyObject *args,
-                                                       PyObject *kwargs) {
-  static const char *kwlist[] = {"draw_border", nullptr};
-  int draw_border;
-  if (!pyfenk_parse(args, kwargs, "i:Fenk.ColorArea.set_draw_border",
-                    pyfenk_keywords(kwlist), &draw_border))
-    return nullptr;
-  auto *area = pyfenk_cast<FenkColorArea>(self, FENK_TYPE_COLOR_AREA);
-  if (!area) return nullptr;
-  fenk_color_area_set_draw_border(area, draw_border);
-  return pyfenk_none();
-}
-
-PyMethodDef _PyFenkColorArea_methods[] = {
-    {"set_color", PYFENK_METH(_wrap_fenk_color_area_set_color), METH_VARARGS | METH_KEYWORDS, nullptr},
-    {"get_color", PYFENK_METH(_wrap_fenk_color_area_get_color), METH_NOARGS, nullptr},
-    {"has_alpha", PYFENK_METH(_wrap_fenk_color_area_has_alpha), METH_NOARGS, nullptr},
-    {"set_type", PYFENK_METH(_wrap_fenk_color_area_set_type), METH_VARARGS | METH_KEYWORDS, nullptr},
-    {"set_draw_border", PYFENK_METH(_wrap_fenk_color_area_set_draw_border), METH_VARARGS | METH_KEYWORDS, nullptr},
-    {nullptr, nullptr, 0, nullptr}};
+const Method color_area_methods[] = {
+    property_constructor<fenk_color_area_get_type>(
+        "|OOO:fenkui.ColorArea.__init__", {"color", "type", "drag_mask"},
+        {"color", "type", "drag-mask"},
+        {"fenkcolor.RGB", "ColorAreaType | int", "Gdk.ModifierType | int"},
+        "Makes an area showing color (a fenkcolor.RGB) as a ColorAreaType; the mouse buttons of "
+        "drag_mask (a Gdk.ModifierType) drag colours out of it, and it takes colours dropped on "
+        "it."),
+    call<fenk_color_area_set_color, Void, RGBArg>("set_color", "O:Fenk.ColorArea.set_color",
+                                                  {"color"}, "Shows color, a fenkcolor.RGB."),
+    custom<rgb_getter<fenk_color_area_get_type, fenk_color_area_get_color>>(
+        "get_color", "A copy of the colour shown.", rgb_result),
+    call<fenk_color_area_has_alpha, Bool>("has_alpha", "Whether the area shows the colour's alpha."),
+    call<fenk_color_area_set_type, Void, AreaType>(
+        "set_type", "O:Fenk.ColorArea.set_type", {"type"},
+        "Shows the colour as type: flat, or over small or large checks."),
+    call<fenk_color_area_set_draw_border, Void, IntBool>(
+        "set_draw_border", "i:Fenk.ColorArea.set_draw_border", {"draw_border"},
+        "Draws a border around the colour, or not."),
+};
 
 // ---------------------------------------------------------- ColorButton
 
-int _wrap_fenk_color_button_new(PyObject *self, PyObject *args, PyObject *kwargs) {
-  if (pyfenk_has_gobject(self)) return 0;
-  static const char *kwlist[] = {"title", "width", "height", "color", "type", nullptr};
-  const char *title = nullptr;
-  int width = -1, height = -1;
-  PyObject *py_color = nullptr, *py_type = nullptr;
-  if (!pyfenk_parse(args, kwargs, "|ziiOO:fenkui.ColorButton.__init__",
-                    pyfenk_keywords(kwlist), &title, &width, &height, &py_color, &py_type))
-    return -1;
-  // GTK refuses a size request below -1 (natural size) with a critical.
-  if (width < -1 || height < -1) {
-    PyErr_SetString(PyExc_ValueError, "width and height must be -1 (natural size) or more");
-    return -1;
-  }
-
+int build_color_button(PyObject *self, const char *title, int width, int height, gpointer color,
+                       gint type) {
   // Alpha 100.0, not 1.0: callers rely on this default as it stands.
   const FenkRGB default_color = {0.0, 0.0, 0.0, 100.0};
-  PyRef color_value;
-  if (py_color && py_color != Py_None) {
-    if (!pyfenk_rgb_arg(py_color, "color should be a FenkRGB or None")) return -1;
-    color_value = PyRef::borrow(py_color);
-  } else {
-    color_value.reset(pyfenk_wrap_rgb(&default_color));
-    if (!color_value) return -1;
-  }
-
-  gint type = 0;
-  if (py_type && py_type != Py_None &&
-      !pyfenk_enum_arg(FENK_TYPE_COLOR_AREA_TYPE, py_type, &type))
-    return -1;
-
-  PyRef title_value(title ? PyUnicode_FromString(title) : (Py_INCREF(Py_None), Py_None));
+  PyRef color_value(pyfenk_wrap_rgb(color ? static_cast<const FenkRGB *>(color) : &default_color));
+  PyRef title_value(title ? PyUnicode_FromString(title) : Py_NewRef(Py_None));
   PyRef type_value(PyLong_FromLong(type));
-  if (!title_value || !type_value) return -1;
+  if (!color_value || !title_value || !type_value) return -1;
   if (pyfenk_construct(self, {{"title", title_value.get()},
                               {"type", type_value.get()},
                               {"color", color_value.get()}}) < 0)
@@ -116,117 +87,51 @@ int _wrap_fenk_color_button_new(PyObject *self, PyObject *args, PyObject *kwargs
   return 0;
 }
 
-static PyObject *_wrap_fenk_color_button_set_color(PyObject *self, PyObject *args,
-                                                   PyObject *kwargs) {
-  static const char *kwlist[] = {"color", nullptr};
-  PyObject *py_color;
-  if (!pyfenk_parse(args, kwargs, "O:Fenk.ColorButton.set_color",
-                    pyfenk_keywords(kwlist), &py_color))
-    return nullptr;
-  FenkRGB *color = pyfenk_rgb_arg(py_color, "color should be a FenkRGB");
-  if (!color) return nullptr;
-  auto *button = pyfenk_cast<FenkColorButton>(self, FENK_TYPE_COLOR_BUTTON);
-  if (!button) return nullptr;
-  fenk_color_button_set_color(button, color);
-  return pyfenk_none();
-}
-
-static PyObject *_wrap_fenk_color_button_get_color(PyObject *self, PyObject *) {
-  auto *button = pyfenk_cast<FenkColorButton>(self, FENK_TYPE_COLOR_BUTTON);
-  if (!button) return nullptr;
-  return pyfenk_rgb_result([button](FenkRGB *rgb) { fenk_color_button_get_color(button, rgb); });
-}
-
-static PyObject *_wrap_fenk_color_button_has_alpha(PyObject *self, PyObject *) {
-  auto *button = pyfenk_cast<FenkColorButton>(self, FENK_TYPE_COLOR_BUTTON);
-  if (!button) return nullptr;
-  return pyfenk_bool(fenk_color_button_has_alpha(button));
-}
-
-static PyObject *_wrap_fenk_color_button_set_type(PyObject *self, PyObject *args,
-                                                  PyObject *kwargs) {
-  static const char *kwlist[] = {"type", nullptr};
-  PyObject *py_type;
-  if (!pyfenk_parse(args, kwargs, "O:Fenk.ColorButton.set_type", pyfenk_keywords(kwlist),
-                    &py_type))
-    return nullptr;
-  gint type;
-  if (!pyfenk_enum_arg(FENK_TYPE_COLOR_AREA_TYPE, py_type, &type)) return nullptr;
-  auto *button = pyfenk_cast<FenkColorButton>(self, FENK_TYPE_COLOR_BUTTON);
-  if (!button) return nullptr;
-  fenk_color_button_set_type(button, static_cast<FenkColorAreaType>(type));
-  return pyfenk_none();
-}
-
-static PyObject *_wrap_fenk_color_button_get_update(PyObject *self, PyObject *) {
-  auto *button = pyfenk_cast<FenkColorButton>(self, FENK_TYPE_COLOR_BUTTON);
-  if (!button) return nullptr;
-  return pyfenk_bool(fenk_color_button_get_update(button));
-}
-
-static PyObject *_wrap_fenk_color_button_set_update(PyObject *self, PyObject *args,
-                                                    PyObject *kwargs) {
-  static const char *kwlist[] = {"continuous", nullptr};
-  int continuous;
-  if (!pyfenk_parse(args, kwargs, "i:Fenk.ColorButton.set_update",
-                    pyfenk_keywords(kwlist), &continuous))
-    return nullptr;
-  auto *button = pyfenk_cast<FenkColorButton>(self, FENK_TYPE_COLOR_BUTTON);
-  if (!button) return nullptr;
-  fenk_color_button_set_update(button, continuous);
-  return pyfenk_none();
-}
-
-PyMethodDef _PyFenkColorButton_methods[] = {
-    {"set_color", PYFENK_METH(_wrap_fenk_color_button_set_color), METH_VARARGS | METH_KEYWORDS, nullptr},
-    {"get_color", PYFENK_METH(_wrap_fenk_color_button_get_color), METH_NOARGS, nullptr},
-    {"has_alpha", PYFENK_METH(_wrap_fenk_color_button_has_alpha), METH_NOARGS, nullptr},
-    {"set_type", PYFENK_METH(_wrap_fenk_color_button_set_type), METH_VARARGS | METH_KEYWORDS, nullptr},
-    {"get_update", PYFENK_METH(_wrap_fenk_color_button_get_update), METH_NOARGS, nullptr},
-    {"set_update", PYFENK_METH(_wrap_fenk_color_button_set_update), METH_VARARGS | METH_KEYWORDS, nullptr},
-    {nullptr, nullptr, 0, nullptr}};
+const Method color_button_methods[] = {
+    constructor<build_color_button, StrOrNone, SizeRequest, SizeRequest, RGBOrNoneArg,
+                AreaTypeOrNone>(
+        "|ziiOO:fenkui.ColorButton.__init__",
+        {"title=None", "width=-1", "height=-1", "color", "type"},
+        "Makes a button of a width x height colour area showing color that opens a colour "
+        "dialog titled title; a colour dropped on it becomes its colour."),
+    call<fenk_color_button_set_color, Void, RGBArg>("set_color", "O:Fenk.ColorButton.set_color",
+                                                    {"color"}, "Shows color, a fenkcolor.RGB."),
+    custom<rgb_getter<fenk_color_button_get_type, fenk_color_button_get_color>>(
+        "get_color", "A copy of the button's colour.", rgb_result),
+    call<fenk_color_button_has_alpha, Bool>("has_alpha", "Whether the button's colour has alpha."),
+    call<fenk_color_button_set_type, Void, AreaType>(
+        "set_type", "O:Fenk.ColorButton.set_type", {"type"},
+        "Shows the colour as type: flat, or over small or large checks."),
+    call<fenk_color_button_get_update, Bool>(
+        "get_update", "Whether \"color-changed\" is emitted while the user drags in the dialog."),
+    call<fenk_color_button_set_update, Void, IntBool>(
+        "set_update", "i:Fenk.ColorButton.set_update", {"continuous"},
+        "Emits \"color-changed\" while the user drags in the dialog (continuous), or only at the "
+        "end."),
+};
 
 // -------------------------------------------------------- ColorHexEntry
 
-PYFENK_PLAIN_CONSTRUCTOR(_wrap_fenk_color_hex_entry_new, ":fenkui.ColorHexEntry.__init__")
-
-static PyObject *_wrap_fenk_color_hex_entry_set_color(PyObject *self, PyObject *args,
-                                                      PyObject *kwargs) {
-  static const char *kwlist[] = {"color", nullptr};
-  PyObject *py_color;
-  if (!pyfenk_parse(args, kwargs, "O:Fenk.ColorHexEntry.set_color",
-                    pyfenk_keywords(kwlist), &py_color))
-    return nullptr;
-  FenkRGB *color = pyfenk_rgb_arg(py_color, "color should be a FenkRGB");
-  if (!color) return nullptr;
-  auto *entry = pyfenk_cast<FenkColorHexEntry>(self, FENK_TYPE_COLOR_HEX_ENTRY);
-  if (!entry) return nullptr;
-  fenk_color_hex_entry_set_color(entry, color);
-  return pyfenk_none();
-}
-
-static PyObject *_wrap_fenk_color_hex_entry_get_color(PyObject *self, PyObject *) {
-  auto *entry = pyfenk_cast<FenkColorHexEntry>(self, FENK_TYPE_COLOR_HEX_ENTRY);
-  if (!entry) return nullptr;
-  return pyfenk_rgb_result([entry](FenkRGB *rgb) { fenk_color_hex_entry_get_color(entry, rgb); });
-}
-
-PyMethodDef _PyFenkColorHexEntry_methods[] = {
-    {"set_color", PYFENK_METH(_wrap_fenk_color_hex_entry_set_color), METH_VARARGS | METH_KEYWORDS, nullptr},
-    {"get_color", PYFENK_METH(_wrap_fenk_color_hex_entry_get_color), METH_NOARGS, nullptr},
-    {nullptr, nullptr, 0, nullptr}};
+const Method color_hex_entry_methods[] = {
+    plain_constructor<fenk_color_hex_entry_get_type>(
+        ":fenkui.ColorHexEntry.__init__", "Makes an entry of a colour as hexadecimal RGB."),
+    call<fenk_color_hex_entry_set_color, Void, RGBArg>(
+        "set_color", "O:Fenk.ColorHexEntry.set_color", {"color"}, "Shows color, a fenkcolor.RGB."),
+    custom<rgb_getter<fenk_color_hex_entry_get_type, fenk_color_hex_entry_get_color>>(
+        "get_color", "A copy of the entry's colour.", rgb_result),
+};
 
 // ------------------------------------------------------------ the table
 
-namespace {
+const char colour[] = "Colour";
 
-pyfenk::Class classes[] = {
-    PYFENK_LEGACY_CLASS("ColorArea", fenk_color_area_get_type, "Gtk.DrawingArea", _PyFenkColorArea_methods, _wrap_fenk_color_area_new, "Colour",
-                        "An area that shows a colour, flat or over checks; a drag source and target."),
-    PYFENK_LEGACY_CLASS("ColorButton", fenk_color_button_get_type, "Button", _PyFenkColorButton_methods, _wrap_fenk_color_button_new, "Colour",
-                        "A button that shows a colour and opens a dialog to edit it."),
-    PYFENK_LEGACY_CLASS("ColorHexEntry", fenk_color_hex_entry_get_type, "Gtk.Entry", _PyFenkColorHexEntry_methods, _wrap_fenk_color_hex_entry_new, "Colour",
-                        "An entry of a colour as hexadecimal RGB."),
+Class classes[] = {
+    klass("ColorArea", fenk_color_area_get_type, "Gtk.DrawingArea", color_area_methods, colour,
+          "An area that shows a colour, flat or over checks; a drag source and target."),
+    klass("ColorButton", fenk_color_button_get_type, "Button", color_button_methods, colour,
+          "A button that shows a colour and opens a dialog to edit it."),
+    klass("ColorHexEntry", fenk_color_hex_entry_get_type, "Gtk.Entry", color_hex_entry_methods,
+          colour, "An entry of a colour as hexadecimal RGB."),
 };
 
 }  // namespace
