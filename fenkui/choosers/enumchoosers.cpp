@@ -78,10 +78,9 @@ struct OptionalInt32 {
   bool given = false;
   gint32 value = 0;
 };
-PyTypeObject *long_class() { return &PyLong_Type; }
 struct BoundArg {
   static constexpr char unit[] = "O!";
-  static PyTypeObject *cls() { return long_class(); }
+  static PyTypeObject *cls() { return &PyLong_Type; }
   using value_type = OptionalInt32;
   static std::string annotation(const Unit &) { return "int"; }
   static bool convert(const Slot &s, OptionalInt32 &v, const Unit &u) {

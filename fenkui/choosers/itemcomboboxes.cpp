@@ -85,8 +85,9 @@ class ConstraintRecord {
 };
 
 // What the five combo boxes differ in: the host constructor with the
-// constraint's marshal (create: the constraint record, or nullptr for none), the class, the kind of item listed (its class and
-// wrapper) and the error text of an item the list does not hold.
+// constraint's marshal (create takes the constraint record, nullptr for
+// none), the class, the kind of item listed (its class and wrapper) and
+// the error text of an item the list does not hold.
 struct ImageKind {
   static GtkWidget *create(gpointer record) {
     return fenk_image_combo_box_new(record ? pyfenk_image_constraint_marshal : nullptr, record);
