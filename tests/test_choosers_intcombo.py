@@ -56,6 +56,14 @@ def test_constructor_refuses_bad_items_and_leaves_no_widget(items, error, text):
         combo.get_active()
 
 
+def test_constructed_again_checks_the_items_and_keeps_its_rows():
+    combo = fenkui.IntComboBox(("c", 3))
+    with pytest.raises(RuntimeError, match="^items tuple must contain label/value pairs$"):
+        combo.__init__(("a",))
+    combo.__init__(("a", 1))  # dropped: the widget is not built again
+    assert rows(combo) == [("c", 3)]
+
+
 @pytest.mark.parametrize("method", ["append", "prepend"])
 @pytest.mark.parametrize("items, error, text", BAD_ITEMS[:3])
 def test_add_refuses_bad_shape_before_adding(method, items, error, text):

@@ -196,6 +196,17 @@ def test_non_callable_constraint(cls, constraint):
 
 
 @pytest.mark.parametrize("cls", [fenkui.ImageComboBox] + [cls for _, cls, _ in KINDS])
+def test_constructed_again_checks_arguments_and_keeps_its_list(editor, cls):
+    combo = cls(mine(editor))
+    listed = rows(combo)
+    with pytest.raises(TypeError, match="^first arg must be callable$"):
+        combo.__init__(5)
+    asked = []
+    combo.__init__(lambda *args: asked.append(args))  # dropped: not asked, nothing rebuilt
+    assert rows(combo) == listed and asked == []
+
+
+@pytest.mark.parametrize("cls", [fenkui.ImageComboBox] + [cls for _, cls, _ in KINDS])
 def test_python_subclass_refused_after_building(editor, cls):
     sub = type("Sub", (cls,), {})
     calls = []

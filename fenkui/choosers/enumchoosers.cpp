@@ -5,27 +5,31 @@
 
 #include "fenkchoosers.h"
 
+#include <string>
+#include <tuple>
+
 namespace {
 
+using namespace pyfenk;
+
+// Whether a type is an enumeration: the abstract base of all enumerations
+// has no values and counts as none.
+bool is_enumeration(GType type) { return G_TYPE_IS_ENUM(type) && type != G_TYPE_ENUM; }
+
 // The GType of a Python argument; 0 with PyGObject's exception when it
-// names none. *is_enum tells whether it is an enumeration (the abstract
-// base of all enumerations has no values and counts as none).
-GType enum_type_arg(PyObject *obj, bool *is_enum) {
-  *is_enum = false;
+// names none.
+GType type_arg(PyObject *obj) {
   // gi hands a str's UTF-8 on unchecked: one that does not encode would
   // reach GLib as NULL.
   if (PyUnicode_Check(obj) && !PyUnicode_AsUTF8(obj)) return 0;
-  GType type = pyg_type_from_object(obj);
-  *is_enum = type && G_TYPE_IS_ENUM(type) && type != G_TYPE_ENUM;
-  return type;
+  return pyg_type_from_object(obj);
 }
 
 // The label and the store read the enumeration's class: anything else is
 // refused before that.
 GType enum_class_type_arg(PyObject *obj) {
-  bool is_enum = false;
-  GType type = enum_type_arg(obj, &is_enum);
-  if (type && !is_enum) {
+  GType type = type_arg(obj);
+  if (type && !is_enumeration(type)) {
     PyErr_SetString(PyExc_TypeError, "enum_type must be an enumeration type");
     return 0;
   }
@@ -45,19 +49,88 @@ PyObject *wrap_new(gpointer object) {
   return pyfenk_gobject(object);
 }
 
-}  // namespace
+// enum_type as the label and the store take it: an enumeration only.
+struct EnumClassType {
+  static constexpr char unit[] = "O";
+  using value_type = GType;
+  static std::string annotation(const Unit &) { return "type | GObject.GType | str"; }
+  static bool convert(const Slot &s, GType &v, const Unit &) {
+    v = enum_class_type_arg(s.object);
+    return v != 0;
+  }
+};
+
+// enum_type as the combo box and the range function take it: any type, of
+// which the host makes nothing unless it is an enumeration.
+struct AnyType {
+  static constexpr char unit[] = "O";
+  using value_type = GType;
+  static std::string annotation(const Unit &) { return "type | GObject.GType | str"; }
+  static bool convert(const Slot &s, GType &v, const Unit &) {
+    v = type_arg(s.object);
+    return v != 0;
+  }
+};
+
+// An optional bound: "O!" of int, within 32 bits; not given, the
+// enumeration's own.
+struct OptionalInt32 {
+  bool given = false;
+  gint32 value = 0;
+};
+struct BoundArg {
+  static constexpr char unit[] = "O!";
+  static PyTypeObject *cls() { return &PyLong_Type; }
+  using value_type = OptionalInt32;
+  static std::string annotation(const Unit &) { return "int"; }
+  static bool convert(const Slot &s, OptionalInt32 &v, const Unit &u) {
+    v.given = s.object != nullptr;
+    if (!v.given) return true;
+    const std::string text = std::string(u.keyword) + " must be an int";
+    return pyfenk_int32_arg(s.object, text.c_str(), &v.value);
+  }
+};
+
+// The label's constructor, unlike the gate's rule: a second __init__ with
+// arguments keeps the label's GObject but shows the new enumeration and
+// value, as it always has. Without arguments it is the gate's no-op.
+template <auto Build, class... Conv>
+struct RenewingInit {
+  static inline Parser *parser = nullptr;
+  static int run(PyObject *self, Bound<sizeof...(Conv)> &bound) {
+    Converted<Conv...> c;
+    if (!c.fill(*parser, bound.slots, std::index_sequence_for<Conv...>{})) return -1;
+    return std::apply([self](auto... values) { return Build(self, values...); }, c.values);
+  }
+  static int init(PyObject *self, PyObject *args, PyObject *kwargs) {
+    const Py_ssize_t nargs = args ? PyTuple_GET_SIZE(args) : 0;
+    if (gate_has_gobject(self, nargs, kwargs)) return 0;
+    Bound<sizeof...(Conv)> bound;
+    if (!parser->parse_tuple(args, kwargs, bound.slots)) return -1;
+    return run(self, bound);
+  }
+  static PyObject *fast(PyObject *self, PyObject *const *args, Py_ssize_t nargs, PyObject *kwnames) {
+    const bool has_keywords = kwnames && PyTuple_GET_SIZE(kwnames) > 0;
+    if (gate_has_gobject(self, nargs, has_keywords ? Py_True : nullptr)) Py_RETURN_NONE;
+    Bound<sizeof...(Conv)> bound;
+    if (!parser->parse(args, nargs, kwnames, bound.slots)) return nullptr;
+    if (run(self, bound) < 0) return nullptr;
+    Py_RETURN_NONE;
+  }
+};
+template <auto Build, class... Conv>
+Method renewing_constructor(const char *format, std::initializer_list<Keyword> keywords,
+                            const char *summary) {
+  using W = RenewingInit<Build, Conv...>;
+  Method m = method_row<Conv...>("__init__", format, keywords, PYFENK_METH(&W::fast),
+                                 METH_FASTCALL | METH_KEYWORDS, &W::parser, summary, nullptr);
+  m.init = &W::init;
+  return m;
+}
 
 // ------------------------------------------------------------- EnumLabel
 
-int _wrap_fenk_enum_label_new(PyObject *self, PyObject *args, PyObject *kwargs) {
-  static const char *kwlist[] = {"enum_type", "value", nullptr};
-  PyObject *py_type = nullptr;
-  int value = 0;
-  if (!pyfenk_parse(args, kwargs, "Oi:fenkui.FenkEnumLabel.__init__",
-                    const_cast<char **>(kwlist), &py_type, &value))
-    return -1;
-  GType enum_type = enum_class_type_arg(py_type);
-  if (!enum_type) return -1;
+int build_enum_label(PyObject *self, GType enum_type, int value) {
   if (pyfenk_construct(self, nullptr, 0) < 0) return -1;
   auto *label = pyfenk_cast<FenkEnumLabel>(self, FENK_TYPE_ENUM_LABEL);
   if (!label) return -1;
@@ -69,171 +142,105 @@ int _wrap_fenk_enum_label_new(PyObject *self, PyObject *args, PyObject *kwargs) 
   return 0;
 }
 
-PyObject *_wrap_fenk_enum_label_set_value(PyObject *self, PyObject *args, PyObject *kwargs) {
-  static const char *kwlist[] = {"value", nullptr};
-  int value = 0;
-  if (!pyfenk_parse(args, kwargs, "i:Fenk.EnumLabel.set_value",
-                    const_cast<char **>(kwlist), &value))
-    return nullptr;
-  auto *label = pyfenk_cast<FenkEnumLabel>(self, FENK_TYPE_ENUM_LABEL);
-  if (!label) return nullptr;
-  fenk_enum_label_set_value(label, value);
-  return pyfenk_none();
-}
-
-PyMethodDef _PyFenkEnumLabel_methods[] = {
-    {"set_value", PYFENK_METH(_wrap_fenk_enum_label_set_value), METH_VARARGS | METH_KEYWORDS, nullptr},
-    {nullptr, nullptr, 0, nullptr}};
+const Method enum_label_methods[] = {
+    renewing_constructor<build_enum_label, EnumClassType, Int>(
+        "Oi:fenkui.FenkEnumLabel.__init__", {"enum_type", "value"},
+        "Makes a label showing the description of value of the enumeration enum_type."),
+    call<fenk_enum_label_set_value, Void, Int>("set_value", "i:Fenk.EnumLabel.set_value",
+                                               {"value"}, "Shows the description of value."),
+};
 
 // ---------------------------------------------------------- EnumComboBox
 
-int _wrap_fenk_enum_combo_box_new(PyObject *self, PyObject *args, PyObject *kwargs) {
-  static const char *kwlist[] = {"enum_type", nullptr};
-  PyObject *py_type = nullptr;
-  if (!pyfenk_parse(args, kwargs, "O:Fenk.EnumComboBox.__init__",
-                    const_cast<char **>(kwlist), &py_type))
-    return -1;
-  bool is_enum = false;
-  GType enum_type = enum_type_arg(py_type, &is_enum);
-  if (!enum_type) return -1;
-  if (pyfenk_has_gobject(self)) return 0;
+int build_enum_combo_box(PyObject *self, GType enum_type) {
   // The host makes nothing of a type that is no enumeration.
-  return pyfenk_adopt(self, is_enum ? fenk_enum_combo_box_new(enum_type) : nullptr,
+  return pyfenk_adopt(self, is_enumeration(enum_type) ? fenk_enum_combo_box_new(enum_type) : nullptr,
                       "FenkEnumComboBox");
 }
 
-PyObject *_wrap_fenk_enum_combo_box_set_stock_prefix(PyObject *self, PyObject *args, PyObject *kwargs) {
-  static const char *kwlist[] = {"stock_prefix", nullptr};
-  const char *prefix = nullptr;
-  if (!pyfenk_parse(args, kwargs, "s:Fenk.EnumComboBox.set_stock_prefix",
-                    const_cast<char **>(kwlist), &prefix))
-    return nullptr;
-  auto *combo = pyfenk_cast<FenkEnumComboBox>(self, FENK_TYPE_ENUM_COMBO_BOX);
-  if (!combo) return nullptr;
-  fenk_enum_combo_box_set_stock_prefix(combo, prefix);
-  return pyfenk_none();
-}
-
-PyMethodDef _PyFenkEnumComboBox_methods[] = {
-    {"set_stock_prefix", PYFENK_METH(_wrap_fenk_enum_combo_box_set_stock_prefix),
-     METH_VARARGS | METH_KEYWORDS, nullptr},
-    {nullptr, nullptr, 0, nullptr}};
+const Method enum_combo_box_methods[] = {
+    constructor<build_enum_combo_box, AnyType>(
+        "O:Fenk.EnumComboBox.__init__", {"enum_type"},
+        "Makes a combo box of every value of the enumeration enum_type."),
+    call<fenk_enum_combo_box_set_stock_prefix, Void, Str>(
+        "set_stock_prefix", "s:Fenk.EnumComboBox.set_stock_prefix", {"stock_prefix"},
+        "Shows the icon named stock_prefix plus \"-\" and the value's nick beside each value."),
+};
 
 // ------------------------------------------------------------- EnumStore
 
-int _wrap_fenk_enum_store_new(PyObject *self, PyObject *args, PyObject *kwargs) {
-  static const char *kwlist[] = {"enum_type", "minimum", "maximum", nullptr};
-  PyObject *py_type = nullptr, *py_minimum = nullptr, *py_maximum = nullptr;
-  if (!pyfenk_parse(args, kwargs, "O|O!O!:FenkEnumStore.__init__",
-                    const_cast<char **>(kwlist), &py_type, &PyLong_Type, &py_minimum,
-                    &PyLong_Type, &py_maximum))
-    return -1;
-  GType enum_type = enum_class_type_arg(py_type);
-  if (!enum_type) return -1;
-  gint32 minimum = 0, maximum = 0;
-  if ((py_minimum && !pyfenk_int32_arg(py_minimum, "minimum must be an int", &minimum)) ||
-      (py_maximum && !pyfenk_int32_arg(py_maximum, "maximum must be an int", &maximum)))
-    return -1;
-  if (pyfenk_has_gobject(self)) return 0;
+int build_enum_store(PyObject *self, GType enum_type, OptionalInt32 minimum,
+                     OptionalInt32 maximum) {
   // Each omitted bound comes from the enumeration by itself.
   GEnumClass *enum_class = G_ENUM_CLASS(g_type_class_ref(enum_type));
-  if (!py_minimum) minimum = enum_class->minimum;
-  if (!py_maximum) maximum = enum_class->maximum;
+  if (!minimum.given) minimum.value = enum_class->minimum;
+  if (!maximum.given) maximum.value = enum_class->maximum;
   g_type_class_unref(enum_class);
-  return pyfenk_adopt(self, fenk_enum_store_new_with_range(enum_type, minimum, maximum),
+  return pyfenk_adopt(self, fenk_enum_store_new_with_range(enum_type, minimum.value, maximum.value),
                       "FenkEnumStore");
 }
 
-PyObject *_wrap_fenk_enum_store_set_stock_prefix(PyObject *self, PyObject *args, PyObject *kwargs) {
-  static const char *kwlist[] = {"stock_prefix", nullptr};
-  const char *prefix = nullptr;
-  if (!pyfenk_parse(args, kwargs, "s:Fenk.EnumStore.set_stock_prefix",
-                    const_cast<char **>(kwlist), &prefix))
-    return nullptr;
-  auto *store = pyfenk_cast<FenkEnumStore>(self, FENK_TYPE_ENUM_STORE);
-  if (!store) return nullptr;
-  fenk_enum_store_set_stock_prefix(store, prefix);
-  return pyfenk_none();
-}
-
-PyMethodDef _PyFenkEnumStore_methods[] = {
-    {"set_stock_prefix", PYFENK_METH(_wrap_fenk_enum_store_set_stock_prefix),
-     METH_VARARGS | METH_KEYWORDS, nullptr},
-    {nullptr, nullptr, 0, nullptr}};
-
-// ------------------------------------------------------- module functions
-
-PyObject *_wrap_fenk_enum_combo_box_new_with_model(PyObject *, PyObject *args, PyObject *kwargs) {
-  static const char *kwlist[] = {"enum_store", nullptr};
-  PyObject *py_store = nullptr;
-  if (!pyfenk_parse(args, kwargs, "O!:fenk_enum_combo_box_new_with_model",
-                    const_cast<char **>(kwlist), PyFenkEnumStore_Type, &py_store))
-    return nullptr;
-  auto *store = static_cast<FenkEnumStore *>(pyfenk_gobject_arg(py_store, FENK_TYPE_ENUM_STORE));
-  if (!store) return nullptr;
-  return wrap_new(fenk_enum_combo_box_new_with_model(store));
-}
-
-PyObject *_wrap_fenk_enum_store_new_with_range(PyObject *, PyObject *args, PyObject *kwargs) {
-  static const char *kwlist[] = {"enum_type", "minimum", "maximum", nullptr};
-  PyObject *py_type = nullptr;
-  int minimum = 0, maximum = 0;
-  if (!pyfenk_parse(args, kwargs, "Oii:fenk_enum_store_new_with_range",
-                    const_cast<char **>(kwlist), &py_type, &minimum, &maximum))
-    return nullptr;
-  bool is_enum = false;
-  GType enum_type = enum_type_arg(py_type, &is_enum);
-  if (!enum_type) return nullptr;
-  return wrap_new(is_enum ? fenk_enum_store_new_with_range(enum_type, minimum, maximum) : nullptr);
-}
+const Method enum_store_methods[] = {
+    constructor<build_enum_store, EnumClassType, BoundArg, BoundArg>(
+        "O|O!O!:FenkEnumStore.__init__", {"enum_type", "minimum", "maximum"},
+        "Makes a store of the values of enum_type from minimum to maximum (the enumeration's own "
+        "bounds when left out)."),
+    call<fenk_enum_store_set_stock_prefix, Void, Str>(
+        "set_stock_prefix", "s:Fenk.EnumStore.set_stock_prefix", {"stock_prefix"},
+        "Gives each row the icon named stock_prefix plus \"-\" and the value's nick."),
+};
 
 // -------------------------------------------------------- StringComboBox
 
-PYFENK_PROPERTY_CONSTRUCTOR(_wrap_fenk_string_combo_box_new, "OOO:fenkui.StringComboBox.__init__",
-                            {"model", "model"}, {"id_column", "id-column"},
-                            {"label_column", "label-column"})
+const Method string_combo_box_methods[] = {
+    property_constructor<fenk_string_combo_box_get_type>(
+        "OOO:fenkui.StringComboBox.__init__", {"model", "id_column", "label_column"},
+        {"model", "id-column", "label-column"}, {"Gtk.TreeModel", "int", "int"},
+        "Makes a combo box over model whose rows hold an id in id_column and a label in "
+        "label_column."),
+    call<fenk_string_combo_box_set_active, Bool, Str>(
+        "set_active", "s:Fenk.StringComboBox.set_active", {"id"},
+        "Makes the row with that id active; False when no row has it."),
+    call<fenk_string_combo_box_get_active, OwnedStr>(
+        "get_active", "The active row's id, None when no row is active."),
+};
 
-PyObject *_wrap_fenk_string_combo_box_set_active(PyObject *self, PyObject *args, PyObject *kwargs) {
-  static const char *kwlist[] = {"id", nullptr};
-  const char *id = nullptr;
-  if (!pyfenk_parse(args, kwargs, "s:Fenk.StringComboBox.set_active",
-                    const_cast<char **>(kwlist), &id))
-    return nullptr;
-  auto *combo = pyfenk_cast<FenkStringComboBox>(self, FENK_TYPE_STRING_COMBO_BOX);
-  if (!combo) return nullptr;
-  return pyfenk_bool(fenk_string_combo_box_set_active(combo, id));
+// ------------------------------------------------------- module functions
+
+PyObject *enum_combo_box_new_with_model(PyObject *, gpointer store) {
+  return wrap_new(fenk_enum_combo_box_new_with_model(static_cast<FenkEnumStore *>(store)));
 }
 
-PyObject *_wrap_fenk_string_combo_box_get_active(PyObject *self, PyObject *) {
-  auto *combo = pyfenk_cast<FenkStringComboBox>(self, FENK_TYPE_STRING_COMBO_BOX);
-  if (!combo) return nullptr;
-  return pyfenk_owned_string(fenk_string_combo_box_get_active(combo));
+PyObject *enum_store_new_with_range(PyObject *, GType enum_type, int minimum, int maximum) {
+  return wrap_new(is_enumeration(enum_type)
+                      ? fenk_enum_store_new_with_range(enum_type, minimum, maximum)
+                      : nullptr);
 }
 
-PyMethodDef _PyFenkStringComboBox_methods[] = {
-    {"set_active", PYFENK_METH(_wrap_fenk_string_combo_box_set_active), METH_VARARGS | METH_KEYWORDS,
-     nullptr},
-    {"get_active", PYFENK_METH(_wrap_fenk_string_combo_box_get_active), METH_NOARGS, nullptr},
-    {nullptr, nullptr, 0, nullptr}};
+const Method functions[] = {
+    custom<enum_combo_box_new_with_model, Instance<fenk_enum_store_get_type>>(
+        "fenk_enum_combo_box_new_with_model", "O!:fenk_enum_combo_box_new_with_model",
+        {"enum_store"}, "A new enumeration combo box over enum_store.", "EnumComboBox | None"),
+    custom<enum_store_new_with_range, AnyType, Int, Int>(
+        "fenk_enum_store_new_with_range", "Oii:fenk_enum_store_new_with_range",
+        {"enum_type", "minimum", "maximum"},
+        "A new store of the values of enum_type from minimum to maximum.", "EnumStore | None"),
+};
 
 // ------------------------------------------------------------ the table
 
-namespace {
+const char choosers[] = "Choosers";
 
-pyfenk::Class classes[] = {
-    PYFENK_LEGACY_CLASS("EnumLabel", fenk_enum_label_get_type, "Gtk.Label", _PyFenkEnumLabel_methods, _wrap_fenk_enum_label_new, "Choosers",
-                        "A label that shows the description of one value of an enumeration."),
-    PYFENK_LEGACY_CLASS("EnumComboBox", fenk_enum_combo_box_get_type, "IntComboBox", _PyFenkEnumComboBox_methods, _wrap_fenk_enum_combo_box_new, "Choosers",
-                        "A combo box of the values of an enumeration."),
-    PYFENK_LEGACY_CLASS("EnumStore", fenk_enum_store_get_type, "IntStore", _PyFenkEnumStore_methods, _wrap_fenk_enum_store_new, "Choosers",
-                        "An IntStore filled with the values of an enumeration."),
-    PYFENK_LEGACY_CLASS("StringComboBox", fenk_string_combo_box_get_type, "Gtk.ComboBox", _PyFenkStringComboBox_methods, _wrap_fenk_string_combo_box_new, "Choosers",
-                        "A combo box over a tree model whose rows carry string ids."),
-};
-
-const pyfenk::Method functions[] = {
-    pyfenk::legacy_function({"fenk_enum_combo_box_new_with_model", PYFENK_METH(_wrap_fenk_enum_combo_box_new_with_model), METH_VARARGS | METH_KEYWORDS, nullptr}),
-    pyfenk::legacy_function({"fenk_enum_store_new_with_range", PYFENK_METH(_wrap_fenk_enum_store_new_with_range), METH_VARARGS | METH_KEYWORDS, nullptr}),
+Class classes[] = {
+    klass("EnumLabel", fenk_enum_label_get_type, "Gtk.Label", enum_label_methods, choosers,
+          "A label that shows the description of one value of an enumeration."),
+    klass("EnumComboBox", fenk_enum_combo_box_get_type, "IntComboBox", enum_combo_box_methods,
+          choosers, "A combo box of the values of an enumeration."),
+    klass("EnumStore", fenk_enum_store_get_type, "IntStore", enum_store_methods, choosers,
+          "An IntStore filled with the values of an enumeration."),
+    klass("StringComboBox", fenk_string_combo_box_get_type, "Gtk.ComboBox",
+          string_combo_box_methods, choosers,
+          "A combo box over a tree model whose rows carry string ids."),
 };
 
 }  // namespace

@@ -6,6 +6,8 @@
 
 namespace {
 
+using namespace pyfenk;
+
 // The items tuple: None or a tuple of label/value pairs. Anything else, or
 // an odd length, is refused before anything is built or added.
 bool check_items_shape(PyObject *items) {
@@ -55,16 +57,35 @@ bool add_pairs(FenkIntComboBox *combo, PyObject *items, AddRow add) {
   return true;
 }
 
-PyObject *add_items(PyObject *self, PyObject *args, PyObject *kwargs, const char *format,
-                    AddRow add) {
-  static const char *kwlist[] = {"items", nullptr};
-  PyObject *items = nullptr;
-  if (!pyfenk_parse(args, kwargs, format, const_cast<char **>(kwlist), &items))
-    return nullptr;
-  if (!check_items_shape(items)) return nullptr;
+// The items argument: its shape is checked before anything is built or
+// added; the pairs themselves as they are added.
+struct Items {
+  static constexpr char unit[] = "O";
+  using value_type = PyObject *;
+  static std::string annotation(const Unit &) { return "tuple[str | int, ...] | None"; }
+  static bool convert(const Slot &s, PyObject *&v, const Unit &) {
+    v = s.object;
+    return check_items_shape(v);
+  }
+};
+
+struct SensitivityFunc {
+  static constexpr char unit[] = "O";
+  using value_type = PyObject *;
+  static std::string annotation(const Unit &) { return "Callable[..., object]"; }
+  static bool convert(const Slot &s, PyObject *&v, const Unit &) {
+    v = s.object;
+    if (PyCallable_Check(v)) return true;
+    PyErr_SetString(PyExc_TypeError, "first argument must be callable.");
+    return false;
+  }
+};
+
+template <AddRow Add>
+PyObject *add_items(PyObject *self, PyObject *items) {
   auto *combo = pyfenk_cast<FenkIntComboBox>(self, FENK_TYPE_INT_COMBO_BOX);
-  if (!combo || !add_pairs(combo, items, add)) return nullptr;
-  return pyfenk_none();
+  if (!combo || !add_pairs(combo, items, Add)) return nullptr;
+  Py_RETURN_NONE;
 }
 
 // Asked by the combo box whether the row holding value is sensitive.
@@ -97,18 +118,7 @@ void pyfenk_int_combo_box_sensitivity_data_destroy(gpointer data) {
   pyfenk_kept_release(data);
 }
 
-}  // namespace
-
-int _wrap_fenk_int_combo_box_new(PyObject *self, PyObject *args, PyObject *kwargs) {
-  // A wrapper that has its widget already (__init__ called again, or by gi
-  // on an object made in C) keeps it as it is: bad items must not destroy it.
-  if (pyfenk_has_gobject(self)) return 0;
-  static const char *kwlist[] = {"items", nullptr};
-  PyObject *items = nullptr;
-  if (!pyfenk_parse(args, kwargs, "|O:fenkui.IntComboBox.__init__",
-                    const_cast<char **>(kwlist), &items))
-    return -1;
-  if (!check_items_shape(items)) return -1;
+int build_int_combo_box(PyObject *self, PyObject *items) {
   if (pyfenk_construct(self, nullptr, 0) < 0) return -1;
   auto *combo = pyfenk_cast<FenkIntComboBox>(self, FENK_TYPE_INT_COMBO_BOX);
   if (!combo) return -1;
@@ -119,47 +129,25 @@ int _wrap_fenk_int_combo_box_new(PyObject *self, PyObject *args, PyObject *kwarg
   return 0;
 }
 
-PyObject *_wrap_fenk_int_combo_box_prepend(PyObject *self, PyObject *args, PyObject *kwargs) {
-  return add_items(self, args, kwargs, "O:fenkui.IntComboBox.prepend", fenk_int_combo_box_prepend);
-}
-
-PyObject *_wrap_fenk_int_combo_box_append(PyObject *self, PyObject *args, PyObject *kwargs) {
-  return add_items(self, args, kwargs, "O:fenkui.IntComboBox.append", fenk_int_combo_box_append);
-}
-
-PyObject *_wrap_fenk_int_combo_box_set_active(PyObject *self, PyObject *args, PyObject *kwargs) {
-  static const char *kwlist[] = {"value", nullptr};
-  int value = 0;
-  if (!pyfenk_parse(args, kwargs, "i:FenkIntComboBox.set_active",
-                    const_cast<char **>(kwlist), &value))
-    return nullptr;
+PyObject *int_combo_box_set_active(PyObject *self, int value) {
   auto *combo = pyfenk_cast<FenkIntComboBox>(self, FENK_TYPE_INT_COMBO_BOX);
   if (!combo) return nullptr;
   if (!fenk_int_combo_box_set_active(combo, value)) {
     PyErr_Format(pyfenk_error_type(), "Value %d does not exist in FenkIntComboBox", value);
     return nullptr;
   }
-  return pyfenk_none();
+  Py_RETURN_NONE;
 }
 
-PyObject *_wrap_fenk_int_combo_box_get_active(PyObject *self, PyObject *) {
+PyObject *int_combo_box_get_active(PyObject *self) {
   auto *combo = pyfenk_cast<FenkIntComboBox>(self, FENK_TYPE_INT_COMBO_BOX);
   if (!combo) return nullptr;
   gint value = 0;
-  if (!fenk_int_combo_box_get_active(combo, &value)) return pyfenk_none();
-  return pyfenk_int(value);
+  if (!fenk_int_combo_box_get_active(combo, &value)) Py_RETURN_NONE;
+  return PyLong_FromLong(value);
 }
 
-PyObject *_wrap_fenk_int_combo_box_set_sensitivity(PyObject *self, PyObject *args, PyObject *kwargs) {
-  static const char *kwlist[] = {"sensitivity_func", "user_data", nullptr};
-  PyObject *func = nullptr, *user_data = nullptr;
-  if (!pyfenk_parse(args, kwargs, "O|O:FenkIntComboBox.set_sensitivity",
-                    const_cast<char **>(kwlist), &func, &user_data))
-    return nullptr;
-  if (!PyCallable_Check(func)) {
-    PyErr_SetString(PyExc_TypeError, "first argument must be callable.");
-    return nullptr;
-  }
+PyObject *int_combo_box_set_sensitivity(PyObject *self, PyObject *func, PyObject *user_data) {
   auto *combo = pyfenk_cast<FenkIntComboBox>(self, FENK_TYPE_INT_COMBO_BOX);
   if (!combo) return nullptr;
   // The sensitivity record: the function and its data, kept where the
@@ -168,48 +156,57 @@ PyObject *_wrap_fenk_int_combo_box_set_sensitivity(PyObject *self, PyObject *arg
   if (!record) return nullptr;
   fenk_int_combo_box_set_sensitivity(combo, pyfenk_int_combo_box_sensitivity_marshal, record,
                                      pyfenk_int_combo_box_sensitivity_data_destroy);
-  return pyfenk_none();
+  Py_RETURN_NONE;
 }
 
-PyMethodDef _PyFenkIntComboBox_methods[] = {
-    {"prepend", PYFENK_METH(_wrap_fenk_int_combo_box_prepend), METH_VARARGS | METH_KEYWORDS, nullptr},
-    {"append", PYFENK_METH(_wrap_fenk_int_combo_box_append), METH_VARARGS | METH_KEYWORDS, nullptr},
-    {"set_active", PYFENK_METH(_wrap_fenk_int_combo_box_set_active), METH_VARARGS | METH_KEYWORDS,
-     nullptr},
-    {"get_active", PYFENK_METH(_wrap_fenk_int_combo_box_get_active), METH_NOARGS, nullptr},
-    {"set_sensitivity", PYFENK_METH(_wrap_fenk_int_combo_box_set_sensitivity),
-     METH_VARARGS | METH_KEYWORDS, nullptr},
-    {nullptr, nullptr, 0, nullptr}};
-
-PYFENK_PLAIN_CONSTRUCTOR(_wrap_fenk_int_store_new, ":fenkui.IntStore.__init__")
-
-PyObject *_wrap_fenk_int_store_lookup_by_value(PyObject *self, PyObject *args, PyObject *kwargs) {
-  static const char *kwlist[] = {"value", nullptr};
-  int value = 0;
-  if (!pyfenk_parse(args, kwargs, "i:FenkIntStore.fenk_int_store_lookup_by_value",
-                    const_cast<char **>(kwlist), &value))
-    return nullptr;
+// Any tree model answers, as the host function takes one.
+PyObject *int_store_lookup_by_value(PyObject *self, int value) {
   auto *model = pyfenk_cast<GtkTreeModel>(self, GTK_TYPE_TREE_MODEL);
   if (!model) return nullptr;
   GtkTreeIter iter;
-  if (!fenk_int_store_lookup_by_value(model, value, &iter)) return pyfenk_none();
+  if (!fenk_int_store_lookup_by_value(model, value, &iter)) Py_RETURN_NONE;
   return pyg_boxed_new(GTK_TYPE_TREE_ITER, &iter, TRUE, TRUE);
 }
 
-PyMethodDef _PyFenkIntStore_methods[] = {
-    {"lookup_by_value", PYFENK_METH(_wrap_fenk_int_store_lookup_by_value),
-     METH_VARARGS | METH_KEYWORDS, nullptr},
-    {nullptr, nullptr, 0, nullptr}};
+const Method int_combo_box_methods[] = {
+    constructor<build_int_combo_box, Items>(
+        "|O:fenkui.IntComboBox.__init__", {"items"},
+        "Makes a combo box of labelled integers from a tuple (label, value, label, value, ...)."),
+    custom<add_items<fenk_int_combo_box_prepend>, Items>(
+        "prepend", "O:fenkui.IntComboBox.prepend", {"items"},
+        "Adds (label, value, ...) pairs at the top; the pairs of one call end up in reverse "
+        "order.",
+        "None"),
+    custom<add_items<fenk_int_combo_box_append>, Items>(
+        "append", "O:fenkui.IntComboBox.append", {"items"},
+        "Adds (label, value, ...) pairs at the end.", "None"),
+    custom<int_combo_box_set_active, Int>(
+        "set_active", "i:FenkIntComboBox.set_active", {"value"},
+        "Makes the row holding value active; fenk.error when no row holds it.", "None"),
+    custom<int_combo_box_get_active>("get_active",
+                                     "The active row's value, None when no row is active.",
+                                     "int | None"),
+    custom<int_combo_box_set_sensitivity, SensitivityFunc, Any>(
+        "set_sensitivity", "O|O:FenkIntComboBox.set_sensitivity",
+        {"sensitivity_func", "user_data"},
+        "Greys rows for which sensitivity_func(value[, user_data]) returns false.", "None"),
+};
 
-// ------------------------------------------------------------ the table
+const Method int_store_methods[] = {
+    plain_constructor<fenk_int_store_get_type>(":fenkui.IntStore.__init__",
+                                               "Makes an empty store of (value, label) rows."),
+    custom<int_store_lookup_by_value, Int>(
+        "lookup_by_value", "i:FenkIntStore.fenk_int_store_lookup_by_value", {"value"},
+        "The iterator of the row holding value, None when none does.", "Gtk.TreeIter | None"),
+};
 
-namespace {
+const char choosers[] = "Choosers";
 
-pyfenk::Class classes[] = {
-    PYFENK_LEGACY_CLASS("IntComboBox", fenk_int_combo_box_get_type, "Gtk.ComboBox", _PyFenkIntComboBox_methods, _wrap_fenk_int_combo_box_new, "Choosers",
-                        "A combo box of labelled integers, read and set by value."),
-    PYFENK_LEGACY_CLASS("IntStore", fenk_int_store_get_type, "Gtk.ListStore", _PyFenkIntStore_methods, _wrap_fenk_int_store_new, "Choosers",
-                        "The list store behind IntComboBox: rows of (value, label)."),
+Class classes[] = {
+    klass("IntComboBox", fenk_int_combo_box_get_type, "Gtk.ComboBox", int_combo_box_methods,
+          choosers, "A combo box of labelled integers, read and set by value."),
+    klass("IntStore", fenk_int_store_get_type, "Gtk.ListStore", int_store_methods, choosers,
+          "The list store behind IntComboBox: rows of (value, label)."),
 };
 
 }  // namespace

@@ -7,6 +7,8 @@
 
 namespace {
 
+using namespace pyfenk;
+
 // Calls the constraint with the image (and the candidate item, then the
 // data when it is not None); false, printed, when it raises.
 gboolean judge(PyFenkCallbackRecord *record, PyObject *image, PyObject *item) {
@@ -82,210 +84,230 @@ class ConstraintRecord {
   PyFenkCallbackRecord *record_;
 };
 
-// Steps common to the five constructors: parse, check the constraint,
-// build through create with the record, then the subclass check.
-template <typename Constraint>
-int construct(PyObject *self, PyObject *args, PyObject *kwargs, const char *format,
-              GtkWidget *(*create)(Constraint, gpointer), Constraint marshal, GType own_type,
-              const char *class_name) {
-  static const char *kwlist[] = {"constraint", "data", nullptr};
-  PyObject *constraint = nullptr, *data = nullptr;
-  if (!pyfenk_parse(args, kwargs, format, const_cast<char **>(kwlist), &constraint,
-                    &data))
-    return -1;
-  if (pyfenk_has_gobject(self)) return 0;
+// What the five combo boxes differ in: the host constructor with the
+// constraint's marshal (create takes the constraint record, nullptr for
+// none), the class, the kind of item listed (its class and wrapper) and
+// the error text of an item the list does not hold.
+struct ImageKind {
+  static GtkWidget *create(gpointer record) {
+    return fenk_image_combo_box_new(record ? pyfenk_image_constraint_marshal : nullptr, record);
+  }
+  static GType type() { return fenk_image_combo_box_get_type(); }
+  static constexpr const char *class_name = "fenkui.ImageComboBox";
+  static PyTypeObject *item_class() { return pyfenk_image_type(); }
+  static PyObject *wrap(gint32 id) { return pyfenk_wrap_image(id); }
+  static constexpr const char *missing = "Image (ID %d) does not exist in FenkImageComboBox";
+};
+
+// The four kinds of item share the two-object constraint form.
+template <GtkWidget *(*New)(FenkItemConstraintFunc, gpointer),
+          gboolean (*Marshal)(gint32, gint32, gpointer)>
+struct ItemCreate {
+  static GtkWidget *create(gpointer record) {
+    return New(record ? Marshal : nullptr, record);
+  }
+};
+
+struct DrawableKind : ItemCreate<fenk_drawable_combo_box_new, pyfenk_drawable_constraint_marshal> {
+  static GType type() { return fenk_drawable_combo_box_get_type(); }
+  static constexpr const char *class_name = "fenkui.DrawableComboBox";
+  static PyTypeObject *item_class() { return pyfenk_drawable_type(); }
+  static PyObject *wrap(gint32 id) { return pyfenk_wrap_drawable(id); }
+  static constexpr const char *missing = "Drawable (ID %d) does not exist in FenkDrawableComboBox";
+};
+
+struct ChannelKind : ItemCreate<fenk_channel_combo_box_new, pyfenk_channel_constraint_marshal> {
+  static GType type() { return fenk_channel_combo_box_get_type(); }
+  static constexpr const char *class_name = "fenkui.ChannelComboBox";
+  static PyTypeObject *item_class() { return pyfenk_channel_type(); }
+  static PyObject *wrap(gint32 id) { return pyfenk_wrap_channel(id); }
+  static constexpr const char *missing = "Channel (ID %d) does not exist in FenkChannelComboBox";
+};
+
+struct LayerKind : ItemCreate<fenk_layer_combo_box_new, pyfenk_layer_constraint_marshal> {
+  static GType type() { return fenk_layer_combo_box_get_type(); }
+  static constexpr const char *class_name = "fenkui.LayerComboBox";
+  static PyTypeObject *item_class() { return pyfenk_layer_type(); }
+  static PyObject *wrap(gint32 id) { return pyfenk_wrap_layer(id); }
+  static constexpr const char *missing = "Layer (ID %d) does not exist in FenkLayerComboBox";
+};
+
+struct VectorsKind : ItemCreate<fenk_vectors_combo_box_new, pyfenk_vectors_constraint_marshal> {
+  static GType type() { return fenk_vectors_combo_box_get_type(); }
+  static constexpr const char *class_name = "fenkui.VectorsComboBox";
+  static PyTypeObject *item_class() { return pyfenk_vectors_type(); }
+  static PyObject *wrap(gint32 id) { return pyfenk_wrap_vectors(id); }
+  static constexpr const char *missing = "Vectors (ID %d) does not exist in FenkVectorsComboBox";
+};
+
+// The constraint: a callable, or None (not given) for none.
+struct Constraint {
+  static constexpr char unit[] = "O";
+  using value_type = PyObject *;
+  static std::string annotation(const Unit &) { return "Callable[..., object] | None"; }
+  static bool convert(const Slot &s, PyObject *&v, const Unit &) {
+    v = s.object == Py_None ? nullptr : s.object;
+    if (!v || PyCallable_Check(v)) return true;
+    PyErr_SetString(PyExc_TypeError, "first arg must be callable");
+    return false;
+  }
+};
+
+// "O!" with the host class of the kind's items (fenk.Image, fenk.Layer
+// ...), which the host module's API table holds: the item itself.
+template <class Kind>
+struct HostItem {
+  static constexpr char unit[] = "O!";
+  static PyTypeObject *cls() { return Kind::item_class(); }
+  using value_type = PyObject *;
+  static std::string annotation(const Unit &u) { return annotation_of(u.cls); }
+  static bool convert(const Slot &s, PyObject *&v, const Unit &) {
+    v = s.object;
+    return true;
+  }
+};
+
+// Builds through the host constructor with the constraint record, then
+// refuses a Python subclass.
+template <class Kind>
+int build_item_combo_box(PyObject *self, PyObject *constraint, PyObject *data) {
   GtkWidget *widget = nullptr;
-  if (constraint && constraint != Py_None) {
-    if (!PyCallable_Check(constraint)) {
-      PyErr_SetString(PyExc_TypeError, "first arg must be callable");
-      return -1;
-    }
+  if (constraint) {
     // Released when the host constructor returns: nothing of the
     // constraint stays with the widget.
     ConstraintRecord record(constraint, data);
-    widget = create(marshal, record.get());
+    widget = Kind::create(record.get());
   } else {
-    widget = create(nullptr, nullptr);
+    widget = Kind::create(nullptr);
   }
+  const GType own_type = Kind::type();
   if (widget && pyg_type_from_object(reinterpret_cast<PyObject *>(Py_TYPE(self))) != own_type) {
     // A Python subclass has a GType of its own that this widget can never
     // have; the widget goes with the error instead of staying half-wrapped.
     GObjRef owned(g_object_ref_sink(widget));
     gtk_widget_destroy(widget);
     PyErr_Format(PyExc_RuntimeError,
-                 "GObject.Object.__init__ must be used when subclassing %s", class_name);
+                 "GObject.Object.__init__ must be used when subclassing %s", Kind::class_name);
     return -1;
   }
   return pyfenk_adopt(self, widget, g_type_name(own_type));
 }
 
 // Getter and setter, shared by the five: they go through FenkIntComboBox.
-PyObject *get_active(PyObject *self, WrapItem wrap) {
+template <class Kind>
+PyObject *get_active_item(PyObject *self) {
   auto *combo = pyfenk_cast<FenkIntComboBox>(self, FENK_TYPE_INT_COMBO_BOX);
   if (!combo) return nullptr;
   gint value = 0;
-  if (!fenk_int_combo_box_get_active(combo, &value)) return pyfenk_none();
-  return wrap(value);
+  if (!fenk_int_combo_box_get_active(combo, &value)) Py_RETURN_NONE;
+  return Kind::wrap(value);
 }
 
-PyObject *set_active(PyObject *self, PyObject *args, PyObject *kwargs, const char *format,
-                     const char *keyword, PyTypeObject *item_type, const char *message) {
-  const char *kwlist[] = {keyword, nullptr};
-  PyObject *item = nullptr;
-  if (!pyfenk_parse(args, kwargs, format, const_cast<char **>(kwlist), item_type,
-                    &item))
-    return nullptr;
+template <class Kind>
+PyObject *set_active_item(PyObject *self, PyObject *item) {
   gint32 id = pyfenk_item_id(item);
   auto *combo = pyfenk_cast<FenkIntComboBox>(self, FENK_TYPE_INT_COMBO_BOX);
   if (!combo) return nullptr;
   if (!fenk_int_combo_box_set_active(combo, id)) {
-    PyErr_Format(pyfenk_error_type(), message, id);
+    PyErr_Format(pyfenk_error_type(), Kind::missing, id);
     return nullptr;
   }
-  return pyfenk_none();
+  Py_RETURN_NONE;
 }
 
-}  // namespace
-
-// ------------------------------------------------------------------ images
-
-int _wrap_fenk_image_combo_box_new(PyObject *self, PyObject *args, PyObject *kwargs) {
-  return construct<FenkImageConstraintFunc>(
-      self, args, kwargs, "|OO:fenkui.ImageComboBox.__init__", fenk_image_combo_box_new,
-      pyfenk_image_constraint_marshal, fenk_image_combo_box_get_type(), "fenkui.ImageComboBox");
+template <class Kind>
+Method item_constructor(const char *format, const char *summary) {
+  return constructor<build_item_combo_box<Kind>, Constraint, Any>(format, {"constraint", "data"},
+                                                                  summary);
+}
+template <class Kind>
+Method item_getter(const char *name, const char *summary, const char *returns) {
+  return custom<get_active_item<Kind>>(name, summary, returns);
+}
+template <class Kind>
+Method item_setter(const char *name, const char *format, const char *keyword, const char *summary) {
+  return custom<set_active_item<Kind>, HostItem<Kind>>(name, format, {keyword}, summary, "None");
 }
 
-PyObject *_wrap_fenk_image_combo_box_get_active_image(PyObject *self, PyObject *) {
-  return get_active(self, pyfenk_wrap_image);
-}
+const Method image_combo_box_methods[] = {
+    item_constructor<ImageKind>(
+        "|OO:fenkui.ImageComboBox.__init__",
+        "Lists the open images for which constraint(image[, data]) is true (all without one); "
+        "the constraint is asked only now."),
+    item_getter<ImageKind>("get_active_image", "The chosen image, None when nothing is chosen.",
+                           "fenk.Image | None"),
+    item_setter<ImageKind>("set_active_image", "O!:FenkImageComboBox.set_active_image", "image",
+                           "Chooses image; fenk.error when the list does not hold it."),
+};
 
-PyObject *_wrap_fenk_image_combo_box_set_active_image(PyObject *self, PyObject *args, PyObject *kwargs) {
-  return set_active(self, args, kwargs, "O!:FenkImageComboBox.set_active_image", "image",
-                    pyfenk_image_type(), "Image (ID %d) does not exist in FenkImageComboBox");
-}
+const Method drawable_combo_box_methods[] = {
+    item_constructor<DrawableKind>(
+        "|OO:fenkui.DrawableComboBox.__init__",
+        "Lists the drawables for which constraint(image, drawable[, data]) is true (all without "
+        "one); the constraint is asked only now."),
+    item_setter<DrawableKind>("set_active_drawable", "O!:FenkDrawableComboBox.set_active_drawable",
+                              "drawable",
+                              "Chooses drawable; fenk.error when the list does not hold it."),
+    item_getter<DrawableKind>("get_active_drawable",
+                              "The chosen drawable, None when nothing is chosen.",
+                              "fenk.Drawable | None"),
+};
 
-PyMethodDef _PyFenkImageComboBox_methods[] = {
-    {"get_active_image", PYFENK_METH(_wrap_fenk_image_combo_box_get_active_image), METH_NOARGS, nullptr},
-    {"set_active_image", PYFENK_METH(_wrap_fenk_image_combo_box_set_active_image),
-     METH_VARARGS | METH_KEYWORDS, nullptr},
-    {nullptr, nullptr, 0, nullptr}};
+const Method channel_combo_box_methods[] = {
+    item_constructor<ChannelKind>(
+        "|OO:fenkui.ChannelComboBox.__init__",
+        "Lists the channels for which constraint(image, channel[, data]) is true (all without "
+        "one); the constraint is asked only now."),
+    item_setter<ChannelKind>("set_active_channel", "O!:FenkChannelComboBox.set_active_channel",
+                             "channel",
+                             "Chooses channel; fenk.error when the list does not hold it."),
+    item_getter<ChannelKind>("get_active_channel",
+                             "The chosen channel, None when nothing is chosen.",
+                             "fenk.Channel | None"),
+};
 
-// --------------------------------------------------------------- drawables
+const Method layer_combo_box_methods[] = {
+    item_constructor<LayerKind>(
+        "|OO:fenkui.LayerComboBox.__init__",
+        "Lists the layers for which constraint(image, layer[, data]) is true (all without one); "
+        "the constraint is asked only now."),
+    item_getter<LayerKind>("get_active_layer", "The chosen layer, None when nothing is chosen.",
+                           "fenk.Layer | None"),
+    item_setter<LayerKind>("set_active_layer", "O!:FenkLayerComboBox.set_active_layer", "layer",
+                           "Chooses layer; fenk.error when the list does not hold it."),
+};
 
-int _wrap_fenk_drawable_combo_box_new(PyObject *self, PyObject *args, PyObject *kwargs) {
-  return construct<FenkItemConstraintFunc>(
-      self, args, kwargs, "|OO:fenkui.DrawableComboBox.__init__", fenk_drawable_combo_box_new,
-      pyfenk_drawable_constraint_marshal, fenk_drawable_combo_box_get_type(),
-      "fenkui.DrawableComboBox");
-}
+const Method vectors_combo_box_methods[] = {
+    item_constructor<VectorsKind>(
+        "|OO:fenkui.VectorsComboBox.__init__",
+        "Lists the vectors for which constraint(image, vectors[, data]) is true (all without "
+        "one); the constraint is asked only now."),
+    item_getter<VectorsKind>("get_active_vectors",
+                             "The chosen vectors, None when nothing is chosen.",
+                             "fenk.Vectors | None"),
+    item_setter<VectorsKind>("set_active_vectors", "O!:FenkVectorsComboBox.set_active_vectors",
+                             "vectors",
+                             "Chooses vectors; fenk.error when the list does not hold them."),
+};
 
-PyObject *_wrap_fenk_drawable_combo_box_set_active_drawable(PyObject *self, PyObject *args,
-                                                            PyObject *kwargs) {
-  return set_active(self, args, kwargs, "O!:FenkDrawableComboBox.set_active_drawable", "drawable",
-                    pyfenk_drawable_type(), "Drawable (ID %d) does not exist in FenkDrawableComboBox");
-}
+const char choosers[] = "Choosers";
 
-PyObject *_wrap_fenk_drawable_combo_box_get_active_drawable(PyObject *self, PyObject *) {
-  return get_active(self, pyfenk_wrap_drawable);
-}
-
-PyMethodDef _PyFenkDrawableComboBox_methods[] = {
-    {"set_active_drawable", PYFENK_METH(_wrap_fenk_drawable_combo_box_set_active_drawable),
-     METH_VARARGS | METH_KEYWORDS, nullptr},
-    {"get_active_drawable", PYFENK_METH(_wrap_fenk_drawable_combo_box_get_active_drawable),
-     METH_NOARGS, nullptr},
-    {nullptr, nullptr, 0, nullptr}};
-
-// ---------------------------------------------------------------- channels
-
-int _wrap_fenk_channel_combo_box_new(PyObject *self, PyObject *args, PyObject *kwargs) {
-  return construct<FenkItemConstraintFunc>(
-      self, args, kwargs, "|OO:fenkui.ChannelComboBox.__init__", fenk_channel_combo_box_new,
-      pyfenk_channel_constraint_marshal, fenk_channel_combo_box_get_type(),
-      "fenkui.ChannelComboBox");
-}
-
-PyObject *_wrap_fenk_channel_combo_box_set_active_channel(PyObject *self, PyObject *args,
-                                                          PyObject *kwargs) {
-  return set_active(self, args, kwargs, "O!:FenkChannelComboBox.set_active_channel", "channel",
-                    pyfenk_channel_type(), "Channel (ID %d) does not exist in FenkChannelComboBox");
-}
-
-PyObject *_wrap_fenk_channel_combo_box_get_active_channel(PyObject *self, PyObject *) {
-  return get_active(self, pyfenk_wrap_channel);
-}
-
-PyMethodDef _PyFenkChannelComboBox_methods[] = {
-    {"set_active_channel", PYFENK_METH(_wrap_fenk_channel_combo_box_set_active_channel),
-     METH_VARARGS | METH_KEYWORDS, nullptr},
-    {"get_active_channel", PYFENK_METH(_wrap_fenk_channel_combo_box_get_active_channel),
-     METH_NOARGS, nullptr},
-    {nullptr, nullptr, 0, nullptr}};
-
-// ------------------------------------------------------------------ layers
-
-int _wrap_fenk_layer_combo_box_new(PyObject *self, PyObject *args, PyObject *kwargs) {
-  return construct<FenkItemConstraintFunc>(
-      self, args, kwargs, "|OO:fenkui.LayerComboBox.__init__", fenk_layer_combo_box_new,
-      pyfenk_layer_constraint_marshal, fenk_layer_combo_box_get_type(), "fenkui.LayerComboBox");
-}
-
-PyObject *_wrap_fenk_layer_combo_box_get_active_layer(PyObject *self, PyObject *) {
-  return get_active(self, pyfenk_wrap_layer);
-}
-
-PyObject *_wrap_fenk_layer_combo_box_set_active_layer(PyObject *self, PyObject *args, PyObject *kwargs) {
-  return set_active(self, args, kwargs, "O!:FenkLayerComboBox.set_active_layer", "layer",
-                    pyfenk_layer_type(), "Layer (ID %d) does not exist in FenkLayerComboBox");
-}
-
-PyMethodDef _PyFenkLayerComboBox_methods[] = {
-    {"get_active_layer", PYFENK_METH(_wrap_fenk_layer_combo_box_get_active_layer), METH_NOARGS, nullptr},
-    {"set_active_layer", PYFENK_METH(_wrap_fenk_layer_combo_box_set_active_layer),
-     METH_VARARGS | METH_KEYWORDS, nullptr},
-    {nullptr, nullptr, 0, nullptr}};
-
-// ----------------------------------------------------------------- vectors
-
-int _wrap_fenk_vectors_combo_box_new(PyObject *self, PyObject *args, PyObject *kwargs) {
-  return construct<FenkItemConstraintFunc>(
-      self, args, kwargs, "|OO:fenkui.VectorsComboBox.__init__", fenk_vectors_combo_box_new,
-      pyfenk_vectors_constraint_marshal, fenk_vectors_combo_box_get_type(),
-      "fenkui.VectorsComboBox");
-}
-
-PyObject *_wrap_fenk_vectors_combo_box_get_active_vectors(PyObject *self, PyObject *) {
-  return get_active(self, pyfenk_wrap_vectors);
-}
-
-PyObject *_wrap_fenk_vectors_combo_box_set_active_vectors(PyObject *self, PyObject *args,
-                                                          PyObject *kwargs) {
-  return set_active(self, args, kwargs, "O!:FenkVectorsComboBox.set_active_vectors", "vectors",
-                    pyfenk_vectors_type(), "Vectors (ID %d) does not exist in FenkVectorsComboBox");
-}
-
-PyMethodDef _PyFenkVectorsComboBox_methods[] = {
-    {"get_active_vectors", PYFENK_METH(_wrap_fenk_vectors_combo_box_get_active_vectors), METH_NOARGS,
-     nullptr},
-    {"set_active_vectors", PYFENK_METH(_wrap_fenk_vectors_combo_box_set_active_vectors),
-     METH_VARARGS | METH_KEYWORDS, nullptr},
-    {nullptr, nullptr, 0, nullptr}};
-
-// ------------------------------------------------------------ the table
-
-namespace {
-
-pyfenk::Class classes[] = {
-    PYFENK_LEGACY_CLASS("ImageComboBox", fenk_image_combo_box_get_type, "IntComboBox", _PyFenkImageComboBox_methods, _wrap_fenk_image_combo_box_new, "Choosers",
-                        "A combo box of the open images, filtered by a constraint function."),
-    PYFENK_LEGACY_CLASS("DrawableComboBox", fenk_drawable_combo_box_get_type, "IntComboBox", _PyFenkDrawableComboBox_methods, _wrap_fenk_drawable_combo_box_new, "Choosers",
-                        "A combo box of the drawables of the open images, filtered by a constraint function."),
-    PYFENK_LEGACY_CLASS("ChannelComboBox", fenk_channel_combo_box_get_type, "IntComboBox", _PyFenkChannelComboBox_methods, _wrap_fenk_channel_combo_box_new, "Choosers",
-                        "A combo box of the channels of the open images, filtered by a constraint function."),
-    PYFENK_LEGACY_CLASS("LayerComboBox", fenk_layer_combo_box_get_type, "IntComboBox", _PyFenkLayerComboBox_methods, _wrap_fenk_layer_combo_box_new, "Choosers",
-                        "A combo box of the layers of the open images, filtered by a constraint function."),
-    PYFENK_LEGACY_CLASS("VectorsComboBox", fenk_vectors_combo_box_get_type, "IntComboBox", _PyFenkVectorsComboBox_methods, _wrap_fenk_vectors_combo_box_new, "Choosers",
-                        "A combo box of the vectors (paths) of the open images, filtered by a constraint function."),
+Class classes[] = {
+    klass("ImageComboBox", fenk_image_combo_box_get_type, "IntComboBox", image_combo_box_methods,
+          choosers, "A combo box of the open images, filtered by a constraint function."),
+    klass("DrawableComboBox", fenk_drawable_combo_box_get_type, "IntComboBox",
+          drawable_combo_box_methods, choosers,
+          "A combo box of the drawables of the open images, filtered by a constraint function."),
+    klass("ChannelComboBox", fenk_channel_combo_box_get_type, "IntComboBox",
+          channel_combo_box_methods, choosers,
+          "A combo box of the channels of the open images, filtered by a constraint function."),
+    klass("LayerComboBox", fenk_layer_combo_box_get_type, "IntComboBox", layer_combo_box_methods,
+          choosers,
+          "A combo box of the layers of the open images, filtered by a constraint function."),
+    klass("VectorsComboBox", fenk_vectors_combo_box_get_type, "IntComboBox",
+          vectors_combo_box_methods, choosers,
+          "A combo box of the vectors (paths) of the open images, filtered by a constraint "
+          "function."),
 };
 
 }  // namespace
