@@ -149,7 +149,7 @@ Parser *build_parser(const Method &m, GType owner, const std::string &key) {
   auto *p = new Parser();  // lives for the process, as the method does
   p->owner = owner;
   p->record = &m;
-  p->fname = g_strdup(key.c_str());
+  if (!m.format) p->fname = g_strdup(key.c_str());
   if (m.format) {
     const char *colon = strchr(m.format, ':');
     p->fname = colon ? g_strdup(colon + 1) : nullptr;
@@ -404,7 +404,10 @@ bool attach(PyObject *owner, const Method &m, const char *owner_name, GType owne
   auto *def = new PyMethodDef{m.name, m.function, m.flags, nullptr};  // lives with the method
   documented().push_back({&m, def, parser, key, owner_name ? owner_type : G_TYPE_INVALID});
   if (!owner_name) {
-    PyRef function(PyCFunction_NewEx(def, nullptr, nullptr));
+    // Bound to the module, as the interpreter binds a module's own functions:
+    // the signature's "$module" is then no argument.
+    PyRef module_name(PyModule_GetNameObject(owner));
+    PyRef function(module_name ? PyCFunction_NewEx(def, owner, module_name.get()) : nullptr);
     return function && PyModule_AddObjectRef(owner, m.name, function.get()) == 0;
   }
   PyRef descr(PyDescr_NewMethod(reinterpret_cast<PyTypeObject *>(owner), def));
