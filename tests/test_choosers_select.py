@@ -1,6 +1,7 @@
 """The resource select buttons: names, the brush settings, the chooser a
 button opens and the pattern selection that ends by its callback name."""
 import gc
+import inspect
 
 import pytest
 
@@ -68,6 +69,20 @@ def test_constructor_refuses_extra_arguments(cls):
 def test_brush_constructor_refuses_values_its_properties_cannot_take(kwargs):
     with pytest.raises(TypeError):
         fenkui.BrushSelectButton(**kwargs)
+
+
+def chosen(button):
+    if isinstance(button, fenkui.BrushSelectButton):
+        return button.get_brush(), button.props.title
+    kind = next(k for c, k, _ in SIMPLE if isinstance(button, c))
+    return getattr(button, "get_" + kind)(), button.props.title
+
+
+@pytest.mark.parametrize("cls", ALL)
+def test_defaults_the_signature_shows_mean_not_given(cls):
+    defaults = {p.name: p.default for p in inspect.signature(cls).parameters.values()}
+    assert all(default is not inspect.Parameter.empty for default in defaults.values())
+    assert chosen(cls(**defaults)) == chosen(cls())
 
 
 # -------------------------------------------------------------------- brush

@@ -1,6 +1,7 @@
 """fenkui.Dialog: construction checks, buttons, the help bridge, the parent
 handling, run and set_transient."""
 import gc
+import inspect
 import weakref
 
 import pytest
@@ -135,6 +136,47 @@ def test_same_wrapper_again_is_not_constructed_twice(made):
     dialog.__init__("second", None, buttons=("B", 2))
     assert dialog.get_title() == "first"
     assert response_buttons(dialog) == [("A", 1)]
+
+
+DIALOG_CLASSES = [fenkui.Dialog, fenkui.ProcBrowserDialog]
+
+
+def shown_defaults(cls):
+    return {p.name: p.default for p in inspect.signature(cls).parameters.values()
+            if p.default is not p.empty}
+
+
+def dialog_state(dialog):
+    return (dialog.get_title(), dialog.get_role(), dialog.get_modal(),
+            dialog.get_transient_for(), dialog.props.help_id, response_buttons(dialog),
+            help_button(dialog) is not None)
+
+
+@pytest.mark.parametrize("cls", DIALOG_CLASSES)
+def test_defaults_the_signature_shows_mean_not_given(made, cls):
+    defaults = shown_defaults(cls)
+    assert "help_func" in defaults and "buttons" in defaults
+    given = cls("t", None, **defaults)
+    left_out = cls("t", None)
+    made.extend([given, left_out])
+    assert dialog_state(given) == dialog_state(left_out)
+
+
+@pytest.mark.parametrize("cls", DIALOG_CLASSES)
+@pytest.mark.parametrize("kwargs, error", [
+    ({"buttons": ["B", 2]}, TypeError),
+    ({"buttons": ("B", 2, "C")}, RuntimeError),
+    ({"help_func": "help.html"}, TypeError),
+    ({"help_id": 3}, TypeError),
+    ({"bogus": 1}, TypeError),
+])
+def test_constructor_again_checks_its_arguments_and_keeps_the_dialog(made, cls, kwargs, error):
+    dialog = cls("first", None, buttons=("A", 1))
+    made.append(dialog)
+    before = dialog_state(dialog)
+    with pytest.raises(error):
+        dialog.__init__("second", None, **kwargs)
+    assert dialog_state(dialog) == before
 
 
 class Subdialog(fenkui.Dialog):

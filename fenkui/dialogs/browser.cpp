@@ -4,13 +4,13 @@
 
 #include "fenkdialogs.h"
 
-PYFENK_PLAIN_CONSTRUCTOR(_wrap_fenk_browser_new, ":fenkui.Browser.__init__")
-
 namespace {
+
+using namespace pyfenk;
 
 // Each positional argument is one (label, id) tuple; those before a bad one
 // stay added.
-PyObject *_wrap_fenk_browser_add_search_types(PyObject *self, PyObject *args) {
+PyObject *browser_add_search_types(PyObject *self, PyObject *args) {
   auto *browser = pyfenk_cast<FenkBrowser>(self, FENK_TYPE_BROWSER);
   if (!browser) return nullptr;
   for (Py_ssize_t i = 0; i < PyTuple_GET_SIZE(args); i++) {
@@ -27,14 +27,8 @@ PyObject *_wrap_fenk_browser_add_search_types(PyObject *self, PyObject *args) {
   return pyfenk_none();
 }
 
-PyObject *_wrap_fenk_browser_set_widget(PyObject *self, PyObject *args, PyObject *kwargs) {
-  static char *kwlist[] = {const_cast<char *>("widget"), nullptr};
-  PyObject *py_widget;
-  if (!pyfenk_parse(args, kwargs, "O!:Fenk.Browser.set_widget", kwlist,
-                    _PyGtkWidget_Type, &py_widget))
-    return nullptr;
-  auto *widget = static_cast<GtkWidget *>(pyfenk_gobject_arg(py_widget, GTK_TYPE_WIDGET));
-  if (!widget) return nullptr;
+PyObject *browser_set_widget(PyObject *self, gpointer widget_object) {
+  auto *widget = static_cast<GtkWidget *>(widget_object);
   auto *browser = pyfenk_cast<FenkBrowser>(self, FENK_TYPE_BROWSER);
   if (!browser) return nullptr;
   // Packed into itself the browser would be its own ancestor: the toolkit
@@ -48,36 +42,26 @@ PyObject *_wrap_fenk_browser_set_widget(PyObject *self, PyObject *args, PyObject
   return pyfenk_none();
 }
 
-PyObject *_wrap_fenk_browser_show_message(PyObject *self, PyObject *args, PyObject *kwargs) {
-  static char *kwlist[] = {const_cast<char *>("message"), nullptr};
-  const char *message;
-  if (!pyfenk_parse(args, kwargs, "s:Fenk.Browser.show_message", kwlist,
-                    &message))
-    return nullptr;
-  auto *browser = pyfenk_cast<FenkBrowser>(self, FENK_TYPE_BROWSER);
-  if (!browser) return nullptr;
-  fenk_browser_show_message(browser, message);
-  return pyfenk_none();
-}
+const Method browser_methods[] = {
+    plain_constructor<fenk_browser_get_type>(
+        ":fenkui.Browser.__init__",
+        "Makes an empty browser pane: search entry and types, result list and a details slot."),
+    loose("add_search_types", PYFENK_METH(browser_add_search_types), METH_VARARGS, ", /, *args)",
+          "Adds search types, each given as a (label, id) tuple; the id reaches the \"search\" "
+          "signal.",
+          "None", {"tuple[str, int]"}),
+    custom<browser_set_widget, Instance<gtk_widget_get_type>>(
+        "set_widget", "O!:Fenk.Browser.set_widget", {"widget"},
+        "Shows widget in the details slot, in place of the previous one; ValueError for the "
+        "browser itself or a widget that holds it.",
+        "None"),
+    call<fenk_browser_show_message, Void, Str>("show_message", "s:Fenk.Browser.show_message",
+                                               {"message"}, "Shows message in the details slot."),
+};
 
-}  // namespace
-
-PyMethodDef _PyFenkBrowser_methods[] = {
-    {"add_search_types", PYFENK_METH(_wrap_fenk_browser_add_search_types), METH_VARARGS,
-     nullptr},
-    {"set_widget", PYFENK_METH(_wrap_fenk_browser_set_widget), METH_VARARGS | METH_KEYWORDS,
-     nullptr},
-    {"show_message", PYFENK_METH(_wrap_fenk_browser_show_message), METH_VARARGS | METH_KEYWORDS,
-     nullptr},
-    {nullptr, nullptr, 0, nullptr}};
-
-// ------------------------------------------------------------ the table
-
-namespace {
-
-pyfenk::Class classes[] = {
-    PYFENK_LEGACY_CLASS("Browser", fenk_browser_get_type, "Gtk.HPaned", _PyFenkBrowser_methods, _wrap_fenk_browser_new, "Dialogs",
-                        "A search pane: search entry and types, a result list and a details slot."),
+Class classes[] = {
+    klass("Browser", fenk_browser_get_type, "Gtk.HPaned", browser_methods, "Dialogs",
+          "A search pane: search entry and types, a result list and a details slot."),
 };
 
 }  // namespace

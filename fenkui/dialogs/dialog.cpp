@@ -1,22 +1,9 @@
 // fenkui.Dialog: the plug-in dialog with response buttons and a Python help
 // function. The button list and the help bridge are shared with
-// fenkui.ProcBrowserDialog (procbrowserdialog.cpp).
-#include "records.h"
+// fenkui.ProcBrowserDialog (procbrowserdialog.cpp) through dialogparts.h.
+#include "dialogparts.h"
 
 #include <cstring>
-
-#include "fenkdialogs.h"
-
-// Shared with procbrowserdialog.cpp.
-void pyfenk_help_func_marshal(const gchar *help_id, gpointer help_data);
-void pyfenk_help_func_destroy(gpointer help_func);
-bool pyfenk_dialog_buttons_arg(PyObject *buttons);
-bool pyfenk_dialog_help_func_arg(PyObject *help_func, FenkHelpFunc *host_func);
-int pyfenk_dialog_add_buttons(PyObject *self, PyObject *buttons);
-int pyfenk_dialog_set_help_data(PyObject *self, PyObject *help_func);
-int pyfenk_dialog_construct(PyObject *self, const char *title, const char *role,
-                            PyObject *help_func, const char *help_id, PyObject *modal,
-                            const char *gtype_name);
 
 namespace {
 
@@ -73,10 +60,7 @@ void drop_help_func(GtkWidget *dialog, gpointer) {
   g_object_set_data(G_OBJECT(dialog), kHelpFuncKey, nullptr);
 }
 
-}  // namespace
-
-// ------------------------------------------------------------ shared parts
-
+// The bridge between the host's help call and the Python help function.
 void pyfenk_help_func_marshal(const gchar *help_id, gpointer help_data) {
   if (!Py_IsInitialized()) return;
   GilGuard gil;
@@ -101,35 +85,14 @@ void pyfenk_help_func_destroy(gpointer help_func) {
   pyfenk_kept_release(help_func);
 }
 
-bool pyfenk_dialog_buttons_arg(PyObject *buttons) {
-  if (!buttons || buttons == Py_None) return true;
-  if (!PyTuple_Check(buttons)) {
-    PyErr_SetString(PyExc_TypeError,
-                    "buttons must be a tuple containing text/response pairs or None");
-    return false;
-  }
-  if (PyTuple_GET_SIZE(buttons) % 2) {
-    PyErr_SetString(PyExc_RuntimeError, "buttons tuple must contain text/response id pairs");
-    return false;
-  }
-  return true;
-}
+}  // namespace
 
-bool pyfenk_dialog_help_func_arg(PyObject *help_func, FenkHelpFunc *host_func) {
-  if (!help_func || help_func == Py_None) {
-    *host_func = fenk_standard_help_func;
-    return true;
-  }
-  if (!PyCallable_Check(help_func)) {
-    PyErr_SetString(PyExc_TypeError, "help_func must be callable");
-    return false;
-  }
-  *host_func = pyfenk_help_func_marshal;
-  return true;
-}
+// ------------------------------------------------------------ shared parts
 
-int pyfenk_dialog_add_buttons(PyObject *self, PyObject *buttons) {
-  if (!buttons || buttons == Py_None) return 0;
+namespace pyfenk_dialogs {
+
+int add_buttons(PyObject *self, PyObject *buttons) {
+  if (!buttons) return 0;
   auto *dialog = pyfenk_cast<FenkDialog>(self, FENK_TYPE_DIALOG);
   if (!dialog) return -1;
   for (Py_ssize_t i = 0; i + 1 < PyTuple_GET_SIZE(buttons); i += 2) {
@@ -158,8 +121,8 @@ int pyfenk_dialog_add_buttons(PyObject *self, PyObject *buttons) {
   return 0;
 }
 
-int pyfenk_dialog_set_help_data(PyObject *self, PyObject *help_func) {
-  if (!help_func || help_func == Py_None) return 0;
+int set_help_data(PyObject *self, PyObject *help_func) {
+  if (!help_func) return 0;
   GObject *dialog = pygobject_get(self);
   // Kept where the cycle collector sees it: a help function that refers
   // to the dialog's wrapper makes a cycle.
@@ -175,16 +138,9 @@ int pyfenk_dialog_set_help_data(PyObject *self, PyObject *help_func) {
   return 0;
 }
 
-// ------------------------------------------------------------ fenkui.Dialog
-
-// Makes the dialog of self with its texts, help function and ID, and, when
-// modal is given, its modality; the help function is checked first.
-// Failure text "could not create <gtype_name> object". 0 or -1.
-int pyfenk_dialog_construct(PyObject *self, const char *title, const char *role,
-                            PyObject *help_func, const char *help_id, PyObject *modal,
-                            const char *gtype_name) {
-  FenkHelpFunc host_help_func;
-  if (!pyfenk_dialog_help_func_arg(help_func, &host_help_func)) return -1;
+int construct(PyObject *self, const char *title, const char *role, PyObject *help_func,
+              const char *help_id, PyObject *modal, const char *gtype_name) {
+  const FenkHelpFunc host_help_func = help_func ? pyfenk_help_func_marshal : fenk_standard_help_func;
   PyRef py_title(optional_string(title)), py_role(optional_string(role));
   PyRef py_help_id(optional_string(help_id));
   // The bridge is one of the dialog's known help functions.
@@ -205,63 +161,51 @@ int pyfenk_dialog_construct(PyObject *self, const char *title, const char *role,
   return 0;
 }
 
-int _wrap_fenk_dialog_new(PyObject *self, PyObject *args, PyObject *kwargs) {
-  // Made in C and wrapped afterwards: nothing left to build.
-  if (pyfenk_has_gobject(self)) return 0;
-  static char *kwlist[] = {const_cast<char *>("title"),     const_cast<char *>("role"),
-                           const_cast<char *>("parent"),    const_cast<char *>("flags"),
-                           const_cast<char *>("help_func"), const_cast<char *>("help_id"),
-                           const_cast<char *>("buttons"),   nullptr};
-  const char *title, *role, *help_id = nullptr;
-  PyObject *py_parent = nullptr, *py_flags = nullptr, *help_func = nullptr, *buttons = nullptr;
-  if (!pyfenk_parse(args, kwargs, "zz|OOOzO:fenkui.FenkDialog.__init__", kwlist,
-                    &title, &role, &py_parent, &py_flags, &help_func, &help_id,
-                    &buttons))
-    return -1;
+}  // namespace pyfenk_dialogs
 
-  GtkWidget *parent = nullptr;
-  if (py_parent && py_parent != Py_None) {
-    if (!PyObject_TypeCheck(py_parent, _PyGtkWindow_Type)) {
+// ------------------------------------------------------------ fenkui.Dialog
+
+namespace {
+
+using namespace pyfenk;
+using pyfenk_dialogs::Buttons;
+using pyfenk_dialogs::HelpFunc;
+
+// "O": the window the dialog is transient for, or None.
+struct Parent {
+  static constexpr char unit[] = "O";
+  using value_type = gpointer;  // the GtkWindow, nullptr for None
+  static std::string annotation(const Unit &) { return "Gtk.Window | None"; }
+  static bool convert(const Slot &s, gpointer &v, const Unit &) {
+    v = nullptr;
+    if (!s.object || s.object == Py_None) return true;
+    PyTypeObject *window_class = pygobject_lookup_class(GTK_TYPE_WINDOW);
+    if (!window_class || !PyObject_TypeCheck(s.object, window_class)) {
       PyErr_SetString(PyExc_TypeError, "parent must be a GtkWindow or None");
-      return -1;
+      return false;
     }
-    parent = static_cast<GtkWidget *>(pyfenk_gobject_arg(py_parent, GTK_TYPE_WIDGET));
-    if (!parent) return -1;
+    v = pyfenk_gobject_arg(s.object, GTK_TYPE_WINDOW);
+    return v != nullptr;
   }
-  guint flags = 0;
-  if (!pyfenk_flags_arg(GTK_TYPE_DIALOG_FLAGS, py_flags, &flags)) return -1;
-  if (!pyfenk_dialog_buttons_arg(buttons)) return -1;
-  if (pyfenk_dialog_construct(self, title, role, help_func, help_id,
-                              (flags & kFlagModal) ? Py_True : Py_False, "FenkDialog") < 0)
+};
+
+int build_dialog(PyObject *self, const char *title, const char *role, gpointer parent,
+                 guint flags, PyObject *help_func, const char *help_id, PyObject *buttons) {
+  if (pyfenk_dialogs::construct(self, title, role, help_func, help_id,
+                                (flags & kFlagModal) ? Py_True : Py_False, "FenkDialog") < 0)
     return -1;
   GObject *dialog = pygobject_get(self);
-
   if (parent) {
     gtk_window_set_transient_for(GTK_WINDOW(dialog), GTK_WINDOW(parent));
     if (flags & kFlagDestroyWithParent)
       g_signal_connect_object(parent, "destroy", G_CALLBACK(pyfenk_dialog_close), dialog,
                               G_CONNECT_SWAPPED);
   }
-  if (pyfenk_dialog_add_buttons(self, buttons) < 0) return -1;
-  return pyfenk_dialog_set_help_data(self, help_func);
+  if (pyfenk_dialogs::add_buttons(self, buttons) < 0) return -1;
+  return pyfenk_dialogs::set_help_data(self, help_func);
 }
 
-namespace {
-
-PyObject *_wrap_fenk_dialog_add_button(PyObject *self, PyObject *args, PyObject *kwargs) {
-  static char *kwlist[] = {const_cast<char *>("button_text"), const_cast<char *>("response_id"),
-                           nullptr};
-  const char *text;
-  int response_id;
-  if (!pyfenk_parse(args, kwargs, "si:Fenk.Dialog.add_button", kwlist, &text,
-                    &response_id))
-    return nullptr;
-  auto *dialog = pyfenk_cast<FenkDialog>(self, FENK_TYPE_DIALOG);
-  if (!dialog) return nullptr;
-  return pyfenk_gobject(fenk_dialog_add_button(dialog, text, response_id));
-}
-
-PyObject *_wrap_fenk_dialog_run(PyObject *self, PyObject *) {
+PyObject *dialog_run(PyObject *self) {
   auto *dialog = pyfenk_cast<FenkDialog>(self, FENK_TYPE_DIALOG);
   if (!dialog) return nullptr;
   gint response;
@@ -275,29 +219,35 @@ PyObject *_wrap_fenk_dialog_run(PyObject *self, PyObject *) {
 
 // Positional arguments are accepted and ignored, as plug-ins have always
 // passed them.
-PyObject *_wrap_fenk_window_set_transient(PyObject *self, PyObject *) {
+PyObject *window_set_transient(PyObject *self, PyObject *) {
   auto *window = pyfenk_cast<GtkWindow>(self, GTK_TYPE_WINDOW);
   if (!window) return nullptr;
   fenk_window_set_transient(window);
   return pyfenk_none();
 }
 
-}  // namespace
+const Method dialog_methods[] = {
+    constructor<build_dialog, StrOrNone, StrOrNone, Parent, Flags<gtk_dialog_flags_get_type>,
+                HelpFunc, StrOrNone, Buttons>(
+        "zz|OOOzO:fenkui.FenkDialog.__init__",
+        {"title", "role", "parent", "flags=0", "help_func", "help_id", "buttons"},
+        "Makes the plug-in's dialog: title and window role, an optional parent window, "
+        "Gtk.DialogFlags (modal, destroy with parent), a help function called as "
+        "help_func(help_id, dialog), and buttons as a tuple of (text, response id) pairs."),
+    call<fenk_dialog_add_button, ObjectResult, Str, Int>(
+        "add_button", "si:Fenk.Dialog.add_button", {"button_text", "response_id"},
+        "Adds a button that ends the dialog with response_id.", "Gtk.Button"),
+    custom<dialog_run>(
+        "run", "Shows the dialog and runs a main loop until the user answers; the response id.",
+        "int"),
+    loose("set_transient", PYFENK_METH(window_set_transient), METH_VARARGS, ", /, *args)",
+          "Makes the dialog transient for the editor's window; any arguments are ignored.",
+          "None", {"object"}),
+};
 
-PyMethodDef _PyFenkDialog_methods[] = {
-    {"add_button", PYFENK_METH(_wrap_fenk_dialog_add_button), METH_VARARGS | METH_KEYWORDS,
-     nullptr},
-    {"run", PYFENK_METH(_wrap_fenk_dialog_run), METH_NOARGS, nullptr},
-    {"set_transient", PYFENK_METH(_wrap_fenk_window_set_transient), METH_VARARGS, nullptr},
-    {nullptr, nullptr, 0, nullptr}};
-
-// ------------------------------------------------------------ the table
-
-namespace {
-
-pyfenk::Class classes[] = {
-    PYFENK_LEGACY_CLASS("Dialog", fenk_dialog_get_type, "Gtk.Dialog", _PyFenkDialog_methods, _wrap_fenk_dialog_new, "Dialogs",
-                        "The plug-in's main dialog: title, role, response buttons and a help function."),
+Class classes[] = {
+    klass("Dialog", fenk_dialog_get_type, "Gtk.Dialog", dialog_methods, "Dialogs",
+          "The plug-in's main dialog: title, role, response buttons and a help function."),
 };
 
 }  // namespace

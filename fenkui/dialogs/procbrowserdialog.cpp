@@ -1,64 +1,46 @@
 // fenkui.ProcBrowserDialog: the host's procedure browser, filled at once by
 // an initial empty search. Buttons and help bridge are those of
-// fenkui.Dialog (dialog.cpp).
-#include "records.h"
+// fenkui.Dialog (dialog.cpp, dialogparts.h).
+#include "dialogparts.h"
 
-#include "fenkdialogs.h"
+namespace {
 
-// From dialog.cpp.
-bool pyfenk_dialog_buttons_arg(PyObject *buttons);
-int pyfenk_dialog_add_buttons(PyObject *self, PyObject *buttons);
-int pyfenk_dialog_set_help_data(PyObject *self, PyObject *help_func);
-int pyfenk_dialog_construct(PyObject *self, const char *title, const char *role,
-                            PyObject *help_func, const char *help_id, PyObject *modal,
-                            const char *gtype_name);
+using namespace pyfenk;
+using pyfenk_dialogs::Buttons;
+using pyfenk_dialogs::HelpFunc;
 
-int _wrap_fenk_proc_browser_dialog_new(PyObject *self, PyObject *args, PyObject *kwargs) {
-  if (pyfenk_has_gobject(self)) return 0;
-  static char *kwlist[] = {const_cast<char *>("title"),     const_cast<char *>("role"),
-                           const_cast<char *>("help_func"), const_cast<char *>("help_id"),
-                           const_cast<char *>("buttons"),   nullptr};
-  const char *title, *role, *help_id = nullptr;
-  PyObject *help_func = nullptr, *buttons = nullptr;
-  if (!pyfenk_parse(args, kwargs, "zz|OzO:fenkui.FenkProcBrowserDialog.__init__",
-                    kwlist, &title, &role, &help_func, &help_id, &buttons))
+int build_proc_browser_dialog(PyObject *self, const char *title, const char *role,
+                              PyObject *help_func, const char *help_id, PyObject *buttons) {
+  if (pyfenk_dialogs::construct(self, title, role, help_func, help_id, nullptr,
+                                "FenkProcBrowserDialog") < 0)
     return -1;
-  if (!pyfenk_dialog_buttons_arg(buttons)) return -1;
-  if (pyfenk_dialog_construct(self, title, role, help_func, help_id, nullptr,
-                              "FenkProcBrowserDialog") < 0)
-    return -1;
-  if (pyfenk_dialog_add_buttons(self, buttons) < 0) return -1;
-  if (pyfenk_dialog_set_help_data(self, help_func) < 0) return -1;
+  if (pyfenk_dialogs::add_buttons(self, buttons) < 0) return -1;
+  if (pyfenk_dialogs::set_help_data(self, help_func) < 0) return -1;
 
   auto *dialog = pyfenk_cast<FenkProcBrowserDialog>(self, FENK_TYPE_PROC_BROWSER_DIALOG);
   if (!dialog) return -1;
-  // The empty search lists every procedure.
-  g_signal_emit_by_name(dialog->browser, "search", "", 0);
+  if (!dialog->browser) return 0;
+  // The empty search lists every procedure. The browser is held across the
+  // emission: a handler may destroy the dialog and its children.
+  GObjRef browser(g_object_ref(dialog->browser));
+  g_signal_emit_by_name(browser.get(), "search", "", 0);
   return 0;
 }
 
-namespace {
+const Method proc_browser_dialog_methods[] = {
+    constructor<build_proc_browser_dialog, StrOrNone, StrOrNone, HelpFunc, StrOrNone, Buttons>(
+        "zz|OzO:fenkui.FenkProcBrowserDialog.__init__",
+        {"title", "role", "help_func", "help_id", "buttons"},
+        "Makes the procedure browser dialog, already listing every procedure; help and buttons "
+        "as for Dialog."),
+    call<fenk_proc_browser_dialog_get_selected, OwnedStr>(
+        "get_selected", "The name of the selected procedure, None when none is selected."),
+};
 
-PyObject *_wrap_fenk_proc_browser_dialog_get_selected(PyObject *self, PyObject *) {
-  auto *dialog = pyfenk_cast<FenkProcBrowserDialog>(self, FENK_TYPE_PROC_BROWSER_DIALOG);
-  if (!dialog) return nullptr;
-  return pyfenk_owned_string(fenk_proc_browser_dialog_get_selected(dialog));
-}
-
-}  // namespace
-
-PyMethodDef _PyFenkProcBrowserDialog_methods[] = {
-    {"get_selected", PYFENK_METH(_wrap_fenk_proc_browser_dialog_get_selected), METH_NOARGS,
-     nullptr},
-    {nullptr, nullptr, 0, nullptr}};
-
-// ------------------------------------------------------------ the table
-
-namespace {
-
-pyfenk::Class classes[] = {
-    PYFENK_LEGACY_CLASS("ProcBrowserDialog", fenk_proc_browser_dialog_get_type, "Dialog", _PyFenkProcBrowserDialog_methods, _wrap_fenk_proc_browser_dialog_new, "Dialogs",
-                        "A dialog that lists the editor's procedures, to search and pick one."),
+Class classes[] = {
+    klass("ProcBrowserDialog", fenk_proc_browser_dialog_get_type, "Dialog",
+          proc_browser_dialog_methods, "Dialogs",
+          "A dialog that lists the editor's procedures, to search and pick one."),
 };
 
 }  // namespace
