@@ -146,6 +146,26 @@ class TestWidgets:
         with pytest.raises(TypeError, match="Fenk.SizeEntry.add_field"):
             make_size_entry().add_field(*args)
 
+    def test_add_field_checks_refval_then_value_then_entry(self, make_size_entry):
+        class HollowValue(Gtk.SpinButton):
+            def __init__(self):
+                pass
+
+        class HollowRefval(HollowValue):
+            pass
+
+        class HollowEntry(fenkui.SizeEntry):
+            def __init__(self):
+                pass
+
+        entry, spin = make_size_entry(fields=0), Gtk.SpinButton()
+        with pytest.raises(RuntimeError, match="^HollowRefval object has no GObject"):
+            entry.add_field(HollowValue(), HollowRefval())
+        with pytest.raises(RuntimeError, match="^HollowValue object has no GObject"):
+            entry.add_field(HollowValue(), spin)
+        with pytest.raises(RuntimeError, match="^HollowEntry object has no GObject"):
+            HollowEntry().add_field(spin, spin)
+
     def test_add_field(self, make_size_entry):
         entry = make_size_entry(fields=0)
         value, refval = Gtk.SpinButton(), Gtk.SpinButton()

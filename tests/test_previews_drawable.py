@@ -130,6 +130,52 @@ def test_zoom_preview_uses_the_model_given_or_its_own(make_layer):
     assert preview.get_size() == (16, 16)
 
 
+class ChainedZoomPreview(fenkui.ZoomPreview):
+    def __init__(self, *args, **kwargs):
+        fenkui.ZoomPreview.__init__(self, *args, **kwargs)
+
+
+@pytest.mark.parametrize("cls", [fenkui.ZoomPreview, ChainedZoomPreview])
+@pytest.mark.parametrize("call", [
+    lambda cls, layer: cls(layer, None),
+    lambda cls, layer: cls(layer, model=None),
+    lambda cls, layer: cls(model=None, drawable=layer),
+], ids=["position", "keyword", "keywords"])
+def test_zoom_preview_model_none_is_left_out(make_layer, cls, call):
+    layer = make_layer(4, 4)
+    preview = call(cls, layer)
+    assert type(preview) is cls and preview.get_drawable() is layer
+    assert isinstance(preview.get_model(), fenkui.ZoomModel)
+
+
+@pytest.mark.parametrize("cls", [fenkui.ZoomPreview, ChainedZoomPreview])
+@pytest.mark.parametrize("args, kwargs, text", [
+    (("L", None, 1), {}, r"FenkZoomPreview.__init__\(\) takes at most 2 arguments \(3 given\)"),
+    (("L", None), {"model": None}, r"takes at most 2 arguments \(3 given\)"),
+    (("L", 1), {}, r"argument 2 must be ZoomModel, not int"),
+    ((None, None), {}, r"argument 1 must be fenk.Drawable, not None"),
+    ((), {"model": None}, r"missing required argument 'drawable' \(pos 1\)"),
+    (("L",), {"model": None, "zoom": 1}, r"takes at most 2 arguments \(3 given\)"),
+])
+def test_zoom_preview_other_calls_keep_the_parsers_texts(make_layer, cls, args, kwargs, text):
+    layer = make_layer(4, 4)
+    args = tuple(layer if a == "L" else a for a in args)
+    with pytest.raises(TypeError, match=text):
+        cls(*args, **kwargs)
+
+
+def test_zoom_preview_refuses_a_model_without_its_gobject(make_layer):
+    class Hollow(fenkui.ZoomModel):
+        def __init__(self):
+            pass
+
+    layer = make_layer(4, 4)
+    count = sys.getrefcount(layer)
+    with pytest.raises(RuntimeError, match="^Hollow object has no GObject"):
+        fenkui.ZoomPreview(layer, Hollow())
+    assert sys.getrefcount(layer) == count
+
+
 def expected_view(layer, preview):
     """The visible area worked out from the layer's own pixels: each source
     pixel of the scrolled region repeated factor times."""

@@ -5,263 +5,103 @@
 
 namespace {
 
-FenkSizeEntry *size_entry(PyObject *self) {
-  return pyfenk_cast<FenkSizeEntry>(self, FENK_TYPE_SIZE_ENTRY);
-}
+using namespace pyfenk;
 
-FenkUnitMenu *unit_menu(PyObject *self) {
-  return pyfenk_cast<FenkUnitMenu>(self, FENK_TYPE_UNIT_MENU);
-}
+using SpinButtonArg = InstanceOf<&_PyGtkSpinButton_Type>;
 
-// "field, lower, upper" methods share their shape.
-using BoundsSetter = void (*)(FenkSizeEntry *, gint, gdouble, gdouble);
-PyObject *set_bounds(PyObject *self, PyObject *args, PyObject *kwargs, const char *format,
-                     BoundsSetter setter) {
-  static const char *const kwlist[] = {"field", "lower", "upper", nullptr};
-  int field;
-  double lower, upper;
-  if (!pyfenk_parse(args, kwargs, format, const_cast<char **>(kwlist),
-                    &field, &lower, &upper))
-    return nullptr;
-  FenkSizeEntry *entry = size_entry(self);
-  if (!entry) return nullptr;
-  setter(entry, field, lower, upper);
-  return pyfenk_none();
-}
-
-}  // namespace
-
-PyObject *_wrap_fenk_size_entry_add_field(PyObject *self, PyObject *args, PyObject *kwargs) {
-  static const char *kwlist[] = {"value_spinbutton", "refval_spinbutton", nullptr};
-  PyObject *value_spin, *refval_spin;
-  if (!pyfenk_parse(args, kwargs, "O!O!:Fenk.SizeEntry.add_field",
-                    const_cast<char **>(kwlist), _PyGtkSpinButton_Type,
-                    &value_spin, _PyGtkSpinButton_Type, &refval_spin))
-    return nullptr;
+// The reference value's spin button is cast first, then the value's, then
+// the entry: the order the host's arguments were always checked in.
+PyObject *size_entry_add_field(PyObject *self, PyObject *value_spin, PyObject *refval_spin) {
   auto *refval = static_cast<GtkSpinButton *>(pyfenk_gobject_arg(refval_spin, GTK_TYPE_SPIN_BUTTON));
   if (!refval) return nullptr;
   auto *value = static_cast<GtkSpinButton *>(pyfenk_gobject_arg(value_spin, GTK_TYPE_SPIN_BUTTON));
   if (!value) return nullptr;
-  FenkSizeEntry *entry = size_entry(self);
+  auto *entry = pyfenk_cast<FenkSizeEntry>(self, FENK_TYPE_SIZE_ENTRY);
   if (!entry) return nullptr;
   fenk_size_entry_add_field(entry, value, refval);
   return pyfenk_none();
 }
 
-PyObject *_wrap_fenk_size_entry_attach_label(PyObject *self, PyObject *args, PyObject *kwargs) {
-  static const char *kwlist[] = {"text", "row", "column", "alignment", nullptr};
-  const char *text;
-  int row, column;
-  double alignment;
-  if (!pyfenk_parse(args, kwargs, "siid:Fenk.SizeEntry.attach_label",
-                    const_cast<char **>(kwlist), &text, &row, &column, &alignment))
-    return nullptr;
-  FenkSizeEntry *entry = size_entry(self);
-  if (!entry) return nullptr;
-  GtkWidget *label = fenk_size_entry_attach_label(entry, text, row, column,
-                                                  static_cast<gfloat>(alignment));
-  return pyfenk_gobject(label);
+// The "field, lower, upper" setters share their shape.
+template <void (*Setter)(FenkSizeEntry *, gint, gdouble, gdouble)>
+Method bounds(const char *name, const char *format, const char *summary) {
+  return call<Setter, Void, Int, Float, Float>(name, format, {"field", "lower", "upper"}, summary);
 }
 
-PyObject *_wrap_fenk_size_entry_set_resolution(PyObject *self, PyObject *args, PyObject *kwargs) {
-  static const char *kwlist[] = {"field", "resolution", "keep_size", nullptr};
-  int field, keep_size;
-  double resolution;
-  if (!pyfenk_parse(args, kwargs, "idi:Fenk.SizeEntry.set_resolution",
-                    const_cast<char **>(kwlist), &field, &resolution, &keep_size))
-    return nullptr;
-  FenkSizeEntry *entry = size_entry(self);
-  if (!entry) return nullptr;
-  fenk_size_entry_set_resolution(entry, field, resolution, keep_size);
-  return pyfenk_none();
-}
+const char *const abstract_summary =
+    "Raises NotImplementedError: the class is abstract; its widgets come from the editor or "
+    "GObject.new.";
 
-PyObject *_wrap_fenk_size_entry_set_size(PyObject *self, PyObject *args, PyObject *kwargs) {
-  return set_bounds(self, args, kwargs, "idd:Fenk.SizeEntry.set_size",
-                    fenk_size_entry_set_size);
-}
+const Method size_entry_methods[] = {
+    abstract_constructor(abstract_summary),
+    custom<size_entry_add_field, SpinButtonArg, SpinButtonArg>(
+        "add_field", "O!O!:Fenk.SizeEntry.add_field", {"value_spinbutton", "refval_spinbutton"},
+        "Adds a field made of a value and a reference value spin button.", "None"),
+    // alignment is narrowed to the host's single precision.
+    call<fenk_size_entry_attach_label, ObjectResult, Str, Int, Int, Float>(
+        "attach_label", "siid:Fenk.SizeEntry.attach_label", {"text", "row", "column", "alignment"},
+        "Puts a label with text at row, column of the entry's table, aligned by alignment.",
+        "Gtk.Label | None"),
+    call<fenk_size_entry_set_resolution, Void, Int, Float, IntBool>(
+        "set_resolution", "idi:Fenk.SizeEntry.set_resolution", {"field", "resolution", "keep_size"},
+        "Sets field's resolution in dots per inch; keep_size keeps the pixels, else the value "
+        "shown."),
+    bounds<fenk_size_entry_set_size>("set_size", "idd:Fenk.SizeEntry.set_size",
+                                     "Sets the sizes that field's 0% and 100% stand for."),
+    bounds<fenk_size_entry_set_value_boundaries>(
+        "set_value_boundaries", "idd:Fenk.SizeEntry.set_value_boundaries",
+        "Keeps field's value between lower and upper."),
+    call<fenk_size_entry_get_value, FloatResult, Int>("get_value", "i:Fenk.SizeEntry.get_value",
+                                                      {"field"},
+                                                      "Field's value in the entry's unit."),
+    call<fenk_size_entry_set_value, Void, Int, Float>("set_value", "id:Fenk.SizeEntry.set_value",
+                                                      {"field", "value"},
+                                                      "Sets field's value in the entry's unit."),
+    bounds<fenk_size_entry_set_refval_boundaries>(
+        "set_refval_boundaries", "idd:Fenk.SizeEntry.set_refval_boundaries",
+        "Keeps field's reference value between lower and upper."),
+    call<fenk_size_entry_set_refval_digits, Void, Int, Int>(
+        "set_refval_digits", "ii:Fenk.SizeEntry.set_refval_digits", {"field", "digits"},
+        "Shows field's reference value with digits decimals."),
+    call<fenk_size_entry_get_refval, FloatResult, Int>("get_refval", "i:Fenk.SizeEntry.get_refval",
+                                                       {"field"},
+                                                       "Field's reference value (pixels)."),
+    call<fenk_size_entry_set_refval, Void, Int, Float>(
+        "set_refval", "id:Fenk.SizeEntry.set_refval", {"field", "refval"},
+        "Sets field's reference value (pixels)."),
+    call<fenk_size_entry_show_unit_menu, Void, IntBool>(
+        "show_unit_menu", "i:Fenk.SizeEntry.show_unit_menu", {"show"},
+        "Shows the unit menu, or hides it."),
+    call<fenk_size_entry_set_pixel_digits, Void, Int>(
+        "set_pixel_digits", "i:Fenk.SizeEntry.set_pixel_digits", {"digits"},
+        "Shows values in pixels with digits decimals."),
+    // Shadows Gtk.Widget.grab_focus: the focus goes to the first field.
+    call<fenk_size_entry_grab_focus, Void>("grab_focus",
+                                           "Moves the keyboard focus to the first field."),
+    call<fenk_size_entry_set_activates_default, Void, IntBool>(
+        "set_activates_default", "i:Fenk.SizeEntry.set_activates_default", {"setting"},
+        "Lets Enter in a field activate the default button."),
+    call<fenk_size_entry_get_help_widget, ObjectResult, Int>(
+        "get_help_widget", "i:Fenk.SizeEntry.get_help_widget", {"field"},
+        "The widget of field that help should point at.", "Gtk.Widget | None"),
+};
 
-PyObject *_wrap_fenk_size_entry_set_value_boundaries(PyObject *self, PyObject *args,
-                                                     PyObject *kwargs) {
-  return set_bounds(self, args, kwargs, "idd:Fenk.SizeEntry.set_value_boundaries",
-                    fenk_size_entry_set_value_boundaries);
-}
+const Method unit_menu_methods[] = {
+    abstract_constructor(abstract_summary),
+    call<fenk_unit_menu_set_pixel_digits, Void, Int>(
+        "set_pixel_digits", "i:Fenk.UnitMenu.set_pixel_digits", {"digits"},
+        "Shows values in pixels with digits decimals."),
+    call<fenk_unit_menu_get_pixel_digits, IntResult>("get_pixel_digits",
+                                                     "The decimals shown for values in pixels."),
+};
 
-PyObject *_wrap_fenk_size_entry_get_value(PyObject *self, PyObject *args, PyObject *kwargs) {
-  static const char *kwlist[] = {"field", nullptr};
-  int field;
-  if (!pyfenk_parse(args, kwargs, "i:Fenk.SizeEntry.get_value",
-                    const_cast<char **>(kwlist), &field))
-    return nullptr;
-  FenkSizeEntry *entry = size_entry(self);
-  if (!entry) return nullptr;
-  return pyfenk_float(fenk_size_entry_get_value(entry, field));
-}
+const char entries[] = "Entries and layout";
 
-PyObject *_wrap_fenk_size_entry_set_value(PyObject *self, PyObject *args, PyObject *kwargs) {
-  static const char *kwlist[] = {"field", "value", nullptr};
-  int field;
-  double value;
-  if (!pyfenk_parse(args, kwargs, "id:Fenk.SizeEntry.set_value",
-                    const_cast<char **>(kwlist), &field, &value))
-    return nullptr;
-  FenkSizeEntry *entry = size_entry(self);
-  if (!entry) return nullptr;
-  fenk_size_entry_set_value(entry, field, value);
-  return pyfenk_none();
-}
-
-PyObject *_wrap_fenk_size_entry_set_refval_boundaries(PyObject *self, PyObject *args,
-                                                      PyObject *kwargs) {
-  return set_bounds(self, args, kwargs, "idd:Fenk.SizeEntry.set_refval_boundaries",
-                    fenk_size_entry_set_refval_boundaries);
-}
-
-PyObject *_wrap_fenk_size_entry_set_refval_digits(PyObject *self, PyObject *args,
-                                                  PyObject *kwargs) {
-  static const char *kwlist[] = {"field", "digits", nullptr};
-  int field, digits;
-  if (!pyfenk_parse(args, kwargs, "ii:Fenk.SizeEntry.set_refval_digits",
-                    const_cast<char **>(kwlist), &field, &digits))
-    return nullptr;
-  FenkSizeEntry *entry = size_entry(self);
-  if (!entry) return nullptr;
-  fenk_size_entry_set_refval_digits(entry, field, digits);
-  return pyfenk_none();
-}
-
-PyObject *_wrap_fenk_size_entry_get_refval(PyObject *self, PyObject *args, PyObject *kwargs) {
-  static const char *kwlist[] = {"field", nullptr};
-  int field;
-  if (!pyfenk_parse(args, kwargs, "i:Fenk.SizeEntry.get_refval",
-                    const_cast<char **>(kwlist), &field))
-    return nullptr;
-  FenkSizeEntry *entry = size_entry(self);
-  if (!entry) return nullptr;
-  return pyfenk_float(fenk_size_entry_get_refval(entry, field));
-}
-
-PyObject *_wrap_fenk_size_entry_set_refval(PyObject *self, PyObject *args, PyObject *kwargs) {
-  static const char *kwlist[] = {"field", "refval", nullptr};
-  int field;
-  double refval;
-  if (!pyfenk_parse(args, kwargs, "id:Fenk.SizeEntry.set_refval",
-                    const_cast<char **>(kwlist), &field, &refval))
-    return nullptr;
-  FenkSizeEntry *entry = size_entry(self);
-  if (!entry) return nullptr;
-  fenk_size_entry_set_refval(entry, field, refval);
-  return pyfenk_none();
-}
-
-PyObject *_wrap_fenk_size_entry_show_unit_menu(PyObject *self, PyObject *args, PyObject *kwargs) {
-  static const char *kwlist[] = {"show", nullptr};
-  int show;
-  if (!pyfenk_parse(args, kwargs, "i:Fenk.SizeEntry.show_unit_menu",
-                    const_cast<char **>(kwlist), &show))
-    return nullptr;
-  FenkSizeEntry *entry = size_entry(self);
-  if (!entry) return nullptr;
-  fenk_size_entry_show_unit_menu(entry, show);
-  return pyfenk_none();
-}
-
-PyObject *_wrap_fenk_size_entry_set_pixel_digits(PyObject *self, PyObject *args,
-                                                 PyObject *kwargs) {
-  static const char *kwlist[] = {"digits", nullptr};
-  int digits;
-  if (!pyfenk_parse(args, kwargs, "i:Fenk.SizeEntry.set_pixel_digits",
-                    const_cast<char **>(kwlist), &digits))
-    return nullptr;
-  FenkSizeEntry *entry = size_entry(self);
-  if (!entry) return nullptr;
-  fenk_size_entry_set_pixel_digits(entry, digits);
-  return pyfenk_none();
-}
-
-PyObject *_wrap_fenk_size_entry_grab_focus(PyObject *self, PyObject *) {
-  FenkSizeEntry *entry = size_entry(self);
-  if (!entry) return nullptr;
-  fenk_size_entry_grab_focus(entry);
-  return pyfenk_none();
-}
-
-PyObject *_wrap_fenk_size_entry_set_activates_default(PyObject *self, PyObject *args,
-                                                      PyObject *kwargs) {
-  static const char *kwlist[] = {"setting", nullptr};
-  int setting;
-  if (!pyfenk_parse(args, kwargs, "i:Fenk.SizeEntry.set_activates_default",
-                    const_cast<char **>(kwlist), &setting))
-    return nullptr;
-  FenkSizeEntry *entry = size_entry(self);
-  if (!entry) return nullptr;
-  fenk_size_entry_set_activates_default(entry, setting);
-  return pyfenk_none();
-}
-
-PyObject *_wrap_fenk_size_entry_get_help_widget(PyObject *self, PyObject *args,
-                                                PyObject *kwargs) {
-  static const char *kwlist[] = {"field", nullptr};
-  int field;
-  if (!pyfenk_parse(args, kwargs, "i:Fenk.SizeEntry.get_help_widget",
-                    const_cast<char **>(kwlist), &field))
-    return nullptr;
-  FenkSizeEntry *entry = size_entry(self);
-  if (!entry) return nullptr;
-  return pyfenk_gobject(fenk_size_entry_get_help_widget(entry, field));
-}
-
-PyMethodDef _PyFenkSizeEntry_methods[] = {
-    {"add_field", PYFENK_METH(_wrap_fenk_size_entry_add_field), METH_VARARGS | METH_KEYWORDS, nullptr},
-    {"attach_label", PYFENK_METH(_wrap_fenk_size_entry_attach_label), METH_VARARGS | METH_KEYWORDS, nullptr},
-    {"set_resolution", PYFENK_METH(_wrap_fenk_size_entry_set_resolution), METH_VARARGS | METH_KEYWORDS, nullptr},
-    {"set_size", PYFENK_METH(_wrap_fenk_size_entry_set_size), METH_VARARGS | METH_KEYWORDS, nullptr},
-    {"set_value_boundaries", PYFENK_METH(_wrap_fenk_size_entry_set_value_boundaries), METH_VARARGS | METH_KEYWORDS, nullptr},
-    {"get_value", PYFENK_METH(_wrap_fenk_size_entry_get_value), METH_VARARGS | METH_KEYWORDS, nullptr},
-    {"set_value", PYFENK_METH(_wrap_fenk_size_entry_set_value), METH_VARARGS | METH_KEYWORDS, nullptr},
-    {"set_refval_boundaries", PYFENK_METH(_wrap_fenk_size_entry_set_refval_boundaries), METH_VARARGS | METH_KEYWORDS, nullptr},
-    {"set_refval_digits", PYFENK_METH(_wrap_fenk_size_entry_set_refval_digits), METH_VARARGS | METH_KEYWORDS, nullptr},
-    {"get_refval", PYFENK_METH(_wrap_fenk_size_entry_get_refval), METH_VARARGS | METH_KEYWORDS, nullptr},
-    {"set_refval", PYFENK_METH(_wrap_fenk_size_entry_set_refval), METH_VARARGS | METH_KEYWORDS, nullptr},
-    {"show_unit_menu", PYFENK_METH(_wrap_fenk_size_entry_show_unit_menu), METH_VARARGS | METH_KEYWORDS, nullptr},
-    {"set_pixel_digits", PYFENK_METH(_wrap_fenk_size_entry_set_pixel_digits), METH_VARARGS | METH_KEYWORDS, nullptr},
-    {"grab_focus", PYFENK_METH(_wrap_fenk_size_entry_grab_focus), METH_NOARGS, nullptr},
-    {"set_activates_default", PYFENK_METH(_wrap_fenk_size_entry_set_activates_default), METH_VARARGS | METH_KEYWORDS, nullptr},
-    {"get_help_widget", PYFENK_METH(_wrap_fenk_size_entry_get_help_widget), METH_VARARGS | METH_KEYWORDS, nullptr},
-    {nullptr, nullptr, 0, nullptr}};
-
-PyObject *_wrap_fenk_unit_menu_set_pixel_digits(PyObject *self, PyObject *args, PyObject *kwargs) {
-  static const char *kwlist[] = {"digits", nullptr};
-  int digits;
-  if (!pyfenk_parse(args, kwargs, "i:Fenk.UnitMenu.set_pixel_digits",
-                    const_cast<char **>(kwlist), &digits))
-    return nullptr;
-  FenkUnitMenu *menu = unit_menu(self);
-  if (!menu) return nullptr;
-  fenk_unit_menu_set_pixel_digits(menu, digits);
-  return pyfenk_none();
-}
-
-PyObject *_wrap_fenk_unit_menu_get_pixel_digits(PyObject *self, PyObject *) {
-  FenkUnitMenu *menu = unit_menu(self);
-  if (!menu) return nullptr;
-  return pyfenk_int(fenk_unit_menu_get_pixel_digits(menu));
-}
-
-PyMethodDef _PyFenkUnitMenu_methods[] = {
-    {"set_pixel_digits", PYFENK_METH(_wrap_fenk_unit_menu_set_pixel_digits), METH_VARARGS | METH_KEYWORDS, nullptr},
-    {"get_pixel_digits", PYFENK_METH(_wrap_fenk_unit_menu_get_pixel_digits), METH_NOARGS, nullptr},
-    {nullptr, nullptr, 0, nullptr}};
-
-// ------------------------------------------------------------ the table
-
-namespace {
-
-pyfenk::Class classes[] = {
-    PYFENK_LEGACY_CLASS("SizeEntry", fenk_size_entry_get_type, "Gtk.Table", _PyFenkSizeEntry_methods, pygobject_no_constructor, "Entries and layout",
-                        "Fields of sizes with a unit and a resolution; made with GObject.new."),
-    PYFENK_LEGACY_CLASS("UnitMenu", fenk_unit_menu_get_type, "Gtk.OptionMenu", _PyFenkUnitMenu_methods, pygobject_no_constructor, "Entries and layout",
-                        "The menu of units of a size entry."),
+Class classes[] = {
+    klass("SizeEntry", fenk_size_entry_get_type, "Gtk.Table", size_entry_methods, entries,
+          "Fields of sizes with a unit and a resolution; made with GObject.new."),
+    klass("UnitMenu", fenk_unit_menu_get_type, "Gtk.OptionMenu", unit_menu_methods, entries,
+          "The menu of units of a size entry."),
 };
 
 }  // namespace

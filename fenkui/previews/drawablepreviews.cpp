@@ -7,16 +7,20 @@
 
 #include <cmath>
 
-static const char drawable_preview_key[] = "pyfenk-drawable-preview-pydrawable";
-static const char zoom_preview_key[] = "pyfenk-zoom-preview-pydrawable";
+namespace {
+
+using namespace pyfenk;
+
+const char drawable_preview_key[] = "pyfenk-drawable-preview-pydrawable";
+const char zoom_preview_key[] = "pyfenk-zoom-preview-pydrawable";
 // The aspect preview keeps its drawable until "destroy" only.
-static const char aspect_preview_key[] = "pyfenk-aspect-preview-pydrawable";
+const char aspect_preview_key[] = "pyfenk-aspect-preview-pydrawable";
 
 // The drawable's handle, fetched once into the drawable object's own slot:
 // every later preview of that object shares it, and the object detaches it
 // when it goes. nullptr with fenk.error set when the editor has no such
 // drawable (a preview of nothing would silently show an empty frame).
-static FenkDrawable *drawable_handle(PyObject *drawable) {
+FenkDrawable *drawable_handle(PyObject *drawable) {
   auto *record = reinterpret_cast<PyFenkDrawable *>(drawable);
   if (!record->drawable) record->drawable = fenk_drawable_get(record->ID);
   if (!record->drawable) {
@@ -26,7 +30,7 @@ static FenkDrawable *drawable_handle(PyObject *drawable) {
   return record->drawable;
 }
 
-static void drop_kept_drawable(GtkWidget *preview, gpointer) {
+void drop_kept_drawable(GtkWidget *preview, gpointer) {
   g_object_set_data(G_OBJECT(preview), aspect_preview_key, nullptr);
 }
 
@@ -34,7 +38,7 @@ static void drop_kept_drawable(GtkWidget *preview, gpointer) {
 // or None, as "model"), then keeps the drawable as object data under key.
 // The drawable is kept in a closure watched by self's wrapper: a drawable
 // (a fenk.Layer subclass) that keeps its own preview makes a cycle.
-static int construct_drawable_preview(PyObject *self, PyObject *drawable, PyObject *model,
+int construct_drawable_preview(PyObject *self, PyObject *drawable, PyObject *model,
                                       const char *key) {
   FenkDrawable *handle = drawable_handle(drawable);
   if (!handle) return -1;
@@ -55,116 +59,82 @@ static int construct_drawable_preview(PyObject *self, PyObject *drawable, PyObje
 }
 
 // The kept drawable, or None for a preview that its constructor did not make.
-static PyObject *kept_drawable(PyObject *self, GType type, const char *key) {
+PyObject *kept_drawable(PyObject *self, GType type, const char *key) {
   auto *preview = pyfenk_cast<GObject>(self, type);
   if (!preview) return nullptr;
   PyRef drawable = pyfenk_kept_get(g_object_get_data(preview, key)).object;
   return drawable ? drawable.release() : pyfenk_none();
 }
 
+// The drawable argument: a fenk.Drawable (or a subclass), the object itself.
+// Its class comes from the fenk module's API table.
+struct DrawableArg {
+  static constexpr char unit[] = "O!";
+  static PyTypeObject *cls() { return pyfenk_drawable_type(); }
+  using value_type = PyObject *;
+  static std::string annotation(const Unit &u) { return annotation_of(u.cls); }
+  static bool convert(const Slot &s, PyObject *&v, const Unit &) {
+    v = s.object;
+    return true;
+  }
+};
+
 // ---------------------------------------------------- fenkui.AspectPreview
 
-int _wrap_fenk_aspect_preview_new(PyObject *self, PyObject *args, PyObject *kwargs) {
-  if (pyfenk_has_gobject(self)) return 0;  // made in C: nothing to keep
-  static const char *kwlist[] = {"drawable", nullptr};
-  PyObject *drawable;
-  if (!pyfenk_parse(args, kwargs, "O!|:FenkAspectPreview.__init__",
-                    const_cast<char **>(kwlist), pyfenk_drawable_type(), &drawable))
-    return -1;
-  // Held by a "destroy" handler: released when the widget is destroyed.
+// Held by a "destroy" handler: released when the widget is destroyed.
+int build_aspect_preview(PyObject *self, PyObject *drawable) {
   return construct_drawable_preview(self, drawable, nullptr, nullptr);
 }
 
+const Method aspect_preview_methods[] = {
+    constructor<build_aspect_preview, DrawableArg>(
+        "O!|:FenkAspectPreview.__init__", {"drawable"},
+        "Makes a preview of the whole drawable, scaled down to fit with its aspect ratio."),
+};
+
 // -------------------------------------------------- fenkui.ScrolledPreview
 
-static PyObject *_wrap_fenk_scrolled_preview_set_position(PyObject *self, PyObject *args,
-                                                          PyObject *kwargs) {
-  static const char *kwlist[] = {"x", "y", nullptr};
-  int x, y;
-  if (!pyfenk_parse(args, kwargs, "ii:Fenk.ScrolledPreview.set_position",
-                    const_cast<char **>(kwlist), &x, &y))
-    return nullptr;
-  auto *preview = pyfenk_cast<FenkScrolledPreview>(self, FENK_TYPE_SCROLLED_PREVIEW);
-  if (!preview) return nullptr;
-  fenk_scrolled_preview_set_position(preview, x, y);
-  return pyfenk_none();
-}
-
-static PyObject *_wrap_fenk_scrolled_preview_set_policy(PyObject *self, PyObject *args,
-                                                        PyObject *kwargs) {
-  static const char *kwlist[] = {"hscrollbar_policy", "vscrollbar_policy", nullptr};
-  PyObject *py_hpolicy, *py_vpolicy;
-  if (!pyfenk_parse(args, kwargs, "OO:Fenk.ScrolledPreview.set_policy",
-                    const_cast<char **>(kwlist), &py_hpolicy, &py_vpolicy))
-    return nullptr;
-  gint hpolicy, vpolicy;
-  if (!pyfenk_enum_arg(GTK_TYPE_POLICY_TYPE, py_hpolicy, &hpolicy)) return nullptr;
-  if (!pyfenk_enum_arg(GTK_TYPE_POLICY_TYPE, py_vpolicy, &vpolicy)) return nullptr;
-  auto *preview = pyfenk_cast<FenkScrolledPreview>(self, FENK_TYPE_SCROLLED_PREVIEW);
-  if (!preview) return nullptr;
-  fenk_scrolled_preview_set_policy(preview, GtkPolicyType(hpolicy), GtkPolicyType(vpolicy));
-  return pyfenk_none();
-}
-
-static PyObject *_wrap_fenk_scrolled_preview_freeze(PyObject *self, PyObject *) {
-  auto *preview = pyfenk_cast<FenkScrolledPreview>(self, FENK_TYPE_SCROLLED_PREVIEW);
-  if (!preview) return nullptr;
-  fenk_scrolled_preview_freeze(preview);
-  return pyfenk_none();
-}
-
-static PyObject *_wrap_fenk_scrolled_preview_thaw(PyObject *self, PyObject *) {
-  auto *preview = pyfenk_cast<FenkScrolledPreview>(self, FENK_TYPE_SCROLLED_PREVIEW);
-  if (!preview) return nullptr;
-  fenk_scrolled_preview_thaw(preview);
-  return pyfenk_none();
-}
-
-PyMethodDef _PyFenkScrolledPreview_methods[] = {
-    {"set_position", PYFENK_METH(_wrap_fenk_scrolled_preview_set_position),
-     METH_VARARGS | METH_KEYWORDS, nullptr},
-    {"set_policy", PYFENK_METH(_wrap_fenk_scrolled_preview_set_policy), METH_VARARGS | METH_KEYWORDS,
-     nullptr},
-    {"freeze", PYFENK_METH(_wrap_fenk_scrolled_preview_freeze), METH_NOARGS, nullptr},
-    {"thaw", PYFENK_METH(_wrap_fenk_scrolled_preview_thaw), METH_NOARGS, nullptr},
-    {nullptr, nullptr, 0, nullptr}};
+const Method scrolled_preview_methods[] = {
+    call<fenk_scrolled_preview_set_position, Void, Int, Int>(
+        "set_position", "ii:Fenk.ScrolledPreview.set_position", {"x", "y"},
+        "Scrolls so that the source point (x, y) is at the top left."),
+    call<fenk_scrolled_preview_set_policy, Void, Enum<gtk_policy_type_get_type>,
+         Enum<gtk_policy_type_get_type>>(
+        "set_policy", "OO:Fenk.ScrolledPreview.set_policy",
+        {"hscrollbar_policy", "vscrollbar_policy"},
+        "Sets when each scrollbar shows (Gtk.PolicyType)."),
+    call<fenk_scrolled_preview_freeze, Void>("freeze", "Holds back redraws until thaw."),
+    call<fenk_scrolled_preview_thaw, Void>("thaw", "Ends a freeze; the last thaw redraws."),
+};
 
 // -------------------------------------------------- fenkui.DrawablePreview
 
-int _wrap_fenk_drawable_preview_new(PyObject *self, PyObject *args, PyObject *kwargs) {
-  if (pyfenk_has_gobject(self)) return 0;  // made in C: nothing to keep
-  static const char *kwlist[] = {"drawable", nullptr};
-  PyObject *drawable;
-  if (!pyfenk_parse(args, kwargs, "O!|:FenkDrawablePreview.__init__",
-                    const_cast<char **>(kwlist), pyfenk_drawable_type(), &drawable))
-    return -1;
+int build_drawable_preview(PyObject *self, PyObject *drawable) {
   return construct_drawable_preview(self, drawable, nullptr, drawable_preview_key);
 }
 
-static PyObject *_wrap_fenk_drawable_preview_get_drawable(PyObject *self, PyObject *) {
+PyObject *drawable_preview_get_drawable(PyObject *self) {
   return kept_drawable(self, FENK_TYPE_DRAWABLE_PREVIEW, drawable_preview_key);
 }
 
-static PyObject *_wrap_fenk_drawable_preview_draw_region(PyObject *, PyObject *, PyObject *) {
+PyObject *drawable_preview_draw_region(PyObject *, PyObject *, PyObject *) {
   return pyfenk_none();
 }
 
-PyMethodDef _PyFenkDrawablePreview_methods[] = {
-    {"get_drawable", PYFENK_METH(_wrap_fenk_drawable_preview_get_drawable), METH_NOARGS, nullptr},
-    {"draw_region", PYFENK_METH(_wrap_fenk_drawable_preview_draw_region),
-     METH_VARARGS | METH_KEYWORDS, nullptr},
-    {nullptr, nullptr, 0, nullptr}};
+const Method drawable_preview_methods[] = {
+    constructor<build_drawable_preview, DrawableArg>(
+        "O!|:FenkDrawablePreview.__init__", {"drawable"},
+        "Makes a scrolled preview of drawable at full size."),
+    custom<drawable_preview_get_drawable>("get_drawable", "The drawable given to the constructor.",
+                                          "fenk.Drawable | None"),
+    loose("draw_region", PYFENK_METH(drawable_preview_draw_region), METH_VARARGS | METH_KEYWORDS,
+          ", /, *args, **kwargs)", "Does nothing; any arguments are ignored.", "None",
+          {"object", "object"}),
+};
 
 // -------------------------------------------------------- fenkui.ZoomModel
 
-PYFENK_PLAIN_CONSTRUCTOR(_wrap_fenk_zoom_model_new, ":fenkui.ZoomModel.__init__")
-
-static PyObject *_wrap_fenk_zoom_model_set_range(PyObject *self, PyObject *args, PyObject *kwargs) {
-  static const char *kwlist[] = {"min", "max", nullptr};
-  double min, max;
-  if (!pyfenk_parse(args, kwargs, "dd:Fenk.ZoomModel.set_range",
-                    const_cast<char **>(kwlist), &min, &max))
-    return nullptr;
+PyObject *zoom_model_set_range(PyObject *self, double min, double max) {
   auto *model = pyfenk_cast<FenkZoomModel>(self, FENK_TYPE_ZOOM_MODEL);
   if (!model) return nullptr;
   // The host refuses these with a critical: a plug-in gets an exception.
@@ -176,28 +146,7 @@ static PyObject *_wrap_fenk_zoom_model_set_range(PyObject *self, PyObject *args,
   return pyfenk_none();
 }
 
-static PyObject *_wrap_fenk_zoom_model_zoom(PyObject *self, PyObject *args, PyObject *kwargs) {
-  static const char *kwlist[] = {"zoom_type", "scale", nullptr};
-  PyObject *py_zoom_type;
-  double scale;
-  if (!pyfenk_parse(args, kwargs, "Od:Fenk.ZoomModel.zoom", const_cast<char **>(kwlist),
-                    &py_zoom_type, &scale))
-    return nullptr;
-  gint zoom_type;
-  if (!pyfenk_enum_arg(FENK_TYPE_ZOOM_TYPE, py_zoom_type, &zoom_type)) return nullptr;
-  auto *model = pyfenk_cast<FenkZoomModel>(self, FENK_TYPE_ZOOM_MODEL);
-  if (!model) return nullptr;
-  fenk_zoom_model_zoom(model, FenkZoomType(zoom_type), scale);
-  return pyfenk_none();
-}
-
-static PyObject *_wrap_fenk_zoom_model_get_factor(PyObject *self, PyObject *) {
-  auto *model = pyfenk_cast<FenkZoomModel>(self, FENK_TYPE_ZOOM_MODEL);
-  if (!model) return nullptr;
-  return pyfenk_float(fenk_zoom_model_get_factor(model));
-}
-
-static PyObject *_wrap_fenk_zoom_model_get_fraction(PyObject *self, PyObject *) {
+PyObject *zoom_model_get_fraction(PyObject *self) {
   auto *model = pyfenk_cast<FenkZoomModel>(self, FENK_TYPE_ZOOM_MODEL);
   if (!model) return nullptr;
   gint numerator = 1, denominator = 1;
@@ -205,59 +154,110 @@ static PyObject *_wrap_fenk_zoom_model_get_fraction(PyObject *self, PyObject *) 
   return Py_BuildValue("(ii)", numerator, denominator);
 }
 
-PyMethodDef _PyFenkZoomModel_methods[] = {
-    {"set_range", PYFENK_METH(_wrap_fenk_zoom_model_set_range), METH_VARARGS | METH_KEYWORDS, nullptr},
-    {"zoom", PYFENK_METH(_wrap_fenk_zoom_model_zoom), METH_VARARGS | METH_KEYWORDS, nullptr},
-    {"get_factor", PYFENK_METH(_wrap_fenk_zoom_model_get_factor), METH_NOARGS, nullptr},
-    {"get_fraction", PYFENK_METH(_wrap_fenk_zoom_model_get_fraction), METH_NOARGS, nullptr},
-    {nullptr, nullptr, 0, nullptr}};
+const Method zoom_model_methods[] = {
+    plain_constructor<fenk_zoom_model_get_type>(":fenkui.ZoomModel.__init__",
+                                                "Makes a zoom model at 1:1."),
+    custom<zoom_model_set_range, Float, Float>("set_range", "dd:Fenk.ZoomModel.set_range",
+                                               {"min", "max"},
+                                               "Keeps the zoom factor between min and max.",
+                                               "None"),
+    call<fenk_zoom_model_zoom, Void, Enum<fenk_zoom_type_get_type>, Float>(
+        "zoom", "Od:Fenk.ZoomModel.zoom", {"zoom_type", "scale"},
+        "Zooms by zoom_type (ZOOM_TO: to scale)."),
+    call<fenk_zoom_model_get_factor, FloatResult>("get_factor", "The zoom factor."),
+    custom<zoom_model_get_fraction>("get_fraction",
+                                    "The zoom factor as a fraction: (numerator, denominator).",
+                                    "tuple[int, int]"),
+};
 
-PyObject *_wrap_fenk_zoom_model_zoom_step(PyObject *, PyObject *args, PyObject *kwargs) {
-  static const char *kwlist[] = {"zoom_type", "scale", nullptr};
-  PyObject *py_zoom_type;
-  double scale;
-  if (!pyfenk_parse(args, kwargs, "Od:fenk_zoom_model_zoom_step",
-                    const_cast<char **>(kwlist), &py_zoom_type, &scale))
-    return nullptr;
-  gint zoom_type;
-  if (!pyfenk_enum_arg(FENK_TYPE_ZOOM_TYPE, py_zoom_type, &zoom_type)) return nullptr;
+PyObject *zoom_model_zoom_step(PyObject *, gint zoom_type, double scale) {
   return pyfenk_float(fenk_zoom_model_zoom_step(FenkZoomType(zoom_type), scale));
 }
 
 // ------------------------------------------------------ fenkui.ZoomPreview
 
-int _wrap_fenk_zoom_preview_new(PyObject *self, PyObject *args, PyObject *kwargs) {
-  if (pyfenk_has_gobject(self)) return 0;
-  static const char *kwlist[] = {"drawable", "model", nullptr};
-  PyObject *drawable, *model = nullptr;
-  if (!pyfenk_parse(args, kwargs, "O!|O!:FenkZoomPreview.__init__",
-                    const_cast<char **>(kwlist), pyfenk_drawable_type(), &drawable,
-                    PyFenkZoomModel_Type, &model))
-    return -1;
+// The model argument: a fenkui.ZoomModel (or a subclass), handed to the
+// construction as the wrapper itself; one without its GObject is refused
+// here, as every GObject argument is, rather than by the property's
+// conversion.
+struct ZoomModelArg {
+  static constexpr char unit[] = "O!";
+  static GType type() { return fenk_zoom_model_get_type(); }
+  using value_type = PyObject *;
+  static std::string annotation(const Unit &u) { return annotation_of(u.cls) + " | None"; }
+  static bool convert(const Slot &s, PyObject *&v, const Unit &) {
+    v = s.object;
+    return !v || pyfenk_gobject_arg(v, fenk_zoom_model_get_type()) != nullptr;
+  }
+};
+
+int build_zoom_preview(PyObject *self, PyObject *drawable, PyObject *model) {
   // "model" is passed even when empty: the host then makes its own.
   return construct_drawable_preview(self, drawable, model ? model : Py_None, zoom_preview_key);
 }
 
-static PyObject *_wrap_fenk_zoom_preview_get_drawable(PyObject *self, PyObject *) {
+using ZoomPreviewInit = InitWrapper<build_zoom_preview, DrawableArg, ZoomModelArg>;
+
+// A model given as None is one left out, as PyGObject's optional arguments
+// take it; the parser refuses None for an "O!" unit, so it is dropped
+// first. Only the two-argument calls (drawable and model=None, by position
+// or keyword) are rewritten: every other call reaches the parser as given,
+// for its own texts.
+bool is_model_keyword(PyObject *name) {
+  return PyUnicode_Check(name) && PyUnicode_CompareWithASCIIString(name, "model") == 0;
+}
+
+int zoom_preview_init(PyObject *self, PyObject *args, PyObject *kwargs) {
+  const Py_ssize_t nargs = args ? PyTuple_GET_SIZE(args) : 0;
+  const Py_ssize_t nkw = kwargs && PyDict_Check(kwargs) ? PyDict_GET_SIZE(kwargs) : 0;
+  if (nargs + nkw == 2 && nkw == 0 && PyTuple_GET_ITEM(args, 1) == Py_None) {
+    PyRef drawable_only(PyTuple_GetSlice(args, 0, 1));
+    if (!drawable_only) return -1;
+    return ZoomPreviewInit::init(self, drawable_only.get(), nullptr);
+  }
+  if (nargs + nkw == 2 && nkw > 0 && PyDict_GetItemString(kwargs, "model") == Py_None) {
+    PyRef without_model(PyDict_Copy(kwargs));
+    if (!without_model || PyDict_DelItemString(without_model.get(), "model") < 0) return -1;
+    return ZoomPreviewInit::init(self, args, without_model.get());
+  }
+  return ZoomPreviewInit::init(self, args, kwargs);
+}
+
+// The same for __init__ called as a method (a subclass chaining up).
+PyObject *zoom_preview_init_method(PyObject *self, PyObject *const *args, Py_ssize_t nargs,
+                                   PyObject *kwnames) {
+  const Py_ssize_t nkw = kwnames ? PyTuple_GET_SIZE(kwnames) : 0;
+  if (nargs + nkw == 2 && nkw == 0 && args[1] == Py_None)
+    return ZoomPreviewInit::fast(self, args, 1, nullptr);
+  for (Py_ssize_t k = 0; nargs + nkw == 2 && k < nkw; k++) {
+    if (!is_model_keyword(PyTuple_GET_ITEM(kwnames, k)) || args[nargs + k] != Py_None) continue;
+    if (nargs == 1) return ZoomPreviewInit::fast(self, args, 1, nullptr);
+    PyObject *other = args[1 - k];  // two keywords: the one that is not "model"
+    PyRef other_name(PyTuple_Pack(1, PyTuple_GET_ITEM(kwnames, 1 - k)));
+    if (!other_name) return nullptr;
+    return ZoomPreviewInit::fast(self, &other, 0, other_name.get());
+  }
+  return ZoomPreviewInit::fast(self, args, nargs, kwnames);
+}
+
+Method zoom_preview_constructor() {
+  Method m = constructor<build_zoom_preview, DrawableArg, ZoomModelArg>(
+      "O!|O!:FenkZoomPreview.__init__", {"drawable", "model"},
+      "Makes a scrolled, zoomable preview of drawable, zoomed by model (a new one when left "
+      "out).");
+  m.function = PYFENK_METH(zoom_preview_init_method);
+  m.init = zoom_preview_init;
+  return m;
+}
+
+PyObject *zoom_preview_get_drawable(PyObject *self) {
   return kept_drawable(self, FENK_TYPE_ZOOM_PREVIEW, zoom_preview_key);
-}
-
-static PyObject *_wrap_fenk_zoom_preview_get_model(PyObject *self, PyObject *) {
-  auto *preview = pyfenk_cast<FenkZoomPreview>(self, FENK_TYPE_ZOOM_PREVIEW);
-  if (!preview) return nullptr;
-  return pyfenk_gobject(fenk_zoom_preview_get_model(preview));
-}
-
-static PyObject *_wrap_fenk_zoom_preview_get_factor(PyObject *self, PyObject *) {
-  auto *preview = pyfenk_cast<FenkZoomPreview>(self, FENK_TYPE_ZOOM_PREVIEW);
-  if (!preview) return nullptr;
-  return pyfenk_float(fenk_zoom_preview_get_factor(preview));
 }
 
 // The visible area as the preview shows it, for a filter to compute its
 // preview from: (pixels, width, height, bpp), rows of width * bpp bytes,
 // ready for draw_buffer(filtered, width * bpp).
-static PyObject *_wrap_fenk_zoom_preview_get_source(PyObject *self, PyObject *) {
+PyObject *zoom_preview_get_source(PyObject *self) {
   auto *preview = pyfenk_cast<FenkZoomPreview>(self, FENK_TYPE_ZOOM_PREVIEW);
   if (!preview) return nullptr;
   GMem<guchar> pixels;
@@ -272,32 +272,42 @@ static PyObject *_wrap_fenk_zoom_preview_get_source(PyObject *self, PyObject *) 
                        pixels.get() ? length : 0, width, height, bpp);
 }
 
-PyMethodDef _PyFenkZoomPreview_methods[] = {
-    {"get_drawable", PYFENK_METH(_wrap_fenk_zoom_preview_get_drawable), METH_NOARGS, nullptr},
-    {"get_model", PYFENK_METH(_wrap_fenk_zoom_preview_get_model), METH_NOARGS, nullptr},
-    {"get_factor", PYFENK_METH(_wrap_fenk_zoom_preview_get_factor), METH_NOARGS, nullptr},
-    {"get_source", PYFENK_METH(_wrap_fenk_zoom_preview_get_source), METH_NOARGS, nullptr},
-    {nullptr, nullptr, 0, nullptr}};
+const Method zoom_preview_methods[] = {
+    zoom_preview_constructor(),
+    custom<zoom_preview_get_drawable>("get_drawable", "The drawable given to the constructor.",
+                                      "fenk.Drawable | None"),
+    call<fenk_zoom_preview_get_model, ObjectResult>("get_model", "The zoom model.",
+                                                    "ZoomModel | None"),
+    call<fenk_zoom_preview_get_factor, FloatResult>("get_factor", "The zoom factor."),
+    custom<zoom_preview_get_source>(
+        "get_source",
+        "The visible area as shown, at the current zoom and scroll position: (pixels, width, "
+        "height, bpp), rows of width * bpp bytes, ready to be filtered and handed to "
+        "draw_buffer(filtered, width * bpp).",
+        "tuple[bytes, int, int, int]"),
+};
 
 // ------------------------------------------------------------ the table
 
-namespace {
+const char previews[] = "Previews";
 
-pyfenk::Class classes[] = {
-    PYFENK_LEGACY_CLASS("AspectPreview", fenk_aspect_preview_get_type, "Preview", nullptr, _wrap_fenk_aspect_preview_new, "Previews",
-                        "A preview of a whole drawable, scaled down to fit."),
-    PYFENK_LEGACY_CLASS("ScrolledPreview", fenk_scrolled_preview_get_type, "Preview", _PyFenkScrolledPreview_methods, nullptr, "Previews",
-                        "The base of the scrollable previews."),
-    PYFENK_LEGACY_CLASS("DrawablePreview", fenk_drawable_preview_get_type, "ScrolledPreview", _PyFenkDrawablePreview_methods, _wrap_fenk_drawable_preview_new, "Previews",
-                        "A scrollable preview of a drawable at full size."),
-    PYFENK_LEGACY_CLASS("ZoomModel", fenk_zoom_model_get_type, "GObject.Object", _PyFenkZoomModel_methods, _wrap_fenk_zoom_model_new, "Previews",
-                        "A zoom factor kept within a range."),
-    PYFENK_LEGACY_CLASS("ZoomPreview", fenk_zoom_preview_get_type, "ScrolledPreview", _PyFenkZoomPreview_methods, _wrap_fenk_zoom_preview_new, "Previews",
-                        "A scrollable preview of a drawable at the factor of a zoom model."),
+Class classes[] = {
+    klass("AspectPreview", fenk_aspect_preview_get_type, "Preview", aspect_preview_methods,
+          previews, "A preview of a whole drawable, scaled down to fit."),
+    klass("ScrolledPreview", fenk_scrolled_preview_get_type, "Preview", scrolled_preview_methods,
+          previews, "The base of the scrollable previews."),
+    klass("DrawablePreview", fenk_drawable_preview_get_type, "ScrolledPreview",
+          drawable_preview_methods, previews, "A scrollable preview of a drawable at full size."),
+    klass("ZoomModel", fenk_zoom_model_get_type, "GObject.Object", zoom_model_methods, previews,
+          "A zoom factor kept within a range."),
+    klass("ZoomPreview", fenk_zoom_preview_get_type, "ScrolledPreview", zoom_preview_methods,
+          previews, "A scrollable preview of a drawable at the factor of a zoom model."),
 };
 
-const pyfenk::Method functions[] = {
-    pyfenk::legacy_function({"fenk_zoom_model_zoom_step", PYFENK_METH(_wrap_fenk_zoom_model_zoom_step), METH_VARARGS | METH_KEYWORDS, nullptr}),
+const Method functions[] = {
+    custom<zoom_model_zoom_step, Enum<fenk_zoom_type_get_type>, Float>(
+        "fenk_zoom_model_zoom_step", "Od:fenk_zoom_model_zoom_step", {"zoom_type", "scale"},
+        "The zoom factor that zoom_type makes of scale.", "float"),
 };
 
 }  // namespace
