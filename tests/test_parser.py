@@ -92,11 +92,25 @@ def cases(keywords, rng):
         yield args, kwargs
 
 
+def none_is_absent(key, fmt):
+    """Keywords of optional class units whose record says None: there the
+    module takes None as the argument left out, as PyGObject does, where
+    the interpreter's parser refuses it."""
+    record = _fenkui._records.get(key, {})
+    return {k for k, code, default in zip(record.get("keywords", ()), units_of(fmt),
+                                          record.get("defaults", ()))
+            if code == "O!" and default == "None"}
+
+
 def mismatches(key, fmt, keywords, classes, seed=0):
     rng = random.Random(f"{key}:{seed}")
     target = target_of(key)
+    absent = none_is_absent(key, fmt)
     found = []
     for args, kwargs in cases(list(keywords), rng):
+        given = dict(zip(keywords, args), **kwargs)
+        if any(given.get(k, 0) is None for k in absent):
+            continue  # the module's own rule, checked where the class is tested
         expected = reference_parse(fmt, keywords, classes, args, kwargs)
         if expected is None:
             continue

@@ -98,6 +98,10 @@ bool convert_unit(const Parser &p, int i, PyObject *obj, Slot &slot) {
     case UnitCode::Object:
       return true;
     case UnitCode::ObjectOfClass:
+      if (obj == Py_None && p.units[i].none_is_absent) {
+        slot.object = nullptr;
+        return true;
+      }
       if (PyType_IsSubtype(Py_TYPE(obj), p.units[i].cls)) return true;
       return unit_error(p, position, p.units[i].cls->tp_name, obj);
   }

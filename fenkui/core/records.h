@@ -60,6 +60,10 @@ struct Unit {
   // A number unit's value when not given, from the record's keyword
   // ("width=-1"): what the host gets, as the signature says.
   bool has_default;
+  // An optional "O!" unit written "model=None": None is its absence, as
+  // PyGObject takes optional arguments, where the interpreter's own parser
+  // refuses None for a class.
+  bool none_is_absent;
   long long integer_default;
   double number_default;
 };

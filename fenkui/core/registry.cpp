@@ -187,6 +187,9 @@ Parser *build_parser(const Method &m, GType owner, const std::string &key) {
     u.name = PyUnicode_InternFromString(u.keyword);
     if (!u.name) return nullptr;
     const char *eq = strchr(m.keywords[i].spec, '=');
+    if (eq && strcmp(eq + 1, "None") == 0 && u.code == UnitCode::ObjectOfClass &&
+        i >= p->n_required)
+      u.none_is_absent = true;
     const bool number = u.code == UnitCode::Int || u.code == UnitCode::LongLong ||
                         u.code == UnitCode::Double;
     if (eq && number) {

@@ -196,57 +196,11 @@ int build_zoom_preview(PyObject *self, PyObject *drawable, PyObject *model) {
   return construct_drawable_preview(self, drawable, model ? model : Py_None, zoom_preview_key);
 }
 
-using ZoomPreviewInit = InitWrapper<build_zoom_preview, DrawableArg, ZoomModelArg>;
-
-// A model given as None is one left out, as PyGObject's optional arguments
-// take it; the parser refuses None for an "O!" unit, so it is dropped
-// first. Only the two-argument calls (drawable and model=None, by position
-// or keyword) are rewritten: every other call reaches the parser as given,
-// for its own texts.
-bool is_model_keyword(PyObject *name) {
-  return PyUnicode_Check(name) && PyUnicode_CompareWithASCIIString(name, "model") == 0;
-}
-
-int zoom_preview_init(PyObject *self, PyObject *args, PyObject *kwargs) {
-  const Py_ssize_t nargs = args ? PyTuple_GET_SIZE(args) : 0;
-  const Py_ssize_t nkw = kwargs && PyDict_Check(kwargs) ? PyDict_GET_SIZE(kwargs) : 0;
-  if (nargs + nkw == 2 && nkw == 0 && PyTuple_GET_ITEM(args, 1) == Py_None) {
-    PyRef drawable_only(PyTuple_GetSlice(args, 0, 1));
-    if (!drawable_only) return -1;
-    return ZoomPreviewInit::init(self, drawable_only.get(), nullptr);
-  }
-  if (nargs + nkw == 2 && nkw > 0 && PyDict_GetItemString(kwargs, "model") == Py_None) {
-    PyRef without_model(PyDict_Copy(kwargs));
-    if (!without_model || PyDict_DelItemString(without_model.get(), "model") < 0) return -1;
-    return ZoomPreviewInit::init(self, args, without_model.get());
-  }
-  return ZoomPreviewInit::init(self, args, kwargs);
-}
-
-// The same for __init__ called as a method (a subclass chaining up).
-PyObject *zoom_preview_init_method(PyObject *self, PyObject *const *args, Py_ssize_t nargs,
-                                   PyObject *kwnames) {
-  const Py_ssize_t nkw = kwnames ? PyTuple_GET_SIZE(kwnames) : 0;
-  if (nargs + nkw == 2 && nkw == 0 && args[1] == Py_None)
-    return ZoomPreviewInit::fast(self, args, 1, nullptr);
-  for (Py_ssize_t k = 0; nargs + nkw == 2 && k < nkw; k++) {
-    if (!is_model_keyword(PyTuple_GET_ITEM(kwnames, k)) || args[nargs + k] != Py_None) continue;
-    if (nargs == 1) return ZoomPreviewInit::fast(self, args, 1, nullptr);
-    PyObject *other = args[1 - k];  // two keywords: the one that is not "model"
-    PyRef other_name(PyTuple_Pack(1, PyTuple_GET_ITEM(kwnames, 1 - k)));
-    if (!other_name) return nullptr;
-    return ZoomPreviewInit::fast(self, &other, 0, other_name.get());
-  }
-  return ZoomPreviewInit::fast(self, args, nargs, kwnames);
-}
-
 Method zoom_preview_constructor() {
   Method m = constructor<build_zoom_preview, DrawableArg, ZoomModelArg>(
-      "O!|O!:FenkZoomPreview.__init__", {"drawable", "model"},
+      "O!|O!:FenkZoomPreview.__init__", {"drawable", "model=None"},
       "Makes a scrolled, zoomable preview of drawable, zoomed by model (a new one when left "
       "out).");
-  m.function = PYFENK_METH(zoom_preview_init_method);
-  m.init = zoom_preview_init;
   return m;
 }
 
