@@ -1,5 +1,5 @@
 """Shared helpers of the entries tests: size entries made the way a plug-in
-gets one, and showing a widget in a toplevel."""
+gets one, showing a widget in a toplevel, and a second __init__."""
 import pytest
 
 import fenkui
@@ -30,3 +30,16 @@ def show(toplevel, widget):
     toplevel.add(widget)
     toplevel.show_all()
     assert run_until(lambda: widget.get_mapped() and widget.get_allocated_width() > 1)
+
+
+def check_second_init(make, again, wrong, state):
+    """A second __init__ keeps the first object and what was set on it; its
+    arguments are still checked as a first call's would be (wrong ones:
+    TypeError)."""
+    obj = make()
+    before = (repr(obj), state(obj))
+    obj.__init__(*again)
+    assert (repr(obj), state(obj)) == before
+    with pytest.raises(TypeError):
+        obj.__init__(*wrong)
+    assert (repr(obj), state(obj)) == before

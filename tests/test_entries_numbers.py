@@ -4,6 +4,8 @@ import pytest
 import fenkui
 from gi.repository import Gtk
 
+from entries_fixtures import check_second_init
+
 MAX_U64 = 2**64 - 1
 
 
@@ -113,6 +115,15 @@ class TestMemsizeEntry:
         assert entry.get_value() == 1 << 20 and spin.get_value() == pytest.approx(1 / 1024)
         entry.set_value(3 << 20)  # a caller's size shows in its own unit again
         assert (spin.get_text(), units.get_active_text()) == ("3", "MiB")
+
+
+@pytest.mark.parametrize("make, again, wrong, state", [
+    (lambda: fenkui.MemsizeEntry(1, 0, 10), (5, 0, 10), ("5", 0, 10), lambda e: e.get_value()),
+    (lambda: fenkui.NumberPairEntry(":", True, 0.0, 10.0), ("/", False, 1.0, 2.0),
+     (":", True, 0.0), lambda e: (e.props.separators, e.props.max_valid_value)),
+], ids=["MemsizeEntry", "NumberPairEntry"])
+def test_second_init_keeps_the_object(make, again, wrong, state):
+    check_second_init(make, again, wrong, state)
 
 
 @pytest.fixture

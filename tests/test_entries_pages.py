@@ -6,7 +6,7 @@ import pytest
 import fenkui
 from gi.repository import Gdk, GdkPixbuf, Gtk
 
-from entries_fixtures import show
+from entries_fixtures import check_second_init, show
 
 
 def pixbuf(width=4, height=3):
@@ -202,6 +202,22 @@ class TestPageSelector:
         with pytest.raises(TypeError):
             selector.set_target(2.5)
         assert selector.get_target() == 1
+
+
+def made_selector():
+    selector = fenkui.PageSelector()
+    selector.set_n_pages(3)
+    return selector
+
+
+@pytest.mark.parametrize("make, again, wrong, state", [
+    (lambda: fenkui.OffsetArea(4, 6), (8, 8), ("8", 8),
+     lambda a: a.get_preferred_size()[1].height),
+    (made_selector, (), (1,), lambda s: s.get_n_pages()),
+    (lambda: fenkui.PathEditor("a", "/x"), ("b",), ("a", "b", "c"), lambda e: e.get_path()),
+], ids=["OffsetArea", "PageSelector", "PathEditor"])
+def test_second_init_keeps_the_object(make, again, wrong, state):
+    check_second_init(make, again, wrong, state)
 
 
 SEP = os.pathsep
