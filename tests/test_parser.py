@@ -64,17 +64,19 @@ def call_result(target, args, kwargs):
     return None
 
 
-def target_of(key):
-    """The callable for a record: a method bound to an instance without a
-    GObject (the parser runs before the instance is looked at), a
-    constructor on such an instance, or a module function."""
+def targets_of(key):
+    """The callables for a record: a method bound to an instance without a
+    GObject (the parser runs before the instance is looked at); for a
+    constructor, the class itself (tp_init, from a tuple and a dict) and
+    __init__ called as a method on such an instance; a module function."""
     if "." not in key:
-        return getattr(_fenkui, key)
+        return [getattr(_fenkui, key)]
     owner, name = key.split(".", 1)
     cls = getattr(_fenkui, owner)
     instance = cls.__new__(cls)
-    return getattr(instance, name) if name != "__init__" else (
-        lambda *a, **k: cls.__init__(instance, *a, **k))
+    if name != "__init__":
+        return [getattr(instance, name)]
+    return [cls, lambda *a, **k: cls.__init__(instance, *a, **k)]
 
 
 def cases(keywords, rng):
@@ -104,7 +106,7 @@ def none_is_absent(key, fmt):
 
 def mismatches(key, fmt, keywords, classes, seed=0):
     rng = random.Random(f"{key}:{seed}")
-    target = target_of(key)
+    targets = targets_of(key)
     absent = none_is_absent(key, fmt)
     found = []
     for args, kwargs in cases(list(keywords), rng):
@@ -114,9 +116,10 @@ def mismatches(key, fmt, keywords, classes, seed=0):
         expected = reference_parse(fmt, keywords, classes, args, kwargs)
         if expected is None:
             continue
-        got = call_result(target, args, kwargs)
-        if got != expected:
-            found.append((args, kwargs, expected, got))
+        for target in targets:
+            got = call_result(target, args, kwargs)
+            if got != expected:
+                found.append((args, kwargs, expected, got))
     return found
 
 

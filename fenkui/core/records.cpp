@@ -126,16 +126,18 @@ PyObject *keyword_value(const Unit &unit, PyObject *kwnames, PyObject *const *va
 const char *fname_or_function(const Parser &p) { return p.fname ? p.fname : "function"; }
 const char *parens(const Parser &p) { return p.fname ? "()" : ""; }
 
+bool too_many(const Parser &p, Py_ssize_t nargs, Py_ssize_t given) {
+  PyErr_Format(PyExc_TypeError, "%.200s%s takes at most %d %sargument%s (%zd given)",
+               fname_or_function(p), parens(p), p.n_units, nargs == 0 ? "keyword " : "",
+               p.n_units == 1 ? "" : "s", given);
+  return false;
+}
+
 }  // namespace
 
 bool Parser::parse(PyObject *const *args, Py_ssize_t nargs, PyObject *kwnames, Slot *slots) const {
   const Py_ssize_t nkw = kwnames ? PyTuple_GET_SIZE(kwnames) : 0;
-  if (nargs + nkw > n_units) {
-    PyErr_Format(PyExc_TypeError, "%.200s%s takes at most %d %sargument%s (%zd given)",
-                 fname_or_function(*this), parens(*this), n_units, nargs == 0 ? "keyword " : "",
-                 n_units == 1 ? "" : "s", nargs + nkw);
-    return false;
-  }
+  if (nargs + nkw > n_units) return too_many(*this, nargs, nargs + nkw);
   for (int i = static_cast<int>(nargs); i < n_units; i++) {
     if (!units[i].has_default) continue;
     if (units[i].code == UnitCode::Double) slots[i].number = units[i].number_default;
@@ -188,7 +190,7 @@ bool Parser::parse_tuple(PyObject *args, PyObject *kwargs, Slot *slots) const {
   const Py_ssize_t nargs = args ? PyTuple_GET_SIZE(args) : 0;
   const Py_ssize_t nkw = kwargs ? PyDict_GET_SIZE(kwargs) : 0;
   if (nkw == 0) return parse(args ? &PyTuple_GET_ITEM(args, 0) : nullptr, nargs, nullptr, slots);
-  if (nargs + nkw > n_units) return parse(nullptr, nargs + nkw, nullptr, slots);  // the count text
+  if (nargs + nkw > n_units) return too_many(*this, nargs, nargs + nkw);
   PyObject *values[16];
   for (Py_ssize_t i = 0; i < nargs; i++) values[i] = PyTuple_GET_ITEM(args, i);
   PyRef names(PyTuple_New(nkw));
