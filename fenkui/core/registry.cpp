@@ -107,9 +107,11 @@ bool fetch_imported_bases() {
 }
 
 // Every registered class, for look-ups by name and by type.
+// Never destroyed: the module's classes and methods live as long as the
+// process, and what they point to must stay reachable for the leak checks.
 std::vector<Class *> &registered() {
-  static std::vector<Class *> classes;
-  return classes;
+  static auto *classes = new std::vector<Class *>();
+  return *classes;
 }
 
 PyTypeObject *find_base(const char *name) {
@@ -229,8 +231,8 @@ struct Documented {
 };
 
 std::vector<Documented> &documented() {
-  static std::vector<Documented> records;
-  return records;
+  static auto *records = new std::vector<Documented>();  // as registered()
+  return *records;
 }
 
 bool is_identifier(const std::string &name) {
