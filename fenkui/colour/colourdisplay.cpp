@@ -25,31 +25,25 @@ class WritableView {
 // The pixels of the convert methods: the caller's own bytes, rewritten in
 // place, so a read-only object (bytes, str) is refused. The record's parser
 // takes the argument as it comes ("O") and this converter asks for a
-// writable, contiguous buffer with the interpreter's own texts for a "w*"
-// unit; Format is the record's format, whose name starts the texts (buf is
-// its first argument).
+// writable buffer, refusing with the interpreter's own text for a "w*"
+// unit. A request without strides is answered with contiguous bytes or
+// not at all (a strided memoryview is refused). Format is the record's
+// format, whose name starts the text (buf is its first argument).
 template <const char *Format>
 struct WritableBuffer {
   static constexpr char unit[] = "O";
   using value_type = WritableView;
   static std::string annotation(const Unit &) { return "bytearray | memoryview"; }
-  static bool refuse(const char *expected, PyObject *obj) {
-    const char *colon = strchr(Format, ':');
-    PyErr_Format(PyExc_TypeError, "%.200s() argument 1 must be %.50s, not %.50s",
-                 colon ? colon + 1 : Format, expected,
-                 obj == Py_None ? "None" : Py_TYPE(obj)->tp_name);
-    return false;
-  }
   static bool convert(const Slot &s, WritableView &v, const Unit &) {
     if (PyObject_GetBuffer(s.object, &v.view, PyBUF_WRITABLE) != 0) {
       v.view.obj = nullptr;
       PyErr_Clear();
-      return refuse("read-write bytes-like object", s.object);
-    }
-    if (!PyBuffer_IsContiguous(&v.view, 'C')) {
-      PyBuffer_Release(&v.view);
-      v.view.obj = nullptr;
-      return refuse("contiguous buffer", s.object);
+      const char *colon = strchr(Format, ':');
+      PyErr_Format(PyExc_TypeError,
+                   "%.200s() argument 1 must be read-write bytes-like object, not %.50s",
+                   colon ? colon + 1 : Format,
+                   s.object == Py_None ? "None" : Py_TYPE(s.object)->tp_name);
+      return false;
     }
     return true;
   }
