@@ -74,6 +74,39 @@ class TestColorDisplay:
         with pytest.raises(TypeError):
             gamma.convert(buf, 4, 1, 4, 16)
 
+    @pytest.mark.parametrize("buf, type_name", [
+        (bytes(16), "bytes"), ("abcd" * 4, "str"), (None, "None"), (16, "int"),
+        (memoryview(bytearray(16)).toreadonly(), "memoryview"),
+        (memoryview(bytearray(32))[::2], "memoryview"),  # not contiguous
+    ], ids=["bytes", "str", "None", "int", "read-only view", "strided view"])
+    @pytest.mark.parametrize("target", ["ColorDisplay", "ColorDisplayStack"])
+    def test_unwritable_buffer_refused_with_the_parsers_text(self, gamma, buf, type_name, target):
+        converter = gamma if target == "ColorDisplay" else fenkui.ColorDisplayStack()
+        text = (f"Fenk.{target}.convert() argument 1 must be read-write bytes-like object, "
+                f"not {type_name}")
+        with pytest.raises(TypeError) as raised:
+            converter.convert(buf, 4, 1, 4, 16)
+        assert str(raised.value) == text
+        with pytest.raises(TypeError) as raised:
+            converter.convert(buf=buf, width=4, height=1, bpp=4, bpl=16)
+        assert str(raised.value) == text
+
+    @pytest.mark.parametrize("bpl, refused", [(16, False), (8, True)],
+                             ids=["converted", "geometry refused"])
+    @pytest.mark.parametrize("target", ["display", "stack"])
+    def test_buffer_released_when_the_call_returns(self, gamma, bpl, refused, target):
+        converter = gamma
+        if target == "stack":
+            converter = fenkui.ColorDisplayStack()
+            converter.add(gamma)
+        buf = ramp(16)
+        if refused:
+            with pytest.raises(ValueError):
+                converter.convert(buf, 4, 1, 4, bpl)
+        else:
+            converter.convert(buf, 4, 1, 4, bpl)
+        buf.extend(b"more")  # BufferError while the wrapper still holds the bytes
+
     def test_stride_padding_untouched(self, gamma):
         width, height, bpp, bpl = 2, 3, 3, 8
         buf = bytearray([200] * (bpl * (height - 1) + width * bpp))  # last row unpadded

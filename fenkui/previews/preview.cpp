@@ -5,110 +5,37 @@
 
 namespace {
 
-// Holds a buffer obtained with "y*" and releases it on every path.
-class BufferView {
- public:
-  BufferView() { view.buf = nullptr; view.obj = nullptr; }
-  BufferView(const BufferView &) = delete;
-  BufferView &operator=(const BufferView &) = delete;
-  ~BufferView() { if (view.obj) PyBuffer_Release(&view); }
-  Py_buffer view;
-};
-
-PyObject *pair(gint first, gint second) { return Py_BuildValue("(ii)", first, second); }
-
-}  // namespace
+using namespace pyfenk;
 
 // ------------------------------------------------------------ fenkui.Preview
 
-static PyObject *_wrap_fenk_preview_set_update(PyObject *self, PyObject *args, PyObject *kwargs) {
-  static const char *kwlist[] = {"update", nullptr};
-  int update;
-  if (!pyfenk_parse(args, kwargs, "i:Fenk.Preview.set_update",
-                    const_cast<char **>(kwlist), &update))
-    return nullptr;
-  auto *preview = pyfenk_cast<FenkPreview>(self, FENK_TYPE_PREVIEW);
-  if (!preview) return nullptr;
-  fenk_preview_set_update(preview, update);
-  return pyfenk_none();
+FenkPreview *preview_of(PyObject *self) {
+  return pyfenk_cast<FenkPreview>(self, FENK_TYPE_PREVIEW);
 }
 
-static PyObject *_wrap_fenk_preview_get_update(PyObject *self, PyObject *) {
-  auto *preview = pyfenk_cast<FenkPreview>(self, FENK_TYPE_PREVIEW);
+// get_position and get_size: two ints the host writes.
+template <void (*Get)(FenkPreview *, gint *, gint *)>
+PyObject *preview_pair(PyObject *self) {
+  auto *preview = preview_of(self);
   if (!preview) return nullptr;
-  return pyfenk_bool(fenk_preview_get_update(preview));
+  gint first = 0, second = 0;
+  Get(preview, &first, &second);
+  return Py_BuildValue("(ii)", first, second);
 }
 
-static PyObject *_wrap_fenk_preview_set_bounds(PyObject *self, PyObject *args, PyObject *kwargs) {
-  static const char *kwlist[] = {"xmin", "ymin", "xmax", "ymax", nullptr};
-  int xmin, ymin, xmax, ymax;
-  if (!pyfenk_parse(args, kwargs, "iiii:Fenk.Preview.set_bounds",
-                    const_cast<char **>(kwlist), &xmin, &ymin, &xmax, &ymax))
-    return nullptr;
-  auto *preview = pyfenk_cast<FenkPreview>(self, FENK_TYPE_PREVIEW);
-  if (!preview) return nullptr;
-  fenk_preview_set_bounds(preview, xmin, ymin, xmax, ymax);
-  return pyfenk_none();
-}
-
-static PyObject *_wrap_fenk_preview_get_position(PyObject *self, PyObject *) {
-  auto *preview = pyfenk_cast<FenkPreview>(self, FENK_TYPE_PREVIEW);
-  if (!preview) return nullptr;
-  gint x = 0, y = 0;
-  fenk_preview_get_position(preview, &x, &y);
-  return pair(x, y);
-}
-
-static PyObject *_wrap_fenk_preview_get_size(PyObject *self, PyObject *) {
-  auto *preview = pyfenk_cast<FenkPreview>(self, FENK_TYPE_PREVIEW);
-  if (!preview) return nullptr;
-  gint width = 0, height = 0;
-  fenk_preview_get_size(preview, &width, &height);
-  return pair(width, height);
-}
-
-static PyObject *_wrap_fenk_preview_transform(PyObject *self, PyObject *args, PyObject *kwargs) {
-  static const char *kwlist[] = {"x", "y", nullptr};
-  int x, y;
-  if (!pyfenk_parse(args, kwargs, "ii:FenkPreview.transform",
-                    const_cast<char **>(kwlist), &x, &y))
-    return nullptr;
-  auto *preview = pyfenk_cast<FenkPreview>(self, FENK_TYPE_PREVIEW);
+// transform and untransform: a point in, a point out.
+template <void (*Map)(FenkPreview *, gint, gint, gint *, gint *)>
+PyObject *preview_map(PyObject *self, int x, int y) {
+  auto *preview = preview_of(self);
   if (!preview) return nullptr;
   gint x2 = 0, y2 = 0;
-  fenk_preview_transform(preview, x, y, &x2, &y2);
-  return pair(x2, y2);
-}
-
-static PyObject *_wrap_fenk_preview_untransform(PyObject *self, PyObject *args, PyObject *kwargs) {
-  static const char *kwlist[] = {"x", "y", nullptr};
-  int x, y;
-  if (!pyfenk_parse(args, kwargs, "ii:FenkPreview.untransform",
-                    const_cast<char **>(kwlist), &x, &y))
-    return nullptr;
-  auto *preview = pyfenk_cast<FenkPreview>(self, FENK_TYPE_PREVIEW);
-  if (!preview) return nullptr;
-  gint x2 = 0, y2 = 0;
-  fenk_preview_untransform(preview, x, y, &x2, &y2);
-  return pair(x2, y2);
-}
-
-static PyObject *_wrap_fenk_preview_get_area(PyObject *self, PyObject *) {
-  auto *preview = pyfenk_cast<FenkPreview>(self, FENK_TYPE_PREVIEW);
-  if (!preview) return nullptr;
-  return pyfenk_gobject(fenk_preview_get_area(preview));
-}
-
-static PyObject *_wrap_fenk_preview_draw(PyObject *self, PyObject *) {
-  auto *preview = pyfenk_cast<FenkPreview>(self, FENK_TYPE_PREVIEW);
-  if (!preview) return nullptr;
-  fenk_preview_draw(preview);
-  return pyfenk_none();
+  Map(preview, x, y, &x2, &y2);
+  return Py_BuildValue("(ii)", x2, y2);
 }
 
 // The host reads height rows of width pixels of the preview's image type,
 // rowstride bytes apart: refuse what would make it read past the buffer.
-static bool check_preview_buffer(FenkPreview *preview, Py_ssize_t length, int rowstride) {
+bool check_preview_buffer(FenkPreview *preview, Py_ssize_t length, int rowstride) {
   gint width = 0, height = 0;
   fenk_preview_get_size(preview, &width, &height);
   if (width <= 0 || height <= 0) return true;  // nothing is read
@@ -127,131 +54,91 @@ static bool check_preview_buffer(FenkPreview *preview, Py_ssize_t length, int ro
   return true;
 }
 
-static PyObject *_wrap_fenk_preview_draw_buffer(PyObject *self, PyObject *args, PyObject *kwargs) {
-  static const char *kwlist[] = {"buffer", "rowstride", nullptr};
-  BufferView buffer;
-  int rowstride;
-  if (!pyfenk_parse(args, kwargs, "y*i:Fenk.Preview.draw_buffer",
-                    const_cast<char **>(kwlist), &buffer.view, &rowstride))
-    return nullptr;
-  auto *preview = pyfenk_cast<FenkPreview>(self, FENK_TYPE_PREVIEW);
+PyObject *preview_draw_buffer(PyObject *self, const Py_buffer *buffer, int rowstride) {
+  auto *preview = preview_of(self);
   if (!preview) return nullptr;
-  if (!check_preview_buffer(preview, buffer.view.len, rowstride)) return nullptr;
-  fenk_preview_draw_buffer(preview, static_cast<const guchar *>(buffer.view.buf), rowstride);
+  if (!check_preview_buffer(preview, buffer->len, rowstride)) return nullptr;
+  fenk_preview_draw_buffer(preview, static_cast<const guchar *>(buffer->buf), rowstride);
   return pyfenk_none();
 }
 
-static PyObject *_wrap_fenk_preview_invalidate(PyObject *self, PyObject *) {
-  auto *preview = pyfenk_cast<FenkPreview>(self, FENK_TYPE_PREVIEW);
-  if (!preview) return nullptr;
-  fenk_preview_invalidate(preview);
-  return pyfenk_none();
-}
-
-static PyObject *_wrap_fenk_preview_set_default_cursor(PyObject *self, PyObject *args,
-                                                       PyObject *kwargs) {
-  static const char *kwlist[] = {"cursor", nullptr};
-  PyObject *py_cursor;
-  if (!pyfenk_parse(args, kwargs, "O:Fenk.Preview.set_default_cursor",
-                    const_cast<char **>(kwlist), &py_cursor))
-    return nullptr;
-  // A GdkCursor is a GObject here: a Gdk.Cursor wrapper that holds one.
-  GObject *cursor = PyObject_TypeCheck(py_cursor, &PyGObject_Type) ? pygobject_get(py_cursor) : nullptr;
-  if (!cursor || !GDK_IS_CURSOR(cursor)) {
-    PyErr_SetString(PyExc_TypeError, "cursor should be a GdkCursor");
-    return nullptr;
+// A GdkCursor is a GObject here: a Gdk.Cursor wrapper that holds one.
+struct CursorArg {
+  static constexpr char unit[] = "O";
+  using value_type = gpointer;
+  static std::string annotation(const Unit &) { return "Gdk.Cursor"; }
+  static bool convert(const Slot &s, gpointer &v, const Unit &) {
+    GObject *cursor =
+        PyObject_TypeCheck(s.object, &PyGObject_Type) ? pygobject_get(s.object) : nullptr;
+    if (!cursor || !GDK_IS_CURSOR(cursor)) {
+      PyErr_SetString(PyExc_TypeError, "cursor should be a GdkCursor");
+      return false;
+    }
+    v = cursor;
+    return true;
   }
-  auto *preview = pyfenk_cast<FenkPreview>(self, FENK_TYPE_PREVIEW);
-  if (!preview) return nullptr;
-  fenk_preview_set_default_cursor(preview, GDK_CURSOR(cursor));
-  return pyfenk_none();
-}
+};
 
-static PyObject *_wrap_fenk_preview_get_controls(PyObject *self, PyObject *) {
-  auto *preview = pyfenk_cast<FenkPreview>(self, FENK_TYPE_PREVIEW);
-  if (!preview) return nullptr;
-  return pyfenk_gobject(fenk_preview_get_controls(preview));
-}
-
-PyMethodDef _PyFenkPreview_methods[] = {
-    {"set_update", PYFENK_METH(_wrap_fenk_preview_set_update), METH_VARARGS | METH_KEYWORDS, nullptr},
-    {"get_update", PYFENK_METH(_wrap_fenk_preview_get_update), METH_NOARGS, nullptr},
-    {"set_bounds", PYFENK_METH(_wrap_fenk_preview_set_bounds), METH_VARARGS | METH_KEYWORDS, nullptr},
-    {"get_position", PYFENK_METH(_wrap_fenk_preview_get_position), METH_NOARGS, nullptr},
-    {"get_size", PYFENK_METH(_wrap_fenk_preview_get_size), METH_NOARGS, nullptr},
-    {"transform", PYFENK_METH(_wrap_fenk_preview_transform), METH_VARARGS | METH_KEYWORDS, nullptr},
-    {"untransform", PYFENK_METH(_wrap_fenk_preview_untransform), METH_VARARGS | METH_KEYWORDS, nullptr},
-    {"get_area", PYFENK_METH(_wrap_fenk_preview_get_area), METH_NOARGS, nullptr},
-    {"draw", PYFENK_METH(_wrap_fenk_preview_draw), METH_NOARGS, nullptr},
-    {"draw_buffer", PYFENK_METH(_wrap_fenk_preview_draw_buffer), METH_VARARGS | METH_KEYWORDS, nullptr},
-    {"invalidate", PYFENK_METH(_wrap_fenk_preview_invalidate), METH_NOARGS, nullptr},
-    {"set_default_cursor", PYFENK_METH(_wrap_fenk_preview_set_default_cursor),
-     METH_VARARGS | METH_KEYWORDS, nullptr},
-    {"get_controls", PYFENK_METH(_wrap_fenk_preview_get_controls), METH_NOARGS, nullptr},
-    {nullptr, nullptr, 0, nullptr}};
+const Method preview_methods[] = {
+    call<fenk_preview_set_update, Void, IntBool>(
+        "set_update", "i:Fenk.Preview.set_update", {"update"},
+        "Switches the automatic update (the \"Preview\" toggle) on or off."),
+    call<fenk_preview_get_update, Bool>("get_update", "Whether the preview updates itself."),
+    call<fenk_preview_set_bounds, Void, Int, Int, Int, Int>(
+        "set_bounds", "iiii:Fenk.Preview.set_bounds", {"xmin", "ymin", "xmax", "ymax"},
+        "Sets the region of the source that the preview can show."),
+    custom<preview_pair<fenk_preview_get_position>>(
+        "get_position", "The source point shown at the preview's top left: (x, y).",
+        "tuple[int, int]"),
+    custom<preview_pair<fenk_preview_get_size>>(
+        "get_size", "The size of the region shown: (width, height).", "tuple[int, int]"),
+    custom<preview_map<fenk_preview_transform>, Int, Int>(
+        "transform", "ii:FenkPreview.transform", {"x", "y"},
+        "Maps the source point (x, y) into the preview's area.", "tuple[int, int]"),
+    custom<preview_map<fenk_preview_untransform>, Int, Int>(
+        "untransform", "ii:FenkPreview.untransform", {"x", "y"},
+        "Maps the area point (x, y) back into the source.", "tuple[int, int]"),
+    call<fenk_preview_get_area, ObjectResult>(
+        "get_area", "The drawing area that shows the pixels.", "PreviewArea | None"),
+    call<fenk_preview_draw, Void>(
+        "draw", "Draws the preview's source as it is, without the plug-in's changes."),
+    custom<preview_draw_buffer, Bytes, Int>(
+        "draw_buffer", "y*i:Fenk.Preview.draw_buffer", {"buffer", "rowstride"},
+        "Draws the region shown from buffer, rows rowstride bytes apart (see get_size).", "None"),
+    call<fenk_preview_invalidate, Void>(
+        "invalidate", "Asks for a redraw: \"invalidated\" is emitted when the preview updates."),
+    call<fenk_preview_set_default_cursor, Void, CursorArg>(
+        "set_default_cursor", "O:Fenk.Preview.set_default_cursor", {"cursor"},
+        "Uses cursor, a Gdk.Cursor, over the area."),
+    call<fenk_preview_get_controls, ObjectResult>(
+        "get_controls", "The row of controls under the area.", "Gtk.Widget | None"),
+};
 
 // -------------------------------------------------------- fenkui.PreviewArea
 
-PYFENK_PLAIN_CONSTRUCTOR(_wrap_fenk_preview_area_new, ":fenkui.PreviewArea.__init__")
-
-static PyObject *_wrap_fenk_preview_area_fill(PyObject *self, PyObject *args, PyObject *kwargs) {
-  static const char *kwlist[] = {"x", "y", "width", "height", "red", "green", "blue", nullptr};
-  int x, y, width, height;
-  char red, green, blue;
-  if (!pyfenk_parse(args, kwargs, "iiiiccc:Fenk.PreviewArea.fill",
-                    const_cast<char **>(kwlist), &x, &y, &width, &height, &red,
-                    &green, &blue))
-    return nullptr;
-  auto *area = pyfenk_cast<FenkPreviewArea>(self, FENK_TYPE_PREVIEW_AREA);
-  if (!area) return nullptr;
-  // Widened as unsigned: b"\xff" is 255, never -1.
-  fenk_preview_area_fill(area, x, y, width, height, static_cast<guchar>(red),
-                         static_cast<guchar>(green), static_cast<guchar>(blue));
-  return pyfenk_none();
+FenkPreviewArea *area_of(PyObject *self) {
+  return pyfenk_cast<FenkPreviewArea>(self, FENK_TYPE_PREVIEW_AREA);
 }
 
-static PyObject *_wrap_fenk_preview_area_set_offsets(PyObject *self, PyObject *args, PyObject *kwargs) {
-  static const char *kwlist[] = {"x", "y", nullptr};
-  int x, y;
-  if (!pyfenk_parse(args, kwargs, "ii:Fenk.PreviewArea.set_offsets",
-                    const_cast<char **>(kwlist), &x, &y))
-    return nullptr;
-  auto *area = pyfenk_cast<FenkPreviewArea>(self, FENK_TYPE_PREVIEW_AREA);
-  if (!area) return nullptr;
-  fenk_preview_area_set_offsets(area, x, y);
-  return pyfenk_none();
-}
-
-static PyObject *_wrap_fenk_preview_area_set_colormap(PyObject *self, PyObject *args, PyObject *kwargs) {
-  static const char *kwlist[] = {"colormap", "num_colors", nullptr};
-  BufferView colormap;
-  int num_colors;
-  if (!pyfenk_parse(args, kwargs, "y*i:Fenk.PreviewArea.set_colormap",
-                    const_cast<char **>(kwlist), &colormap.view, &num_colors))
-    return nullptr;
-  auto *area = pyfenk_cast<FenkPreviewArea>(self, FENK_TYPE_PREVIEW_AREA);
+PyObject *preview_area_set_colormap(PyObject *self, const Py_buffer *colormap, int num_colors) {
+  auto *area = area_of(self);
   if (!area) return nullptr;
   // The host copies num_colors RGB triples and holds at most 256.
   if (num_colors < 0 || num_colors > 256) {
     PyErr_Format(PyExc_ValueError, "num_colors %d is not within 0 to 256", num_colors);
     return nullptr;
   }
-  if (colormap.view.len < Py_ssize_t(num_colors) * 3) {
-    PyErr_Format(PyExc_ValueError, "colormap holds %zd bytes, %d colors need %d", colormap.view.len,
+  if (colormap->len < Py_ssize_t(num_colors) * 3) {
+    PyErr_Format(PyExc_ValueError, "colormap holds %zd bytes, %d colors need %d", colormap->len,
                  num_colors, num_colors * 3);
     return nullptr;
   }
-  fenk_preview_area_set_colormap(area, static_cast<const guchar *>(colormap.view.buf), num_colors);
+  fenk_preview_area_set_colormap(area, static_cast<const guchar *>(colormap->buf), num_colors);
   return pyfenk_none();
 }
 
-static PyObject *_wrap_fenk_preview_area_set_max_size(PyObject *self, PyObject *args, PyObject *kwargs) {
-  static const char *kwlist[] = {"width", "height", nullptr};
-  int width, height;
-  if (!pyfenk_parse(args, kwargs, "ii:Fenk.PreviewArea.set_max_size",
-                    const_cast<char **>(kwlist), &width, &height))
-    return nullptr;
-  auto *area = pyfenk_cast<FenkPreviewArea>(self, FENK_TYPE_PREVIEW_AREA);
+PyObject *preview_area_set_max_size(PyObject *self, int width, int height) {
+  auto *area = area_of(self);
   if (!area) return nullptr;
   // The host ignores a size it cannot keep; a plug-in is told.
   gint kept_width = 0, kept_height = 0;
@@ -267,38 +154,38 @@ static PyObject *_wrap_fenk_preview_area_set_max_size(PyObject *self, PyObject *
   return pyfenk_none();
 }
 
-static PyObject *_wrap_fenk_preview_area_menu_popup(PyObject *self, PyObject *args, PyObject *kwargs) {
-  static const char *kwlist[] = {"event", nullptr};
-  PyObject *py_event;
-  if (!pyfenk_parse(args, kwargs, "O:Fenk.PreviewArea.menu_popup",
-                    const_cast<char **>(kwlist), &py_event))
-    return nullptr;
-  gpointer event = nullptr;
-  if (!pyfenk_boxed_arg(py_event, GDK_TYPE_EVENT, "event should be a GdkEvent", &event))
-    return nullptr;
-  auto *area = pyfenk_cast<FenkPreviewArea>(self, FENK_TYPE_PREVIEW_AREA);
-  if (!area) return nullptr;
-  fenk_preview_area_menu_popup(area, static_cast<GdkEventButton *>(event));
-  return pyfenk_none();
-}
-
-PyMethodDef _PyFenkPreviewArea_methods[] = {
-    {"fill", PYFENK_METH(_wrap_fenk_preview_area_fill), METH_VARARGS | METH_KEYWORDS, nullptr},
-    {"set_offsets", PYFENK_METH(_wrap_fenk_preview_area_set_offsets), METH_VARARGS | METH_KEYWORDS, nullptr},
-    {"set_colormap", PYFENK_METH(_wrap_fenk_preview_area_set_colormap), METH_VARARGS | METH_KEYWORDS, nullptr},
-    {"set_max_size", PYFENK_METH(_wrap_fenk_preview_area_set_max_size), METH_VARARGS | METH_KEYWORDS, nullptr},
-    {"menu_popup", PYFENK_METH(_wrap_fenk_preview_area_menu_popup), METH_VARARGS | METH_KEYWORDS, nullptr},
-    {nullptr, nullptr, 0, nullptr}};
+// The colour components of fill reach the host as guchar: b"\xff" is 255,
+// never -1.
+const Method preview_area_methods[] = {
+    plain_constructor<fenk_preview_area_get_type>(":fenkui.PreviewArea.__init__",
+                                                  "Makes an empty drawing area for pixels."),
+    call<fenk_preview_area_fill, Void, Int, Int, Int, Int, Char, Char, Char>(
+        "fill", "iiiiccc:Fenk.PreviewArea.fill",
+        {"x", "y", "width", "height", "red", "green", "blue"},
+        "Fills a rectangle with a colour; red, green and blue each one byte, as b\"\\xff\"."),
+    call<fenk_preview_area_set_offsets, Void, Int, Int>(
+        "set_offsets", "ii:Fenk.PreviewArea.set_offsets", {"x", "y"},
+        "Sets where the area's pixels start in the source."),
+    custom<preview_area_set_colormap, Bytes, Int>(
+        "set_colormap", "y*i:Fenk.PreviewArea.set_colormap", {"colormap", "num_colors"},
+        "Sets num_colors RGB triples of colormap for indexed pixels.", "None"),
+    custom<preview_area_set_max_size, Int, Int>(
+        "set_max_size", "ii:Fenk.PreviewArea.set_max_size", {"width", "height"},
+        "Sets the largest size the area asks for.", "None"),
+    call<fenk_preview_area_menu_popup, Void, Boxed<gdk_event_get_type>>(
+        "menu_popup", "O:Fenk.PreviewArea.menu_popup", {"event"},
+        "Pops up the area's menu of check sizes and types for event (a Gdk.Event)."),
+};
 
 // ------------------------------------------------------------ the table
 
-namespace {
+const char previews[] = "Previews";
 
-pyfenk::Class classes[] = {
-    PYFENK_LEGACY_CLASS("Preview", fenk_preview_get_type, "Gtk.VBox", _PyFenkPreview_methods, nullptr, "Previews",
-                        "The base of the previews: an area showing a region of a source, with controls."),
-    PYFENK_LEGACY_CLASS("PreviewArea", fenk_preview_area_get_type, "Gtk.DrawingArea", _PyFenkPreviewArea_methods, _wrap_fenk_preview_area_new, "Previews",
-                        "The drawing area in which a preview shows pixels."),
+Class classes[] = {
+    klass("Preview", fenk_preview_get_type, "Gtk.VBox", preview_methods, previews,
+          "The base of the previews: an area showing a region of a source, with controls."),
+    klass("PreviewArea", fenk_preview_area_get_type, "Gtk.DrawingArea", preview_area_methods,
+          previews, "The drawing area in which a preview shows pixels."),
 };
 
 }  // namespace
