@@ -41,7 +41,7 @@ def reference_parse(fmt, keywords, classes, args, kwargs):
         if code == "O!":
             outs.append(ctypes.py_object(cls))
         out = ctypes.create_string_buffer(96)  # room for any unit, a Py_buffer too
-        if code == "y*":
+        if code in ("y*", "w*"):
             buffers.append(out)
         outs.append(out)
     names = (ctypes.c_char_p * (len(keywords) + 1))(*[k.encode() for k in keywords], None)

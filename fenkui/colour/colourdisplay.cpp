@@ -9,46 +9,6 @@ namespace {
 
 using namespace pyfenk;
 
-// A writable buffer held until the wrapper returns.
-class WritableView {
- public:
-  WritableView() { view.obj = nullptr; }
-  WritableView(const WritableView &) = delete;
-  WritableView &operator=(const WritableView &) = delete;
-  ~WritableView() {
-    if (view.obj) PyBuffer_Release(&view);
-  }
-  guchar *pixels() const { return static_cast<guchar *>(view.buf); }
-  Py_buffer view;
-};
-
-// The pixels of the convert methods: the caller's own bytes, rewritten in
-// place, so a read-only object (bytes, str) is refused. The record's parser
-// takes the argument as it comes ("O") and this converter asks for a
-// writable buffer, refusing with the interpreter's own text for a "w*"
-// unit. A request without strides is answered with contiguous bytes or
-// not at all (a strided memoryview is refused). Format is the record's
-// format, whose name starts the text (buf is its first argument).
-template <const char *Format>
-struct WritableBuffer {
-  static constexpr char unit[] = "O";
-  using value_type = WritableView;
-  static std::string annotation(const Unit &) { return "bytearray | memoryview"; }
-  static bool convert(const Slot &s, WritableView &v, const Unit &) {
-    if (PyObject_GetBuffer(s.object, &v.view, PyBUF_WRITABLE) != 0) {
-      v.view.obj = nullptr;
-      PyErr_Clear();
-      const char *colon = strchr(Format, ':');
-      PyErr_Format(PyExc_TypeError,
-                   "%.200s() argument 1 must be read-write bytes-like object, not %.50s",
-                   colon ? colon + 1 : Format,
-                   s.object == Py_None ? "None" : Py_TYPE(s.object)->tp_name);
-      return false;
-    }
-    return true;
-  }
-};
-
 // The filters rewrite the caller's bytes in place and know nothing of the
 // buffer's length: the geometry is checked against it here, before the
 // host sees the pixels. Zero rows or columns convert nothing and pass.
@@ -79,12 +39,12 @@ bool check_pixels(const Py_buffer &buf, int width, int height, int bpp, int bpl)
 // instance, as the arguments are.
 template <class Host, GType (*GetType)(void),
           void (*Convert)(Host *, guchar *, gint, gint, gint, gint)>
-PyObject *convert_pixels(PyObject *self, const WritableView &buf, int width, int height, int bpp,
+PyObject *convert_pixels(PyObject *self, const Py_buffer *buf, int width, int height, int bpp,
                          int bpl) {
-  if (!check_pixels(buf.view, width, height, bpp, bpl)) return nullptr;
+  if (!check_pixels(*buf, width, height, bpp, bpl)) return nullptr;
   auto *converter = pyfenk_cast<Host>(self, GetType());
   if (!converter) return nullptr;
-  Convert(converter, buf.pixels(), width, height, bpp, bpl);
+  Convert(converter, static_cast<guchar *>(buf->buf), width, height, bpp, bpl);
   return pyfenk_none();
 }
 
@@ -100,8 +60,8 @@ struct NewObjectResult {
 
 using DisplayArg = Instance<fenk_color_display_get_type>;
 
-constexpr char display_convert_format[] = "Oiiii:Fenk.ColorDisplay.convert";
-constexpr char stack_convert_format[] = "Oiiii:Fenk.ColorDisplayStack.convert";
+constexpr char display_convert_format[] = "w*iiii:Fenk.ColorDisplay.convert";
+constexpr char stack_convert_format[] = "w*iiii:Fenk.ColorDisplayStack.convert";
 
 // ---------------------------------------------------------- ColorDisplay
 
@@ -110,7 +70,7 @@ const Method color_display_methods[] = {
         "clone", "A new display filter with the same settings.", "ColorDisplay | None"),
     custom<convert_pixels<FenkColorDisplay, fenk_color_display_get_type,
                           fenk_color_display_convert>,
-           WritableBuffer<display_convert_format>, Int, Int, Int, Int>(
+           WritableBytes, Int, Int, Int, Int>(
         "convert", display_convert_format, {"buf", "width", "height", "bpp", "bpl"},
         "Converts height rows of width pixels of bpp bytes, bpl bytes apart, in buf in place.",
         "None"),
@@ -147,7 +107,7 @@ const Method color_display_stack_methods[] = {
         "Moves display one place towards the end."),
     custom<convert_pixels<FenkColorDisplayStack, fenk_color_display_stack_get_type,
                           fenk_color_display_stack_convert>,
-           WritableBuffer<stack_convert_format>, Int, Int, Int, Int>(
+           WritableBytes, Int, Int, Int, Int>(
         "convert", stack_convert_format, {"buf", "width", "height", "bpp", "bpl"},
         "Converts pixels in buf in place through each filter of the stack, in order (geometry "
         "as ColorDisplay.convert).",

@@ -95,6 +95,17 @@ bool convert_unit(const Parser &p, int i, PyObject *obj, Slot &slot) {
       }
       slot.has_view = true;
       return true;
+    case UnitCode::WritableBuffer:
+      if (PyObject_GetBuffer(obj, &slot.view, PyBUF_WRITABLE) != 0) {
+        PyErr_Clear();
+        return unit_error(p, position, "read-write bytes-like object", obj);
+      }
+      if (!PyBuffer_IsContiguous(&slot.view, 'C')) {
+        PyBuffer_Release(&slot.view);
+        return unit_error(p, position, "contiguous buffer", obj);
+      }
+      slot.has_view = true;
+      return true;
     case UnitCode::Object:
       return true;
     case UnitCode::ObjectOfClass:

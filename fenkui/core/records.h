@@ -34,7 +34,7 @@ namespace pyfenk {
 // One format unit as the parser holds it.
 enum class UnitCode : char {
   Int = 'i', LongLong = 'L', Double = 'd', String = 's', StringOrNone = 'z',
-  Buffer = '*', Char = 'c', Object = 'O', ObjectOfClass = '!',
+  Buffer = '*', WritableBuffer = 'w', Char = 'c', Object = 'O', ObjectOfClass = '!',
 };
 
 // What the parser produces for one unit: the object bound to it (nullptr
@@ -47,7 +47,7 @@ struct Slot {
     struct { const char *text; Py_ssize_t length; } string;
     char character;
   };
-  Py_buffer view;  // "y*": held until the call returns
+  Py_buffer view;  // "y*", "w*": held until the call returns
   bool has_view = false;
   Slot() : integer(0) { view.obj = nullptr; }
 };
@@ -166,6 +166,13 @@ struct Bytes {
   static constexpr char unit[] = "y*";
   using value_type = const Py_buffer *;
   static std::string annotation(const Unit &) { return "bytes | bytearray | memoryview"; }
+  static bool convert(const Slot &s, const Py_buffer *&v, const Unit &) { v = s.has_view ? &s.view : nullptr; return true; }
+};
+// "w*": the caller's own bytes, writable, held until the call returns.
+struct WritableBytes {
+  static constexpr char unit[] = "w*";
+  using value_type = const Py_buffer *;
+  static std::string annotation(const Unit &) { return "bytearray | memoryview"; }
   static bool convert(const Slot &s, const Py_buffer *&v, const Unit &) { v = s.has_view ? &s.view : nullptr; return true; }
 };
 // "O": the object itself (borrowed; nullptr when not given).

@@ -134,7 +134,7 @@ bool unit_code(const std::string &code, UnitCode *out) {
   static const struct { const char *text; UnitCode code; } codes[] = {
       {"i", UnitCode::Int}, {"L", UnitCode::LongLong}, {"d", UnitCode::Double},
       {"s", UnitCode::String}, {"z", UnitCode::StringOrNone}, {"c", UnitCode::Char},
-      {"y*", UnitCode::Buffer}, {"O", UnitCode::Object}, {"O!", UnitCode::ObjectOfClass},
+      {"y*", UnitCode::Buffer}, {"w*", UnitCode::WritableBuffer}, {"O", UnitCode::Object}, {"O!", UnitCode::ObjectOfClass},
   };
   for (const auto &c : codes)
     if (code == c.text) {
