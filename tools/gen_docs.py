@@ -56,8 +56,11 @@ class Callable_:
         self.returns = record.get("returns")
         self.signature = inspect.signature(obj)
         annotations = dict(zip(record.get("keywords", ()), record.get("annotations", ())))
-        # A loose wrapper's types: of *args, then of **kwargs.
-        loose = [] if record.get("keywords") else list(record.get("annotations", ()))
+        # A loose wrapper's types: of *args, then of **kwargs; one whose
+        # keywords no signature can name takes its arguments' one type.
+        loose = list(record.get("annotations", ()))
+        if record.get("keywords"):
+            loose = [loose[0]] * 2 if len(set(loose)) == 1 else []
         defaults = dict(zip(record.get("keywords", ()), record.get("defaults", ())))
         self.params = []
         for p in self.signature.parameters.values():

@@ -78,20 +78,6 @@ bool pyfenk_flags_arg(GType type, PyObject *obj, guint *value) {
   return true;
 }
 
-bool pyfenk_boxed_arg(PyObject *obj, GType type, const char *text, gpointer *boxed,
-                      bool allow_none) {
-  if (allow_none && obj == Py_None) {
-    *boxed = nullptr;
-    return true;
-  }
-  if (obj && pyg_boxed_check(obj, type) && pyg_boxed_get_ptr(obj)) {
-    *boxed = pyg_boxed_get_ptr(obj);
-    return true;
-  }
-  PyErr_SetString(PyExc_TypeError, text);
-  return false;
-}
-
 bool pyfenk_int32_arg(PyObject *obj, const char *text, gint32 *value) {
   if (!PyLong_Check(obj)) {
     PyErr_SetString(PyExc_TypeError, text);
@@ -211,32 +197,6 @@ int pyfenk_construct(PyObject *self, const PyFenkProp *props, size_t n_props) {
   // gi's own initialiser converts each value by its property spec, marks
   // self as the wrapper being made and sinks the floating reference.
   return PyGObject_Type.tp_init(self, no_args.get(), kwargs.get());
-}
-
-int pyfenk_plain_constructor(PyObject *self, PyObject *args, PyObject *kwargs,
-                             const char *format) {
-  if (pyfenk_has_gobject(self)) return 0;
-  static char *no_keywords[] = {nullptr};
-  if (!pyfenk_parse(args, kwargs, format, no_keywords)) return -1;
-  if (pyfenk_construct(self, nullptr, 0) < 0) return -1;
-  return pyfenk_require_gobject(self);
-}
-
-int pyfenk_property_constructor(PyObject *self, PyObject *args, PyObject *kwargs,
-                                const char *format, const char *const *keywords,
-                                const char *const *properties) {
-  if (pyfenk_has_gobject(self)) return 0;
-  constexpr size_t max_props = 8;
-  PyObject *values[max_props] = {};
-  // The parser reads only as many addresses as format has units.
-  if (!pyfenk_parse(args, kwargs, format, keywords, &values[0], &values[1], &values[2],
-                    &values[3], &values[4], &values[5], &values[6], &values[7]))
-    return -1;
-  PyFenkProp props[max_props];
-  size_t n = 0;
-  for (; n < max_props && keywords[n]; n++) props[n] = {properties[n], values[n]};
-  if (pyfenk_construct(self, props, n) < 0) return -1;
-  return pyfenk_require_gobject(self);
 }
 
 int pyfenk_adopt(PyObject *self, gpointer obj, const char *gtype_name) {

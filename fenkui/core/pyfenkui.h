@@ -124,11 +124,6 @@ extern PyTypeObject *_PyGtkCellRendererToggle_Type;
 extern PyTypeObject *_PyGdkPixbuf_Type;
 extern PyTypeObject *_PyFenkParasite_Type;
 
-// The module's own classes, made at registration (null until then).
-#define FENKUI_CLASS(name) extern PyTypeObject *PyFenk##name##_Type;
-#include "classlist.h"
-#undef FENKUI_CLASS
-
 // ------------------------------------------------------------ conversions
 
 // "fenkui.Browser" for a class of the module, the __name__ of a Python
@@ -161,12 +156,6 @@ gpointer pyfenk_gobject_arg(PyObject *obj, GType type);
 // not given): 0. False with PyGObject's exception set.
 bool pyfenk_enum_arg(GType type, PyObject *obj, gint *value);
 bool pyfenk_flags_arg(GType type, PyObject *obj, guint *value);
-
-// A PyGObject boxed value of exactly the given boxed GType; otherwise
-// TypeError with text (for example "event should be a GdkEvent").
-// With allow_none, None gives nullptr.
-bool pyfenk_boxed_arg(PyObject *obj, GType type, const char *text, gpointer *boxed,
-                      bool allow_none = false);
 
 // A Python int (or subclass) that fits 32 bits; TypeError with text when it
 // is no int, OverflowError when it does not fit.
@@ -235,22 +224,11 @@ inline int pyfenk_construct(PyObject *self, std::initializer_list<PyFenkProp> pr
   return pyfenk_construct(self, props.begin(), props.size());
 }
 // True when self already wraps a GObject (PyGObject made it in C and calls
-// __init__ on its wrapper): constructors return success without building.
+// __init__ on its wrapper, or a second __init__): the construction gate of
+// records.h keeps that object.
 inline bool pyfenk_has_gobject(PyObject *self) {
   return pygobject_get(self) != nullptr;
 }
-
-// The plain constructor: refuses every argument with the parser's TypeError
-// naming format's function (format ":fenkui.Browser.__init__"), then
-// constructs with no properties. Failure text "could not create %s object".
-int pyfenk_plain_constructor(PyObject *self, PyObject *args, PyObject *kwargs,
-                             const char *format);
-
-// The property constructor: every unit of format is "O"; keywords[i]
-// sets properties[i]; both lists end with nullptr; at most 8 entries.
-int pyfenk_property_constructor(PyObject *self, PyObject *args, PyObject *kwargs,
-                                const char *format, const char *const *keywords,
-                                const char *const *properties);
 
 // The direct constructor's ending: sinks obj when floating, stores it as
 // self's GObject and registers self as its wrapper. A null obj raises
@@ -278,37 +256,7 @@ void pyfenk_register_handle_types();
 // The token for pointer as a value of the handle type (None for nullptr).
 PyObject *pyfenk_handle_token(GType handle_type, gpointer pointer);
 
-// Constructors are initprocs on the wrapper record.
-typedef int (*PyFenkInit)(PyObject *self, PyObject *args, PyObject *kwargs);
-
-// Declares a plain or property constructor in one line each.
-#define PYFENK_PLAIN_CONSTRUCTOR(fn, format)                              \
-  int fn(PyObject *self, PyObject *args, PyObject *kwargs) {              \
-    return pyfenk_plain_constructor(self, args, kwargs, format);          \
-  }
-#define PYFENK_PROPERTY_CONSTRUCTOR(fn, format, ...)                       \
-  int fn(PyObject *self, PyObject *args, PyObject *kwargs) {              \
-    static const char *const pairs[][2] = {__VA_ARGS__};                   \
-    constexpr size_t n = sizeof pairs / sizeof pairs[0];                  \
-    static const char *keywords[n + 1], *properties[n + 1];               \
-    if (!keywords[0])                                                     \
-      for (size_t i = 0; i < n; i++) {                                    \
-        keywords[i] = pairs[i][0];                                        \
-        properties[i] = pairs[i][1];                                      \
-      }                                                                   \
-    return pyfenk_property_constructor(self, args, kwargs, format,        \
-                                       keywords, properties);             \
-  }
-
-// ---------------------------------------------------------------- parsing
-
-// The interpreter's keyword parser, for the few bodies that parse a
-// tuple they were handed themselves.
-template <typename K, typename... Out>
-inline int pyfenk_parse(PyObject *args, PyObject *kwargs, const char *format, K *keywords,
-                        Out... out) {
-  return PyArg_ParseTupleAndKeywords(args, kwargs, format, const_cast<char **>(keywords), out...);
-}
+// ------------------------------------------------------------------ casts
 
 // Method table casts.
 #define PYFENK_METH(fn) reinterpret_cast<PyCFunction>(reinterpret_cast<void (*)(void)>(fn))

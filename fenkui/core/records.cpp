@@ -8,7 +8,6 @@
 
 #include <climits>
 #include <cstring>
-#include <vector>
 
 namespace pyfenk {
 
@@ -324,27 +323,6 @@ int build_with_properties(PyObject *self, const Parser &parser, const Slot *slot
     props[n] = {parser.record->properties[n], slots[n].object};
   if (pyfenk_construct(self, props, n) < 0) return -1;
   return pyfenk_require_gobject(self);
-}
-
-Class legacy_class(const char *name, GType (*get_type)(void), const char *base,
-                   PyMethodDef *methods, PyFenkInit init, PyCFunction init_method,
-                   const char *section, const char *doc) {
-  std::vector<Method> *rows = new std::vector<Method>();  // lives for the process
-  if (init) {
-    Method m = loose("__init__", init_method, METH_VARARGS | METH_KEYWORDS,
-                     ", /, *args, **kwargs)", nullptr, nullptr);
-    m.init = init;
-    rows->push_back(m);
-  }
-  for (PyMethodDef *d = methods; d && d->ml_name; d++)
-    rows->push_back(legacy_function(*d));
-  return Class{name, get_type, base, rows->data(), rows->size(), doc, section, nullptr};
-}
-
-Method legacy_function(PyMethodDef def) {
-  return loose(def.ml_name, def.ml_meth, def.ml_flags,
-               (def.ml_flags & METH_NOARGS) ? ", /)" : ", /, *args, **kwargs)",
-               nullptr, nullptr);
 }
 
 }  // namespace pyfenk

@@ -674,21 +674,6 @@ inline Class klass(const char *name, GType (*get_type)(void), const char *base,
   return Class{name, get_type, base, nullptr, 0, doc, section, nullptr};
 }
 
-// A class whose wrappers are still written out by hand with their own
-// method table and constructor (no records yet): each method is a loose row.
-template <PyFenkInit Init>
-PyObject *legacy_init_method(PyObject *self, PyObject *args, PyObject *kwargs) {
-  if (Init(self, args, kwargs) < 0) return nullptr;
-  Py_RETURN_NONE;
-}
-Class legacy_class(const char *name, GType (*get_type)(void), const char *base,
-                   PyMethodDef *methods, PyFenkInit init, PyCFunction init_method,
-                   const char *section, const char *doc);
-#define PYFENK_LEGACY_CLASS(name, get_type, base, methods, init, section, doc) \
-  pyfenk::legacy_class(name, get_type, base, methods, init,                   \
-                       init ? PYFENK_METH(&pyfenk::legacy_init_method<init>) : nullptr, section, doc)
-Method legacy_function(PyMethodDef def);
-
 }  // namespace pyfenk
 
 // A family source's table, found by the registry under its name.

@@ -25,10 +25,6 @@ PyTypeObject *_PyGObject_Type, *_PyGtkObject_Type, *_PyGtkWidget_Type, *_PyGtkDi
     *_PyGtkComboBox_Type, *_PyGtkListStore_Type, *_PyGtkTreeModel_Type, *_PyGtkCellRenderer_Type,
     *_PyGtkCellRendererToggle_Type, *_PyGdkPixbuf_Type, *_PyFenkParasite_Type;
 
-#define FENKUI_CLASS(name) PyTypeObject *PyFenk##name##_Type = nullptr;
-#include "classlist.h"
-#undef FENKUI_CLASS
-
 // The family sources' tables, in the designed order.
 extern Family pyfenk_family_dialog, pyfenk_family_procbrowserdialog, pyfenk_family_browser,
     pyfenk_family_intcombobox, pyfenk_family_itemcomboboxes, pyfenk_family_enumchoosers,
@@ -444,13 +440,6 @@ bool register_class(PyObject *dict, Class &c) {
   if (PyObject_SetAttrString(gtype.get(), "pytype", cls.get()) < 0) return false;
   c.type = reinterpret_cast<PyTypeObject *>(cls.get());
   registered().push_back(&c);
-  static const struct { const char *name; PyTypeObject **slot; } slots[] = {
-#define FENKUI_CLASS(name) {#name, &PyFenk##name##_Type},
-#include "classlist.h"
-#undef FENKUI_CLASS
-  };
-  for (const auto &s : slots)
-    if (strcmp(s.name, c.name) == 0) *s.slot = c.type;
   for (size_t i = 0; i < c.n_methods; i++)
     if (!attach(cls.get(), c.methods[i], c.name, c.get_type())) return false;
   if (PyDict_SetItemString(dict, c.name, cls.get()) < 0) return false;

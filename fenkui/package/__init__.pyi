@@ -339,7 +339,7 @@ class ColorArea(Gtk.DrawingArea):
     def set_type(self, /, type: ColorAreaType | int) -> None:
         """Shows the colour as type: flat, or over small or large checks."""
 
-    def set_draw_border(self, /, draw_border: int) -> None:
+    def set_draw_border(self, /, draw_border: bool) -> None:
         """Draws a border around the colour, or not."""
 
 
@@ -374,7 +374,7 @@ class ColorButton(Button):
     def get_update(self, /) -> bool:
         """Whether "color-changed" is emitted while the user drags in the dialog."""
 
-    def set_update(self, /, continuous: int) -> None:
+    def set_update(self, /, continuous: bool) -> None:
         """Emits "color-changed" while the user drags in the dialog (continuous), or only at the end."""
 
 
@@ -410,7 +410,7 @@ class ColorSelection(Gtk.VBox):
     def __init__(self, /) -> None:
         """Makes the colour selection: selectors of the new colour beside the old one."""
 
-    def set_show_alpha(self, /, show_alpha: int) -> None:
+    def set_show_alpha(self, /, show_alpha: bool) -> None:
         """Shows the alpha controls, or not."""
 
     def get_show_alpha(self, /) -> bool:
@@ -441,13 +441,13 @@ class ColorSelector(Gtk.VBox):
     def __init__(self, /, selector_type: type[ColorSelector] | GObject.GType | str, rgb: fenkcolor.RGB, hsv: fenkcolor.HSV, channel: ColorSelectorChannel | int) -> None:
         """Makes a colour selector of the class selector_type (ColorScales, ColorNotebook) showing rgb and hsv, channel selected."""
 
-    def set_toggles_visible(self, /, visible: int) -> None:
+    def set_toggles_visible(self, /, visible: bool) -> None:
         """Shows the channel toggles, or hides them."""
 
-    def set_toggles_sensitive(self, /, sensitive: int) -> None:
+    def set_toggles_sensitive(self, /, sensitive: bool) -> None:
         """Makes the channel toggles sensitive, or not."""
 
-    def set_show_alpha(self, /, show_alpha: int) -> None:
+    def set_show_alpha(self, /, show_alpha: bool) -> None:
         """Shows the alpha channel, or not."""
 
     def set_color(self, /, rgb: fenkcolor.RGB, hsv: fenkcolor.HSV) -> None:
@@ -470,7 +470,7 @@ class ColorScales(ColorSelector):
 class ColorNotebook(ColorSelector):
     """A colour selector with a page per selector class."""
 
-    def set_has_page(self, /, page_type: type[ColorSelector] | GObject.GType | str, has_page: int) -> ColorSelector | None:
+    def set_has_page(self, /, page_type: type[ColorSelector] | GObject.GType | str, has_page: bool) -> ColorSelector | None:
         """Adds a page of the selector class page_type, or removes it; the page, None when removed."""
 
 
@@ -492,7 +492,7 @@ class ColorDisplay(GObject.Object):
     def changed(self, /) -> None:
         """Emits "changed"."""
 
-    def set_enabled(self, /, enabled: int) -> None:
+    def set_enabled(self, /, enabled: bool) -> None:
         """Switches the filter on or off."""
 
     def get_enabled(self, /) -> bool:
@@ -556,7 +556,7 @@ class ColorProfileStore(Gtk.ListStore):
 class Preview(Gtk.VBox):
     """The base of the previews: an area showing a region of a source, with controls."""
 
-    def set_update(self, /, update: int) -> None:
+    def set_update(self, /, update: bool) -> None:
         """Switches the automatic update (the "Preview" toggle) on or off."""
 
     def get_update(self, /) -> bool:
@@ -676,7 +676,7 @@ class ZoomModel(GObject.Object):
 class ZoomPreview(ScrolledPreview):
     """A scrollable preview of a drawable at the factor of a zoom model."""
 
-    def __init__(self, /, drawable: fenk.Drawable, model: ZoomModel = ...) -> None:
+    def __init__(self, /, drawable: fenk.Drawable, model: ZoomModel | None = ...) -> None:
         """Makes a scrolled, zoomable preview of drawable, zoomed by model (a new one when left out)."""
 
     def get_drawable(self, /) -> fenk.Drawable | None:
@@ -704,7 +704,7 @@ class SizeEntry(Gtk.Table):
     def attach_label(self, /, text: str, row: int, column: int, alignment: float) -> Gtk.Label | None:
         """Puts a label with text at row, column of the entry's table, aligned by alignment."""
 
-    def set_resolution(self, /, field: int, resolution: float, keep_size: int) -> None:
+    def set_resolution(self, /, field: int, resolution: float, keep_size: bool) -> None:
         """Sets field's resolution in dots per inch; keep_size keeps the pixels, else the value shown."""
 
     def set_size(self, /, field: int, lower: float, upper: float) -> None:
@@ -731,7 +731,7 @@ class SizeEntry(Gtk.Table):
     def set_refval(self, /, field: int, refval: float) -> None:
         """Sets field's reference value (pixels)."""
 
-    def show_unit_menu(self, /, show: int) -> None:
+    def show_unit_menu(self, /, show: bool) -> None:
         """Shows the unit menu, or hides it."""
 
     def set_pixel_digits(self, /, digits: int) -> None:
@@ -740,7 +740,7 @@ class SizeEntry(Gtk.Table):
     def grab_focus(self, /) -> None:
         """Moves the keyboard focus to the first field."""
 
-    def set_activates_default(self, /, setting: int) -> None:
+    def set_activates_default(self, /, setting: bool) -> None:
         """Lets Enter in a field activate the default button."""
 
     def get_help_widget(self, /, field: int) -> Gtk.Widget | None:
@@ -809,7 +809,7 @@ class NumberPairEntry(Gtk.Entry):
     def get_aspect(self, /) -> AspectType:
         """The pair's aspect."""
 
-    def set_user_override(self, /, user_override: int) -> None:
+    def set_user_override(self, /, user_override: bool) -> None:
         """Marks the pair as typed by the user, or not."""
 
     def get_user_override(self, /) -> bool:
@@ -908,7 +908,7 @@ class PathEditor(Gtk.VBox):
     def get_dir_writable(self, /, directory: str) -> bool:
         """Whether directory is marked writable."""
 
-    def set_dir_writable(self, /, directory: str, writable: int) -> None:
+    def set_dir_writable(self, /, directory: str, writable: bool) -> None:
         """Marks directory writable, or not."""
 
 
@@ -935,7 +935,7 @@ class ChainButton(Gtk.Table):
     def __init__(self, /, position: ChainPosition | int) -> None:
         """Makes a chain button that links two values, at position (a ChainPosition) of them."""
 
-    def set_active(self, /, active: int) -> None:
+    def set_active(self, /, active: bool) -> None:
         """Links the chain (True) or breaks it."""
 
     def get_active(self, /) -> bool:
