@@ -16,9 +16,15 @@ import os
 import re
 import sys
 
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import gi_stubs  # noqa: E402
+import gobject_facts  # noqa: E402
+
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 STUBS = os.path.join(ROOT, "fenkui", "package", "__init__.pyi")
 REFERENCE = os.path.join(ROOT, "docs", "reference.md")
+# The stubs of the PyGObject classes the module derives from (tools/gi_stubs.py).
+GI_STUBS = os.path.join(ROOT, "stubs")
 
 # The "O" units take any object and convert it themselves; what they accept,
 # by keyword ("Class.method.keyword" first, then the bare keyword).
@@ -222,7 +228,9 @@ class Callable_:
 
     @property
     def return_annotation(self):
-        return "None" if self.is_constructor else (self.returns or "Any")
+        if self.is_constructor:
+            return "None"
+        return gobject_facts.EXACT_RETURNS.get(self.key) or self.returns or "Any"
 
 
 class Class_:
@@ -318,7 +326,9 @@ def stub_text(model):
            ""]
 
     for enum in model.enums():
-        out += ["", f"class {enum.name}(GObject.GEnum):", f'    """{enum.doc}"""', ""]
+        members = ", ".join(f"{name} ({value})" for name, value in enum.constants)
+        out += ["", f"class {enum.name}(GObject.GEnum):",
+                f'    """{enum.doc}', "", f'    Members (module constants): {members}."""', ""]
         out += [f"{name}: {enum.name}" for name, _ in enum.constants]
 
     emitted = set()
@@ -331,6 +341,8 @@ def stub_text(model):
             emit(base)
         emitted.add(cls.name)
         out.extend(["", "", f"class {cls.name}({cls.base_name}):", f'    """{cls.doc}"""'])
+        out.extend([""] + gobject_facts.stub_lines(
+            cls.cls, f"{cls.base.__name__}._Props" if cls.own_base else None))
         members = ([cls.constructor] if cls.constructor else []) + cls.methods
         for member in members:
             out.append("")
@@ -366,7 +378,12 @@ def reference_text(model):
            "(`fenkui/__init__.pyi`) say it to editors and type checkers.", "",
            "Every class is a GTK 3 class as well: it has all the methods, properties and "
            "signals of its base. An argument shown with `= ...` may be left out; "
-           "`self` and the arguments before `/` are positional only.", ""]
+           "`self` and the arguments before `/` are positional only.", "",
+           "A class's own signals and properties are listed under it, read from its GType: "
+           "a handler is called with the widget, the signal's arguments and any user data "
+           "given to `connect`; a property is read and set as `widget.props.name` (with "
+           "`_` for `-`), with `get_property`/`set_property`, or passed to `GObject.new`. "
+           "Properties whose values Python cannot hold are not listed.", ""]
     out.append("## Contents")
     out.append("")
     for title, entries in model.sections:
@@ -404,6 +421,7 @@ def reference_class(cls):
             out.append(f"| {md_escape(call_text(method, method.name))} | "
                        f"`{md_escape(method.return_annotation)}` | "
                        f"{md_escape(method.summary)} |")
+    out += gobject_facts.reference_lines(cls.cls)
     return out
 
 
@@ -416,8 +434,21 @@ def reference_enum(enum):
 
 # ------------------------------------------------------------------ main
 
+def gi_roots(model, stubs):
+    """The gi classes fenkui derives from and those its stubs name."""
+    roots = gi_stubs.roots_of([c.cls for c in model.classes()])
+    for name in re.findall(r"\b((?:Gtk|Gdk|GdkPixbuf|GObject)\.[A-Z]\w*)", stubs):
+        if name not in roots:
+            roots.append(name)
+    return roots
+
+
 def outputs(model):
-    return {STUBS: stub_text(model), REFERENCE: reference_text(model)}
+    stubs = stub_text(model)
+    files = {STUBS: stubs, REFERENCE: reference_text(model)}
+    for rel, text in gi_stubs.write_tree(gi_roots(model, stubs), None).items():
+        files[os.path.join(GI_STUBS, rel)] = text
+    return files
 
 
 def main():

@@ -10,14 +10,18 @@ from gi.repository import Gdk, GdkPixbuf, GObject, Gtk
 
 
 class AspectType(GObject.GEnum):
-    """The aspect of a number pair: square, landscape or portrait."""
+    """The aspect of a number pair: square, landscape or portrait.
+
+    Members (module constants): ASPECT_SQUARE (0), ASPECT_PORTRAIT (1), ASPECT_LANDSCAPE (2)."""
 
 ASPECT_SQUARE: AspectType
 ASPECT_PORTRAIT: AspectType
 ASPECT_LANDSCAPE: AspectType
 
 class ChainPosition(GObject.GEnum):
-    """Where a chain button sits beside the values it links."""
+    """Where a chain button sits beside the values it links.
+
+    Members (module constants): CHAIN_TOP (0), CHAIN_LEFT (1), CHAIN_BOTTOM (2), CHAIN_RIGHT (3)."""
 
 CHAIN_TOP: ChainPosition
 CHAIN_LEFT: ChainPosition
@@ -25,14 +29,18 @@ CHAIN_BOTTOM: ChainPosition
 CHAIN_RIGHT: ChainPosition
 
 class ColorAreaType(GObject.GEnum):
-    """How a colour area shows alpha: flat, or over small or large checks."""
+    """How a colour area shows alpha: flat, or over small or large checks.
+
+    Members (module constants): COLOR_AREA_FLAT (0), COLOR_AREA_SMALL_CHECKS (1), COLOR_AREA_LARGE_CHECKS (2)."""
 
 COLOR_AREA_FLAT: ColorAreaType
 COLOR_AREA_SMALL_CHECKS: ColorAreaType
 COLOR_AREA_LARGE_CHECKS: ColorAreaType
 
 class ColorSelectorChannel(GObject.GEnum):
-    """The channels of a colour selector."""
+    """The channels of a colour selector.
+
+    Members (module constants): COLOR_SELECTOR_HUE (0), COLOR_SELECTOR_SATURATION (1), COLOR_SELECTOR_VALUE (2), COLOR_SELECTOR_RED (3), COLOR_SELECTOR_GREEN (4), COLOR_SELECTOR_BLUE (5), COLOR_SELECTOR_ALPHA (6)."""
 
 COLOR_SELECTOR_HUE: ColorSelectorChannel
 COLOR_SELECTOR_SATURATION: ColorSelectorChannel
@@ -43,20 +51,26 @@ COLOR_SELECTOR_BLUE: ColorSelectorChannel
 COLOR_SELECTOR_ALPHA: ColorSelectorChannel
 
 class PageSelectorTarget(GObject.GEnum):
-    """What the pages of a page selector open as: images or layers."""
+    """What the pages of a page selector open as: images or layers.
+
+    Members (module constants): PAGE_SELECTOR_TARGET_LAYERS (0), PAGE_SELECTOR_TARGET_IMAGES (1)."""
 
 PAGE_SELECTOR_TARGET_LAYERS: PageSelectorTarget
 PAGE_SELECTOR_TARGET_IMAGES: PageSelectorTarget
 
 class SizeEntryUpdatePolicy(GObject.GEnum):
-    """What a size entry updates as its values change: nothing, the size or the resolution."""
+    """What a size entry updates as its values change: nothing, the size or the resolution.
+
+    Members (module constants): SIZE_ENTRY_UPDATE_NONE (0), SIZE_ENTRY_UPDATE_SIZE (1), SIZE_ENTRY_UPDATE_RESOLUTION (2)."""
 
 SIZE_ENTRY_UPDATE_NONE: SizeEntryUpdatePolicy
 SIZE_ENTRY_UPDATE_SIZE: SizeEntryUpdatePolicy
 SIZE_ENTRY_UPDATE_RESOLUTION: SizeEntryUpdatePolicy
 
 class ZoomType(GObject.GEnum):
-    """How a zoom model zooms: in, out, to a factor."""
+    """How a zoom model zooms: in, out, to a factor.
+
+    Members (module constants): ZOOM_IN (0), ZOOM_OUT (1), ZOOM_IN_MORE (2), ZOOM_OUT_MORE (3), ZOOM_IN_MAX (4), ZOOM_OUT_MAX (5), ZOOM_TO (6)."""
 
 ZOOM_IN: ZoomType
 ZOOM_OUT: ZoomType
@@ -69,6 +83,14 @@ ZOOM_TO: ZoomType
 
 class Dialog(Gtk.Dialog):
     """The plug-in's main dialog: title, role, response buttons and a help function."""
+
+    class _Props:
+        """The properties of Dialog (its own; the inherited are Any)."""
+        def __getattr__(self, name: str) -> Any: ...
+        def __setattr__(self, name: str, value: Any) -> None: ...
+        help_id: str | None
+        """The help ID handed to the help function ("help-id", default None; readable, writable, construct-only)."""
+    props: _Props  # type: ignore[assignment]
 
     def __init__(self, /, title: str | None, role: str | None, parent: Gtk.Window | None = ..., flags: Gtk.DialogFlags | int = ..., help_func: Callable[[str | None, Dialog], object] | None = ..., help_id: str | None = ..., buttons: tuple[str | bytes | int, ...] | None = ...) -> None:
         """Makes the plug-in's dialog: title and window role, an optional parent window, Gtk.DialogFlags (modal, destroy with parent), a help function called as help_func(help_id, dialog), and buttons as a tuple of (text, response id) pairs."""
@@ -86,6 +108,10 @@ class Dialog(Gtk.Dialog):
 class ProcBrowserDialog(Dialog):
     """A dialog that lists the editor's procedures, to search and pick one."""
 
+    class _Props(Dialog._Props):
+        """The properties of ProcBrowserDialog (its own; the inherited are Any)."""
+    props: _Props  # type: ignore[assignment]
+
     def __init__(self, /, title: str | None, role: str | None, help_func: Callable[[str | None, Dialog], object] | None = ..., help_id: str | None = ..., buttons: tuple[str | bytes | int, ...] | None = ...) -> None:
         """Makes the procedure browser dialog, already listing every procedure; help and buttons as for Dialog."""
 
@@ -95,6 +121,19 @@ class ProcBrowserDialog(Dialog):
 
 class Browser(Gtk.HPaned):
     """A search pane: search entry and types, a result list and a details slot."""
+
+    class _Props:
+        """The properties of Browser (its own; the inherited are Any)."""
+        def __getattr__(self, name: str) -> Any: ...
+        def __setattr__(self, name: str, value: Any) -> None: ...
+        @property
+        def model(self) -> Gtk.ListStore | None: ...
+        """The result list: name and description ("model", default None; readable)."""
+        @property
+        def selected(self) -> str | None: ...
+        """The name of the selected result ("selected", default None; readable)."""
+    props: _Props  # type: ignore[assignment]
+    """Signals: "search": (widget: Browser, arg1: str, arg2: int, *user_data) -> None [run-last]."""
 
     def __init__(self, /) -> None:
         """Makes an empty browser pane: search entry and types, result list and a details slot."""
@@ -111,6 +150,12 @@ class Browser(Gtk.HPaned):
 
 class IntComboBox(Gtk.ComboBox):
     """A combo box of labelled integers, read and set by value."""
+
+    class _Props:
+        """The properties of IntComboBox (its own; the inherited are Any)."""
+        def __getattr__(self, name: str) -> Any: ...
+        def __setattr__(self, name: str, value: Any) -> None: ...
+    props: _Props  # type: ignore[assignment]
 
     def __init__(self, /, items: tuple[str | int, ...] | None = ...) -> None:
         """Makes a combo box of labelled integers from a tuple (label, value, label, value, ...)."""
@@ -134,6 +179,12 @@ class IntComboBox(Gtk.ComboBox):
 class IntStore(Gtk.ListStore):
     """The list store behind IntComboBox: rows of (value, label)."""
 
+    class _Props:
+        """The properties of IntStore (its own; the inherited are Any)."""
+        def __getattr__(self, name: str) -> Any: ...
+        def __setattr__(self, name: str, value: Any) -> None: ...
+    props: _Props  # type: ignore[assignment]
+
     def __init__(self, /) -> None:
         """Makes an empty store of (value, label) rows."""
 
@@ -143,6 +194,10 @@ class IntStore(Gtk.ListStore):
 
 class ImageComboBox(IntComboBox):
     """A combo box of the open images, filtered by a constraint function."""
+
+    class _Props(IntComboBox._Props):
+        """The properties of ImageComboBox (its own; the inherited are Any)."""
+    props: _Props  # type: ignore[assignment]
 
     def __init__(self, /, constraint: Callable[..., object] | None = ..., data: object = ...) -> None:
         """Lists the open images for which constraint(image[, data]) is true (all without one); the constraint is asked only now."""
@@ -157,6 +212,10 @@ class ImageComboBox(IntComboBox):
 class DrawableComboBox(IntComboBox):
     """A combo box of the drawables of the open images, filtered by a constraint function."""
 
+    class _Props(IntComboBox._Props):
+        """The properties of DrawableComboBox (its own; the inherited are Any)."""
+    props: _Props  # type: ignore[assignment]
+
     def __init__(self, /, constraint: Callable[..., object] | None = ..., data: object = ...) -> None:
         """Lists the drawables for which constraint(image, drawable[, data]) is true (all without one); the constraint is asked only now."""
 
@@ -169,6 +228,10 @@ class DrawableComboBox(IntComboBox):
 
 class ChannelComboBox(IntComboBox):
     """A combo box of the channels of the open images, filtered by a constraint function."""
+
+    class _Props(IntComboBox._Props):
+        """The properties of ChannelComboBox (its own; the inherited are Any)."""
+    props: _Props  # type: ignore[assignment]
 
     def __init__(self, /, constraint: Callable[..., object] | None = ..., data: object = ...) -> None:
         """Lists the channels for which constraint(image, channel[, data]) is true (all without one); the constraint is asked only now."""
@@ -183,6 +246,10 @@ class ChannelComboBox(IntComboBox):
 class LayerComboBox(IntComboBox):
     """A combo box of the layers of the open images, filtered by a constraint function."""
 
+    class _Props(IntComboBox._Props):
+        """The properties of LayerComboBox (its own; the inherited are Any)."""
+    props: _Props  # type: ignore[assignment]
+
     def __init__(self, /, constraint: Callable[..., object] | None = ..., data: object = ...) -> None:
         """Lists the layers for which constraint(image, layer[, data]) is true (all without one); the constraint is asked only now."""
 
@@ -195,6 +262,10 @@ class LayerComboBox(IntComboBox):
 
 class VectorsComboBox(IntComboBox):
     """A combo box of the vectors (paths) of the open images, filtered by a constraint function."""
+
+    class _Props(IntComboBox._Props):
+        """The properties of VectorsComboBox (its own; the inherited are Any)."""
+    props: _Props  # type: ignore[assignment]
 
     def __init__(self, /, constraint: Callable[..., object] | None = ..., data: object = ...) -> None:
         """Lists the vectors for which constraint(image, vectors[, data]) is true (all without one); the constraint is asked only now."""
@@ -209,6 +280,16 @@ class VectorsComboBox(IntComboBox):
 class EnumLabel(Gtk.Label):
     """A label that shows the description of one value of an enumeration."""
 
+    class _Props:
+        """The properties of EnumLabel (its own; the inherited are Any)."""
+        def __getattr__(self, name: str) -> Any: ...
+        def __setattr__(self, name: str, value: Any) -> None: ...
+        enum_type: str | None
+        """The name of the enumeration type whose values are shown ("enum-type", default None; readable, writable, construct-only)."""
+        enum_value: int
+        """The value shown ("enum-value", default 0; readable, writable, explicit-notify)."""
+    props: _Props  # type: ignore[assignment]
+
     def __init__(self, /, enum_type: type | GObject.GType | str, value: int) -> None:
         """Makes a label showing the description of value of the enumeration enum_type."""
 
@@ -218,6 +299,12 @@ class EnumLabel(Gtk.Label):
 
 class EnumComboBox(IntComboBox):
     """A combo box of the values of an enumeration."""
+
+    class _Props(IntComboBox._Props):
+        """The properties of EnumComboBox (its own; the inherited are Any)."""
+        enum_type: str | None
+        """The name of the enumeration type whose values are shown ("enum-type", default None; readable, writable, construct-only)."""
+    props: _Props  # type: ignore[assignment]
 
     def __init__(self, /, enum_type: type | GObject.GType | str) -> None:
         """Makes a combo box of every value of the enumeration enum_type."""
@@ -229,6 +316,12 @@ class EnumComboBox(IntComboBox):
 class EnumStore(IntStore):
     """An IntStore filled with the values of an enumeration."""
 
+    class _Props(IntStore._Props):
+        """The properties of EnumStore (its own; the inherited are Any)."""
+        enum_type: str | None
+        """The name of the enumeration type whose values are shown ("enum-type", default None; readable, writable, construct-only)."""
+    props: _Props  # type: ignore[assignment]
+
     def __init__(self, /, enum_type: type | GObject.GType | str, minimum: int = ..., maximum: int = ...) -> None:
         """Makes a store of the values of enum_type from minimum to maximum (the enumeration's own bounds when left out)."""
 
@@ -238,6 +331,16 @@ class EnumStore(IntStore):
 
 class StringComboBox(Gtk.ComboBox):
     """A combo box over a tree model whose rows carry string ids."""
+
+    class _Props:
+        """The properties of StringComboBox (its own; the inherited are Any)."""
+        def __getattr__(self, name: str) -> Any: ...
+        def __setattr__(self, name: str, value: Any) -> None: ...
+        id_column: int
+        """The model column holding the string IDs ("id-column", default 0; readable, writable, construct-only)."""
+        label_column: int
+        """The model column holding the labels ("label-column", default 1; readable, writable, construct-only)."""
+    props: _Props  # type: ignore[assignment]
 
     def __init__(self, /, model: Gtk.TreeModel, id_column: int, label_column: int) -> None:
         """Makes a combo box over model whose rows hold an id in id_column and a label in label_column."""
@@ -252,12 +355,31 @@ class StringComboBox(Gtk.ComboBox):
 class SelectButton(Gtk.HBox):
     """The base of the resource buttons: shows a resource and opens its chooser; signal "resource-set" (name, closing) on each choice in the chooser and when it closes."""
 
+    class _Props:
+        """The properties of SelectButton (its own; the inherited are Any)."""
+        def __getattr__(self, name: str) -> Any: ...
+        def __setattr__(self, name: str, value: Any) -> None: ...
+        title: str | None
+        """The title of the chooser ("title", default None; readable, writable, construct)."""
+        @property
+        def select_callback(self) -> str | None: ...
+        """The callback name of the open selection, or NULL ("select-callback", default None; readable)."""
+    props: _Props  # type: ignore[assignment]
+    """Signals: "resource-set": (widget: SelectButton, arg1: str, arg2: bool, *user_data) -> None [run-first]."""
+
     def close_popup(self, /) -> None:
         """Closes the button's chooser when it is open."""
 
 
 class PatternSelectButton(SelectButton):
     """A button that shows and chooses one of the editor's patterns; signal "pattern-set" (name, width, height, closing) when the pattern changes and when the chooser closes."""
+
+    class _Props(SelectButton._Props):
+        """The properties of PatternSelectButton (its own; the inherited are Any)."""
+        pattern_name: str | None
+        """The name of the chosen resource ("pattern-name", default None; readable, writable, construct)."""
+    props: _Props  # type: ignore[assignment]
+    """Signals: "pattern-set": (widget: PatternSelectButton, arg1: str, arg2: int, arg3: int, arg4: bool, *user_data) -> None [run-first]."""
 
     def __init__(self, /, title: str | None = ..., pattern_name: str | None = ...) -> None:
         """Makes a button showing a pattern (pattern_name, the current one by default) that opens a chooser titled title."""
@@ -272,6 +394,13 @@ class PatternSelectButton(SelectButton):
 class PaletteSelectButton(SelectButton):
     """A button that shows and chooses one of the editor's palettes; signal "palette-set" (name, closing) when the palette changes and when the chooser closes."""
 
+    class _Props(SelectButton._Props):
+        """The properties of PaletteSelectButton (its own; the inherited are Any)."""
+        palette_name: str | None
+        """The name of the chosen resource ("palette-name", default None; readable, writable, construct)."""
+    props: _Props  # type: ignore[assignment]
+    """Signals: "palette-set": (widget: PaletteSelectButton, arg1: str, arg2: bool, *user_data) -> None [run-first]."""
+
     def __init__(self, /, title: str | None = ..., palette_name: str | None = ...) -> None:
         """Makes a button showing a palette (palette_name, the current one by default) that opens a chooser titled title."""
 
@@ -284,6 +413,13 @@ class PaletteSelectButton(SelectButton):
 
 class GradientSelectButton(SelectButton):
     """A button that shows and chooses one of the editor's gradients; signal "gradient-set" (name, closing) when the gradient changes and when the chooser closes."""
+
+    class _Props(SelectButton._Props):
+        """The properties of GradientSelectButton (its own; the inherited are Any)."""
+        gradient_name: str | None
+        """The name of the chosen resource ("gradient-name", default None; readable, writable, construct)."""
+    props: _Props  # type: ignore[assignment]
+    """Signals: "gradient-set": (widget: GradientSelectButton, arg1: str, arg2: bool, *user_data) -> None [run-first]."""
 
     def __init__(self, /, title: str | None = ..., gradient_name: str | None = ...) -> None:
         """Makes a button showing a gradient (gradient_name, the current one by default) that opens a chooser titled title."""
@@ -298,6 +434,13 @@ class GradientSelectButton(SelectButton):
 class FontSelectButton(SelectButton):
     """A button that shows and chooses one of the editor's fonts; signal "font-set" (name, closing) when the font changes and when the chooser closes."""
 
+    class _Props(SelectButton._Props):
+        """The properties of FontSelectButton (its own; the inherited are Any)."""
+        font_name: str | None
+        """The name of the chosen resource ("font-name", default None; readable, writable, construct)."""
+    props: _Props  # type: ignore[assignment]
+    """Signals: "font-set": (widget: FontSelectButton, arg1: str, arg2: bool, *user_data) -> None [run-first]."""
+
     def __init__(self, /, title: str | None = ..., font_name: str | None = ...) -> None:
         """Makes a button showing a font (font_name, the current one by default) that opens a chooser titled title."""
 
@@ -311,6 +454,19 @@ class FontSelectButton(SelectButton):
 class BrushSelectButton(SelectButton):
     """A button that shows and chooses a brush with its opacity, spacing and paint mode; signal "brush-set" (name, opacity, spacing, paint mode, closing) when any of them changes and when the chooser closes."""
 
+    class _Props(SelectButton._Props):
+        """The properties of BrushSelectButton (its own; the inherited are Any)."""
+        brush_name: str | None
+        """The name of the chosen resource ("brush-name", default None; readable, writable, construct)."""
+        brush_opacity: float
+        """The brush's opacity ("brush-opacity", default 100.0; readable, writable, construct)."""
+        brush_spacing: int
+        """The brush's spacing (-1: its own) ("brush-spacing", default -1; readable, writable, construct)."""
+        brush_paint_mode: fenk.LayerModeEffects
+        """The brush's paint mode ("brush-paint-mode", default fenk.NORMAL_MODE; readable, writable, construct)."""
+    props: _Props  # type: ignore[assignment]
+    """Signals: "brush-set": (widget: BrushSelectButton, arg1: str, arg2: float, arg3: int, arg4: fenk.LayerModeEffects, arg5: bool, *user_data) -> None [run-first]."""
+
     def __init__(self, /, title: str | None = ..., brush_name: str | None = ..., opacity: float = ..., spacing: int = ..., paint_mode: fenk.LayerModeEffects | int | str = ...) -> None:
         """Makes a button showing a brush with its opacity, spacing and paint mode (a fenk layer mode) that opens a chooser titled title."""
 
@@ -323,6 +479,21 @@ class BrushSelectButton(SelectButton):
 
 class ColorArea(Gtk.DrawingArea):
     """An area that shows a colour, flat or over checks; a drag source and target."""
+
+    class _Props:
+        """The properties of ColorArea (its own; the inherited are Any)."""
+        def __getattr__(self, name: str) -> Any: ...
+        def __setattr__(self, name: str, value: Any) -> None: ...
+        color: fenkcolor.RGB | None
+        """The colour shown ("color", default None; readable, writable)."""
+        type: ColorAreaType
+        """How alpha is shown ("type", default COLOR_AREA_FLAT; readable, writable)."""
+        drag_mask: Gdk.ModifierType
+        """Mouse buttons that drag the colour ("drag-mask", default Gdk.ModifierType(0); readable, writable)."""
+        draw_border: bool
+        """Frame the colour ("draw-border", default False; readable, writable)."""
+    props: _Props  # type: ignore[assignment]
+    """Signals: "color-changed": (widget: ColorArea, *user_data) -> None [run-first]."""
 
     def __init__(self, /, color: fenkcolor.RGB = ..., type: ColorAreaType | int = ..., drag_mask: Gdk.ModifierType | int = ...) -> None:
         """Makes an area showing color (a fenkcolor.RGB) as a ColorAreaType; the mouse buttons of drag_mask (a Gdk.ModifierType) drag colours out of it, and it takes colours dropped on it."""
@@ -346,6 +517,13 @@ class ColorArea(Gtk.DrawingArea):
 class Button(Gtk.Button):
     """A button that also reports clicks with modifier keys."""
 
+    class _Props:
+        """The properties of Button (its own; the inherited are Any)."""
+        def __getattr__(self, name: str) -> Any: ...
+        def __setattr__(self, name: str, value: Any) -> None: ...
+    props: _Props  # type: ignore[assignment]
+    """Signals: "extended-clicked": (widget: Button, arg1: Gdk.ModifierType, *user_data) -> None [run-first]."""
+
     def __init__(self, /) -> None:
         """Makes a button that also reports clicks with modifier keys ("extended-clicked")."""
 
@@ -355,6 +533,19 @@ class Button(Gtk.Button):
 
 class ColorButton(Button):
     """A button that shows a colour and opens a dialog to edit it."""
+
+    class _Props(Button._Props):
+        """The properties of ColorButton (its own; the inherited are Any)."""
+        title: str | None
+        """Title of the selection dialog ("title", default None; readable, writable)."""
+        type: ColorAreaType
+        """How alpha is shown ("type", default COLOR_AREA_FLAT; readable, writable)."""
+        color: fenkcolor.RGB | None
+        """The button's colour ("color", default None; readable, writable)."""
+        continuous_update: bool
+        """Follow every change made in the dialog ("continuous-update", default False; readable, writable)."""
+    props: _Props  # type: ignore[assignment]
+    """Signals: "color-changed": (widget: ColorButton, *user_data) -> None [run-first]."""
 
     def __init__(self, /, title: str | None = ..., width: int = ..., height: int = ..., color: fenkcolor.RGB | None = ..., type: ColorAreaType | int | None = ...) -> None:
         """Makes a button of a width x height colour area showing color that opens a colour dialog titled title; a colour dropped on it becomes its colour."""
@@ -381,6 +572,13 @@ class ColorButton(Button):
 class ColorHexEntry(Gtk.Entry):
     """An entry of a colour as hexadecimal RGB."""
 
+    class _Props:
+        """The properties of ColorHexEntry (its own; the inherited are Any)."""
+        def __getattr__(self, name: str) -> Any: ...
+        def __setattr__(self, name: str, value: Any) -> None: ...
+    props: _Props  # type: ignore[assignment]
+    """Signals: "color-changed": (widget: ColorHexEntry, *user_data) -> None [run-first]."""
+
     def __init__(self, /) -> None:
         """Makes an entry of a colour as hexadecimal RGB."""
 
@@ -394,6 +592,14 @@ class ColorHexEntry(Gtk.Entry):
 class ColorScale(Gtk.Scale):
     """A scale that shows and edits one channel of a colour."""
 
+    class _Props:
+        """The properties of ColorScale (its own; the inherited are Any)."""
+        def __getattr__(self, name: str) -> Any: ...
+        def __setattr__(self, name: str, value: Any) -> None: ...
+        channel: ColorSelectorChannel
+        """The channel the scale shows and edits ("channel", default COLOR_SELECTOR_VALUE; readable, writable)."""
+    props: _Props  # type: ignore[assignment]
+
     def __init__(self, /, orientation: Gtk.Orientation | int, channel: ColorSelectorChannel | int) -> None:
         """Makes a scale of one ColorSelectorChannel of a colour, horizontal or vertical."""
 
@@ -406,6 +612,15 @@ class ColorScale(Gtk.Scale):
 
 class ColorSelection(Gtk.VBox):
     """A colour editor with selectors, the new colour beside the old one."""
+
+    class _Props:
+        """The properties of ColorSelection (its own; the inherited are Any)."""
+        def __getattr__(self, name: str) -> Any: ...
+        def __setattr__(self, name: str, value: Any) -> None: ...
+        show_alpha: bool
+        """Offer the alpha channel ("show-alpha", default True; readable, writable)."""
+    props: _Props  # type: ignore[assignment]
+    """Signals: "color-changed": (widget: ColorSelection, *user_data) -> None [run-first]."""
 
     def __init__(self, /) -> None:
         """Makes the colour selection: selectors of the new colour beside the old one."""
@@ -438,6 +653,13 @@ class ColorSelection(Gtk.VBox):
 class ColorSelector(Gtk.VBox):
     """The base of the colour selectors, given a colour as RGB and HSV."""
 
+    class _Props:
+        """The properties of ColorSelector (its own; the inherited are Any)."""
+        def __getattr__(self, name: str) -> Any: ...
+        def __setattr__(self, name: str, value: Any) -> None: ...
+    props: _Props  # type: ignore[assignment]
+    """Signals: "color-changed": (widget: ColorSelector, arg1: fenkcolor.RGB, arg2: fenkcolor.HSV, *user_data) -> None [run-first]; "channel-changed": (widget: ColorSelector, arg1: ColorSelectorChannel, *user_data) -> None [run-first]."""
+
     def __init__(self, /, selector_type: type[ColorSelector] | GObject.GType | str, rgb: fenkcolor.RGB, hsv: fenkcolor.HSV, channel: ColorSelectorChannel | int) -> None:
         """Makes a colour selector of the class selector_type (ColorScales, ColorNotebook) showing rgb and hsv, channel selected."""
 
@@ -466,9 +688,17 @@ class ColorSelector(Gtk.VBox):
 class ColorScales(ColorSelector):
     """A colour selector of one scale per channel."""
 
+    class _Props(ColorSelector._Props):
+        """The properties of ColorScales (its own; the inherited are Any)."""
+    props: _Props  # type: ignore[assignment]
+
 
 class ColorNotebook(ColorSelector):
     """A colour selector with a page per selector class."""
+
+    class _Props(ColorSelector._Props):
+        """The properties of ColorNotebook (its own; the inherited are Any)."""
+    props: _Props  # type: ignore[assignment]
 
     def set_has_page(self, /, page_type: type[ColorSelector] | GObject.GType | str, has_page: int) -> ColorSelector | None:
         """Adds a page of the selector class page_type, or removes it; the page, None when removed."""
@@ -476,6 +706,15 @@ class ColorNotebook(ColorSelector):
 
 class ColorDisplay(GObject.Object):
     """A display filter: converts pixels for display and can be configured. A stack holds the filters added to it; keep your own reference to one that no stack holds."""
+
+    class _Props:
+        """The properties of ColorDisplay (its own; the inherited are Any)."""
+        def __getattr__(self, name: str) -> Any: ...
+        def __setattr__(self, name: str, value: Any) -> None: ...
+        enabled: bool
+        """Whether the filter converts ("enabled", default True; readable, writable)."""
+    props: _Props  # type: ignore[assignment]
+    """Signals: "changed": (widget: ColorDisplay, *user_data) -> None [run-first]."""
 
     def clone(self, /) -> ColorDisplay | None:
         """A new display filter with the same settings."""
@@ -502,10 +741,17 @@ class ColorDisplay(GObject.Object):
 class ColorDisplayStack(GObject.Object):
     """An ordered stack of display filters that converts pixels through all of them. No widget holds a stack: keep your own reference for as long as it is used (an attribute of the dialog, say); one held only by a signal handler is collected."""
 
+    class _Props:
+        """The properties of ColorDisplayStack (its own; the inherited are Any)."""
+        def __getattr__(self, name: str) -> Any: ...
+        def __setattr__(self, name: str, value: Any) -> None: ...
+    props: _Props  # type: ignore[assignment]
+    """Signals: "changed": (widget: ColorDisplayStack, *user_data) -> None [run-first]."""
+
     def __init__(self, /) -> None:
         """Makes an empty stack of display filters."""
 
-    def clone(self, /) -> ColorDisplayStack | None:
+    def clone(self, /) -> ColorDisplayStack:
         """A new stack with copies of the filters."""
 
     def changed(self, /) -> None:
@@ -530,6 +776,14 @@ class ColorDisplayStack(GObject.Object):
 class ColorProfileComboBox(Gtk.ComboBox):
     """A combo box of colour profiles, with a row to pick another file."""
 
+    class _Props:
+        """The properties of ColorProfileComboBox (its own; the inherited are Any)."""
+        def __getattr__(self, name: str) -> Any: ...
+        def __setattr__(self, name: str, value: Any) -> None: ...
+        dialog: Gtk.Dialog | None
+        """Dialog that picks a profile file ("dialog", default None; readable, writable, construct-only)."""
+    props: _Props  # type: ignore[assignment]
+
     def __init__(self, /, dialog: Gtk.Dialog, model: Gtk.TreeModel) -> None:
         """Makes a combo box of the profiles in model (a ColorProfileStore) that opens dialog to pick another file."""
 
@@ -546,6 +800,14 @@ class ColorProfileComboBox(Gtk.ComboBox):
 class ColorProfileStore(Gtk.ListStore):
     """The list store of colour profiles behind ColorProfileComboBox."""
 
+    class _Props:
+        """The properties of ColorProfileStore (its own; the inherited are Any)."""
+        def __getattr__(self, name: str) -> Any: ...
+        def __setattr__(self, name: str, value: Any) -> None: ...
+        history: str | None
+        """File that keeps the profile history ("history", default None; readable, writable, construct-only)."""
+    props: _Props  # type: ignore[assignment]
+
     def __init__(self, /, history: str | None) -> None:
         """Makes a store of colour profiles that remembers them in the file history (None: not kept)."""
 
@@ -555,6 +817,15 @@ class ColorProfileStore(Gtk.ListStore):
 
 class Preview(Gtk.VBox):
     """The base of the previews: an area showing a region of a source, with controls."""
+
+    class _Props:
+        """The properties of Preview (its own; the inherited are Any)."""
+        def __getattr__(self, name: str) -> Any: ...
+        def __setattr__(self, name: str, value: Any) -> None: ...
+        update: bool
+        """Whether the preview shows the plug-in's result ("update", default True; readable, writable, explicit-notify)."""
+    props: _Props  # type: ignore[assignment]
+    """Signals: "invalidated": (widget: Preview, *user_data) -> None [run-first]."""
 
     def set_update(self, /, update: int) -> None:
         """Switches the automatic update (the "Preview" toggle) on or off."""
@@ -599,6 +870,20 @@ class Preview(Gtk.VBox):
 class PreviewArea(Gtk.DrawingArea):
     """The drawing area in which a preview shows pixels."""
 
+    class _Props:
+        """The properties of PreviewArea (its own; the inherited are Any)."""
+        def __getattr__(self, name: str) -> Any: ...
+        def __setattr__(self, name: str, value: Any) -> None: ...
+        check_size: int
+        """Size of the checks ("check-size", default 1; readable, writable, explicit-notify)."""
+        check_type: int
+        """Colours of the checks ("check-type", default 1; readable, writable, explicit-notify)."""
+        max_width: int
+        """Largest width ("max-width", default 256; readable, writable, explicit-notify)."""
+        max_height: int
+        """Largest height ("max-height", default 256; readable, writable, explicit-notify)."""
+    props: _Props  # type: ignore[assignment]
+
     def __init__(self, /) -> None:
         """Makes an empty drawing area for pixels."""
 
@@ -621,12 +906,20 @@ class PreviewArea(Gtk.DrawingArea):
 class AspectPreview(Preview):
     """A preview of a whole drawable, scaled down to fit."""
 
+    class _Props(Preview._Props):
+        """The properties of AspectPreview (its own; the inherited are Any)."""
+    props: _Props  # type: ignore[assignment]
+
     def __init__(self, /, drawable: fenk.Drawable) -> None:
         """Makes a preview of the whole drawable, scaled down to fit with its aspect ratio."""
 
 
 class ScrolledPreview(Preview):
     """The base of the scrollable previews."""
+
+    class _Props(Preview._Props):
+        """The properties of ScrolledPreview (its own; the inherited are Any)."""
+    props: _Props  # type: ignore[assignment]
 
     def set_position(self, /, x: int, y: int) -> None:
         """Scrolls so that the source point (x, y) is at the top left."""
@@ -644,6 +937,10 @@ class ScrolledPreview(Preview):
 class DrawablePreview(ScrolledPreview):
     """A scrollable preview of a drawable at full size."""
 
+    class _Props(ScrolledPreview._Props):
+        """The properties of DrawablePreview (its own; the inherited are Any)."""
+    props: _Props  # type: ignore[assignment]
+
     def __init__(self, /, drawable: fenk.Drawable) -> None:
         """Makes a scrolled preview of drawable at full size."""
 
@@ -656,6 +953,19 @@ class DrawablePreview(ScrolledPreview):
 
 class ZoomModel(GObject.Object):
     """A zoom factor kept within a range."""
+
+    class _Props:
+        """The properties of ZoomModel (its own; the inherited are Any)."""
+        def __getattr__(self, name: str) -> Any: ...
+        def __setattr__(self, name: str, value: Any) -> None: ...
+        value: float
+        """Zoom factor ("value", default 1.0; readable, writable, explicit-notify)."""
+        minimum: float
+        """Smallest zoom factor ("minimum", default 0.00390625; readable, writable, explicit-notify)."""
+        maximum: float
+        """Largest zoom factor ("maximum", default 256.0; readable, writable, explicit-notify)."""
+    props: _Props  # type: ignore[assignment]
+    """Signals: "zoomed": (widget: ZoomModel, arg1: float, arg2: float, *user_data) -> None [run-first]."""
 
     def __init__(self, /) -> None:
         """Makes a zoom model at 1:1."""
@@ -676,6 +986,12 @@ class ZoomModel(GObject.Object):
 class ZoomPreview(ScrolledPreview):
     """A scrollable preview of a drawable at the factor of a zoom model."""
 
+    class _Props(ScrolledPreview._Props):
+        """The properties of ZoomPreview (its own; the inherited are Any)."""
+        model: ZoomModel | None
+        """The zoom model ("model", default None; readable, writable, construct-only)."""
+    props: _Props  # type: ignore[assignment]
+
     def __init__(self, /, drawable: fenk.Drawable, model: ZoomModel = ...) -> None:
         """Makes a scrolled, zoomable preview of drawable, zoomed by model (a new one when left out)."""
 
@@ -694,6 +1010,26 @@ class ZoomPreview(ScrolledPreview):
 
 class SizeEntry(Gtk.Table):
     """Fields of sizes with a unit and a resolution; made with GObject.new."""
+
+    class _Props:
+        """The properties of SizeEntry (its own; the inherited are Any)."""
+        def __getattr__(self, name: str) -> Any: ...
+        def __setattr__(self, name: str, value: Any) -> None: ...
+        number_of_fields: int
+        """Fields made at construction ("number-of-fields", default 1; readable, writable, construct-only)."""
+        unit: int
+        """Unit of the values (a FenkUnit) ("unit", default 0; readable, writable, construct, explicit-notify)."""
+        show_refval: bool
+        """Show the reference values ("show-refval", default False; readable, writable, construct-only)."""
+        spinbutton_width: int
+        """Width in characters, 0 natural ("spinbutton-width", default 10; readable, writable, construct-only)."""
+        update_policy: SizeEntryUpdatePolicy
+        """How value and refval relate ("update-policy", default SIZE_ENTRY_UPDATE_SIZE; readable, writable, construct-only)."""
+        @property
+        def unit_menu(self) -> UnitMenu | None: ...
+        """The entry's unit menu ("unit-menu", default None; readable)."""
+    props: _Props  # type: ignore[assignment]
+    """Signals: "value-changed": (widget: SizeEntry, *user_data) -> None [run-first]; "refval-changed": (widget: SizeEntry, *user_data) -> None [run-first]; "unit-changed": (widget: SizeEntry, *user_data) -> None [run-first]."""
 
     def __init__(self, /, *args: Any, **kwargs: Any) -> None:
         """Raises NotImplementedError: the class is abstract; its widgets come from the editor or GObject.new."""
@@ -750,6 +1086,16 @@ class SizeEntry(Gtk.Table):
 class UnitMenu(Gtk.ComboBox):
     """The menu of units of a size entry."""
 
+    class _Props:
+        """The properties of UnitMenu (its own; the inherited are Any)."""
+        def __getattr__(self, name: str) -> Any: ...
+        def __setattr__(self, name: str, value: Any) -> None: ...
+        unit: int
+        """The chosen unit (a FenkUnit) ("unit", default 0; readable, writable, construct, explicit-notify)."""
+        pixel_digits: int
+        """Digits shown for pixel values ("pixel-digits", default 0; readable, writable, explicit-notify)."""
+    props: _Props  # type: ignore[assignment]
+
     def __init__(self, /, *args: Any, **kwargs: Any) -> None:
         """Raises NotImplementedError: the class is abstract; its widgets come from the editor or GObject.new."""
 
@@ -763,6 +1109,19 @@ class UnitMenu(Gtk.ComboBox):
 class MemsizeEntry(Gtk.HBox):
     """An entry of a memory size as a number and a unit."""
 
+    class _Props:
+        """The properties of MemsizeEntry (its own; the inherited are Any)."""
+        def __getattr__(self, name: str) -> Any: ...
+        def __setattr__(self, name: str, value: Any) -> None: ...
+        value: int
+        """The size in bytes ("value", default 0; readable, writable, construct, explicit-notify)."""
+        lower: int
+        """The smallest size in bytes ("lower", default 0; readable, writable, construct-only)."""
+        upper: int
+        """The largest size in bytes ("upper", default 18446744073709551615; readable, writable, construct-only)."""
+    props: _Props  # type: ignore[assignment]
+    """Signals: "value-changed": (widget: MemsizeEntry, *user_data) -> None [run-first]."""
+
     def __init__(self, /, value: int, lower: int, upper: int) -> None:
         """Makes an entry of a memory size in bytes between lower and upper, with a unit menu."""
 
@@ -775,6 +1134,37 @@ class MemsizeEntry(Gtk.HBox):
 
 class NumberPairEntry(Gtk.Entry):
     """An entry of two numbers, such as a size or a ratio."""
+
+    class _Props:
+        """The properties of NumberPairEntry (its own; the inherited are Any)."""
+        def __getattr__(self, name: str) -> Any: ...
+        def __setattr__(self, name: str, value: Any) -> None: ...
+        separators: str
+        """Characters accepted between the numbers; the first is shown ("separators", default ':x,/'; readable, writable, construct)."""
+        allow_simplification: bool
+        """Show whole numbers reduced ("allow-simplification", default False; readable, writable, construct)."""
+        min_valid_value: float
+        """Smallest number accepted ("min-valid-value", default 2.2250738585072014e-308; readable, writable, construct)."""
+        max_valid_value: float
+        """Largest number accepted ("max-valid-value", default 1.7976931348623157e+308; readable, writable, construct)."""
+        left_number: float
+        """The left number ("left-number", default 1.0; readable, writable)."""
+        right_number: float
+        """The right number ("right-number", default 1.0; readable, writable)."""
+        default_left_number: float
+        """Left number by default ("default-left-number", default 1.0; readable, writable)."""
+        default_right_number: float
+        """Right number by default ("default-right-number", default 1.0; readable, writable)."""
+        user_override: bool
+        """Whether the user's numbers replace the defaults ("user-override", default False; readable, writable, explicit-notify)."""
+        default_text: str | None
+        """Text shown for the defaults ("default-text", default None; readable, writable)."""
+        ratio: float
+        """Left divided by right ("ratio", default 1.0; readable, writable)."""
+        aspect: AspectType
+        """Square, portrait or landscape ("aspect", default ASPECT_SQUARE; readable, writable)."""
+    props: _Props  # type: ignore[assignment]
+    """Signals: "numbers-changed": (widget: NumberPairEntry, *user_data) -> None [run-first]."""
 
     def __init__(self, /, separators: str, allow_simplification: bool, min_valid_value: float, max_valid_value: float) -> None:
         """Makes an entry of two numbers written with one of separators ("x", ":"), each between min_valid_value and max_valid_value."""
@@ -819,6 +1209,17 @@ class NumberPairEntry(Gtk.Entry):
 class OffsetArea(Gtk.DrawingArea):
     """An area for placing an image at an offset inside a new size."""
 
+    class _Props:
+        """The properties of OffsetArea (its own; the inherited are Any)."""
+        def __getattr__(self, name: str) -> Any: ...
+        def __setattr__(self, name: str, value: Any) -> None: ...
+        orig_width: int
+        """The width of the image placed ("orig-width", default 1; readable, writable, construct-only)."""
+        orig_height: int
+        """The height of the image placed ("orig-height", default 1; readable, writable, construct-only)."""
+    props: _Props  # type: ignore[assignment]
+    """Signals: "offsets-changed": (widget: OffsetArea, arg1: int, arg2: int, *user_data) -> None [run-first]."""
+
     def __init__(self, /, orig_width: int, orig_height: int) -> None:
         """Makes an area for placing an image of orig_width x orig_height inside a new size."""
 
@@ -834,6 +1235,17 @@ class OffsetArea(Gtk.DrawingArea):
 
 class PageSelector(Gtk.VBox):
     """A chooser of the pages of a document, with thumbnails and labels."""
+
+    class _Props:
+        """The properties of PageSelector (its own; the inherited are Any)."""
+        def __getattr__(self, name: str) -> Any: ...
+        def __setattr__(self, name: str, value: Any) -> None: ...
+        n_pages: int
+        """Pages to choose from ("n-pages", default 0; readable, writable, explicit-notify)."""
+        target: PageSelectorTarget
+        """Open the pages as layers or images ("target", default PAGE_SELECTOR_TARGET_LAYERS; readable, writable, explicit-notify)."""
+    props: _Props  # type: ignore[assignment]
+    """Signals: "selection-changed": (widget: PageSelector, *user_data) -> None [run-first]."""
 
     def __init__(self, /) -> None:
         """Makes a selector of the pages of a document, with thumbnails and labels."""
@@ -890,6 +1302,19 @@ class PageSelector(Gtk.VBox):
 class PathEditor(Gtk.VBox):
     """An editor of a search path, with writable directories marked."""
 
+    class _Props:
+        """The properties of PathEditor (its own; the inherited are Any)."""
+        def __getattr__(self, name: str) -> Any: ...
+        def __setattr__(self, name: str, value: Any) -> None: ...
+        title: str | None
+        """Title of the folder chooser ("title", default None; readable, writable, construct-only)."""
+        path: str | None
+        """The directories as a search path ("path", default None; readable, writable, explicit-notify)."""
+        writable_path: str | None
+        """The writable directories ("writable-path", default None; readable, writable, explicit-notify)."""
+    props: _Props  # type: ignore[assignment]
+    """Signals: "path-changed": (widget: PathEditor, *user_data) -> None [run-first]; "writable-changed": (widget: PathEditor, *user_data) -> None [run-first]."""
+
     def __init__(self, /, title: str | None, path: str | None = ...) -> None:
         """Makes an editor of a search path (directories joined by the path separator) with a folder chooser titled title."""
 
@@ -915,12 +1340,33 @@ class PathEditor(Gtk.VBox):
 class CellRendererColor(Gtk.CellRenderer):
     """A cell renderer that draws a colour."""
 
+    class _Props:
+        """The properties of CellRendererColor (its own; the inherited are Any)."""
+        def __getattr__(self, name: str) -> Any: ...
+        def __setattr__(self, name: str, value: Any) -> None: ...
+        color: fenkcolor.RGB | None
+        """The colour shown ("color", default None; readable, writable)."""
+        opaque: bool
+        """Ignore the alpha ("opaque", default True; readable, writable, construct)."""
+        icon_size: int
+        """Size of the swatch (a GtkIconSize) ("icon-size", default 1; readable, writable, construct)."""
+    props: _Props  # type: ignore[assignment]
+
     def __init__(self, /) -> None:
         """Makes a cell renderer that draws a fenkcolor.RGB."""
 
 
 class CellRendererToggle(Gtk.CellRendererToggle):
     """A toggle cell renderer drawn as an icon."""
+
+    class _Props:
+        """The properties of CellRendererToggle (its own; the inherited are Any)."""
+        def __getattr__(self, name: str) -> Any: ...
+        def __setattr__(self, name: str, value: Any) -> None: ...
+        stock_id: str | None
+        """Icon name shown for the active state ("stock-id", default None; readable, writable, construct)."""
+    props: _Props  # type: ignore[assignment]
+    """Signals: "clicked": (widget: CellRendererToggle, arg1: str, arg2: Gdk.ModifierType, *user_data) -> None [run-last]."""
 
     def __init__(self, /, stock_id: str = ...) -> None:
         """Makes a toggle cell renderer drawn as the icon named stock_id."""
@@ -931,6 +1377,17 @@ class CellRendererToggle(Gtk.CellRendererToggle):
 
 class ChainButton(Gtk.Table):
     """A chain that links two values, such as width and height."""
+
+    class _Props:
+        """The properties of ChainButton (its own; the inherited are Any)."""
+        def __getattr__(self, name: str) -> Any: ...
+        def __setattr__(self, name: str, value: Any) -> None: ...
+        position: ChainPosition
+        """Side of the linked widgets the chain is on ("position", default CHAIN_TOP; readable, writable, construct-only)."""
+        active: bool
+        """Whether the values are linked ("active", default False; readable, writable, explicit-notify)."""
+    props: _Props  # type: ignore[assignment]
+    """Signals: "toggled": (widget: ChainButton, *user_data) -> None [run-first]."""
 
     def __init__(self, /, position: ChainPosition | int) -> None:
         """Makes a chain button that links two values, at position (a ChainPosition) of them."""
@@ -945,12 +1402,28 @@ class ChainButton(Gtk.Table):
 class Frame(Gtk.Frame):
     """A frame with a bold title and an indented child."""
 
+    class _Props:
+        """The properties of Frame (its own; the inherited are Any)."""
+        def __getattr__(self, name: str) -> Any: ...
+        def __setattr__(self, name: str, value: Any) -> None: ...
+    props: _Props  # type: ignore[assignment]
+
     def __init__(self, /, label: str) -> None:
         """Makes a frame with label as its bold title."""
 
 
 class HintBox(Gtk.HBox):
     """A hint text beside an icon."""
+
+    class _Props:
+        """The properties of HintBox (its own; the inherited are Any)."""
+        def __getattr__(self, name: str) -> Any: ...
+        def __setattr__(self, name: str, value: Any) -> None: ...
+        hint: str | None
+        """The hint text ("hint", default None; readable, writable, construct-only)."""
+        stock_id: str
+        """Name of the icon beside the hint ("stock-id", default 'dialog-information'; readable, writable, construct-only)."""
+    props: _Props  # type: ignore[assignment]
 
     def __init__(self, /, *args: str, **kwargs: str) -> None:
         """Makes a hint: the text hint beside an icon (the second argument, "stock-id", names it)."""
@@ -959,6 +1432,13 @@ class HintBox(Gtk.HBox):
 class PickButton(Gtk.Button):
     """A button that picks a colour from the screen."""
 
+    class _Props:
+        """The properties of PickButton (its own; the inherited are Any)."""
+        def __getattr__(self, name: str) -> Any: ...
+        def __setattr__(self, name: str, value: Any) -> None: ...
+    props: _Props  # type: ignore[assignment]
+    """Signals: "color-picked": (widget: PickButton, arg1: fenkcolor.RGB, *user_data) -> None [run-first]."""
+
     def __init__(self, /) -> None:
         """Makes a button that picks a colour from the screen ("color-picked")."""
 
@@ -966,12 +1446,32 @@ class PickButton(Gtk.Button):
 class ProgressBar(Gtk.ProgressBar):
     """A progress bar that shows the progress the plug-in reports."""
 
+    class _Props:
+        """The properties of ProgressBar (its own; the inherited are Any)."""
+        def __getattr__(self, name: str) -> Any: ...
+        def __setattr__(self, name: str, value: Any) -> None: ...
+    props: _Props  # type: ignore[assignment]
+
     def __init__(self, /) -> None:
         """Makes a progress bar that shows what the plug-in reports through fenk.progress_init and fenk.progress_update."""
 
 
 class Ruler(Gtk.Widget):
     """A ruler with a range and a marker."""
+
+    class _Props:
+        """The properties of Ruler (its own; the inherited are Any)."""
+        def __getattr__(self, name: str) -> Any: ...
+        def __setattr__(self, name: str, value: Any) -> None: ...
+        lower: float
+        """Value at the start of the ruler ("lower", default 0.0; readable, writable, explicit-notify)."""
+        upper: float
+        """Value at the end of the ruler ("upper", default 100.0; readable, writable, explicit-notify)."""
+        position: float
+        """Value the marker shows ("position", default 0.0; readable, writable, explicit-notify)."""
+        max_size: float
+        """Largest number the ruler shows ("max-size", default 100.0; readable, writable, explicit-notify)."""
+    props: _Props  # type: ignore[assignment]
 
     def __init__(self, /, orientation: Gtk.Orientation | int, lower: float = ..., upper: float = ..., max_size: float = ...) -> None:
         """Makes a ruler of orientation (Gtk.Orientation) from lower to upper, with labels up to max_size."""
@@ -989,7 +1489,7 @@ class Ruler(Gtk.Widget):
         """The ruler's range and label size: (lower, upper, max_size)."""
 
 
-def fenk_enum_combo_box_new_with_model(enum_store: EnumStore) -> EnumComboBox | None:
+def fenk_enum_combo_box_new_with_model(enum_store: EnumStore) -> EnumComboBox:
     """A new enumeration combo box over enum_store."""
 
 
