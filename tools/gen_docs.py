@@ -230,7 +230,8 @@ class Callable_:
     def return_annotation(self):
         if self.is_constructor:
             return "None"
-        return gobject_facts.EXACT_RETURNS.get(self.key) or self.returns or "Any"
+        return (gobject_facts.EXACT_RETURNS.get(self.key) or gobject_facts.LIVE_RETURNS.get(self.key)
+                or self.returns or "Any")
 
 
 class Class_:
@@ -341,8 +342,7 @@ def stub_text(model):
             emit(base)
         emitted.add(cls.name)
         out.extend(["", "", f"class {cls.name}({cls.base_name}):", f'    """{cls.doc}"""'])
-        out.extend([""] + gobject_facts.stub_lines(
-            cls.cls, f"{cls.base.__name__}._Props" if cls.own_base else None))
+        out.extend([""] + gobject_facts.stub_lines(cls.cls))
         members = ([cls.constructor] if cls.constructor else []) + cls.methods
         for member in members:
             out.append("")

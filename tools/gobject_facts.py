@@ -20,8 +20,8 @@ EXACT_RETURNS = {
 }
 
 # Results that are None only once the widget is destroyed (the host's
-# disposed checks return NULL): exact for a living widget. Not applied to
-# the stubs, which describe every state.
+# disposed checks return NULL), which is a plug-in's fault of its own:
+# the stubs give the type of a living widget's result.
 LIVE_RETURNS = {
     "PathEditor.get_path": "str",
     "PathEditor.get_writable_path": "str",
@@ -30,6 +30,10 @@ LIVE_RETURNS = {
     "Preview.get_controls": "Gtk.Widget",
     "ZoomPreview.get_model": "ZoomModel",
 }
+
+# Object and boxed properties that hold a value from construction on (the
+# host makes it), None only once the widget is destroyed.
+LIVE_PROPERTIES = {"Browser.model", "SizeEntry.unit-menu", "ZoomPreview.model", "ColorArea.color"}
 
 # Defaults and behaviours that differ by the way an object is made.
 QUIRKS = {
@@ -200,8 +204,8 @@ def properties(cls, here="fenkui"):
             continue
         if annotation == "str" and getattr(pspec, "default_value", None) is None:
             annotation = "str | None"
-        if pspec.value_type.is_a(GObject.TYPE_OBJECT) or pspec.value_type.is_a(
-                GObject.TYPE_BOXED):
+        if (pspec.value_type.is_a(GObject.TYPE_OBJECT) or pspec.value_type.is_a(
+                GObject.TYPE_BOXED)) and f"{cls.__name__}.{pspec.name}" not in LIVE_PROPERTIES:
             annotation += " | None"
         found.append(Property(pspec.name, annotation, default_text(pspec, annotation),
                               flag_text(pspec.flags, PARAM_FLAG_WORDS), pspec.blurb or ""))
@@ -214,22 +218,26 @@ def python_name(name):
     return name.replace("-", "_")
 
 
-def stub_lines(cls, base_props, indent="    "):
+def fenkui_lineage(cls):
+    """cls and its fenkui ancestors, the farthest first."""
+    chain = [c for c in cls.__mro__ if c.__module__ in ("fenkui", "_fenkui")
+             and "__gtype__" in c.__dict__]
+    return list(reversed(chain))
+
+
+def stub_lines(cls, indent="    "):
     """The class body lines that type its props and say its signals.
 
-    base_props is the props class of a fenkui base ("Button._Props") or
-    None for a GTK base, whose own properties stay Any."""
+    The props class names the properties of cls and of its fenkui
+    ancestors; GTK's inherited ones stay Any (their stubs type no props)."""
     name = cls.__name__
-    own = properties(cls)
+    own = [prop for c in fenkui_lineage(cls) for prop in properties(c)]
     sigs = signals(cls)
-    out = []
-    base = f"({base_props})" if base_props else ""
-    out.append(f"{indent}class _Props{base}:")
+    out = [f"{indent}class _Props:"]
     inner = indent + "    "
-    out.append(f'{inner}"""The properties of {name} (its own; the inherited are Any)."""')
-    if not base_props:
-        out.append(f"{inner}def __getattr__(self, name: str) -> Any: ...")
-        out.append(f"{inner}def __setattr__(self, name: str, value: Any) -> None: ...")
+    out.append(f'{inner}"""The properties of {name}, as widget.props.name (the GTK ones are Any)."""')
+    out.append(f"{inner}def __getattr__(self, name: str) -> Any: ...")
+    out.append(f"{inner}def __setattr__(self, name: str, value: Any) -> None: ...")
     for prop in own:
         attr = python_name(prop.name)
         if prop.readable and prop.writable:

@@ -85,7 +85,7 @@ class Dialog(Gtk.Dialog):
     """The plug-in's main dialog: title, role, response buttons and a help function."""
 
     class _Props:
-        """The properties of Dialog (its own; the inherited are Any)."""
+        """The properties of Dialog, as widget.props.name (the GTK ones are Any)."""
         def __getattr__(self, name: str) -> Any: ...
         def __setattr__(self, name: str, value: Any) -> None: ...
         help_id: str | None
@@ -108,8 +108,12 @@ class Dialog(Gtk.Dialog):
 class ProcBrowserDialog(Dialog):
     """A dialog that lists the editor's procedures, to search and pick one."""
 
-    class _Props(Dialog._Props):
-        """The properties of ProcBrowserDialog (its own; the inherited are Any)."""
+    class _Props:
+        """The properties of ProcBrowserDialog, as widget.props.name (the GTK ones are Any)."""
+        def __getattr__(self, name: str) -> Any: ...
+        def __setattr__(self, name: str, value: Any) -> None: ...
+        help_id: str | None
+        """The help ID handed to the help function ("help-id", default None; readable, writable, construct-only)."""
     props: _Props  # type: ignore[assignment]
 
     def __init__(self, /, title: str | None, role: str | None, help_func: Callable[[str | None, Dialog], object] | None = ..., help_id: str | None = ..., buttons: tuple[str | bytes | int, ...] | None = ...) -> None:
@@ -123,11 +127,11 @@ class Browser(Gtk.HPaned):
     """A search pane: search entry and types, a result list and a details slot."""
 
     class _Props:
-        """The properties of Browser (its own; the inherited are Any)."""
+        """The properties of Browser, as widget.props.name (the GTK ones are Any)."""
         def __getattr__(self, name: str) -> Any: ...
         def __setattr__(self, name: str, value: Any) -> None: ...
         @property
-        def model(self) -> Gtk.ListStore | None: ...
+        def model(self) -> Gtk.ListStore: ...
         """The result list: name and description ("model", default None; readable)."""
         @property
         def selected(self) -> str | None: ...
@@ -152,7 +156,7 @@ class IntComboBox(Gtk.ComboBox):
     """A combo box of labelled integers, read and set by value."""
 
     class _Props:
-        """The properties of IntComboBox (its own; the inherited are Any)."""
+        """The properties of IntComboBox, as widget.props.name (the GTK ones are Any)."""
         def __getattr__(self, name: str) -> Any: ...
         def __setattr__(self, name: str, value: Any) -> None: ...
     props: _Props  # type: ignore[assignment]
@@ -180,7 +184,7 @@ class IntStore(Gtk.ListStore):
     """The list store behind IntComboBox: rows of (value, label)."""
 
     class _Props:
-        """The properties of IntStore (its own; the inherited are Any)."""
+        """The properties of IntStore, as widget.props.name (the GTK ones are Any)."""
         def __getattr__(self, name: str) -> Any: ...
         def __setattr__(self, name: str, value: Any) -> None: ...
     props: _Props  # type: ignore[assignment]
@@ -195,8 +199,10 @@ class IntStore(Gtk.ListStore):
 class ImageComboBox(IntComboBox):
     """A combo box of the open images, filtered by a constraint function."""
 
-    class _Props(IntComboBox._Props):
-        """The properties of ImageComboBox (its own; the inherited are Any)."""
+    class _Props:
+        """The properties of ImageComboBox, as widget.props.name (the GTK ones are Any)."""
+        def __getattr__(self, name: str) -> Any: ...
+        def __setattr__(self, name: str, value: Any) -> None: ...
     props: _Props  # type: ignore[assignment]
 
     def __init__(self, /, constraint: Callable[..., object] | None = ..., data: object = ...) -> None:
@@ -212,8 +218,10 @@ class ImageComboBox(IntComboBox):
 class DrawableComboBox(IntComboBox):
     """A combo box of the drawables of the open images, filtered by a constraint function."""
 
-    class _Props(IntComboBox._Props):
-        """The properties of DrawableComboBox (its own; the inherited are Any)."""
+    class _Props:
+        """The properties of DrawableComboBox, as widget.props.name (the GTK ones are Any)."""
+        def __getattr__(self, name: str) -> Any: ...
+        def __setattr__(self, name: str, value: Any) -> None: ...
     props: _Props  # type: ignore[assignment]
 
     def __init__(self, /, constraint: Callable[..., object] | None = ..., data: object = ...) -> None:
@@ -229,8 +237,10 @@ class DrawableComboBox(IntComboBox):
 class ChannelComboBox(IntComboBox):
     """A combo box of the channels of the open images, filtered by a constraint function."""
 
-    class _Props(IntComboBox._Props):
-        """The properties of ChannelComboBox (its own; the inherited are Any)."""
+    class _Props:
+        """The properties of ChannelComboBox, as widget.props.name (the GTK ones are Any)."""
+        def __getattr__(self, name: str) -> Any: ...
+        def __setattr__(self, name: str, value: Any) -> None: ...
     props: _Props  # type: ignore[assignment]
 
     def __init__(self, /, constraint: Callable[..., object] | None = ..., data: object = ...) -> None:
@@ -246,8 +256,10 @@ class ChannelComboBox(IntComboBox):
 class LayerComboBox(IntComboBox):
     """A combo box of the layers of the open images, filtered by a constraint function."""
 
-    class _Props(IntComboBox._Props):
-        """The properties of LayerComboBox (its own; the inherited are Any)."""
+    class _Props:
+        """The properties of LayerComboBox, as widget.props.name (the GTK ones are Any)."""
+        def __getattr__(self, name: str) -> Any: ...
+        def __setattr__(self, name: str, value: Any) -> None: ...
     props: _Props  # type: ignore[assignment]
 
     def __init__(self, /, constraint: Callable[..., object] | None = ..., data: object = ...) -> None:
@@ -263,8 +275,10 @@ class LayerComboBox(IntComboBox):
 class VectorsComboBox(IntComboBox):
     """A combo box of the vectors (paths) of the open images, filtered by a constraint function."""
 
-    class _Props(IntComboBox._Props):
-        """The properties of VectorsComboBox (its own; the inherited are Any)."""
+    class _Props:
+        """The properties of VectorsComboBox, as widget.props.name (the GTK ones are Any)."""
+        def __getattr__(self, name: str) -> Any: ...
+        def __setattr__(self, name: str, value: Any) -> None: ...
     props: _Props  # type: ignore[assignment]
 
     def __init__(self, /, constraint: Callable[..., object] | None = ..., data: object = ...) -> None:
@@ -281,7 +295,7 @@ class EnumLabel(Gtk.Label):
     """A label that shows the description of one value of an enumeration."""
 
     class _Props:
-        """The properties of EnumLabel (its own; the inherited are Any)."""
+        """The properties of EnumLabel, as widget.props.name (the GTK ones are Any)."""
         def __getattr__(self, name: str) -> Any: ...
         def __setattr__(self, name: str, value: Any) -> None: ...
         enum_type: str | None
@@ -300,8 +314,10 @@ class EnumLabel(Gtk.Label):
 class EnumComboBox(IntComboBox):
     """A combo box of the values of an enumeration."""
 
-    class _Props(IntComboBox._Props):
-        """The properties of EnumComboBox (its own; the inherited are Any)."""
+    class _Props:
+        """The properties of EnumComboBox, as widget.props.name (the GTK ones are Any)."""
+        def __getattr__(self, name: str) -> Any: ...
+        def __setattr__(self, name: str, value: Any) -> None: ...
         enum_type: str | None
         """The name of the enumeration type whose values are shown ("enum-type", default None; readable, writable, construct-only)."""
     props: _Props  # type: ignore[assignment]
@@ -316,8 +332,10 @@ class EnumComboBox(IntComboBox):
 class EnumStore(IntStore):
     """An IntStore filled with the values of an enumeration."""
 
-    class _Props(IntStore._Props):
-        """The properties of EnumStore (its own; the inherited are Any)."""
+    class _Props:
+        """The properties of EnumStore, as widget.props.name (the GTK ones are Any)."""
+        def __getattr__(self, name: str) -> Any: ...
+        def __setattr__(self, name: str, value: Any) -> None: ...
         enum_type: str | None
         """The name of the enumeration type whose values are shown ("enum-type", default None; readable, writable, construct-only)."""
     props: _Props  # type: ignore[assignment]
@@ -333,7 +351,7 @@ class StringComboBox(Gtk.ComboBox):
     """A combo box over a tree model whose rows carry string ids."""
 
     class _Props:
-        """The properties of StringComboBox (its own; the inherited are Any)."""
+        """The properties of StringComboBox, as widget.props.name (the GTK ones are Any)."""
         def __getattr__(self, name: str) -> Any: ...
         def __setattr__(self, name: str, value: Any) -> None: ...
         id_column: int
@@ -356,7 +374,7 @@ class SelectButton(Gtk.HBox):
     """The base of the resource buttons: shows a resource and opens its chooser; signal "resource-set" (name, closing) on each choice in the chooser and when it closes."""
 
     class _Props:
-        """The properties of SelectButton (its own; the inherited are Any)."""
+        """The properties of SelectButton, as widget.props.name (the GTK ones are Any)."""
         def __getattr__(self, name: str) -> Any: ...
         def __setattr__(self, name: str, value: Any) -> None: ...
         title: str | None
@@ -374,8 +392,15 @@ class SelectButton(Gtk.HBox):
 class PatternSelectButton(SelectButton):
     """A button that shows and chooses one of the editor's patterns; signal "pattern-set" (name, width, height, closing) when the pattern changes and when the chooser closes."""
 
-    class _Props(SelectButton._Props):
-        """The properties of PatternSelectButton (its own; the inherited are Any)."""
+    class _Props:
+        """The properties of PatternSelectButton, as widget.props.name (the GTK ones are Any)."""
+        def __getattr__(self, name: str) -> Any: ...
+        def __setattr__(self, name: str, value: Any) -> None: ...
+        title: str | None
+        """The title of the chooser ("title", default None; readable, writable, construct)."""
+        @property
+        def select_callback(self) -> str | None: ...
+        """The callback name of the open selection, or NULL ("select-callback", default None; readable)."""
         pattern_name: str | None
         """The name of the chosen resource ("pattern-name", default None; readable, writable, construct)."""
     props: _Props  # type: ignore[assignment]
@@ -394,8 +419,15 @@ class PatternSelectButton(SelectButton):
 class PaletteSelectButton(SelectButton):
     """A button that shows and chooses one of the editor's palettes; signal "palette-set" (name, closing) when the palette changes and when the chooser closes."""
 
-    class _Props(SelectButton._Props):
-        """The properties of PaletteSelectButton (its own; the inherited are Any)."""
+    class _Props:
+        """The properties of PaletteSelectButton, as widget.props.name (the GTK ones are Any)."""
+        def __getattr__(self, name: str) -> Any: ...
+        def __setattr__(self, name: str, value: Any) -> None: ...
+        title: str | None
+        """The title of the chooser ("title", default None; readable, writable, construct)."""
+        @property
+        def select_callback(self) -> str | None: ...
+        """The callback name of the open selection, or NULL ("select-callback", default None; readable)."""
         palette_name: str | None
         """The name of the chosen resource ("palette-name", default None; readable, writable, construct)."""
     props: _Props  # type: ignore[assignment]
@@ -414,8 +446,15 @@ class PaletteSelectButton(SelectButton):
 class GradientSelectButton(SelectButton):
     """A button that shows and chooses one of the editor's gradients; signal "gradient-set" (name, closing) when the gradient changes and when the chooser closes."""
 
-    class _Props(SelectButton._Props):
-        """The properties of GradientSelectButton (its own; the inherited are Any)."""
+    class _Props:
+        """The properties of GradientSelectButton, as widget.props.name (the GTK ones are Any)."""
+        def __getattr__(self, name: str) -> Any: ...
+        def __setattr__(self, name: str, value: Any) -> None: ...
+        title: str | None
+        """The title of the chooser ("title", default None; readable, writable, construct)."""
+        @property
+        def select_callback(self) -> str | None: ...
+        """The callback name of the open selection, or NULL ("select-callback", default None; readable)."""
         gradient_name: str | None
         """The name of the chosen resource ("gradient-name", default None; readable, writable, construct)."""
     props: _Props  # type: ignore[assignment]
@@ -434,8 +473,15 @@ class GradientSelectButton(SelectButton):
 class FontSelectButton(SelectButton):
     """A button that shows and chooses one of the editor's fonts; signal "font-set" (name, closing) when the font changes and when the chooser closes."""
 
-    class _Props(SelectButton._Props):
-        """The properties of FontSelectButton (its own; the inherited are Any)."""
+    class _Props:
+        """The properties of FontSelectButton, as widget.props.name (the GTK ones are Any)."""
+        def __getattr__(self, name: str) -> Any: ...
+        def __setattr__(self, name: str, value: Any) -> None: ...
+        title: str | None
+        """The title of the chooser ("title", default None; readable, writable, construct)."""
+        @property
+        def select_callback(self) -> str | None: ...
+        """The callback name of the open selection, or NULL ("select-callback", default None; readable)."""
         font_name: str | None
         """The name of the chosen resource ("font-name", default None; readable, writable, construct)."""
     props: _Props  # type: ignore[assignment]
@@ -454,8 +500,15 @@ class FontSelectButton(SelectButton):
 class BrushSelectButton(SelectButton):
     """A button that shows and chooses a brush with its opacity, spacing and paint mode; signal "brush-set" (name, opacity, spacing, paint mode, closing) when any of them changes and when the chooser closes."""
 
-    class _Props(SelectButton._Props):
-        """The properties of BrushSelectButton (its own; the inherited are Any)."""
+    class _Props:
+        """The properties of BrushSelectButton, as widget.props.name (the GTK ones are Any)."""
+        def __getattr__(self, name: str) -> Any: ...
+        def __setattr__(self, name: str, value: Any) -> None: ...
+        title: str | None
+        """The title of the chooser ("title", default None; readable, writable, construct)."""
+        @property
+        def select_callback(self) -> str | None: ...
+        """The callback name of the open selection, or NULL ("select-callback", default None; readable)."""
         brush_name: str | None
         """The name of the chosen resource ("brush-name", default None; readable, writable, construct)."""
         brush_opacity: float
@@ -481,10 +534,10 @@ class ColorArea(Gtk.DrawingArea):
     """An area that shows a colour, flat or over checks; a drag source and target."""
 
     class _Props:
-        """The properties of ColorArea (its own; the inherited are Any)."""
+        """The properties of ColorArea, as widget.props.name (the GTK ones are Any)."""
         def __getattr__(self, name: str) -> Any: ...
         def __setattr__(self, name: str, value: Any) -> None: ...
-        color: fenkcolor.RGB | None
+        color: fenkcolor.RGB
         """The colour shown ("color", default None; readable, writable)."""
         type: ColorAreaType
         """How alpha is shown ("type", default COLOR_AREA_FLAT; readable, writable)."""
@@ -518,7 +571,7 @@ class Button(Gtk.Button):
     """A button that also reports clicks with modifier keys."""
 
     class _Props:
-        """The properties of Button (its own; the inherited are Any)."""
+        """The properties of Button, as widget.props.name (the GTK ones are Any)."""
         def __getattr__(self, name: str) -> Any: ...
         def __setattr__(self, name: str, value: Any) -> None: ...
     props: _Props  # type: ignore[assignment]
@@ -534,8 +587,10 @@ class Button(Gtk.Button):
 class ColorButton(Button):
     """A button that shows a colour and opens a dialog to edit it."""
 
-    class _Props(Button._Props):
-        """The properties of ColorButton (its own; the inherited are Any)."""
+    class _Props:
+        """The properties of ColorButton, as widget.props.name (the GTK ones are Any)."""
+        def __getattr__(self, name: str) -> Any: ...
+        def __setattr__(self, name: str, value: Any) -> None: ...
         title: str | None
         """Title of the selection dialog ("title", default None; readable, writable)."""
         type: ColorAreaType
@@ -573,7 +628,7 @@ class ColorHexEntry(Gtk.Entry):
     """An entry of a colour as hexadecimal RGB."""
 
     class _Props:
-        """The properties of ColorHexEntry (its own; the inherited are Any)."""
+        """The properties of ColorHexEntry, as widget.props.name (the GTK ones are Any)."""
         def __getattr__(self, name: str) -> Any: ...
         def __setattr__(self, name: str, value: Any) -> None: ...
     props: _Props  # type: ignore[assignment]
@@ -593,7 +648,7 @@ class ColorScale(Gtk.Scale):
     """A scale that shows and edits one channel of a colour."""
 
     class _Props:
-        """The properties of ColorScale (its own; the inherited are Any)."""
+        """The properties of ColorScale, as widget.props.name (the GTK ones are Any)."""
         def __getattr__(self, name: str) -> Any: ...
         def __setattr__(self, name: str, value: Any) -> None: ...
         channel: ColorSelectorChannel
@@ -614,7 +669,7 @@ class ColorSelection(Gtk.VBox):
     """A colour editor with selectors, the new colour beside the old one."""
 
     class _Props:
-        """The properties of ColorSelection (its own; the inherited are Any)."""
+        """The properties of ColorSelection, as widget.props.name (the GTK ones are Any)."""
         def __getattr__(self, name: str) -> Any: ...
         def __setattr__(self, name: str, value: Any) -> None: ...
         show_alpha: bool
@@ -654,7 +709,7 @@ class ColorSelector(Gtk.VBox):
     """The base of the colour selectors, given a colour as RGB and HSV."""
 
     class _Props:
-        """The properties of ColorSelector (its own; the inherited are Any)."""
+        """The properties of ColorSelector, as widget.props.name (the GTK ones are Any)."""
         def __getattr__(self, name: str) -> Any: ...
         def __setattr__(self, name: str, value: Any) -> None: ...
     props: _Props  # type: ignore[assignment]
@@ -688,16 +743,20 @@ class ColorSelector(Gtk.VBox):
 class ColorScales(ColorSelector):
     """A colour selector of one scale per channel."""
 
-    class _Props(ColorSelector._Props):
-        """The properties of ColorScales (its own; the inherited are Any)."""
+    class _Props:
+        """The properties of ColorScales, as widget.props.name (the GTK ones are Any)."""
+        def __getattr__(self, name: str) -> Any: ...
+        def __setattr__(self, name: str, value: Any) -> None: ...
     props: _Props  # type: ignore[assignment]
 
 
 class ColorNotebook(ColorSelector):
     """A colour selector with a page per selector class."""
 
-    class _Props(ColorSelector._Props):
-        """The properties of ColorNotebook (its own; the inherited are Any)."""
+    class _Props:
+        """The properties of ColorNotebook, as widget.props.name (the GTK ones are Any)."""
+        def __getattr__(self, name: str) -> Any: ...
+        def __setattr__(self, name: str, value: Any) -> None: ...
     props: _Props  # type: ignore[assignment]
 
     def set_has_page(self, /, page_type: type[ColorSelector] | GObject.GType | str, has_page: int) -> ColorSelector | None:
@@ -708,7 +767,7 @@ class ColorDisplay(GObject.Object):
     """A display filter: converts pixels for display and can be configured. A stack holds the filters added to it; keep your own reference to one that no stack holds."""
 
     class _Props:
-        """The properties of ColorDisplay (its own; the inherited are Any)."""
+        """The properties of ColorDisplay, as widget.props.name (the GTK ones are Any)."""
         def __getattr__(self, name: str) -> Any: ...
         def __setattr__(self, name: str, value: Any) -> None: ...
         enabled: bool
@@ -742,7 +801,7 @@ class ColorDisplayStack(GObject.Object):
     """An ordered stack of display filters that converts pixels through all of them. No widget holds a stack: keep your own reference for as long as it is used (an attribute of the dialog, say); one held only by a signal handler is collected."""
 
     class _Props:
-        """The properties of ColorDisplayStack (its own; the inherited are Any)."""
+        """The properties of ColorDisplayStack, as widget.props.name (the GTK ones are Any)."""
         def __getattr__(self, name: str) -> Any: ...
         def __setattr__(self, name: str, value: Any) -> None: ...
     props: _Props  # type: ignore[assignment]
@@ -777,7 +836,7 @@ class ColorProfileComboBox(Gtk.ComboBox):
     """A combo box of colour profiles, with a row to pick another file."""
 
     class _Props:
-        """The properties of ColorProfileComboBox (its own; the inherited are Any)."""
+        """The properties of ColorProfileComboBox, as widget.props.name (the GTK ones are Any)."""
         def __getattr__(self, name: str) -> Any: ...
         def __setattr__(self, name: str, value: Any) -> None: ...
         dialog: Gtk.Dialog | None
@@ -801,7 +860,7 @@ class ColorProfileStore(Gtk.ListStore):
     """The list store of colour profiles behind ColorProfileComboBox."""
 
     class _Props:
-        """The properties of ColorProfileStore (its own; the inherited are Any)."""
+        """The properties of ColorProfileStore, as widget.props.name (the GTK ones are Any)."""
         def __getattr__(self, name: str) -> Any: ...
         def __setattr__(self, name: str, value: Any) -> None: ...
         history: str | None
@@ -819,7 +878,7 @@ class Preview(Gtk.VBox):
     """The base of the previews: an area showing a region of a source, with controls."""
 
     class _Props:
-        """The properties of Preview (its own; the inherited are Any)."""
+        """The properties of Preview, as widget.props.name (the GTK ones are Any)."""
         def __getattr__(self, name: str) -> Any: ...
         def __setattr__(self, name: str, value: Any) -> None: ...
         update: bool
@@ -848,7 +907,7 @@ class Preview(Gtk.VBox):
     def untransform(self, /, x: int, y: int) -> tuple[int, int]:
         """Maps the area point (x, y) back into the source."""
 
-    def get_area(self, /) -> PreviewArea | None:
+    def get_area(self, /) -> PreviewArea:
         """The drawing area that shows the pixels."""
 
     def draw(self, /) -> None:
@@ -863,7 +922,7 @@ class Preview(Gtk.VBox):
     def set_default_cursor(self, /, cursor: Gdk.Cursor) -> None:
         """Uses cursor, a Gdk.Cursor, over the area."""
 
-    def get_controls(self, /) -> Gtk.Widget | None:
+    def get_controls(self, /) -> Gtk.Widget:
         """The row of controls under the area."""
 
 
@@ -871,7 +930,7 @@ class PreviewArea(Gtk.DrawingArea):
     """The drawing area in which a preview shows pixels."""
 
     class _Props:
-        """The properties of PreviewArea (its own; the inherited are Any)."""
+        """The properties of PreviewArea, as widget.props.name (the GTK ones are Any)."""
         def __getattr__(self, name: str) -> Any: ...
         def __setattr__(self, name: str, value: Any) -> None: ...
         check_size: int
@@ -906,8 +965,12 @@ class PreviewArea(Gtk.DrawingArea):
 class AspectPreview(Preview):
     """A preview of a whole drawable, scaled down to fit."""
 
-    class _Props(Preview._Props):
-        """The properties of AspectPreview (its own; the inherited are Any)."""
+    class _Props:
+        """The properties of AspectPreview, as widget.props.name (the GTK ones are Any)."""
+        def __getattr__(self, name: str) -> Any: ...
+        def __setattr__(self, name: str, value: Any) -> None: ...
+        update: bool
+        """Whether the preview shows the plug-in's result ("update", default True; readable, writable, explicit-notify)."""
     props: _Props  # type: ignore[assignment]
 
     def __init__(self, /, drawable: fenk.Drawable) -> None:
@@ -917,8 +980,12 @@ class AspectPreview(Preview):
 class ScrolledPreview(Preview):
     """The base of the scrollable previews."""
 
-    class _Props(Preview._Props):
-        """The properties of ScrolledPreview (its own; the inherited are Any)."""
+    class _Props:
+        """The properties of ScrolledPreview, as widget.props.name (the GTK ones are Any)."""
+        def __getattr__(self, name: str) -> Any: ...
+        def __setattr__(self, name: str, value: Any) -> None: ...
+        update: bool
+        """Whether the preview shows the plug-in's result ("update", default True; readable, writable, explicit-notify)."""
     props: _Props  # type: ignore[assignment]
 
     def set_position(self, /, x: int, y: int) -> None:
@@ -937,8 +1004,12 @@ class ScrolledPreview(Preview):
 class DrawablePreview(ScrolledPreview):
     """A scrollable preview of a drawable at full size."""
 
-    class _Props(ScrolledPreview._Props):
-        """The properties of DrawablePreview (its own; the inherited are Any)."""
+    class _Props:
+        """The properties of DrawablePreview, as widget.props.name (the GTK ones are Any)."""
+        def __getattr__(self, name: str) -> Any: ...
+        def __setattr__(self, name: str, value: Any) -> None: ...
+        update: bool
+        """Whether the preview shows the plug-in's result ("update", default True; readable, writable, explicit-notify)."""
     props: _Props  # type: ignore[assignment]
 
     def __init__(self, /, drawable: fenk.Drawable) -> None:
@@ -955,7 +1026,7 @@ class ZoomModel(GObject.Object):
     """A zoom factor kept within a range."""
 
     class _Props:
-        """The properties of ZoomModel (its own; the inherited are Any)."""
+        """The properties of ZoomModel, as widget.props.name (the GTK ones are Any)."""
         def __getattr__(self, name: str) -> Any: ...
         def __setattr__(self, name: str, value: Any) -> None: ...
         value: float
@@ -986,9 +1057,13 @@ class ZoomModel(GObject.Object):
 class ZoomPreview(ScrolledPreview):
     """A scrollable preview of a drawable at the factor of a zoom model."""
 
-    class _Props(ScrolledPreview._Props):
-        """The properties of ZoomPreview (its own; the inherited are Any)."""
-        model: ZoomModel | None
+    class _Props:
+        """The properties of ZoomPreview, as widget.props.name (the GTK ones are Any)."""
+        def __getattr__(self, name: str) -> Any: ...
+        def __setattr__(self, name: str, value: Any) -> None: ...
+        update: bool
+        """Whether the preview shows the plug-in's result ("update", default True; readable, writable, explicit-notify)."""
+        model: ZoomModel
         """The zoom model ("model", default None; readable, writable, construct-only)."""
     props: _Props  # type: ignore[assignment]
 
@@ -998,7 +1073,7 @@ class ZoomPreview(ScrolledPreview):
     def get_drawable(self, /) -> fenk.Drawable | None:
         """The drawable given to the constructor."""
 
-    def get_model(self, /) -> ZoomModel | None:
+    def get_model(self, /) -> ZoomModel:
         """The zoom model."""
 
     def get_factor(self, /) -> float:
@@ -1012,7 +1087,7 @@ class SizeEntry(Gtk.Table):
     """Fields of sizes with a unit and a resolution; made with GObject.new."""
 
     class _Props:
-        """The properties of SizeEntry (its own; the inherited are Any)."""
+        """The properties of SizeEntry, as widget.props.name (the GTK ones are Any)."""
         def __getattr__(self, name: str) -> Any: ...
         def __setattr__(self, name: str, value: Any) -> None: ...
         number_of_fields: int
@@ -1026,7 +1101,7 @@ class SizeEntry(Gtk.Table):
         update_policy: SizeEntryUpdatePolicy
         """How value and refval relate ("update-policy", default SIZE_ENTRY_UPDATE_SIZE; readable, writable, construct-only)."""
         @property
-        def unit_menu(self) -> UnitMenu | None: ...
+        def unit_menu(self) -> UnitMenu: ...
         """The entry's unit menu ("unit-menu", default None; readable)."""
     props: _Props  # type: ignore[assignment]
     """Signals: "value-changed": (widget: SizeEntry, *user_data) -> None [run-first]; "refval-changed": (widget: SizeEntry, *user_data) -> None [run-first]; "unit-changed": (widget: SizeEntry, *user_data) -> None [run-first]."""
@@ -1087,7 +1162,7 @@ class UnitMenu(Gtk.ComboBox):
     """The menu of units of a size entry."""
 
     class _Props:
-        """The properties of UnitMenu (its own; the inherited are Any)."""
+        """The properties of UnitMenu, as widget.props.name (the GTK ones are Any)."""
         def __getattr__(self, name: str) -> Any: ...
         def __setattr__(self, name: str, value: Any) -> None: ...
         unit: int
@@ -1110,7 +1185,7 @@ class MemsizeEntry(Gtk.HBox):
     """An entry of a memory size as a number and a unit."""
 
     class _Props:
-        """The properties of MemsizeEntry (its own; the inherited are Any)."""
+        """The properties of MemsizeEntry, as widget.props.name (the GTK ones are Any)."""
         def __getattr__(self, name: str) -> Any: ...
         def __setattr__(self, name: str, value: Any) -> None: ...
         value: int
@@ -1136,7 +1211,7 @@ class NumberPairEntry(Gtk.Entry):
     """An entry of two numbers, such as a size or a ratio."""
 
     class _Props:
-        """The properties of NumberPairEntry (its own; the inherited are Any)."""
+        """The properties of NumberPairEntry, as widget.props.name (the GTK ones are Any)."""
         def __getattr__(self, name: str) -> Any: ...
         def __setattr__(self, name: str, value: Any) -> None: ...
         separators: str
@@ -1210,7 +1285,7 @@ class OffsetArea(Gtk.DrawingArea):
     """An area for placing an image at an offset inside a new size."""
 
     class _Props:
-        """The properties of OffsetArea (its own; the inherited are Any)."""
+        """The properties of OffsetArea, as widget.props.name (the GTK ones are Any)."""
         def __getattr__(self, name: str) -> Any: ...
         def __setattr__(self, name: str, value: Any) -> None: ...
         orig_width: int
@@ -1237,7 +1312,7 @@ class PageSelector(Gtk.VBox):
     """A chooser of the pages of a document, with thumbnails and labels."""
 
     class _Props:
-        """The properties of PageSelector (its own; the inherited are Any)."""
+        """The properties of PageSelector, as widget.props.name (the GTK ones are Any)."""
         def __getattr__(self, name: str) -> Any: ...
         def __setattr__(self, name: str, value: Any) -> None: ...
         n_pages: int
@@ -1295,7 +1370,7 @@ class PageSelector(Gtk.VBox):
     def select_range(self, /, range: str) -> None:
         """Selects the pages of a range such as "1-3,5" (from 1)."""
 
-    def get_selected_range(self, /) -> str | None:
+    def get_selected_range(self, /) -> str:
         """The selected pages as a range such as "1-3,5"."""
 
 
@@ -1303,7 +1378,7 @@ class PathEditor(Gtk.VBox):
     """An editor of a search path, with writable directories marked."""
 
     class _Props:
-        """The properties of PathEditor (its own; the inherited are Any)."""
+        """The properties of PathEditor, as widget.props.name (the GTK ones are Any)."""
         def __getattr__(self, name: str) -> Any: ...
         def __setattr__(self, name: str, value: Any) -> None: ...
         title: str | None
@@ -1318,13 +1393,13 @@ class PathEditor(Gtk.VBox):
     def __init__(self, /, title: str | None, path: str | None = ...) -> None:
         """Makes an editor of a search path (directories joined by the path separator) with a folder chooser titled title."""
 
-    def get_path(self, /) -> str | None:
+    def get_path(self, /) -> str:
         """The path."""
 
     def set_path(self, /, path: str) -> None:
         """Sets the path."""
 
-    def get_writable_path(self, /) -> str | None:
+    def get_writable_path(self, /) -> str:
         """The directories of the path marked writable, as a path."""
 
     def set_writable_path(self, /, path: str) -> None:
@@ -1341,7 +1416,7 @@ class CellRendererColor(Gtk.CellRenderer):
     """A cell renderer that draws a colour."""
 
     class _Props:
-        """The properties of CellRendererColor (its own; the inherited are Any)."""
+        """The properties of CellRendererColor, as widget.props.name (the GTK ones are Any)."""
         def __getattr__(self, name: str) -> Any: ...
         def __setattr__(self, name: str, value: Any) -> None: ...
         color: fenkcolor.RGB | None
@@ -1360,7 +1435,7 @@ class CellRendererToggle(Gtk.CellRendererToggle):
     """A toggle cell renderer drawn as an icon."""
 
     class _Props:
-        """The properties of CellRendererToggle (its own; the inherited are Any)."""
+        """The properties of CellRendererToggle, as widget.props.name (the GTK ones are Any)."""
         def __getattr__(self, name: str) -> Any: ...
         def __setattr__(self, name: str, value: Any) -> None: ...
         stock_id: str | None
@@ -1379,7 +1454,7 @@ class ChainButton(Gtk.Table):
     """A chain that links two values, such as width and height."""
 
     class _Props:
-        """The properties of ChainButton (its own; the inherited are Any)."""
+        """The properties of ChainButton, as widget.props.name (the GTK ones are Any)."""
         def __getattr__(self, name: str) -> Any: ...
         def __setattr__(self, name: str, value: Any) -> None: ...
         position: ChainPosition
@@ -1403,7 +1478,7 @@ class Frame(Gtk.Frame):
     """A frame with a bold title and an indented child."""
 
     class _Props:
-        """The properties of Frame (its own; the inherited are Any)."""
+        """The properties of Frame, as widget.props.name (the GTK ones are Any)."""
         def __getattr__(self, name: str) -> Any: ...
         def __setattr__(self, name: str, value: Any) -> None: ...
     props: _Props  # type: ignore[assignment]
@@ -1416,7 +1491,7 @@ class HintBox(Gtk.HBox):
     """A hint text beside an icon."""
 
     class _Props:
-        """The properties of HintBox (its own; the inherited are Any)."""
+        """The properties of HintBox, as widget.props.name (the GTK ones are Any)."""
         def __getattr__(self, name: str) -> Any: ...
         def __setattr__(self, name: str, value: Any) -> None: ...
         hint: str | None
@@ -1433,7 +1508,7 @@ class PickButton(Gtk.Button):
     """A button that picks a colour from the screen."""
 
     class _Props:
-        """The properties of PickButton (its own; the inherited are Any)."""
+        """The properties of PickButton, as widget.props.name (the GTK ones are Any)."""
         def __getattr__(self, name: str) -> Any: ...
         def __setattr__(self, name: str, value: Any) -> None: ...
     props: _Props  # type: ignore[assignment]
@@ -1447,7 +1522,7 @@ class ProgressBar(Gtk.ProgressBar):
     """A progress bar that shows the progress the plug-in reports."""
 
     class _Props:
-        """The properties of ProgressBar (its own; the inherited are Any)."""
+        """The properties of ProgressBar, as widget.props.name (the GTK ones are Any)."""
         def __getattr__(self, name: str) -> Any: ...
         def __setattr__(self, name: str, value: Any) -> None: ...
     props: _Props  # type: ignore[assignment]
@@ -1460,7 +1535,7 @@ class Ruler(Gtk.Widget):
     """A ruler with a range and a marker."""
 
     class _Props:
-        """The properties of Ruler (its own; the inherited are Any)."""
+        """The properties of Ruler, as widget.props.name (the GTK ones are Any)."""
         def __getattr__(self, name: str) -> Any: ...
         def __setattr__(self, name: str, value: Any) -> None: ...
         lower: float
