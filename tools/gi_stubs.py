@@ -306,14 +306,11 @@ class Writer:
                "A user's own PyGObject stubs take precedence over these.", '"""',
                "from typing import Any, Callable, Mapping", ""]
         imports = sorted(n for n in NAMESPACES if n != namespace)
-        out += [f"from gi.repository import {', '.join(imports)}", ""]
+        out += [f"from gi.repository import {', '.join(imports)}",
+                "from gi.types import GObjectMeta, _AnyMembers", ""]
         # The rest of the namespace (its functions, the classes fenkui does
         # not use) is Any: a plug-in's correct use of it must pass.
-        out += ["", "def __getattr__(name: str) -> Any: ...", "",
-                "# The classes written without members: any attribute is Any, on the",
-                "# class (its constructors and functions) as on its instances.",
-                "class _AnyMembers(type):",
-                "    def __getattr__(cls, name: str) -> Any: ...", ""]
+        out += ["", "def __getattr__(name: str) -> Any: ...", ""]
         if namespace == "GObject":
             out += GOBJECT_PRELUDE.splitlines()
         for qualified in sorted(here, key=lambda q: q.split(".")[1]):
@@ -514,7 +511,7 @@ class ParamSpec:
     def __getattr__(self, name: str) -> Any: ...
 
 
-class Object:
+class Object(metaclass=GObjectMeta):
     __gtype__: GType
     __gsignals__: Mapping[str, Any]
     __gproperties__: Mapping[str, Any]
@@ -610,7 +607,7 @@ G_MAXDOUBLE: float
 '''
 GOBJECT_WRITTEN = {"GObject.Object", "GObject.ParamSpec", "GObject.TypeInterface"}
 GOBJECT_OBJECT_MEMBERS = set(re.findall(r"^    def (\w+)", GOBJECT_PRELUDE.split(
-    "class Object:")[1].split("\n\n\n")[0], re.M))
+    "class Object(metaclass=GObjectMeta):")[1].split("\n\n\n")[0], re.M))
 
 # Where PyGObject's overrides change what GTK's own signature says.
 CONSTRUCTOR_OVERRIDES = {
@@ -667,6 +664,14 @@ def write_tree(roots, destination, gir_dir=GIR_DIR):
     # Partial: a module these stubs lack is looked for in the runtime package.
     files[os.path.join(base, "py.typed")] = "partial\n"
     files[os.path.join(base, "repository", "__init__.pyi")] = ""
+    files[os.path.join(base, "types.pyi")] = (
+        '"""The metaclass of PyGObject\'s classes."""\nfrom typing import Any\n\n\n'
+        "class GObjectMeta(type): ...\n\n\n"
+        "# The metaclass, in these stubs only, of the classes written without\n"
+        "# members: any attribute is Any, on the class (its constructors and\n"
+        "# functions) as on its instances.\n"
+        "class _AnyMembers(GObjectMeta):\n"
+        "    def __getattr__(cls, name: str) -> Any: ...\n")
     for namespace in NAMESPACES:
         text = writer.module_text(namespace)
         if namespace == "Gtk":

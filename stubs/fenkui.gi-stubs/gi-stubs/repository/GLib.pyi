@@ -6,14 +6,10 @@ A user's own PyGObject stubs take precedence over these.
 from typing import Any, Callable, Mapping
 
 from gi.repository import Atk, GObject, Gdk, GdkPixbuf, Gio, Gtk, Pango
+from gi.types import GObjectMeta, _AnyMembers
 
 
 def __getattr__(name: str) -> Any: ...
-
-# The classes written without members: any attribute is Any, on the
-# class (its constructors and functions) as on its instances.
-class _AnyMembers(type):
-    def __getattr__(cls, name: str) -> Any: ...
 
 
 class AsciiType(GObject.GFlags):

@@ -6,14 +6,10 @@ A user's own PyGObject stubs take precedence over these.
 from typing import Any, Callable, Mapping
 
 from gi.repository import Atk, GLib, Gdk, GdkPixbuf, Gio, Gtk, Pango
+from gi.types import GObjectMeta, _AnyMembers
 
 
 def __getattr__(name: str) -> Any: ...
-
-# The classes written without members: any attribute is Any, on the
-# class (its constructors and functions) as on its instances.
-class _AnyMembers(type):
-    def __getattr__(cls, name: str) -> Any: ...
 
 
 class GType:
@@ -77,7 +73,7 @@ class ParamSpec:
     def __getattr__(self, name: str) -> Any: ...
 
 
-class Object:
+class Object(metaclass=GObjectMeta):
     __gtype__: GType
     __gsignals__: Mapping[str, Any]
     __gproperties__: Mapping[str, Any]
