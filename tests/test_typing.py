@@ -120,9 +120,14 @@ def test_checker_reports_each_mistake_and_nothing_else(checker, request):
         assert any(text.lower() in m.lower() for m in messages), (key, text, messages)
 
 
-def test_a_users_own_gi_stubs_come_first(tmp_path):
+@pytest.mark.parametrize("users_first", [True, False], ids=["users-first", "planted-after"])
+def test_a_users_own_gi_stubs_come_first(tmp_path, users_first):
     """PyGObject stubs earlier on the path than the shipped ones (a user's,
-    in MYPYPATH or a folder of the path) are the ones the checker reads."""
+    in a folder of the path) are the ones the checker reads; placed after
+    the shipped ones (which only the build tree can arrange), they are not."""
+    env = checker_env()
+    if not users_first and "PYTHONPATH" not in env:
+        pytest.skip("installed: the shipped stubs come from site-packages, after any path folder")
     own = tmp_path / "own" / "gi-stubs"
     (own / "repository").mkdir(parents=True)
     (own / "__init__.pyi").write_text("")
@@ -136,10 +141,12 @@ def test_a_users_own_gi_stubs_come_first(tmp_path):
     plugin.write_text("from gi.repository import Gtk\n"
                       "Gtk.Window().users_own_method()\n"
                       "Gtk.Window().show_all()\n")
-    env = checker_env()
-    env["PYTHONPATH"] = os.pathsep.join(filter(None, [str(own.parent), env.get("PYTHONPATH")]))
+    folders = [str(own.parent), env.get("PYTHONPATH")]
+    env["PYTHONPATH"] = os.pathsep.join(filter(None, folders if users_first else folders[::-1]))
     said, proc = run_mypy([str(plugin)], tmp_path, env=env)
-    assert list(said) == [(str(plugin), 3)], proc.stdout + proc.stderr
+    # The user's Window has users_own_method and no show_all; the shipped
+    # one the reverse.
+    assert list(said) == [(str(plugin), 3 if users_first else 2)], proc.stdout + proc.stderr
 
 
 def run_stubtest(tmp_path, mypypath=None):
