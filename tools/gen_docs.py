@@ -3,7 +3,10 @@
 reference (docs/reference.md) from the built module's own tables: each
 wrapper's signature and doc string (read from its format string, keyword
 list and the table of fenkui/core/docstrings.cpp), its argument specs
-(_fenkui._argument_specs) and the class lines of the package.
+(_fenkui._argument_specs) and the class lines of the package; each class's
+own signals and properties from its GType (tools/gobject_facts.py); and the
+stubs of the PyGObject classes the module derives from, from the system's
+GIR files (tools/gi_stubs.py, into stubs/).
 
 Run after a build, with the built modules on the path and a display:
 
