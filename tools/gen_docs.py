@@ -233,8 +233,7 @@ class Callable_:
     def return_annotation(self):
         if self.is_constructor:
             return "None"
-        return (gobject_facts.EXACT_RETURNS.get(self.key) or gobject_facts.LIVE_RETURNS.get(self.key)
-                or self.returns or "Any")
+        return gobject_facts.EXACT_RETURNS.get(self.key) or self.returns or "Any"
 
 
 class Class_:

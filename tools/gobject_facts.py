@@ -9,20 +9,19 @@ neither read nor set it.
 """
 from gi.repository import GObject
 
-# Results whose doc string says "X | None" but that are never None (read
-# from host/ and the wrappers): the type each one always returns. The
-# stubs and the reference use these.
+# Results whose doc string says "X | None" but that a plug-in never sees as
+# None (read from host/ and the wrappers): the type each one returns. The
+# stubs and the reference use these. Of the 33 results typed "X | None",
+# the other 25 can be None in normal use (nothing chosen or active, a page
+# or field out of range, an optional class hook, no resource of the kind, a
+# preview its constructor did not make, a type that is no enumeration).
 EXACT_RETURNS = {
     # A new stack every time; a filter that cannot be copied is left out.
     "ColorDisplayStack.clone": "ColorDisplayStack",
     # The store is checked by the argument's type; g_object_new cannot fail.
     "fenk_enum_combo_box_new_with_model": "EnumComboBox",
-}
-
-# Results that are None only once the widget is destroyed (the host's
-# disposed checks return NULL), which is a plug-in's fault of its own:
-# the stubs give the type of a living widget's result.
-LIVE_RETURNS = {
+    # These are None only once the widget is destroyed (the host's disposed
+    # checks return NULL), a plug-in's fault of its own.
     "PathEditor.get_path": "str",
     "PathEditor.get_writable_path": "str",
     "PageSelector.get_selected_range": "str",
