@@ -177,3 +177,19 @@ def test_stubtest_finds_a_planted_method(tmp_path):
     proc = run_stubtest(tmp_path, mypypath=str(tmp_path))
     assert proc.returncode != 0
     assert "fenkui.Frame.set_page_count is not present at runtime" in proc.stdout, proc.stdout
+
+
+def test_the_gi_stubs_ship_with_the_modules():
+    """The build and the installed package carry the generated PyGObject
+    stubs of stubs/ and the .pth file that puts them on the path."""
+    pydir = os.path.dirname(fenk.__file__)
+    source = os.path.join(ROOT, "stubs")
+    files = sorted(os.path.relpath(os.path.join(folder, name), source)
+                   for folder, _, names in os.walk(source) for name in names)
+    assert "fenkui.gi-stubs/gi-stubs/repository/Gtk.pyi" in files
+    for rel in files:
+        with open(os.path.join(source, rel), encoding="utf-8") as f, \
+                open(os.path.join(pydir, rel), encoding="utf-8") as shipped:
+            assert shipped.read() == f.read(), f"{rel}: the built stubs are older: rebuild"
+    with open(os.path.join(pydir, "fenkui-gi-stubs.pth"), encoding="utf-8") as f:
+        assert f.read().split() == ["fenkui.gi-stubs"]

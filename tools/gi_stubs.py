@@ -265,7 +265,12 @@ class Writer:
             text = self.type_text(p, namespace, owner)
             nullable = p.get("nullable") == "1" or p.get("allow-none") == "1"
             if direction in ("out", "inout"):
-                outputs.append(text + (" | None" if nullable and text != "Any" else ""))
+                # "nullable" of an out value may mean the caller may pass NULL
+                # (older GIR files): a number or a struct the caller fills is
+                # always returned.
+                maybe_none = p.get("nullable") == "1" and p.get("caller-allocates") != "1" \
+                    and text not in ("Any", "int", "float", "bool")
+                outputs.append(text + (" | None" if maybe_none else ""))
             if direction in ("in", "inout"):
                 if nullable and text not in ("Any", "object"):
                     text += " | None"
