@@ -38,9 +38,9 @@ LIVE_PROPERTIES = {"Browser.model", "SizeEntry.unit-menu", "ZoomPreview.model", 
 QUIRKS = {
     "ColorButton": (
         "`ColorButton()` starts with the colour (0, 0, 0) at alpha 100.0, while "
-        "`GObject.new(fenkui.ColorButton)` starts with alpha 1.0 (the \"color\" "
-        "property's own default): the constructor's default colour is kept as it "
-        "always was. Pass `color=` to be sure of the alpha."),
+        "`GObject.new(fenkui.ColorButton)` starts with alpha 1.0 (the widget's own "
+        "first colour): the constructor's default colour is kept as it always was. "
+        "Pass `color=` to be sure of the alpha."),
 }
 
 PARAM_FLAG_WORDS = [
