@@ -171,6 +171,7 @@ class TintDialog:
         GLib.idle_add(self.apply_band)
 
     def apply_band(self):
+        assert self.work is not None  # set by Apply before the first band
         luts, bands = self.work
         top = next(bands, None)
         if top is None:
@@ -189,7 +190,7 @@ class TintDialog:
 
 
 def main():
-    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser = argparse.ArgumentParser(description=(__doc__ or "").splitlines()[0])
     parser.add_argument("--screenshot",
                         help="save the dialog as this PNG (without --interactive: part way "
                              "through Apply)")

@@ -54,7 +54,9 @@ def thumbnail(pixels):
     data = GLib.Bytes.new(pixels)
     page = GdkPixbuf.Pixbuf.new_from_bytes(data, GdkPixbuf.Colorspace.RGB, False, 8,
                                            PAGE_WIDTH, PAGE_HEIGHT, PAGE_WIDTH * 3)
-    return page.scale_simple(48, 64, GdkPixbuf.InterpType.BILINEAR)
+    small = page.scale_simple(48, 64, GdkPixbuf.InterpType.BILINEAR)
+    assert small is not None  # None only when out of memory
+    return small
 
 
 class ImportDialog:
@@ -105,20 +107,20 @@ class ImportDialog:
         """Makes the chosen pages in the editor; the images made."""
         pages = self.selector.get_selected_pages()
         as_layers = self.selector.get_target() == fenkui.PAGE_SELECTOR_TARGET_LAYERS
-        images = []
+        images: list[fenk.Image] = []
         for number in pages:
             if not images or not as_layers:
                 image = fenk.Image(PAGE_WIDTH, PAGE_HEIGHT, fenk.RGB)
                 image.name = DOCUMENT if as_layers else f"{DOCUMENT}-{number + 1}"
                 images.append(image)
-            layer = fenk.Layer(images[-1], self.selector.get_page_label(number),
+            layer = fenk.Layer(images[-1], self.selector.get_page_label(number) or "",
                                PAGE_WIDTH, PAGE_HEIGHT, fenk.RGB_IMAGE)
             layer.set_pixels(0, 0, PAGE_WIDTH, PAGE_HEIGHT, self.pages[number])
         return images
 
 
 def main():
-    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser = argparse.ArgumentParser(description=(__doc__ or "").splitlines()[0])
     parser.add_argument("--screenshot", help="save the dialog as this PNG once drawn")
     parser.add_argument("--interactive", action="store_true", help="keep the dialog open")
     args = parser.parse_args()

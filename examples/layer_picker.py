@@ -112,6 +112,7 @@ class ExportDialog:
         self.info.set_text(f"{layer.width} \u00d7 {layer.height} pixels, {kind}")
 
     def chosen(self):
+        assert self.layers is not None  # made for the first image
         return self.images.get_active_image(), self.layers.get_active_layer()
 
 
@@ -120,12 +121,14 @@ def click_open(combo):
     def button_in(widget):
         if isinstance(widget, Gtk.Button):
             return widget
-        children = []
+        children: list[Gtk.Widget] = []
         if isinstance(widget, Gtk.Container):
             widget.forall(children.append)
         return next(filter(None, map(button_in, children)), None)
 
-    target = button_in(combo).get_event_window()
+    button = button_in(combo)
+    target = button.get_event_window() if button else None
+    assert target is not None, "the combo box's button is not drawn"
     event = Gdk.Event.new(Gdk.EventType.BUTTON_PRESS)
     event.button.window = target
     event.button.x, event.button.y = target.get_width() / 2, target.get_height() / 2
@@ -136,18 +139,20 @@ def click_open(combo):
 
 
 def main():
-    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser = argparse.ArgumentParser(description=(__doc__ or "").splitlines()[0])
     parser.add_argument("--screenshot", help="save the dialog as this PNG once drawn")
     parser.add_argument("--interactive", action="store_true", help="keep the dialog open")
     args = parser.parse_args()
 
     images = open_images()  # noqa: F841  (open while the plug-in runs)
     plugin = ExportDialog()
+    assert plugin.layers is not None  # made for the first image
     plugin.layers.set_active_layer(images[0].layers[1])
 
     def respond(dialog, response):
         if response == Gtk.ResponseType.OK:
             image, layer = plugin.chosen()
+            assert image is not None and layer is not None  # both combo boxes are filled
             print(f"export {image.name}: {layer.name}")
         dialog.destroy()
 
@@ -158,7 +163,8 @@ def main():
     def shoot():
         if args.screenshot:
             save_screenshot(plugin.dialog, args.screenshot, screen=True)
-            plugin.layers.popdown()
+            if plugin.layers is not None:
+                plugin.layers.popdown()
         if not args.interactive:
             plugin.dialog.destroy()
         return False

@@ -41,7 +41,7 @@ def make_browser():
 def descendants(widget):
     yield widget
     if isinstance(widget, Gtk.Container):
-        children = []
+        children: list[Gtk.Widget] = []
         widget.forall(children.append)
         for child in children:
             yield from descendants(child)
@@ -52,12 +52,12 @@ def search_and_pick(dialog, text):
     user would."""
     entry = next(w for w in descendants(dialog) if isinstance(w, Gtk.Entry))
     entry.set_text(text)
-    view = next(w for w in descendants(dialog) if isinstance(w, Gtk.TreeView))
+    view: Gtk.TreeView = next(w for w in descendants(dialog) if isinstance(w, Gtk.TreeView))
     view.get_selection().select_path(Gtk.TreePath.new_first())
 
 
 def main():
-    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser = argparse.ArgumentParser(description=(__doc__ or "").splitlines()[0])
     parser.add_argument("--screenshot", help="save the dialog as this PNG once drawn")
     parser.add_argument("--interactive", action="store_true", help="keep the dialog open")
     args = parser.parse_args()

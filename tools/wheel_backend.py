@@ -4,7 +4,9 @@ puts into a staging prefix.
 pip runs it offline from the source tree (`pip install --no-build-isolation .`,
 or with isolation: it requires nothing); it needs only the standard library,
 CMake and the compilers that `make build` needs. The wheel lays the Python
-modules (_fenkui, fenk, fenkcolor) and the package fenkui at its root and the
+modules (_fenkui, fenk, fenkcolor) and the package fenkui at its root, with
+the stub packages and the PyGObject stubs of fenkui.gi-stubs/ (which the
+root's fenkui-gi-stubs.pth puts on the path after site-packages), and the
 host libraries in fenkui.libs/, found by the modules through an
 $ORIGIN-relative RUNPATH. Anything else that the install rules put under the
 prefix goes into the wheel's data folder (installed relative to the

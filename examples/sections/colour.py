@@ -83,9 +83,10 @@ def build(window):
 
     def follow(source):
         color = source.get_color()
-        for widget in (foreground, hex_entry):
-            if widget is not source:
-                widget.set_color(color)
+        if foreground is not source:
+            foreground.set_color(color)
+        if hex_entry is not source:
+            hex_entry.set_color(color)
         showing.append(True)
         try:
             hue.set_color(color, color.to_hsv())

@@ -98,16 +98,16 @@ def _layer_browser():
     browser.connect("search", search)
     browser.connect("notify::selected", selected)
     search(browser, "", SEARCH_BY_NAME)
-    view = [w for w in _descendants(browser) if isinstance(w, Gtk.TreeView)][0]
+    view: Gtk.TreeView = [w for w in _descendants(browser) if isinstance(w, Gtk.TreeView)][0]
     view.get_selection().select_path(Gtk.TreePath.new_first())
-    browser._demo_image = image  # keeps the layers' image alive with the widget
+    setattr(browser, "_demo_image", image)  # keeps the layers' image alive with the widget
     return browser
 
 
 def _descendants(widget):
     yield widget
     if isinstance(widget, Gtk.Container):
-        children = []
+        children: list[Gtk.Widget] = []
         widget.forall(children.append)
         for child in children:
             yield from _descendants(child)

@@ -85,7 +85,7 @@ def build(window):
     placement.pack_start(area, True, True, 0)
     grid.attach(placement, 0, 2, 2, 1)
 
-    updating = []
+    updating: list[bool] = []
 
     def canvas_changed(*_):
         """Chained: height follows width; then the ratio, area and ruler follow."""

@@ -220,7 +220,7 @@ PyObject *enum_store_new_with_range(PyObject *, GType enum_type, int minimum, in
 const Method functions[] = {
     custom<enum_combo_box_new_with_model, Instance<fenk_enum_store_get_type>>(
         "fenk_enum_combo_box_new_with_model", "O!:fenk_enum_combo_box_new_with_model",
-        {"enum_store"}, "A new enumeration combo box over enum_store.", "EnumComboBox | None"),
+        {"enum_store"}, "A new enumeration combo box over enum_store.", "EnumComboBox"),
     custom<enum_store_new_with_range, AnyType, Int, Int>(
         "fenk_enum_store_new_with_range", "Oii:fenk_enum_store_new_with_range",
         {"enum_type", "minimum", "maximum"},

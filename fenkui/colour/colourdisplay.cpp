@@ -92,7 +92,7 @@ const Method color_display_stack_methods[] = {
     plain_constructor<fenk_color_display_stack_get_type>(
         ":fenkui.ColorDisplayStack.__init__", "Makes an empty stack of display filters."),
     call<fenk_color_display_stack_clone, NewObjectResult>(
-        "clone", "A new stack with copies of the filters.", "ColorDisplayStack | None"),
+        "clone", "A new stack with copies of the filters.", "ColorDisplayStack"),
     call<fenk_color_display_stack_changed, Void>("changed", "Emits \"changed\"."),
     call<fenk_color_display_stack_add, Void, DisplayArg>(
         "add", "O!:Fenk.ColorDisplayStack.add", {"display"}, "Adds display at the end of the stack."),

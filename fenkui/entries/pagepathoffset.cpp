@@ -107,7 +107,7 @@ const Method page_selector_methods[] = {
         "select_range", "s:Fenk.PageSelector.select_range", {"range"},
         "Selects the pages of a range such as \"1-3,5\" (from 1)."),
     call<fenk_page_selector_get_selected_range, OwnedStr>(
-        "get_selected_range", "The selected pages as a range such as \"1-3,5\"."),
+        "get_selected_range", "The selected pages as a range such as \"1-3,5\".", "str"),
 };
 
 // ------------------------------------------------------------ PathEditor
@@ -124,11 +124,11 @@ const Method path_editor_methods[] = {
         {"str | None", "str | None"},
         "Makes an editor of a search path (directories joined by the path separator) with a "
         "folder chooser titled title."),
-    call<fenk_path_editor_get_path, OwnedStr>("get_path", "The path."),
+    call<fenk_path_editor_get_path, OwnedStr>("get_path", "The path.", "str"),
     path_setter<fenk_path_editor_set_path>("set_path", "s:Fenk.PathEditor.set_path",
                                            "Sets the path."),
     call<fenk_path_editor_get_writable_path, OwnedStr>(
-        "get_writable_path", "The directories of the path marked writable, as a path."),
+        "get_writable_path", "The directories of the path marked writable, as a path.", "str"),
     path_setter<fenk_path_editor_set_writable_path>(
         "set_writable_path", "s:Fenk.PathEditor.set_writable_path",
         "Marks the directories of path writable, the others not."),

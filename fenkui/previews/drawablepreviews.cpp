@@ -231,7 +231,7 @@ const Method zoom_preview_methods[] = {
     custom<zoom_preview_get_drawable>("get_drawable", "The drawable given to the constructor.",
                                       "fenk.Drawable | None"),
     call<fenk_zoom_preview_get_model, ObjectResult>("get_model", "The zoom model.",
-                                                    "ZoomModel | None"),
+                                                    "ZoomModel"),
     call<fenk_zoom_preview_get_factor, FloatResult>("get_factor", "The zoom factor."),
     custom<zoom_preview_get_source>(
         "get_source",

@@ -99,7 +99,7 @@ const Method preview_methods[] = {
         "untransform", "ii:FenkPreview.untransform", {"x", "y"},
         "Maps the area point (x, y) back into the source.", "tuple[int, int]"),
     call<fenk_preview_get_area, ObjectResult>(
-        "get_area", "The drawing area that shows the pixels.", "PreviewArea | None"),
+        "get_area", "The drawing area that shows the pixels.", "PreviewArea"),
     call<fenk_preview_draw, Void>(
         "draw", "Draws the preview's source as it is, without the plug-in's changes."),
     custom<preview_draw_buffer, Bytes, Int>(
@@ -111,7 +111,7 @@ const Method preview_methods[] = {
         "set_default_cursor", "O:Fenk.Preview.set_default_cursor", {"cursor"},
         "Uses cursor, a Gdk.Cursor, over the area."),
     call<fenk_preview_get_controls, ObjectResult>(
-        "get_controls", "The row of controls under the area.", "Gtk.Widget | None"),
+        "get_controls", "The row of controls under the area.", "Gtk.Widget"),
 };
 
 // -------------------------------------------------------- fenkui.PreviewArea

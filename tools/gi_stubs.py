@@ -1,0 +1,712 @@
+#!/usr/bin/env python3
+"""Type stubs for the PyGObject classes that fenkui's classes derive from,
+read from the system's GIR files (/usr/share/gir-1.0/*.gir).
+
+No PyGObject stubs can be installed here, and without any stubs every
+fenkui class derives from Any: a misspelt inherited method or a missing
+enumeration member passes. These stubs give each GTK base its real
+methods, so that a type checker sees them.
+
+What is written, per namespace (GObject, GLib, Gio, Gdk, GdkPixbuf, Gtk,
+Pango, Atk):
+  - the root classes asked for, with their ancestors and interfaces, in
+    full: constructors, methods and static functions with typed parameters
+    and results, as PyGObject offers them (out parameters are results, the
+    lengths of arrays and the data of callbacks are no parameters);
+  - the types that those signatures name, as classes of their own with the
+    real bases but no members of their own (any attribute is Any), so that
+    passing a wrong type is still found while nothing more is claimed;
+  - every enumeration and flags type, with its members.
+Types of other namespaces (cairo, xlib, HarfBuzz) are Any, and so is what
+a namespace has beyond these (its functions, the classes no signature
+names): correct code that uses them passes.
+
+How they ship (see write_tree): a partial stub package gi-stubs/ in a
+folder of its own, fenkui.gi-stubs/, that a .pth file puts on the path
+after the site folder it lies in. A type checker takes the first gi-stubs
+it meets on the path, so a user's own PyGObject stubs (MYPYPATH, a stub
+path, or a gi-stubs in site-packages) take precedence, and these are
+the fallback; being partial, a module they lack is looked for further on.
+"""
+import keyword
+import os
+import re
+import sys
+import xml.etree.ElementTree as ET
+
+GIR_DIR = "/usr/share/gir-1.0"
+NAMESPACES = {"GObject": "2.0", "GLib": "2.0", "Gio": "2.0", "Gdk": "3.0",
+              "GdkPixbuf": "2.0", "Gtk": "3.0", "Pango": "1.0", "Atk": "1.0"}
+CORE = "http://www.gtk.org/introspection/core/1.0"
+GLIB = "http://www.gtk.org/introspection/glib/1.0"
+C = "http://www.gtk.org/introspection/c/1.0"
+
+# The folder that the .pth file names, and the stub package inside it.
+FOLDER = "fenkui.gi-stubs"
+PACKAGE = "gi-stubs"
+
+BASIC_TYPES = {
+    "none": "None", "gboolean": "bool", "utf8": "str", "filename": "str",
+    "gchar": "int", "guchar": "int", "gint": "int", "guint": "int", "gshort": "int",
+    "gushort": "int", "glong": "int", "gulong": "int", "gint8": "int", "guint8": "int",
+    "gint16": "int", "guint16": "int", "gint32": "int", "guint32": "int",
+    "gint64": "int", "guint64": "int", "gsize": "int", "gssize": "int",
+    "goffset": "int", "gintptr": "int", "guintptr": "int", "gunichar": "str",
+    "gunichar2": "int", "gfloat": "float", "gdouble": "float", "long double": "float",
+    "GType": "GObject.GType", "gpointer": "object", "gconstpointer": "object",
+    "va_list": "Any", "GObject.Value": "Any", "GLib.List": "list", "GLib.SList": "list",
+    "GLib.HashTable": "dict", "GLib.Array": "list", "GLib.PtrArray": "list",
+    "GLib.ByteArray": "bytes",
+}
+# Names a method may not take in a class body: they would hide the
+# builtins its annotations use.
+RESERVED_MEMBERS = {"int", "str", "float", "bool", "list", "dict", "object", "tuple",
+                    "bytes", "type", "Any", "Callable", "builtins"}
+
+
+def tag(element):
+    return element.tag.split("}", 1)[-1]
+
+
+def children(element, name):
+    return [c for c in element if tag(c) == name]
+
+
+def introspectable(element):
+    return element.get("introspectable", "1") != "0" and element.get("shadowed-by") is None
+
+
+def python_name(name):
+    name = name.replace("-", "_")
+    return name + "_" if keyword.iskeyword(name) else name
+
+
+def member_name(name):
+    """An enumeration member as PyGObject names it."""
+    name = name.upper()
+    return "_" + name if name[:1].isdigit() else name
+
+
+class Repository:
+    """The GIR namespaces, indexed by qualified name (Gtk.Window)."""
+
+    def __init__(self, gir_dir=GIR_DIR):
+        self.types = {}      # "Gtk.Window" -> element
+        self.kinds = {}      # "Gtk.Window" -> "class", "interface", "record", ...
+        self.missing = []
+        for namespace, version in NAMESPACES.items():
+            path = os.path.join(gir_dir, f"{namespace}-{version}.gir")
+            if not os.path.exists(path):
+                self.missing.append(path)
+                continue
+            root = ET.parse(path).getroot()
+            ns = next(c for c in root if tag(c) == "namespace")
+            for element in ns:
+                kind = tag(element)
+                if kind in ("class", "interface", "record", "union", "enumeration",
+                            "bitfield", "alias", "callback"):
+                    name = element.get("name")
+                    if name and introspectable(element) and not \
+                            element.get(f"{{{GLIB}}}is-gtype-struct-for"):
+                        self.types[f"{namespace}.{name}"] = element
+                        self.kinds[f"{namespace}.{name}"] = kind
+
+    def qualify(self, name, namespace):
+        return name if "." in name else f"{namespace}.{name}"
+
+    def parent(self, qualified):
+        element = self.types[qualified]
+        parent = element.get("parent")
+        return self.qualify(parent, qualified.split(".")[0]) if parent else None
+
+    def interfaces(self, qualified):
+        element = self.types[qualified]
+        namespace = qualified.split(".")[0]
+        names = [c.get("name") for c in children(element, "implements")]
+        names += [c.get("name") for c in children(element, "prerequisite")]
+        return [self.qualify(n, namespace) for n in names]
+
+
+class Writer:
+    """Collects the classes to write and writes each namespace's stub."""
+
+    def __init__(self, repository, roots):
+        self.repo = repository
+        self.full = []       # in order: ancestors before descendants
+        self.shallow = set()
+        for root in roots:
+            self._add_full(root)
+        for qualified in list(self.full):
+            for element in self._callables(qualified):
+                for referenced in self._referenced(element, qualified.split(".")[0]):
+                    self._add_shallow(referenced)
+
+    # ---- which classes
+
+    def _add_full(self, qualified):
+        if qualified in self.full or qualified not in self.repo.types or \
+                self.repo.kinds[qualified] not in ("class", "interface", "record", "union"):
+            return  # enumerations are written anyway
+        if self.repo.kinds[qualified] == "class":
+            parent = self.repo.parent(qualified)
+            if parent:
+                self._add_full(parent)
+            for interface in self.repo.interfaces(qualified):
+                self._add_full(interface)
+        self.full.append(qualified)
+
+    def _add_shallow(self, qualified):
+        if qualified in self.full or qualified in self.shallow or \
+                qualified not in self.repo.types:
+            return
+        kind = self.repo.kinds[qualified]
+        if kind in ("enumeration", "bitfield", "callback", "alias"):
+            return  # written anyway, or spelt out where used
+        self.shallow.add(qualified)
+        if kind == "class":
+            parent = self.repo.parent(qualified)
+            if parent:
+                self._add_shallow(parent)
+            for interface in self.repo.interfaces(qualified):
+                self._add_shallow(interface)
+
+    def _callables(self, qualified):
+        element = self.repo.types[qualified]
+        return [c for c in element if tag(c) in ("method", "function", "constructor")
+                and introspectable(c)]
+
+    def _referenced(self, element, namespace):
+        for t in element.iter(f"{{{CORE}}}type"):
+            name = t.get("name")
+            if name and name not in BASIC_TYPES:
+                yield self.repo.qualify(name, namespace)
+
+    # ---- types
+
+    def type_text(self, holder, namespace, here):
+        """The annotation of the <type> or <array> inside holder."""
+        for child in holder:
+            kind = tag(child)
+            if kind == "array":
+                inner = self.type_text(child, namespace, here)
+                if child.get("name") == "GLib.ByteArray" or inner == "int" and \
+                        (child.find(f"{{{CORE}}}type") is not None and
+                         child.find(f"{{{CORE}}}type").get("name") in ("guint8", "gint8")):
+                    return "bytes"
+                return f"list[{inner}]"
+            if kind == "varargs":
+                return "Any"
+            if kind == "type":
+                name = child.get("name")
+                if name is None:
+                    return "Any"
+                if name in ("GLib.List", "GLib.SList", "GLib.PtrArray", "GLib.Array"):
+                    return f"list[{self.type_text(child, namespace, here) or 'Any'}]"
+                if name == "GLib.HashTable":
+                    return "dict[Any, Any]"
+                if name in BASIC_TYPES:
+                    return self._local(BASIC_TYPES[name], here)
+                return self.named(self.repo.qualify(name, namespace), here)
+        return "Any"
+
+    def named(self, qualified, here):
+        kind = self.repo.kinds.get(qualified)
+        if kind is None:
+            return "Any"
+        if kind == "callback":
+            return "Callable[..., Any]"
+        if kind == "alias":
+            element = self.repo.types[qualified]
+            return self.type_text(element, qualified.split(".")[0], here)
+        if kind in ("class", "interface", "record", "union") and \
+                qualified not in self.full and qualified not in self.shallow:
+            return "Any"
+        return self._local(qualified, here)
+
+    @staticmethod
+    def _local(name, here):
+        namespace, _, bare = name.partition(".")
+        return bare if bare and namespace == here else name
+
+    # ---- callables
+
+    def signature(self, element, namespace, owner):
+        """(parameter texts, result text) of a function element, as PyGObject
+        offers it."""
+        params_element = element.find(f"{{{CORE}}}parameters")
+        params = children(params_element, "parameter") if params_element is not None else []
+        hidden = set()
+        for p in params:
+            for attr in ("closure", "destroy"):
+                if p.get(attr) is not None and p.get(attr).isdigit():
+                    index = int(p.get(attr))
+                    if tag(p) == "parameter" and index != params.index(p):
+                        hidden.add(index)
+            array = p.find(f"{{{CORE}}}array")
+            if array is not None and array.get("length", "").isdigit():
+                hidden.add(int(array.get("length")))
+        result = element.find(f"{{{CORE}}}return-value")
+        if result is not None:
+            array = result.find(f"{{{CORE}}}array")
+            if array is not None and array.get("length", "").isdigit():
+                hidden.add(int(array.get("length")))
+        inputs, outputs, user_data = [], [], False
+        for index, p in enumerate(params):
+            if index in hidden:
+                if p.get("closure") is None and \
+                        p.find(f"{{{CORE}}}type") is not None and \
+                        p.find(f"{{{CORE}}}type").get("name") == "gpointer":
+                    user_data = True
+                continue
+            if p.find(f"{{{CORE}}}varargs") is not None:
+                inputs.append("*args: Any")
+                continue
+            direction = p.get("direction", "in")
+            text = self.type_text(p, namespace, owner)
+            nullable = p.get("nullable") == "1" or p.get("allow-none") == "1"
+            if direction in ("out", "inout"):
+                # "nullable" of an out value may mean the caller may pass NULL
+                # (older GIR files): a number or a struct the caller fills is
+                # always returned.
+                maybe_none = p.get("nullable") == "1" and p.get("caller-allocates") != "1" \
+                    and text not in ("Any", "int", "float", "bool")
+                outputs.append(text + (" | None" if maybe_none else ""))
+            if direction in ("in", "inout"):
+                if nullable and text not in ("Any", "object"):
+                    text += " | None"
+                inputs.append((python_name(p.get("name")), text, p.get("optional") == "1"))
+        if user_data:
+            inputs.append("*user_data: Any")
+        results = []
+        if result is not None:
+            text = self.type_text(result, namespace, owner)
+            if text != "None" and result.get("skip") != "1":
+                if result.get("nullable") == "1" and text not in ("Any", "object"):
+                    text += " | None"
+                results.append(text)
+        results += outputs
+        if not results:
+            returned = "None"
+        elif len(results) == 1:
+            returned = results[0]
+        else:
+            returned = f"tuple[{', '.join(results)}]"
+        texts, seen_star = [], False
+        for item in inputs:
+            if isinstance(item, str):
+                if seen_star:
+                    continue
+                texts.append(item)
+                seen_star = True
+            elif not seen_star:
+                texts.append(f"{item[0]}: {item[1]}")
+        return texts, returned
+
+    # ---- text
+
+    def module_text(self, namespace):
+        here = [q for q in self.repo.types if q.startswith(namespace + ".")]
+        out = [f'"""PyGObject\'s {namespace} as fenkui\'s classes use it (type stubs).',
+               "", "Generated by tools/gi_stubs.py from the system's GIR files; do not edit.",
+               "A user's own PyGObject stubs take precedence over these.", '"""',
+               "from typing import Any, Callable, Mapping", ""]
+        imports = sorted(n for n in NAMESPACES if n != namespace)
+        out += [f"from gi.repository import {', '.join(imports)}",
+                "from gi.types import GObjectMeta, _AnyMembers", ""]
+        # The rest of the namespace (its functions, the classes fenkui does
+        # not use) is Any: a plug-in's correct use of it must pass.
+        out += ["", "def __getattr__(name: str) -> Any: ...", ""]
+        if namespace == "GObject":
+            out += GOBJECT_PRELUDE.splitlines()
+        for qualified in sorted(here, key=lambda q: q.split(".")[1]):
+            kind = self.repo.kinds[qualified]
+            if kind in ("enumeration", "bitfield"):
+                out += self.enum_text(qualified)
+        for qualified in self.full + sorted(self.shallow):
+            if qualified.startswith(namespace + ".") and qualified not in GOBJECT_WRITTEN:
+                out += self.class_text(qualified, qualified in self.full)
+        return "\n".join(out) + "\n"
+
+    def enum_text(self, qualified):
+        element = self.repo.types[qualified]
+        base = "GObject.GFlags" if tag(element) == "bitfield" else "GObject.GEnum"
+        if qualified.startswith("GObject."):
+            base = base.split(".")[1]
+        name = qualified.split(".")[1]
+        out = ["", f"class {name}({base}):"]
+        members = []
+        for member in children(element, "member"):
+            python = member_name(member.get("name"))
+            if python not in members:
+                members.append(python)
+        out += [f"    {m}: {name}" for m in members] or ["    pass"]
+        return out
+
+    def bases(self, qualified):
+        namespace = qualified.split(".")[0]
+        kind = self.repo.kinds[qualified]
+        names = []
+        if kind == "class":
+            # As PyGObject makes them: the parent, then the interfaces that
+            # no ancestor implements already (an interface's prerequisites
+            # are no bases).
+            parent = self.repo.parent(qualified)
+            if parent:
+                names.append(parent)
+            inherited = self.inherited_interfaces(parent)
+            names += [i for i in self.repo.interfaces(qualified)
+                      if i not in inherited and (i in self.full or i in self.shallow)]
+        written = [self.named(n, namespace) for n in names
+                   if n in self.full or n in self.shallow]
+        written = [w for w in written if w != "Any"]
+        if not written:
+            if kind == "interface":
+                written = ["GObject.GInterface"]
+            elif kind == "class":
+                written = ["GObject.Object"]
+            else:
+                written = ["object"]
+        if namespace == "GObject":
+            written = [w.replace("GObject.", "") for w in written]
+        return written
+
+    def inherited_interfaces(self, qualified):
+        found = set()
+        while qualified and qualified in self.repo.types:
+            found.update(self.repo.interfaces(qualified))
+            qualified = self.repo.parent(qualified)
+        return found
+
+    def class_text(self, qualified, full):
+        namespace, name = qualified.split(".")
+        element = self.repo.types[qualified]
+        bases = self.bases(qualified) + ([] if full else ["metaclass=_AnyMembers"])
+        out = ["", "", f"class {name}({', '.join(bases)}):"]
+        body = []
+        if not full:
+            body.append("    def __getattr__(self, name: str) -> Any: ...")
+            if self.repo.kinds[qualified] in ("record", "union"):
+                body.append("    def __init__(self, *args: Any, **kwargs: Any) -> None: ...")
+        else:
+            kind = self.repo.kinds[qualified]
+            if kind in ("record", "union"):
+                body.append("    def __init__(self, *args: Any, **kwargs: Any) -> None: ...")
+                for field in children(element, "field"):
+                    if field.get("private") == "1" or not introspectable(field) \
+                            or field.get("readable") == "0":
+                        continue
+                    fname = python_name(field.get("name"))
+                    if fname in RESERVED_MEMBERS:
+                        continue
+                    text = self.type_text(field, namespace, namespace)
+                    body.append(f"    {fname}: {text}")
+            elif kind == "class" and qualified != "GObject.Object":
+                override = CONSTRUCTOR_OVERRIDES.get(qualified)
+                body.append(override or "    def __init__(self, **properties: Any) -> None: ...")
+            names = set()
+            for member in self._callables(qualified):
+                mname = python_name(member.get("shadows") or member.get("name"))
+                if mname in names or mname in RESERVED_MEMBERS:
+                    continue
+                names.add(mname)
+                override = METHOD_OVERRIDES.get(f"{qualified}.{mname}")
+                if override:
+                    body += override.splitlines()
+                    continue
+                params, returned = self.signature(member, namespace, namespace)
+                ignore = "  # type: ignore[override]" if self._overrides(qualified, mname) else ""
+                if tag(member) == "method":
+                    body.append(f"    def {mname}({', '.join(['self'] + params)}) -> "
+                                f"{returned}: ...{ignore}")
+                elif tag(member) == "constructor":
+                    body += ["    @classmethod",
+                             f"    def {mname}({', '.join(['cls'] + params)}) -> "
+                             f"{name}: ...{ignore}"]
+                else:
+                    body += ["    @staticmethod",
+                             f"    def {mname}({', '.join(params)}) -> {returned}: ...{ignore}"]
+        return out + (body or ["    pass"])
+
+    def _overrides(self, qualified, member):
+        """Whether an ancestor or interface has a member of that name (GTK
+        redefines many with other arguments)."""
+        todo = [b for b in self._base_names(qualified)]
+        seen = set()
+        while todo:
+            base = todo.pop()
+            if base in seen or base not in self.repo.types:
+                continue
+            seen.add(base)
+            if base in self.full and any(
+                    python_name(m.get("shadows") or m.get("name")) == member
+                    for m in self._callables(base)):
+                return True
+            if base == "GObject.Object" and member in GOBJECT_OBJECT_MEMBERS:
+                return True
+            todo += self._base_names(base)
+        return qualified != "GObject.Object" and member in GOBJECT_OBJECT_MEMBERS
+
+    def _base_names(self, qualified):
+        if self.repo.kinds.get(qualified) not in ("class", "interface"):
+            return []
+        parent = self.repo.parent(qualified)
+        return ([parent] if parent else []) + self.repo.interfaces(qualified)
+
+
+# The parts of GObject that PyGObject writes itself (no GIR describes them).
+GOBJECT_PRELUDE = '''
+class GType:
+    name: str
+    parent: GType
+    pytype: type | None
+    fundamental: GType
+    def __init__(self, type_or_name: object = ...) -> None: ...
+    @staticmethod
+    def from_name(name: str) -> GType: ...
+    def is_a(self, other: GType | type) -> bool: ...
+    def is_interface(self) -> bool: ...
+    def is_classed(self) -> bool: ...
+    def is_abstract(self) -> bool: ...
+    def is_value_type(self) -> bool: ...
+    def is_instantiatable(self) -> bool: ...
+    children: list[GType]
+    interfaces: list[GType]
+    depth: int
+
+
+class GEnum(int):
+    value_name: str
+    value_nick: str
+    __gtype__: GType
+    def __new__(cls, value: int) -> Any: ...
+
+
+class GFlags(int):
+    first_value_name: str | None
+    first_value_nick: str | None
+    value_names: list[str]
+    value_nicks: list[str]
+    __gtype__: GType
+    def __new__(cls, value: int) -> Any: ...
+    def __or__(self, other: int) -> Any: ...
+    def __and__(self, other: int) -> Any: ...
+    def __xor__(self, other: int) -> Any: ...
+
+
+class GInterface:
+    __gtype__: GType
+
+
+class GBoxed:
+    __gtype__: GType
+
+
+class GPointer:
+    __gtype__: GType
+
+
+class ParamSpec:
+    name: str
+    nick: str
+    blurb: str
+    flags: int
+    value_type: GType
+    owner_type: GType
+    default_value: Any
+    def __getattr__(self, name: str) -> Any: ...
+
+
+class Object(metaclass=GObjectMeta):
+    __gtype__: GType
+    __gsignals__: Mapping[str, Any]
+    __gproperties__: Mapping[str, Any]
+    props: Any
+    def __init__(self, **properties: Any) -> None: ...
+    def connect(self, detailed_signal: str, handler: Callable[..., Any], *args: Any) -> int: ...
+    def connect_after(self, detailed_signal: str, handler: Callable[..., Any],
+                      *args: Any) -> int: ...
+    def connect_object(self, detailed_signal: str, handler: Callable[..., Any],
+                       object: Object, *args: Any) -> int: ...
+    def disconnect(self, handler_id: int) -> None: ...
+    def disconnect_by_func(self, func: Callable[..., Any]) -> None: ...
+    def handler_disconnect(self, handler_id: int) -> None: ...
+    def handler_is_connected(self, handler_id: int) -> bool: ...
+    def handler_block(self, handler_id: int) -> Any: ...
+    def handler_unblock(self, handler_id: int) -> None: ...
+    def handler_block_by_func(self, func: Callable[..., Any]) -> int: ...
+    def handler_unblock_by_func(self, func: Callable[..., Any]) -> int: ...
+    def emit(self, signal_name: str, *args: Any) -> Any: ...
+    def stop_emission_by_name(self, detailed_signal: str) -> None: ...
+    def get_property(self, property_name: str) -> Any: ...
+    def set_property(self, property_name: str, value: Any) -> None: ...
+    def get_properties(self, *names: str) -> tuple[Any, ...]: ...
+    def set_properties(self, **properties: Any) -> None: ...
+    def freeze_notify(self) -> Any: ...
+    def thaw_notify(self) -> None: ...
+    def notify(self, property_name: str) -> None: ...
+    def get_data(self, key: str) -> Any: ...
+    def set_data(self, key: str, data: Any) -> None: ...
+    def bind_property(self, source_property: str, target: Object, target_property: str,
+                      flags: BindingFlags | int = ..., transform_to: Callable[..., Any] | None = ...,
+                      transform_from: Callable[..., Any] | None = ...,
+                      user_data: Any = ...) -> Binding: ...
+    def weak_ref(self, callback: Callable[..., Any] | None = ..., *args: Any) -> Any: ...
+    def is_floating(self) -> bool: ...
+    def ref_sink(self) -> Object: ...
+    def force_floating(self) -> None: ...
+    def run_dispose(self) -> None: ...
+    @classmethod
+    def find_property(cls, property_name: str) -> ParamSpec | None: ...
+    @classmethod
+    def list_properties(cls) -> list[ParamSpec]: ...
+    @classmethod
+    def install_property(cls, property_id: int, pspec: ParamSpec) -> None: ...
+
+
+def new(gtype: type[Any] | GType, **properties: Any) -> Any: ...
+def type_name(type: GType | type) -> str: ...
+def type_from_name(name: str) -> GType: ...
+def type_parent(type: GType | type) -> GType: ...
+def type_is_a(type: GType | type, is_a_type: GType | type) -> bool: ...
+def signal_list_names(type: GType | type) -> tuple[str, ...]: ...
+def signal_list_ids(type: GType | type) -> tuple[int, ...]: ...
+def signal_lookup(name: str, type: GType | type) -> int: ...
+def signal_name(signal_id: int) -> str | None: ...
+def signal_query(id_or_name: int | str, type: GType | type = ...) -> Any: ...
+def list_properties(type: GType | type) -> list[ParamSpec]: ...
+def idle_add(function: Callable[..., Any], *args: Any, priority: int = ...) -> int: ...
+def timeout_add(interval: int, function: Callable[..., Any], *args: Any,
+                priority: int = ...) -> int: ...
+def source_remove(tag: int) -> bool: ...
+def Property(*args: Any, **kwargs: Any) -> Any: ...
+def Signal(*args: Any, **kwargs: Any) -> Any: ...
+SIGNAL_RUN_FIRST: int
+SIGNAL_RUN_LAST: int
+SIGNAL_ACTION: int
+PARAM_READABLE: int
+PARAM_WRITABLE: int
+PARAM_READWRITE: int
+TYPE_NONE: GType
+TYPE_INTERFACE: GType
+TYPE_BOOLEAN: GType
+TYPE_INT: GType
+TYPE_UINT: GType
+TYPE_LONG: GType
+TYPE_ULONG: GType
+TYPE_INT64: GType
+TYPE_UINT64: GType
+TYPE_FLOAT: GType
+TYPE_DOUBLE: GType
+TYPE_STRING: GType
+TYPE_POINTER: GType
+TYPE_BOXED: GType
+TYPE_PARAM: GType
+TYPE_OBJECT: GType
+TYPE_PYOBJECT: GType
+TYPE_ENUM: GType
+TYPE_FLAGS: GType
+G_MAXINT: int
+G_MININT: int
+G_MAXUINT: int
+G_MAXDOUBLE: float
+'''
+GOBJECT_WRITTEN = {"GObject.Object", "GObject.ParamSpec", "GObject.TypeInterface"}
+GOBJECT_OBJECT_MEMBERS = set(re.findall(r"^    def (\w+)", GOBJECT_PRELUDE.split(
+    "class Object(metaclass=GObjectMeta):")[1].split("\n\n\n")[0], re.M))
+
+# Where PyGObject's overrides change what GTK's own signature says.
+CONSTRUCTOR_OVERRIDES = {
+    "Gtk.ListStore": "    def __init__(self, *column_types: Any) -> None: ...",
+    "Gtk.TreeStore": "    def __init__(self, *column_types: Any) -> None: ...",
+}
+METHOD_OVERRIDES = {
+    "Gtk.ListStore.append":
+        "    def append(self, row: list[Any] | tuple[Any, ...] | None = ...) -> TreeIter: ...",
+    "Gtk.ListStore.prepend":
+        "    def prepend(self, row: list[Any] | tuple[Any, ...] | None = ...) -> TreeIter: ...",
+    "Gtk.ListStore.insert":
+        "    def insert(self, position: int, row: list[Any] | tuple[Any, ...] | None = ...)"
+        " -> TreeIter: ...",
+    "Gtk.ListStore.set":
+        "    def set(self, treeiter: TreeIter, *args: Any) -> None: ...",
+    "Gtk.ComboBox.get_active_iter":
+        "    def get_active_iter(self) -> TreeIter | None: ...",
+    "Gtk.ComboBox.get_model":
+        "    def get_model(self) -> TreeModel | None: ...",
+    "Gtk.TreeModel.get_iter_first":
+        "    def get_iter_first(self) -> TreeIter | None: ...",
+    "Gtk.TreeModel.iter_next":
+        "    def iter_next(self, iter: TreeIter) -> TreeIter | None: ...",
+    "Gtk.TreeModel.get_value":
+        "    def get_value(self, iter: TreeIter, column: int) -> Any: ...",
+    "Gtk.TreeModel.get":
+        "    def get(self, treeiter: TreeIter, *columns: int) -> tuple[Any, ...]: ...",
+}
+TREE_MODEL_EXTRA = [
+    "    def __getitem__(self, key: Any) -> Any: ...",
+    "    def __iter__(self) -> Any: ...",
+    "    def __len__(self) -> int: ...",
+]
+
+
+def write_tree(roots, destination, gir_dir=GIR_DIR):
+    """Writes destination/fenkui.gi-stubs/gi-stubs/... and returns
+    {path: text} without writing when destination is None."""
+    repository = Repository(gir_dir)
+    if repository.missing:
+        raise FileNotFoundError("GIR files missing (install libgirepository1.0-dev and "
+                                "libgtk-3-dev): " + ", ".join(repository.missing))
+    writer = Writer(repository, roots)
+    files = {}
+    base = os.path.join(FOLDER, PACKAGE)
+    files[os.path.join(base, "__init__.pyi")] = (
+        '"""PyGObject (type stubs of the parts fenkui uses)."""\n'
+        "from typing import Any\n\n"
+        "version_info: tuple[int, int, int]\n"
+        "def require_version(namespace: str, version: str) -> None: ...\n"
+        "def require_versions(requires: dict[str, str]) -> None: ...\n"
+        "def check_version(version: str) -> None: ...\n")
+    # Partial: a module these stubs lack is looked for in the runtime package.
+    files[os.path.join(base, "py.typed")] = "partial\n"
+    files[os.path.join(base, "repository", "__init__.pyi")] = ""
+    files[os.path.join(base, "types.pyi")] = (
+        '"""The metaclass of PyGObject\'s classes."""\nfrom typing import Any\n\n\n'
+        "class GObjectMeta(type): ...\n\n\n"
+        "# The metaclass, in these stubs only, of the classes written without\n"
+        "# members: any attribute is Any, on the class (its constructors and\n"
+        "# functions) as on its instances.\n"
+        "class _AnyMembers(GObjectMeta):\n"
+        "    def __getattr__(cls, name: str) -> Any: ...\n")
+    for namespace in NAMESPACES:
+        text = writer.module_text(namespace)
+        if namespace == "Gtk":
+            text = text.replace("\nclass TreeModel(GObject.GInterface):\n",
+                                "\nclass TreeModel(GObject.GInterface):\n"
+                                + "\n".join(TREE_MODEL_EXTRA) + "\n", 1)
+        files[os.path.join(base, "repository", f"{namespace}.pyi")] = text
+    if destination is not None:
+        for rel, text in files.items():
+            path = os.path.join(destination, rel)
+            os.makedirs(os.path.dirname(path), exist_ok=True)
+            with open(path, "w", encoding="utf-8") as f:
+                f.write(text)
+    return files
+
+
+def roots_of(classes):
+    """The gi classes that the given classes derive from, qualified."""
+    found = []
+    for cls in classes:
+        for base in cls.__mro__:
+            module = base.__module__
+            for prefix in ("gi.repository.", "gi.overrides."):
+                if module.startswith(prefix):
+                    name = f"{module[len(prefix):]}.{base.__name__}"
+                    if name not in found:
+                        found.append(name)
+    return found
+
+
+if __name__ == "__main__":
+    destination = sys.argv[1] if len(sys.argv) > 1 else "."
+    write_tree(sys.argv[2:] or ["Gtk.Dialog"], destination)
