@@ -49,7 +49,7 @@ const Method color_area_methods[] = {
     property_constructor<fenk_color_area_get_type>(
         "|OOO:fenkui.ColorArea.__init__", {"color", "type", "drag_mask"},
         {"color", "type", "drag-mask"},
-        {"fenkcolor.RGB", "ColorAreaType | int", "Gdk.ModifierType | int"},
+        {"fenkcolor.RGB | None", "ColorAreaType | int", "Gdk.ModifierType | int"},
         "Makes an area showing color (a fenkcolor.RGB) as a ColorAreaType; the mouse buttons of "
         "drag_mask (a Gdk.ModifierType) drag colours out of it, and it takes colours dropped on "
         "it."),

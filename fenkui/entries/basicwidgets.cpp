@@ -31,7 +31,7 @@ const Method cell_renderer_color_methods[] = {
 
 const Method cell_renderer_toggle_methods[] = {
     property_constructor<fenk_cell_renderer_toggle_get_type>(
-        "|O:fenkui.CellRendererToggle.__init__", {"stock_id"}, {"stock-id"}, {"str"},
+        "|O:fenkui.CellRendererToggle.__init__", {"stock_id"}, {"stock-id"}, {"str | None"},
         "Makes a toggle cell renderer drawn as the icon named stock_id."),
     call<fenk_cell_renderer_toggle_clicked, Void, Str, Flags<gdk_modifier_type_get_type>>(
         "clicked", "sO:Fenk.CellRendererToggle.clicked", {"path", "state"},

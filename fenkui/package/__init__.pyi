@@ -562,7 +562,7 @@ class ColorArea(Gtk.DrawingArea):
     props: _Props  # type: ignore[assignment]
     """Signals: "color-changed": (widget: ColorArea, *user_data) -> None [run-first]."""
 
-    def __init__(self, /, color: fenkcolor.RGB = ..., type: ColorAreaType | int = ..., drag_mask: Gdk.ModifierType | int = ...) -> None:
+    def __init__(self, /, color: fenkcolor.RGB | None = ..., type: ColorAreaType | int = ..., drag_mask: Gdk.ModifierType | int = ...) -> None:
         """Makes an area showing color (a fenkcolor.RGB) as a ColorAreaType; the mouse buttons of drag_mask (a Gdk.ModifierType) drag colours out of it, and it takes colours dropped on it."""
 
     def set_color(self, /, color: fenkcolor.RGB) -> None:
@@ -1457,7 +1457,7 @@ class CellRendererToggle(Gtk.CellRendererToggle):
     props: _Props  # type: ignore[assignment]
     """Signals: "clicked": (widget: CellRendererToggle, arg1: str, arg2: Gdk.ModifierType, *user_data) -> None [run-last]."""
 
-    def __init__(self, /, stock_id: str = ...) -> None:
+    def __init__(self, /, stock_id: str | None = ...) -> None:
         """Makes a toggle cell renderer drawn as the icon named stock_id."""
 
     def clicked(self, /, path: str, state: Gdk.ModifierType | int) -> None:
