@@ -91,43 +91,6 @@ struct BoundArg {
   }
 };
 
-// The label's constructor, unlike the gate's rule: a second __init__ with
-// arguments keeps the label's GObject but shows the new enumeration and
-// value, as it always has. Without arguments it is the gate's no-op.
-template <auto Build, class... Conv>
-struct RenewingInit {
-  static inline Parser *parser = nullptr;
-  static int run(PyObject *self, Bound<sizeof...(Conv)> &bound) {
-    Converted<Conv...> c;
-    if (!c.fill(*parser, bound.slots, std::index_sequence_for<Conv...>{})) return -1;
-    return std::apply([self](auto... values) { return Build(self, values...); }, c.values);
-  }
-  static int init(PyObject *self, PyObject *args, PyObject *kwargs) {
-    const Py_ssize_t nargs = args ? PyTuple_GET_SIZE(args) : 0;
-    if (gate_has_gobject(self, nargs, kwargs)) return 0;
-    Bound<sizeof...(Conv)> bound;
-    if (!parser->parse_tuple(args, kwargs, bound.slots)) return -1;
-    return run(self, bound);
-  }
-  static PyObject *fast(PyObject *self, PyObject *const *args, Py_ssize_t nargs, PyObject *kwnames) {
-    const bool has_keywords = kwnames && PyTuple_GET_SIZE(kwnames) > 0;
-    if (gate_has_gobject(self, nargs, has_keywords ? Py_True : nullptr)) Py_RETURN_NONE;
-    Bound<sizeof...(Conv)> bound;
-    if (!parser->parse(args, nargs, kwnames, bound.slots)) return nullptr;
-    if (run(self, bound) < 0) return nullptr;
-    Py_RETURN_NONE;
-  }
-};
-template <auto Build, class... Conv>
-Method renewing_constructor(const char *format, std::initializer_list<Keyword> keywords,
-                            const char *summary) {
-  using W = RenewingInit<Build, Conv...>;
-  Method m = method_row<Conv...>("__init__", format, keywords, PYFENK_METH(&W::fast),
-                                 METH_FASTCALL | METH_KEYWORDS, &W::parser, summary, nullptr);
-  m.init = &W::init;
-  return m;
-}
-
 // ------------------------------------------------------------- EnumLabel
 
 int build_enum_label(PyObject *self, GType enum_type, int value) {

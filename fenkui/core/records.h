@@ -475,8 +475,11 @@ struct CustomWrapper {
 // raise the same TypeError) and then dropped.
 bool gate_has_gobject(PyObject *self, Py_ssize_t nargs, PyObject *kwargs);
 
-template <auto Build, class... Conv>
-struct InitWrapper {
+//
+// One class keeps an older rule for a second __init__ with arguments: its
+// Build runs again on the object it has (Renews, EnumLabel's new value).
+template <auto Build, bool Renews, class... Conv>
+struct InitWrapperOf {
   static inline Parser *parser = nullptr;
   template <size_t... I>
   static int build(PyObject *self, Converted<Conv...> &c, std::index_sequence<I...>) {
@@ -485,7 +488,7 @@ struct InitWrapper {
   static int run(PyObject *self, Bound<sizeof...(Conv)> &bound) {
     Converted<Conv...> c;
     if (!c.fill(*parser, bound.slots, std::index_sequence_for<Conv...>{})) return -1;
-    if (pyfenk_has_gobject(self)) return 0;
+    if (!Renews && pyfenk_has_gobject(self)) return 0;
     return build(self, c, std::index_sequence_for<Conv...>{});
   }
   static int init(PyObject *self, PyObject *args, PyObject *kwargs) {
@@ -505,6 +508,8 @@ struct InitWrapper {
     Py_RETURN_NONE;
   }
 };
+template <auto Build, class... Conv>
+using InitWrapper = InitWrapperOf<Build, false, Conv...>;
 
 // ------------------------------------------------------------ row makers
 
@@ -579,14 +584,26 @@ Method custom(const char *name, const char *summary, const char *returns) {
 Method loose(const char *name, PyCFunction body, int flags, const char *signature,
              const char *summary, const char *returns, std::initializer_list<const char *> annotations = {});
 
-// A constructor: Build(self, converted values...) returns 0 or -1.
-template <auto Build, class... Conv>
-Method constructor(const char *format, std::initializer_list<Keyword> keywords, const char *summary) {
-  using W = InitWrapper<Build, Conv...>;
+template <auto Build, bool Renews, class... Conv>
+Method constructor_row(const char *format, std::initializer_list<Keyword> keywords,
+                       const char *summary) {
+  using W = InitWrapperOf<Build, Renews, Conv...>;
   Method m = method_row<Conv...>("__init__", format, keywords, PYFENK_METH(&W::fast),
                                  METH_FASTCALL | METH_KEYWORDS, &W::parser, summary, nullptr);
   m.init = &W::init;
   return m;
+}
+// A constructor: Build(self, converted values...) returns 0 or -1.
+template <auto Build, class... Conv>
+Method constructor(const char *format, std::initializer_list<Keyword> keywords, const char *summary) {
+  return constructor_row<Build, false, Conv...>(format, keywords, summary);
+}
+// The same, Build running again on a wrapper that has its object when
+// arguments are given (see InitWrapperOf).
+template <auto Build, class... Conv>
+Method renewing_constructor(const char *format, std::initializer_list<Keyword> keywords,
+                            const char *summary) {
+  return constructor_row<Build, true, Conv...>(format, keywords, summary);
 }
 
 // The host constructor's object, adopted by self (the direct constructor).
