@@ -45,6 +45,12 @@ OTHERS = [
      "Widget.set_sensitive(True)", "notebook.set_sensitive(True)"),
     ("PathEditor.get_path()", "paths.get_path()",
      "Entry.get_text()", "entry.get_text()"),
+    # Setters whose host call does more than store a field: the pair is
+    # shown again, the range notified and the factor clamped.
+    ("NumberPairEntry.set_user_override(True)", "pair.set_user_override(True)",
+     "Entry.set_text(\"a\")", "entry_a.set_text(\"a\")"),
+    ("ZoomModel.set_range(0.5, 4.0)", "zoom.set_range(0.5, 4.0)",
+     "Adjustment.configure(...)", "adjustment_b.configure(1.0, 0.0, 4.0, 1.0, 1.0, 0.0)"),
 ]
 
 
@@ -65,7 +71,9 @@ def other_objects():
     preview.set_bounds(0, 0, 64, 64)
     paths = fenkui.PathEditor("Folders", "/usr/share:/usr/lib")
     entry = Gtk.Entry(text="/usr/share:/usr/lib")
-    return {"pages": pages, "notebook": notebook, "combo": combo, "gtk_combo": gtk_combo,
+    entry_a = Gtk.Entry(text="a")
+    adjustment_b = Gtk.Adjustment(value=1.0, lower=0.0, upper=4.0)
+    return {"entry_a": entry_a, "adjustment_b": adjustment_b,"pages": pages, "notebook": notebook, "combo": combo, "gtk_combo": gtk_combo,
             "preview": preview, "paths": paths, "entry": entry}
 
 
@@ -81,10 +89,8 @@ FIELD_CALLS = [
     ("get", "ColorButton.get_update()", "color_button.get_update()"),
     ("set", "Ruler.set_position(1.0)", "ruler.set_position(1.0)"),
     ("set", "ChainButton.set_active(True)", "chain.set_active(True)"),
-    ("set", "NumberPairEntry.set_user_override(True)", "pair.set_user_override(True)"),
     ("set", "Preview.set_update(True)", "preview.set_update(True)"),
     ("set", "ColorArea.set_draw_border(True)", "area.set_draw_border(True)"),
-    ("set", "ZoomModel.set_range(0.5, 4.0)", "zoom.set_range(0.5, 4.0)"),
 ]
 
 
@@ -125,6 +131,7 @@ def run(quick):
         "set dict floor": "dict_floor.set_position(1.0)",
         "set gi": "adjustment.set_value(1.0)",
         "set floor O": "floor.store_position(1.0)",
+        "set dict floor O": "dict_floor.store_position(1.0)",
     }
     for _, subject, stmt in FIELD_CALLS:
         statements[subject] = stmt
@@ -164,6 +171,11 @@ def run(quick):
         gi_ratio = net[f"{kind} gi"] / net[subject]
         rows.append(Row("1 call", subject, ns(net[subject]), f"gi Adjustment.{kind}_value (ref/subject)",
                         ns(net[f"{kind} gi"]), gi_ratio, ">= 5", gi_ratio >= 5.0))
+        # Not a goal: the same floor laid out like a GObject wrapper, so the
+        # ratio is the wrapper's and the host's own work.
+        dict_name = "get dict floor" if kind == "get" else "set dict floor O"
+        rows.append(Row("1 call", subject, ns(net[subject]), "C floor, empty dict slot (lookup)",
+                        ns(net[dict_name]), net[subject] / net[dict_name]))
     for subject, _, reference, _ in OTHERS:
         rows.append(Row("1 call", subject, ns(net[subject]), f"gi {reference} (ref/subject)",
                         ns(net[reference]), net[reference] / net[subject]))
