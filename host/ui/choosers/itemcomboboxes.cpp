@@ -62,12 +62,21 @@ void add_items(GtkListStore *store, ItemLister lister, FenkItemConstraintFunc co
   g_free(images);
 }
 
+// Set by finish while it makes a combo box that it hands a store: GObject
+// sets "model" only after "constructed", which would otherwise list every
+// item of the kind first (and, for many of them, switch a combo box whose
+// own rows are few to the long list). Read and cleared by the constructed
+// handler of the box being made, before anything of it can run other code.
+thread_local bool store_follows = false;
+
 // The rows go into the store before a combo box shows it: a combo box adds
 // a menu item for each row inserted into its model, and that gets slower
 // with every row already there; handed a full store, it makes them in one
 // pass.
 GtkWidget *finish(GType type, GtkListStore *store) {
+  store_follows = true;
   GtkWidget *combo = GTK_WIDGET(g_object_new(type, "model", store, nullptr));
+  store_follows = false;
   g_object_unref(store);
   gtk_combo_box_set_active(GTK_COMBO_BOX(combo), 0);
   return combo;
@@ -108,7 +117,8 @@ void all_vectors(GtkListStore *store) { add_items(store, fenk_image_get_vectors,
 void construct_listing_all(GObject *object, GObjectClass *parent_class,
                            void (*fill)(GtkListStore *)) {
   GtkComboBox *combo = GTK_COMBO_BOX(object);
-  bool made_bare = !gtk_combo_box_get_model(combo);
+  bool made_bare = !store_follows && !gtk_combo_box_get_model(combo);
+  store_follows = false;
   if (made_bare) {
     GtkListStore *store = fenk_int_store_new();
     fill(store);
