@@ -303,13 +303,16 @@ __attribute__((target("avx512f,avx512bw,avx512vbmi"))) static void rgb_row_to_rg
       36, 37, 38, 0, 39, 40, 41, 0, 42, 43, 44, 0, 45, 46, 47, 0};
   const __m512i index = _mm512_load_si512(spread);
   const __m512i opaque = _mm512_set1_epi32(int(0xff000000u));
-  for (gint col = 0; col < width; col += 16, src += 48, dest += 64) {
-    const gint left = MIN(width - col, 16);
-    const __mmask64 in_mask = left == 16 ? 0xffffffffffffull : (1ull << (left * 3)) - 1;
-    const __mmask16 out_mask = __mmask16((1u << left) - 1);
-    const __m512i in = _mm512_maskz_loadu_epi8(in_mask, src);
-    const __m512i out = _mm512_or_si512(_mm512_maskz_permutexvar_epi8(~0ull, index, in), opaque);
-    _mm512_mask_storeu_epi32(dest, out_mask, out);
+  gint col = 0;
+  for (; col + 16 <= width; col += 16, src += 48, dest += 64) {
+    const __m512i in = _mm512_maskz_loadu_epi8(0xffffffffffffull, src);
+    _mm512_storeu_si512(dest, _mm512_or_si512(_mm512_maskz_permutexvar_epi8(~0ull, index, in), opaque));
+  }
+  if (col < width) {
+    const gint left = width - col;
+    const __m512i in = _mm512_maskz_loadu_epi8((1ull << (left * 3)) - 1, src);
+    _mm512_mask_storeu_epi32(dest, __mmask16((1u << left) - 1),
+                             _mm512_or_si512(_mm512_maskz_permutexvar_epi8(~0ull, index, in), opaque));
   }
 }
 
@@ -390,6 +393,24 @@ struct DrawJob {
 // Rows [first, end) of a draw; parts of one draw touch separate rows.
 void draw_rows(gint first, gint end, gpointer data) {
   const auto &job = *static_cast<const DrawJob *>(data);
+  // Source and kept rows that both follow each other without a gap are one
+  // run of pixels: converted in one go, with no loop and no switch per row.
+  const gsize dest_row = row_bytes(job.area);
+  if (end - first > 1 && (job.type == FENK_RGB_IMAGE || job.type == FENK_RGBA_IMAGE) &&
+      gint64(job.rowstride) == gint64(job.width) * job.bpp && dest_row == gsize(job.width) * 4) {
+    const guchar *src =
+        job.buf + gint64(job.skip_y + first) * job.rowstride + gint64(job.skip_x) * job.bpp;
+    guchar *dest = job.area->pixels->data() + gsize(job.y + first) * dest_row;
+    const gint64 pixels = gint64(job.width) * (end - first);
+    if (job.type == FENK_RGBA_IMAGE) {
+      memcpy(dest, src, gsize(pixels) * 4);
+      return;
+    }
+    if (pixels <= G_MAXINT) {
+      rgb_row_to_rgba(src, dest, gint(pixels));
+      return;
+    }
+  }
   for (gint row = first; row < end; row++) {
     const guchar *src =
         job.buf + gint64(job.skip_y + row) * job.rowstride + gint64(job.skip_x) * job.bpp;
