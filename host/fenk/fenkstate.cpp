@@ -6,6 +6,7 @@
 #include "fenk.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <iterator>
@@ -153,18 +154,21 @@ Item *find_item(gint32 id) {
   return s.found_item = &it->second;
 }
 
+// Raised with every deletion, after it (see fenk_image_deletion_count).
+std::atomic<guint64> image_deletions{0}, item_deletions{0};
+
 // Every erase from the maps goes through these, so that no kept pointer
-// outlives its object.
+// outlives its object, and every deletion is counted.
 void erase_image(gint32 id) {
   State &s = state();
   if (s.found_image_id == id) s.found_image = nullptr;
-  s.images.erase(id);
+  if (s.images.erase(id)) image_deletions.fetch_add(1, std::memory_order_release);
 }
 
 void erase_item(gint32 id) {
   State &s = state();
   if (s.found_item_id == id) s.found_item = nullptr;
-  s.items.erase(id);
+  if (s.items.erase(id)) item_deletions.fetch_add(1, std::memory_order_release);
 }
 
 Item *find_drawable(gint32 id) {
@@ -324,6 +328,10 @@ gboolean fenk_image_delete(gint32 image_id) {
   order_remove(state().image_order, state().image_order_removed, image_id);
   return TRUE;
 }
+
+guint64 fenk_image_deletion_count(void) { return image_deletions.load(std::memory_order_acquire); }
+
+guint64 fenk_item_deletion_count(void) { return item_deletions.load(std::memory_order_acquire); }
 
 gboolean fenk_image_is_valid(gint32 image_id) {
   StateLock lock(state_mutex());

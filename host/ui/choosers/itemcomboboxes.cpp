@@ -32,18 +32,27 @@ using ItemLister = gint32 *(*)(gint32 image_id, gint *n_items);
 
 // A constraint function may delete images and items (those of the lists
 // being gone through too): one that is gone before or after its turn is
-// left out, so that choosing it cannot fail.
-bool image_accepted(gint32 image_id, FenkImageConstraintFunc constraint, gpointer data) {
-  if (!fenk_image_is_valid(image_id)) return false;
+// left out, so that choosing it cannot fail. While no deletion has been
+// counted since the lists were taken, every one listed is still there and
+// nothing needs asking (the usual case: a look-up a candidate saved).
+bool image_accepted(gint32 image_id, guint64 listed_at, FenkImageConstraintFunc constraint,
+                    gpointer data) {
+  auto there = [&] {
+    return fenk_image_deletion_count() == listed_at || fenk_image_is_valid(image_id);
+  };
+  if (!there()) return false;
   if (constraint && !constraint(image_id, data)) return false;
-  return fenk_image_is_valid(image_id);
+  return there();
 }
 
-bool item_accepted(gint32 image_id, gint32 item_id, FenkItemConstraintFunc constraint,
-                   gpointer data) {
-  if (!fenk_item_is_valid(item_id)) return false;
+bool item_accepted(gint32 image_id, gint32 item_id, guint64 listed_at,
+                   FenkItemConstraintFunc constraint, gpointer data) {
+  auto there = [&] {
+    return fenk_item_deletion_count() == listed_at || fenk_item_is_valid(item_id);
+  };
+  if (!there()) return false;
   if (constraint && !constraint(image_id, item_id, data)) return false;
-  return fenk_item_is_valid(item_id);
+  return there();
 }
 
 // Every item that lister gives for each image, in creation order.
@@ -53,9 +62,10 @@ void add_items(GtkListStore *store, ItemLister lister, FenkItemConstraintFunc co
   gint32 *images = fenk_image_list(&n_images);
   for (gint i = 0; i < n_images; i++) {
     gint n_items = 0;
+    const guint64 listed_at = fenk_item_deletion_count();  // read before the list is taken
     gint32 *items = lister(images[i], &n_items);
     for (gint k = 0; k < n_items; k++)
-      if (item_accepted(images[i], items[k], constraint, data))
+      if (item_accepted(images[i], items[k], listed_at, constraint, data))
         add_row(store, items[k], item_label(images[i], items[k]));
     g_free(items);
   }
@@ -98,9 +108,10 @@ gint32 *image_drawables(gint32 image_id, gint *n_drawables) {
 
 void add_images(GtkListStore *store, FenkImageConstraintFunc constraint, gpointer data) {
   gint n_images = 0;
+  const guint64 listed_at = fenk_image_deletion_count();  // read before the list is taken
   gint32 *images = fenk_image_list(&n_images);
   for (gint i = 0; i < n_images; i++)
-    if (image_accepted(images[i], constraint, data))
+    if (image_accepted(images[i], listed_at, constraint, data))
       add_row(store, images[i], image_label(images[i]));
   g_free(images);
 }
