@@ -19,6 +19,10 @@ from timing import Row
 SIZES = (10, 100, 1_000, 10_000, 100_000)
 QUICK_SIZES = (10, 100, 1_000, 10_000)
 MAX_PAGES = 65_536  # the page selector's limit
+# Half the pages, then the other half, goes page by page through GTK's icon
+# view, which walks its items to each one: quadratic, seconds at the limit.
+# The row stops at this many pages, so that the figure stays quick.
+HALF_MAX_PAGES = 10_000
 GOAL = 1.1
 
 
@@ -167,12 +171,14 @@ def run(quick):
         rows.append(growth_row(label, sizes,
                                [best_time(step(n), repeats_for(n)) for n in sizes]))
     page_sizes = tuple(min(n, MAX_PAGES) for n in sizes)
-    for label, step in [("PageSelector pages, range, read, unselect", pages_step),
-                        ("PageSelector every page selected and unselected at once",
-                         whole_pages_step),
-                        ("PageSelector first half selected, then the second", half_pages_step)]:
-        rows.append(growth_row(label, page_sizes,
-                               [best_time(step(n), repeats_for(n)) for n in page_sizes]))
+    half_sizes = tuple(n for n in page_sizes if n <= HALF_MAX_PAGES)
+    for label, step, step_sizes in [
+            ("PageSelector pages, range, read, unselect", pages_step, page_sizes),
+            ("PageSelector every page selected and unselected at once", whole_pages_step,
+             page_sizes),
+            ("PageSelector first half selected, then the second", half_pages_step, half_sizes)]:
+        rows.append(growth_row(label, step_sizes,
+                               [best_time(step(n), repeats_for(n)) for n in step_sizes]))
     for passing, label in [(True, "every image passes"), (False, "no image passes")]:
         times = []
         for n in sizes:
