@@ -277,7 +277,7 @@ print("BAD", bad[:10])
 '''
 
 
-@pytest.mark.parametrize("simd", [None, "ssse3", "0"])
+@pytest.mark.parametrize("simd", [None, "avx2", "ssse3", "0"])
 def test_rgb_rows_painted_exactly_on_every_path(simd):
     import os
     import subprocess
