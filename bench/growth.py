@@ -1,8 +1,9 @@
 """Figure 6, growth: how the time of one step grows with its size, for the
 item combo boxes (every image passing and none), IntComboBox (rows from the
 constructor and from append), IntStore (rows added, then the last one
-looked up) and the page selector (pages set, all selected, a range
-selected, the selection read, the pages removed). Each size is timed
+looked up) and the page selector (pages set, a few selected far apart,
+read back, the pages removed; every page selected and unselected at once;
+the first half selected, then the second). Each size is timed
 alone, the best of a few repeats; the growth exponent between the two
 largest sizes is log(t2 / t1) / log(n2 / n1): 1 is linear. Goal: at most 1.1.
 """
@@ -18,6 +19,10 @@ from timing import Row
 SIZES = (10, 100, 1_000, 10_000, 100_000)
 QUICK_SIZES = (10, 100, 1_000, 10_000)
 MAX_PAGES = 65_536  # the page selector's limit
+# Half the pages, then the other half, goes page by page through GTK's icon
+# view, which walks its items to each one: quadratic, seconds at the limit.
+# The row stops at this many pages, so that the figure stays quick.
+HALF_MAX_PAGES = 10_000
 GOAL = 1.1
 
 
@@ -102,6 +107,44 @@ def pages_step(n):
     return prepare
 
 
+def whole_pages_step(n):
+    """Pages set, all selected, all unselected, all and none by range, all
+    selected again, half the pages removed, destroyed with the rest selected:
+    changes of every page at once."""
+    def prepare():
+        def run():
+            selector = fenkui.PageSelector()
+            selector.set_n_pages(n)
+            selector.select_all()
+            selector.unselect_all()
+            selector.select_range(f"1-{n}")
+            selector.select_range("")
+            selector.select_all()
+            selector.set_n_pages(n // 2)
+            assert len(selector.get_selected_pages()) == n // 2
+            selector.destroy()
+        return run
+    return prepare
+
+
+def half_pages_step(n):
+    """Pages set, the first half selected, then the second half instead: a
+    change of every page that is neither all nor none."""
+    half = n // 2
+
+    def prepare():
+        def run():
+            selector = fenkui.PageSelector()
+            selector.set_n_pages(n)
+            selector.select_range(f"1-{half}")
+            selector.select_range(f"{half + 1}-{n}")
+            assert len(selector.get_selected_pages()) == n - half
+            selector.unselect_all()
+            selector.destroy()
+        return run
+    return prepare
+
+
 def curve_text(times):
     return "/".join(f"{t * 1e3:.3g}" for t in times) + " ms"
 
@@ -128,8 +171,14 @@ def run(quick):
         rows.append(growth_row(label, sizes,
                                [best_time(step(n), repeats_for(n)) for n in sizes]))
     page_sizes = tuple(min(n, MAX_PAGES) for n in sizes)
-    rows.append(growth_row("PageSelector pages, range, read, unselect", page_sizes,
-                           [best_time(pages_step(n), repeats_for(n)) for n in page_sizes]))
+    half_sizes = tuple(n for n in page_sizes if n <= HALF_MAX_PAGES)
+    for label, step, step_sizes in [
+            ("PageSelector pages, range, read, unselect", pages_step, page_sizes),
+            ("PageSelector every page selected and unselected at once", whole_pages_step,
+             page_sizes),
+            ("PageSelector first half selected, then the second", half_pages_step, half_sizes)]:
+        rows.append(growth_row(label, step_sizes,
+                               [best_time(step(n), repeats_for(n)) for n in step_sizes]))
     for passing, label in [(True, "every image passes"), (False, "no image passes")]:
         times = []
         for n in sizes:

@@ -435,6 +435,8 @@ def geometries(bpp):
     yield 37, 5, 3          # small: byte by byte, then pairs once seen again
     yield 301, 450, 7       # large enough for pairs at once
     yield 1025, 2300000 // (1025 * bpp) + 1, 5   # more than two parts of rows
+    yield 37, 5, 0          # rows without a gap: one run of pixels
+    yield 301, 450, 0
 
 def build(config):
     stack = fenkui.ColorDisplayStack()

@@ -171,6 +171,56 @@ class TestPageSelector:
         selector.select_page(count - 1)
         assert selector.get_selected_pages() == tuple(sorted(set(pages) | {count - 1}))
 
+    # Many pages selected or unselected at once: all at once, none then the
+    # wanted ones, all then the others off, or page by page; each must leave
+    # the view, its accessible items and the reports as page by page.
+    @pytest.mark.parametrize("before, after", [
+        ("1-300", ""), ("", "1-300"), ("1-300", "1-3"), ("", "1-200"), ("1-300", "4-300"),
+        ("1-100", "101-300"), ("1-150", "151-300"), ("201-300", "1-100"), ("5-250", "5-250"),
+    ])
+    def test_many_pages_selected_at_once(self, before, after):
+        from gi.repository import Atk
+        selector = fenkui.PageSelector()
+        selector.set_n_pages(300)
+        selector.select_range(before)
+        view = self.icon_view(selector)
+        seen = []
+        selector.connect("selection-changed", lambda s: seen.append(s.get_selected_range()))
+        selector.select_range(after)
+        assert seen == ([] if before == after else [after])
+        wanted = {page for part in after.split(",") if part
+                  for page in range(int(part.split("-")[0]) - 1, int(part.split("-")[-1]))}
+        assert set(selector.get_selected_pages()) == wanted
+        assert {p.get_indices()[0] for p in view.get_selected_items()} == wanted
+        accessible = view.get_accessible()
+        assert accessible is not None and accessible.get_n_accessible_children() == 300
+        assert {i for i in range(300) if accessible.ref_accessible_child(i).ref_state_set()
+                .contains_state(Atk.StateType.SELECTED)} == wanted
+
+    # The view's handlers run with its accessible there, so that what they
+    # do through GTK (a new model, the selector destroyed) finds it.
+    @pytest.mark.parametrize("act", [
+        lambda selector, view: view.set_model(None),
+        lambda selector, view: selector.destroy(),
+    ], ids=["new model", "destroy"])
+    @pytest.mark.parametrize("change", ["unselect_all", "select_all", "1-3", "101-300"])
+    def test_view_handlers_of_a_change_of_many_pages(self, act, change):
+        selector = fenkui.PageSelector()
+        selector.set_n_pages(300)
+        selector.select_range("" if change == "select_all" else "1-100")
+        view = self.icon_view(selector)
+        accessible_there = []
+
+        def changed(view):
+            accessible_there.append(view.get_accessible() is not None)
+            act(selector, view)
+        view.connect("selection-changed", changed)
+        if change in ("unselect_all", "select_all"):
+            getattr(selector, change)()
+        else:
+            selector.select_range(change)
+        assert accessible_there and all(accessible_there)
+
     def test_page_label_none_or_copy(self, selector):
         assert selector.get_page_label(0) is None
         selector.set_page_label(1, "Cover")

@@ -251,28 +251,33 @@ box = Gtk.Box()
 window.add(box)
 bad = []
 previews = []
+# Rows apart (a padded stride), and rows that follow each other in the
+# buffer and in an area of exactly their width (one run of pixels).
 for width in (1, 3, 4, 5, 6, 15, 16, 17, 18, 19, 33, 50, 67):
-    preview = fenkui.Preview()
-    preview.set_bounds(0, 0, width, 3)
-    box.pack_start(preview, False, False, 0)
-    previews.append((width, preview))
+    for pad in (1, 0):
+        preview = fenkui.Preview()
+        if pad == 0:
+            preview.get_area().set_max_size(width, 3)
+        preview.set_bounds(0, 0, width, 3)
+        box.pack_start(preview, False, False, 0)
+        previews.append((width, pad, preview))
 window.show_all()
-assert run_until(lambda: all(p.get_area().get_allocated_width() >= w for w, p in previews))
-for width, preview in previews:
+assert run_until(lambda: all(p.get_area().get_allocated_width() >= w for w, _, p in previews))
+for width, pad, preview in previews:
     data = os.urandom(width * 3 * 3 + 5)
-    stride = width * 3 + 1
+    stride = width * 3 + pad
     preview.draw_buffer(data, stride)
     pixel = painted(preview.get_area())
     for y in range(3):
         for x in range(width):
             want = tuple(data[y * stride + 3 * x:y * stride + 3 * x + 3])
             if pixel(x, y) != want:
-                bad.append((width, x, y))
+                bad.append((width, pad, x, y))
 print("BAD", bad[:10])
 '''
 
 
-@pytest.mark.parametrize("simd", [None, "ssse3", "0"])
+@pytest.mark.parametrize("simd", [None, "avx2", "ssse3", "0"])
 def test_rgb_rows_painted_exactly_on_every_path(simd):
     import os
     import subprocess

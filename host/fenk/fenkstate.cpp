@@ -6,6 +6,7 @@
 #include "fenk.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <iterator>
@@ -110,6 +111,13 @@ struct State {
   std::vector<gint32> image_order;
   gsize image_order_removed = 0;
   std::unordered_map<gint32, Item> items;
+  // The calls on an object come in runs (a plug-in's object checks that it
+  // is there, then reads it): the last image and item found are kept until
+  // they are deleted. Map nodes stay where they are while others come and go.
+  gint32 found_image_id = 0;
+  Image *found_image = nullptr;
+  gint32 found_item_id = 0;
+  Item *found_item = nullptr;
   std::set<FenkDrawable *> handles;
   guint last_handler_id = 0;
   std::vector<std::shared_ptr<ProgressHandler>> progress;
@@ -129,13 +137,38 @@ gint32 next_id() {
 }
 
 Image *find_image(gint32 id) {
-  auto it = state().images.find(id);
-  return it == state().images.end() ? nullptr : &it->second;
+  State &s = state();
+  if (s.found_image && s.found_image_id == id) return s.found_image;
+  auto it = s.images.find(id);
+  if (it == s.images.end()) return nullptr;
+  s.found_image_id = id;
+  return s.found_image = &it->second;
 }
 
 Item *find_item(gint32 id) {
-  auto it = state().items.find(id);
-  return it == state().items.end() ? nullptr : &it->second;
+  State &s = state();
+  if (s.found_item && s.found_item_id == id) return s.found_item;
+  auto it = s.items.find(id);
+  if (it == s.items.end()) return nullptr;
+  s.found_item_id = id;
+  return s.found_item = &it->second;
+}
+
+// Raised with every deletion, after it (see fenk_image_deletion_count).
+std::atomic<guint64> image_deletions{0}, item_deletions{0};
+
+// Every erase from the maps goes through these, so that no kept pointer
+// outlives its object, and every deletion is counted.
+void erase_image(gint32 id) {
+  State &s = state();
+  if (s.found_image_id == id) s.found_image = nullptr;
+  if (s.images.erase(id)) image_deletions.fetch_add(1, std::memory_order_release);
+}
+
+void erase_item(gint32 id) {
+  State &s = state();
+  if (s.found_item_id == id) s.found_item = nullptr;
+  if (s.items.erase(id)) item_deletions.fetch_add(1, std::memory_order_release);
 }
 
 Item *find_drawable(gint32 id) {
@@ -290,11 +323,15 @@ gboolean fenk_image_delete(gint32 image_id) {
   Image *image = find_image(image_id);
   if (!image) return FALSE;
   for (auto *list : {&image->layers, &image->channels, &image->vectors})
-    for (gint32 item : *list) state().items.erase(item);
-  state().images.erase(image_id);
+    for (gint32 item : *list) erase_item(item);
+  erase_image(image_id);
   order_remove(state().image_order, state().image_order_removed, image_id);
   return TRUE;
 }
+
+guint64 fenk_image_deletion_count(void) { return image_deletions.load(std::memory_order_acquire); }
+
+guint64 fenk_item_deletion_count(void) { return item_deletions.load(std::memory_order_acquire); }
 
 gboolean fenk_image_is_valid(gint32 image_id) {
   StateLock lock(state_mutex());
@@ -423,7 +460,7 @@ gboolean fenk_item_delete(gint32 item_id) {
     auto &list = item_list(*image, item->kind);
     list.erase(std::remove(list.begin(), list.end(), item_id), list.end());
   }
-  state().items.erase(item_id);
+  erase_item(item_id);
   return TRUE;
 }
 

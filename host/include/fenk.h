@@ -71,6 +71,12 @@ gint32 fenk_channel_new(gint32 image_id, const gchar *name, gint width, gint hei
 gint32 fenk_vectors_new(gint32 image_id, const gchar *name);
 gboolean fenk_item_delete(gint32 item_id);
 gboolean fenk_item_is_valid(gint32 item_id);
+
+/* How many images (items) have been deleted so far, read without the state
+ * lock: an image or item known before a count was read is still there while
+ * the count has not changed since. */
+guint64 fenk_image_deletion_count(void);
+guint64 fenk_item_deletion_count(void);
 gboolean fenk_item_is_drawable(gint32 item_id);
 gboolean fenk_item_is_layer(gint32 item_id);
 gboolean fenk_item_is_channel(gint32 item_id);

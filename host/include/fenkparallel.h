@@ -23,8 +23,10 @@ gint fenk_parallel_parts(gint n_rows, gsize bytes_per_row);
 
 /* The vector instructions the pixel paths may use, so that every path can
  * be tried on one machine: FENK_PIXEL_SIMD=0 none (the portable loops),
- * =ssse3 nothing beyond SSSE3; unset, whatever the processor has. */
+ * =ssse3 nothing beyond SSSE3, =avx2 nothing beyond AVX2; unset, whatever
+ * the processor has. wide: AVX-512. */
 gboolean fenk_pixel_simd_allowed(void);
+gboolean fenk_pixel_avx2_allowed(void);
 gboolean fenk_pixel_wide_simd_allowed(void);
 
 G_END_DECLS

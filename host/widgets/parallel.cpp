@@ -176,8 +176,14 @@ gboolean fenk_pixel_simd_allowed(void) {
   return allowed;
 }
 
-gboolean fenk_pixel_wide_simd_allowed(void) {
+gboolean fenk_pixel_avx2_allowed(void) {
   static const gboolean allowed =
       fenk_pixel_simd_allowed() && g_strcmp0(g_getenv("FENK_PIXEL_SIMD"), "ssse3") != 0;
+  return allowed;
+}
+
+gboolean fenk_pixel_wide_simd_allowed(void) {
+  static const gboolean allowed =
+      fenk_pixel_avx2_allowed() && g_strcmp0(g_getenv("FENK_PIXEL_SIMD"), "avx2") != 0;
   return allowed;
 }

@@ -55,7 +55,20 @@ PyObject *id_list(gint32 *ids, gint n, PyObject *(*wrap)(gint32)) {
 }
 
 PyObject *alloc_with_id(PyTypeObject *type, gint32 id) {
-  PyObject *self = type->tp_alloc(type, 0);
+  PyObject *self = nullptr;
+  if (type->tp_alloc == PyType_GenericAlloc && !(type->tp_flags & Py_TPFLAGS_HAVE_GC) &&
+      type->tp_itemsize == 0) {
+    // The module's own classes (one is made per candidate of a constraint):
+    // fixed size, not tracked, freed by PyObject_Free. What the generic
+    // allocator does for them (zeroing, item room, the checks) is done here
+    // in a few stores.
+    void *memory = PyObject_Malloc(type->tp_basicsize);
+    if (!memory) return PyErr_NoMemory();
+    memset(memory, 0, type->tp_basicsize);
+    self = PyObject_Init(static_cast<PyObject *>(memory), type);
+  } else {
+    self = type->tp_alloc(type, 0);
+  }
   if (self) reinterpret_cast<PyFenkImage *>(self)->ID = id;
   return self;
 }

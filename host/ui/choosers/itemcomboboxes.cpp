@@ -32,18 +32,27 @@ using ItemLister = gint32 *(*)(gint32 image_id, gint *n_items);
 
 // A constraint function may delete images and items (those of the lists
 // being gone through too): one that is gone before or after its turn is
-// left out, so that choosing it cannot fail.
-bool image_accepted(gint32 image_id, FenkImageConstraintFunc constraint, gpointer data) {
-  if (!fenk_image_is_valid(image_id)) return false;
+// left out, so that choosing it cannot fail. While no deletion has been
+// counted since the lists were taken, every one listed is still there and
+// nothing needs asking (the usual case: a look-up a candidate saved).
+bool image_accepted(gint32 image_id, guint64 listed_at, FenkImageConstraintFunc constraint,
+                    gpointer data) {
+  auto there = [&] {
+    return fenk_image_deletion_count() == listed_at || fenk_image_is_valid(image_id);
+  };
+  if (!there()) return false;
   if (constraint && !constraint(image_id, data)) return false;
-  return fenk_image_is_valid(image_id);
+  return there();
 }
 
-bool item_accepted(gint32 image_id, gint32 item_id, FenkItemConstraintFunc constraint,
-                   gpointer data) {
-  if (!fenk_item_is_valid(item_id)) return false;
+bool item_accepted(gint32 image_id, gint32 item_id, guint64 listed_at,
+                   FenkItemConstraintFunc constraint, gpointer data) {
+  auto there = [&] {
+    return fenk_item_deletion_count() == listed_at || fenk_item_is_valid(item_id);
+  };
+  if (!there()) return false;
   if (constraint && !constraint(image_id, item_id, data)) return false;
-  return fenk_item_is_valid(item_id);
+  return there();
 }
 
 // Every item that lister gives for each image, in creation order.
@@ -53,21 +62,31 @@ void add_items(GtkListStore *store, ItemLister lister, FenkItemConstraintFunc co
   gint32 *images = fenk_image_list(&n_images);
   for (gint i = 0; i < n_images; i++) {
     gint n_items = 0;
+    const guint64 listed_at = fenk_item_deletion_count();  // read before the list is taken
     gint32 *items = lister(images[i], &n_items);
     for (gint k = 0; k < n_items; k++)
-      if (item_accepted(images[i], items[k], constraint, data))
+      if (item_accepted(images[i], items[k], listed_at, constraint, data))
         add_row(store, items[k], item_label(images[i], items[k]));
     g_free(items);
   }
   g_free(images);
 }
 
+// Set by finish while it makes a combo box that it hands a store: GObject
+// sets "model" only after "constructed", which would otherwise list every
+// item of the kind first (and, for many of them, switch a combo box whose
+// own rows are few to the long list). Read and cleared by the constructed
+// handler of the box being made, before anything of it can run other code.
+thread_local bool store_follows = false;
+
 // The rows go into the store before a combo box shows it: a combo box adds
 // a menu item for each row inserted into its model, and that gets slower
 // with every row already there; handed a full store, it makes them in one
 // pass.
 GtkWidget *finish(GType type, GtkListStore *store) {
+  store_follows = true;
   GtkWidget *combo = GTK_WIDGET(g_object_new(type, "model", store, nullptr));
+  store_follows = false;
   g_object_unref(store);
   gtk_combo_box_set_active(GTK_COMBO_BOX(combo), 0);
   return combo;
@@ -89,9 +108,10 @@ gint32 *image_drawables(gint32 image_id, gint *n_drawables) {
 
 void add_images(GtkListStore *store, FenkImageConstraintFunc constraint, gpointer data) {
   gint n_images = 0;
+  const guint64 listed_at = fenk_image_deletion_count();  // read before the list is taken
   gint32 *images = fenk_image_list(&n_images);
   for (gint i = 0; i < n_images; i++)
-    if (image_accepted(images[i], constraint, data))
+    if (image_accepted(images[i], listed_at, constraint, data))
       add_row(store, images[i], image_label(images[i]));
   g_free(images);
 }
@@ -108,7 +128,8 @@ void all_vectors(GtkListStore *store) { add_items(store, fenk_image_get_vectors,
 void construct_listing_all(GObject *object, GObjectClass *parent_class,
                            void (*fill)(GtkListStore *)) {
   GtkComboBox *combo = GTK_COMBO_BOX(object);
-  bool made_bare = !gtk_combo_box_get_model(combo);
+  bool made_bare = !store_follows && !gtk_combo_box_get_model(combo);
+  store_follows = false;
   if (made_bare) {
     GtkListStore *store = fenk_int_store_new();
     fill(store);

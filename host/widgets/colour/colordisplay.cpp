@@ -131,18 +131,27 @@ __attribute__((target("avx512f,avx512bw,avx512vbmi"))) void map_rows_vbmi(
   const __m512i high0 = _mm512_loadu_si512(table + 128), high1 = _mm512_loadu_si512(table + 192);
   // Bytes kept as they are: alpha, the last of each pixel of 2 and 4 bytes.
   const __mmask64 alpha = bpp == 4 ? 0x8888888888888888ull : bpp == 2 ? 0xaaaaaaaaaaaaaaaaull : 0;
-  const gsize n = gsize(width) * gsize(bpp);
+  gsize n = gsize(width) * gsize(bpp);
+  // Rows that follow each other without padding are one run of pixels (a
+  // run's alpha bytes stay at the same places: 64 is a multiple of 2 and 4).
+  if (gsize(bpl) == n) {
+    n *= gsize(height);
+    height = 1;
+  }
   for (gint y = 0; y < height; y++) {
     guchar *row = buf + gsize(y) * gsize(bpl);
-    for (gsize i = 0; i < n; i += 64) {
-      const gsize left = n - i;
-      const __mmask64 live = left >= 64 ? ~0ull : (1ull << left) - 1;
-      const __m512i in = _mm512_maskz_loadu_epi8(live, row + i);
+    auto map = [&](__m512i in) __attribute__((target("avx512f,avx512bw,avx512vbmi"))) {
       const __m512i low = _mm512_permutex2var_epi8(low0, in, low1);
       const __m512i high = _mm512_permutex2var_epi8(high0, in, high1);
-      __m512i out = _mm512_mask_blend_epi8(_mm512_movepi8_mask(in), low, high);
-      out = _mm512_mask_blend_epi8(alpha, out, in);
-      _mm512_mask_storeu_epi8(row + i, live, out);
+      const __m512i out = _mm512_mask_blend_epi8(_mm512_movepi8_mask(in), low, high);
+      return _mm512_mask_blend_epi8(alpha, out, in);
+    };
+    gsize i = 0;
+    for (; i + 64 <= n; i += 64)
+      _mm512_storeu_si512(row + i, map(_mm512_loadu_si512(row + i)));
+    if (i < n) {
+      const __mmask64 live = (1ull << (n - i)) - 1;
+      _mm512_mask_storeu_epi8(row + i, live, map(_mm512_maskz_loadu_epi8(live, row + i)));
     }
   }
 }

@@ -112,8 +112,11 @@ void fenk_color_display_stack_convert(FenkColorDisplayStack *stack, guchar *buf,
   bool pending = false;
   for (GList *l = stack->filters; l; l = l->next) {
     auto *display = FENK_COLOR_DISPLAY(l->data);
-    if (fenk_color_display_get_table(display, table)) {
-      for (int i = 0; i < 256; i++) merged[i] = pending ? table[merged[i]] : table[i];
+    // The first table of a run is taken as it is (the one filter of most
+    // stacks costs no merge); each further one maps the merged table.
+    if (fenk_color_display_get_table(display, pending ? table : merged)) {
+      if (pending)
+        for (int i = 0; i < 256; i++) merged[i] = table[merged[i]];
       pending = true;
       continue;
     }

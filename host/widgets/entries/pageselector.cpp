@@ -28,6 +28,69 @@ struct FenkPageSelectorClass {
 
 G_DEFINE_TYPE(FenkPageSelector, fenk_page_selector, GTK_TYPE_VBOX)
 
+// The page list: an icon view whose accessible can be left out of a change
+// to many items' selection. GTK's icon view tells its accessible of each
+// item it unselects, and the accessible finds (or makes) the item's object
+// by walking two lists: unselecting all of 10,000 pages took seconds. While
+// quiet, the view has no accessible to tell; the items' accessible objects
+// still answer their selected state from the items, and the view's
+// accessible still reports that the selection changed. The view wakes as it
+// reports the change, before any handler runs: GTK's own code reached from
+// a handler (a new model, a destroy) needs the accessible.
+struct FenkPageView {
+  GtkIconView parent_instance;
+  gboolean quiet;
+};
+struct FenkPageViewClass {
+  GtkIconViewClass parent_class;
+};
+
+G_DEFINE_TYPE(FenkPageView, fenk_page_view, GTK_TYPE_ICON_VIEW)
+
+static AtkObject *page_view_get_accessible(GtkWidget *widget) {
+  if (G_TYPE_CHECK_INSTANCE_CAST(widget, fenk_page_view_get_type(), FenkPageView)->quiet)
+    return nullptr;
+  return GTK_WIDGET_CLASS(fenk_page_view_parent_class)->get_accessible(widget);
+}
+
+static void page_view_selection_changed(GtkIconView *view) {
+  G_TYPE_CHECK_INSTANCE_CAST(view, fenk_page_view_get_type(), FenkPageView)->quiet = FALSE;
+  if (auto chain = GTK_ICON_VIEW_CLASS(fenk_page_view_parent_class)->selection_changed)
+    chain(view);
+}
+
+static void fenk_page_view_class_init(FenkPageViewClass *klass) {
+  GTK_WIDGET_CLASS(klass)->get_accessible = page_view_get_accessible;
+  GTK_ICON_VIEW_CLASS(klass)->selection_changed = page_view_selection_changed;
+}
+
+static void fenk_page_view_init(FenkPageView *) {}
+
+// Changes of more items than this are made with the view's accessible quiet.
+static const gsize kQuietChange = 64;
+
+// Quiet for one call into the view when asked (until the view reports the
+// change); the view is held, so that a handler that destroys the selector
+// leaves it to be woken.
+class QuietView {
+ public:
+  QuietView(GtkWidget *view, bool quiet) : hold_(quiet ? view : nullptr) {
+    if (quiet) {
+      view_ = G_TYPE_CHECK_INSTANCE_CAST(view, fenk_page_view_get_type(), FenkPageView);
+      view_->quiet = TRUE;
+    }
+  }
+  ~QuietView() {
+    if (view_) view_->quiet = FALSE;
+  }
+  QuietView(const QuietView &) = delete;
+  QuietView &operator=(const QuietView &) = delete;
+
+ private:
+  FenkHold hold_;
+  FenkPageView *view_ = nullptr;
+};
+
 enum { COLUMN_THUMBNAIL, COLUMN_ICON, COLUMN_LABEL, COLUMN_TEXT, N_COLUMNS };
 enum { PROP_0, PROP_N_PAGES, PROP_TARGET };
 enum { SELECTION_CHANGED, N_SIGNALS };
@@ -98,7 +161,8 @@ static std::vector<gint> selected_pages(FenkPageSelector *selector) {
   return pages;
 }
 
-static void view_select(FenkPageSelector *selector, gint page, bool select) {
+static void view_select(FenkPageSelector *selector, gint page, bool select, bool quiet = false) {
+  QuietView quiet_view(selector->view, quiet);
   GtkTreePath *path = gtk_tree_path_new_from_indices(page, -1);
   if (select)
     gtk_icon_view_select_path(icon_view(selector), path);
@@ -108,20 +172,51 @@ static void view_select(FenkPageSelector *selector, gint page, bool select) {
 }
 
 // Shows wanted (one flag per page) in a view that shows shown: all at once
-// when every page or none is wanted, else page by page where they differ.
+// when every page or none is wanted, else page by page. The view finds a
+// page by walking its items up to it, so of the three ways (the pages that
+// differ; none, then the wanted ones; all, then the others unselected) the
+// one whose pages lie nearest the start is taken.
 static void view_show_selection(FenkPageSelector *selector, const std::vector<guint8> &shown,
                                 const std::vector<guint8> &wanted) {
-  const gsize n_wanted = std::count(wanted.begin(), wanted.end(), 1);
-  if (!wanted.empty() && n_wanted == wanted.size()) {
+  auto was = [&](gsize i) -> guint8 { return i < shown.size() ? shown[i] : 0; };
+  gsize n_wanted = 0, n_changed = 0;
+  guint64 walk_changed = 0, walk_wanted = 0, walk_others = 0;
+  for (gsize i = 0; i < wanted.size(); i++) {
+    n_wanted += wanted[i];
+    n_changed += wanted[i] != was(i);
+    if (wanted[i] != was(i)) walk_changed += i + 1;
+    (wanted[i] ? walk_wanted : walk_others) += i + 1;
+  }
+  if (n_changed == 0) return;
+  const bool quiet = n_changed > kQuietChange;
+  if (n_wanted == wanted.size()) {
+    QuietView quiet_view(selector->view, quiet);
     gtk_icon_view_select_all(icon_view(selector));
     return;
   }
   if (n_wanted == 0) {
+    QuietView quiet_view(selector->view, quiet);
     gtk_icon_view_unselect_all(icon_view(selector));
     return;
   }
+  // Whole-view steps cost a pass over the items, counted as their number.
+  const guint64 n = wanted.size();
+  const guint64 by_changes = walk_changed, by_wanted = n + walk_wanted, by_others = n + walk_others;
+  std::vector<guint8> none;
+  const std::vector<guint8> *from = &shown;
+  if (by_wanted < by_changes && by_wanted <= by_others) {
+    QuietView quiet_view(selector->view, quiet);
+    gtk_icon_view_unselect_all(icon_view(selector));
+    from = &none;
+  } else if (by_others < by_changes) {
+    QuietView quiet_view(selector->view, quiet);
+    gtk_icon_view_select_all(icon_view(selector));
+    none.assign(wanted.size(), 1);
+    from = &none;
+  }
   for (gsize i = 0; i < wanted.size() && !fenk_object_is_disposed(selector); i++)
-    if (wanted[i] != (i < shown.size() ? shown[i] : 0)) view_select(selector, gint(i), wanted[i]);
+    if (wanted[i] != (i < from->size() ? (*from)[i] : 0))
+      view_select(selector, gint(i), wanted[i], quiet);
 }
 
 // change() brings the pages and the view to wanted; one report when the
@@ -190,6 +285,8 @@ static void selector_dispose(GObject *object) {
     g_signal_handlers_disconnect_by_data(selector->view, selector);
     // An icon view destroyed with selected items reaches for its cell area
     // after dropping it.
+    const gsize n_selected = std::count(selector->selected->begin(), selector->selected->end(), 1);
+    QuietView quiet(selector->view, n_selected > kQuietChange);
     gtk_icon_view_unselect_all(icon_view(selector));
     selector->view = nullptr;
   }
@@ -239,7 +336,8 @@ static void fenk_page_selector_init(FenkPageSelector *selector) {
   gtk_scrolled_window_set_shadow_type(GTK_SCROLLED_WINDOW(scrolled), GTK_SHADOW_IN);
   gtk_widget_set_size_request(scrolled, -1, 120);
   gtk_box_pack_start(box, scrolled, TRUE, TRUE, 0);
-  selector->view = gtk_icon_view_new_with_model(GTK_TREE_MODEL(selector->store));
+  selector->view =
+      GTK_WIDGET(g_object_new(fenk_page_view_get_type(), "model", selector->store, nullptr));
   gtk_icon_view_set_pixbuf_column(icon_view(selector), COLUMN_ICON);
   gtk_icon_view_set_text_column(icon_view(selector), COLUMN_TEXT);
   gtk_icon_view_set_selection_mode(icon_view(selector), GTK_SELECTION_MULTIPLE);
@@ -301,7 +399,15 @@ void fenk_page_selector_set_n_pages(FenkPageSelector *selector, gint count) {
     // pages go in or out with the view detached, which then makes its
     // items in one pass and shows the selection again.
     const bool detach = std::abs(count - current) > kDetachedChange;
-    if (detach) gtk_icon_view_set_model(icon_view(selector), nullptr);
+    if (detach) {
+      // Detached, the view would unselect its items with its accessible
+      // told of each; they are unselected quietly first.
+      {
+        QuietView quiet(selector->view, true);
+        gtk_icon_view_unselect_all(icon_view(selector));
+      }
+      if (!fenk_object_is_disposed(selector)) gtk_icon_view_set_model(icon_view(selector), nullptr);
+    }
     GtkTreeIter iter;
     for (gint i = current; i < count && !fenk_object_is_disposed(selector); i++) {
       gtk_list_store_append(selector->store, &iter);

@@ -292,6 +292,33 @@ __attribute__((target("ssse3"))) static gint rgb_row_to_rgba_ssse3(const guchar 
   return col;
 }
 
+// Two runs of 16 bytes, 12 apart, as the halves of a 32-byte register.
+__attribute__((target("avx2"), always_inline)) static inline __m256i load_pixel_quads(
+    const guchar *at) {
+  const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i *>(at));
+  const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i *>(at + 12));
+  return _mm256_inserti128_si256(_mm256_castsi128_si256(low), high, 1);
+}
+
+// The same with 32-byte registers: each 16-byte half takes four pixels
+// from its own load (byte shuffles stay within their half), eight pixels a
+// register, sixteen a turn; the last load, too, reads four bytes past.
+__attribute__((target("avx2"))) static gint rgb_row_to_rgba_avx2(const guchar *src,
+                                                                  guchar *dest, gint width) {
+  const __m256i spread = _mm256_setr_epi8(0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1,
+                                          0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1);
+  const __m256i opaque = _mm256_set1_epi32(int(0xff000000u));
+  auto load = load_pixel_quads;
+  gint col = 0;
+  for (; col + 18 <= width; col += 16, src += 48, dest += 64) {
+    const __m256i first = _mm256_or_si256(_mm256_shuffle_epi8(load(src), spread), opaque);
+    const __m256i second = _mm256_or_si256(_mm256_shuffle_epi8(load(src + 24), spread), opaque);
+    _mm256_storeu_si256(reinterpret_cast<__m256i *>(dest), first);
+    _mm256_storeu_si256(reinterpret_cast<__m256i *>(dest + 32), second);
+  }
+  return col;
+}
+
 // With byte permutes over a whole 64-byte register: 48 bytes in, sixteen
 // pixels out, per step; the end of the row through masks.
 __attribute__((target("avx512f,avx512bw,avx512vbmi"))) static void rgb_row_to_rgba_vbmi(
@@ -303,13 +330,16 @@ __attribute__((target("avx512f,avx512bw,avx512vbmi"))) static void rgb_row_to_rg
       36, 37, 38, 0, 39, 40, 41, 0, 42, 43, 44, 0, 45, 46, 47, 0};
   const __m512i index = _mm512_load_si512(spread);
   const __m512i opaque = _mm512_set1_epi32(int(0xff000000u));
-  for (gint col = 0; col < width; col += 16, src += 48, dest += 64) {
-    const gint left = MIN(width - col, 16);
-    const __mmask64 in_mask = left == 16 ? 0xffffffffffffull : (1ull << (left * 3)) - 1;
-    const __mmask16 out_mask = __mmask16((1u << left) - 1);
-    const __m512i in = _mm512_maskz_loadu_epi8(in_mask, src);
-    const __m512i out = _mm512_or_si512(_mm512_maskz_permutexvar_epi8(~0ull, index, in), opaque);
-    _mm512_mask_storeu_epi32(dest, out_mask, out);
+  gint col = 0;
+  for (; col + 16 <= width; col += 16, src += 48, dest += 64) {
+    const __m512i in = _mm512_maskz_loadu_epi8(0xffffffffffffull, src);
+    _mm512_storeu_si512(dest, _mm512_or_si512(_mm512_maskz_permutexvar_epi8(~0ull, index, in), opaque));
+  }
+  if (col < width) {
+    const gint left = width - col;
+    const __m512i in = _mm512_maskz_loadu_epi8((1ull << (left * 3)) - 1, src);
+    _mm512_mask_storeu_epi32(dest, __mmask16((1u << left) - 1),
+                             _mm512_or_si512(_mm512_maskz_permutexvar_epi8(~0ull, index, in), opaque));
   }
 }
 
@@ -317,6 +347,11 @@ static bool have_vbmi() {
   static const bool have = fenk_pixel_wide_simd_allowed() && __builtin_cpu_supports("avx512f") &&
                            __builtin_cpu_supports("avx512bw") &&
                            __builtin_cpu_supports("avx512vbmi");
+  return have;
+}
+
+static bool have_avx2() {
+  static const bool have = fenk_pixel_avx2_allowed() && __builtin_cpu_supports("avx2");
   return have;
 }
 
@@ -337,10 +372,16 @@ static void rgb_row_to_rgba(const guchar *src, guchar *dest, gint width) {
     rgb_row_to_rgba_vbmi(src, dest, width);
     return;
   }
-  if (have_ssse3()) {
-    col = rgb_row_to_rgba_ssse3(src, dest, width);
+  if (have_avx2()) {
+    col = rgb_row_to_rgba_avx2(src, dest, width);
     src += gsize(col) * 3;
     dest += gsize(col) * 4;
+  }
+  if (have_ssse3()) {
+    const gint done = rgb_row_to_rgba_ssse3(src, dest, width - col);
+    col += done;
+    src += gsize(done) * 3;
+    dest += gsize(done) * 4;
   }
 #endif
   if (G_BYTE_ORDER == G_LITTLE_ENDIAN) {
@@ -390,6 +431,24 @@ struct DrawJob {
 // Rows [first, end) of a draw; parts of one draw touch separate rows.
 void draw_rows(gint first, gint end, gpointer data) {
   const auto &job = *static_cast<const DrawJob *>(data);
+  // Source and kept rows that both follow each other without a gap are one
+  // run of pixels: converted in one go, with no loop and no switch per row.
+  const gsize dest_row = row_bytes(job.area);
+  if (end - first > 1 && (job.type == FENK_RGB_IMAGE || job.type == FENK_RGBA_IMAGE) &&
+      gint64(job.rowstride) == gint64(job.width) * job.bpp && dest_row == gsize(job.width) * 4) {
+    const guchar *src =
+        job.buf + gint64(job.skip_y + first) * job.rowstride + gint64(job.skip_x) * job.bpp;
+    guchar *dest = job.area->pixels->data() + gsize(job.y + first) * dest_row;
+    const gint64 pixels = gint64(job.width) * (end - first);
+    if (job.type == FENK_RGBA_IMAGE) {
+      memcpy(dest, src, gsize(pixels) * 4);
+      return;
+    }
+    if (pixels <= G_MAXINT) {
+      rgb_row_to_rgba(src, dest, gint(pixels));
+      return;
+    }
+  }
   for (gint row = first; row < end; row++) {
     const guchar *src =
         job.buf + gint64(job.skip_y + row) * job.rowstride + gint64(job.skip_x) * job.bpp;
