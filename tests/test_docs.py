@@ -185,7 +185,7 @@ def test_stub_functions_and_constants_agree():
 
 def test_stub_annotations_name_real_types():
     """Every base, argument and result type of the stubs is a valid type
-    expression of names that exist (the results come from docstrings.cpp)."""
+    expression of names that exist (the results come from the records)."""
     namespace = dict(vars(fenkui), Any=Any, Callable=Callable, fenk=fenk, fenkcolor=fenkcolor,
                      Gdk=Gdk, GdkPixbuf=GdkPixbuf, GObject=GObject, Gtk=Gtk)
     expressions = []
