@@ -37,6 +37,8 @@ bool text_unit(const Parser &p, int position, PyObject *obj, Slot &slot, const c
   return true;
 }
 
+}  // namespace
+
 bool convert_unit(const Parser &p, int i, PyObject *obj, Slot &slot) {
   slot.object = obj;
   const int position = i + 1;
@@ -118,6 +120,8 @@ bool convert_unit(const Parser &p, int i, PyObject *obj, Slot &slot) {
   return true;
 }
 
+namespace {
+
 bool same_keyword(PyObject *given, const Unit &unit) {
   if (given == unit.name) return true;  // interned: the common case
   return PyUnicode_Compare(given, unit.name) == 0;
@@ -145,7 +149,8 @@ bool too_many(const Parser &p, Py_ssize_t nargs, Py_ssize_t given) {
 
 }  // namespace
 
-bool Parser::parse(PyObject *const *args, Py_ssize_t nargs, PyObject *kwnames, Slot *slots) const {
+bool Parser::parse_any(PyObject *const *args, Py_ssize_t nargs, PyObject *kwnames,
+                       Slot *slots) const {
   const Py_ssize_t nkw = kwnames ? PyTuple_GET_SIZE(kwnames) : 0;
   if (nargs + nkw > n_units) return too_many(*this, nargs, nargs + nkw);
   for (int i = static_cast<int>(nargs); i < n_units; i++) {

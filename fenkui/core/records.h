@@ -81,7 +81,10 @@ struct Parser {
   const struct Method *record = nullptr;
 
   // Binds and converts; slots has n_units entries. False with an exception.
+  // A call that gives every unit by position, the common one, takes the
+  // inline path: each unit converted in order, as the full parse would.
   bool parse(PyObject *const *args, Py_ssize_t nargs, PyObject *kwnames, Slot *slots) const;
+  bool parse_any(PyObject *const *args, Py_ssize_t nargs, PyObject *kwnames, Slot *slots) const;
   // The same from a tuple and a dictionary (tp_init).
   bool parse_tuple(PyObject *args, PyObject *kwargs, Slot *slots) const;
 
@@ -90,6 +93,24 @@ struct Parser {
     return static_cast<int>(&slot - slots) + 1;
   }
 };
+
+// One unit's conversion, with the interpreter's texts.
+bool convert_unit(const Parser &p, int i, PyObject *obj, Slot &slot);
+
+inline bool Parser::parse(PyObject *const *args, Py_ssize_t nargs, PyObject *kwnames,
+                          Slot *slots) const {
+  if (kwnames || nargs != n_units) return parse_any(args, nargs, kwnames, slots);
+  for (int i = 0; i < n_units; i++) {
+    PyObject *obj = args[i];
+    if (units[i].code == UnitCode::Double && PyFloat_CheckExact(obj)) {
+      slots[i].object = obj;
+      slots[i].number = PyFloat_AS_DOUBLE(obj);
+    } else if (!convert_unit(*this, i, obj, slots[i])) {
+      return false;
+    }
+  }
+  return true;
+}
 
 // Slots released when the call returns (buffers of "y*" units).
 template <size_t N>
