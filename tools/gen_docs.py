@@ -88,7 +88,9 @@ class Callable_:
     def is_constructor(self):
         return self.name == "__init__"
 
-    def parameter_text(self, annotate=True, with_self=True):
+    def parameter_text(self, annotate=True, with_self=True, real_defaults=False):
+        """The parameters as a def writes them; stubs write "= ..." for a
+        default, the reference (real_defaults) what leaving it out means."""
         parts, slash_done, star_done = [], False, False
         for p in self.params:
             if p.name == "self" and not with_self:
@@ -109,7 +111,8 @@ class Callable_:
             if annotate and p.annotation:
                 text += ": " + p.annotation
             if p.has_default:
-                text += " = ..." if annotate else f"={p.default}"
+                default = p.default if real_defaults or not annotate else "..."
+                text += f" = {default}" if annotate else f"={default}"
             parts.append(text)
         if not slash_done and with_self and any(
                 q.kind is inspect.Parameter.POSITIONAL_ONLY for q in self.params):
@@ -262,7 +265,7 @@ def md_escape(text):
 
 
 def call_text(member, name):
-    return f"`{name}({member.parameter_text(with_self=False)})`"
+    return f"`{name}({member.parameter_text(with_self=False, real_defaults=True)})`"
 
 
 def reference_text(model):
