@@ -16,25 +16,6 @@ using namespace pyfenk;
 // has no values and counts as none.
 bool is_enumeration(GType type) { return G_TYPE_IS_ENUM(type) && type != G_TYPE_ENUM; }
 
-// The GType of a Python argument; 0 with PyGObject's exception when it
-// names none.
-GType type_arg(PyObject *obj) {
-  // gi hands a str's UTF-8 on unchecked: one that does not encode would
-  // reach GLib as NULL.
-  if (PyUnicode_Check(obj) && !PyUnicode_AsUTF8(obj)) return 0;
-  return pyg_type_from_object(obj);
-}
-
-// The label and the store read the enumeration's class: anything else is
-// refused before that.
-GType enum_class_type_arg(PyObject *obj) {
-  GType type = type_arg(obj);
-  if (type && !is_enumeration(type)) {
-    PyErr_SetString(PyExc_TypeError, "enum_type must be an enumeration type");
-    return 0;
-  }
-  return type;
-}
 
 // A new host object as a Python object: a floating widget is sunk by its
 // wrapper; a plain object's reference is ours to drop.
@@ -49,28 +30,20 @@ PyObject *wrap_new(gpointer object) {
   return pyfenk_gobject(object);
 }
 
-// enum_type as the label and the store take it: an enumeration only.
-struct EnumClassType {
-  static constexpr char unit[] = "O";
-  using value_type = GType;
-  static std::string annotation(const Unit &) { return "type | GObject.GType | str"; }
-  static bool convert(const Slot &s, GType &v, const Unit &) {
-    v = enum_class_type_arg(s.object);
-    return v != 0;
+// enum_type as the label and the store take it: an enumeration only (they
+// read the enumeration's class); anything else is refused before that.
+struct EnumClassType : TypeArg {
+  static bool convert(const Slot &s, GType &v, const Unit &u) {
+    if (!TypeArg::convert(s, v, u)) return false;
+    if (is_enumeration(v)) return true;
+    PyErr_SetString(PyExc_TypeError, "enum_type must be an enumeration type");
+    return false;
   }
 };
 
 // enum_type as the combo box and the range function take it: any type, of
 // which the host makes nothing unless it is an enumeration.
-struct AnyType {
-  static constexpr char unit[] = "O";
-  using value_type = GType;
-  static std::string annotation(const Unit &) { return "type | GObject.GType | str"; }
-  static bool convert(const Slot &s, GType &v, const Unit &) {
-    v = type_arg(s.object);
-    return v != 0;
-  }
-};
+using AnyType = TypeArg;
 
 // An optional bound: "O!" of int, within 32 bits; not given, the
 // enumeration's own.

@@ -156,16 +156,7 @@ struct Constraint {
 // "O!" with the host class of the kind's items (fenk.Image, fenk.Layer
 // ...), which the host module's API table holds: the item itself.
 template <class Kind>
-struct HostItem {
-  static constexpr char unit[] = "O!";
-  static PyTypeObject *cls() { return Kind::item_class(); }
-  using value_type = PyObject *;
-  static std::string annotation(const Unit &u) { return annotation_of(u.cls); }
-  static bool convert(const Slot &s, PyObject *&v, const Unit &) {
-    v = s.object;
-    return true;
-  }
-};
+using HostItem = ObjectOf<Kind::item_class>;
 
 // Builds through the host constructor with the constraint record, then
 // refuses a Python subclass.

@@ -15,23 +15,6 @@ using colour::rgb_result;
 using Channel = Enum<fenk_color_selector_channel_get_type>;
 using Orientation = Enum<gtk_orientation_get_type>;
 
-// A type argument: the GType PyGObject reads from a class, a GType or a
-// type name.
-struct TypeArg {
-  static constexpr char unit[] = "O";
-  using value_type = GType;
-  static std::string annotation(const Unit &) { return "type | GObject.GType | str"; }
-  static bool convert(const Slot &s, GType &v, const Unit &) {
-    // gi hands a str's UTF-8 on unchecked: one that does not encode would
-    // reach GLib as NULL.
-    if (s.object && PyUnicode_Check(s.object) && !PyUnicode_AsUTF8(s.object)) return false;
-    v = s.object ? pyg_type_from_object(s.object) : 0;
-    if (!v && !PyErr_Occurred())
-      PyErr_SetString(PyExc_TypeError, "could not get typecode from object");
-    return v != 0;
-  }
-};
-
 const char selector_type_annotation[] = "type[ColorSelector] | GObject.GType | str";
 
 // ------------------------------------------------------------ ColorScale

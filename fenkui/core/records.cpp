@@ -231,6 +231,15 @@ bool gate_has_gobject(PyObject *self, Py_ssize_t nargs, PyObject *kwargs) {
   return nargs == 0 && !has_keywords;
 }
 
+bool gtype_arg(PyObject *obj, GType *type) {
+  *type = 0;
+  if (obj && PyUnicode_Check(obj) && !PyUnicode_AsUTF8(obj)) return false;
+  *type = obj ? pyg_type_from_object(obj) : 0;
+  if (!*type && !PyErr_Occurred())
+    PyErr_SetString(PyExc_TypeError, "could not get typecode from object");
+  return *type != 0;
+}
+
 bool boxed_arg(const Slot &s, GType type, const Unit &u, bool allow_none, gpointer *boxed) {
   if (allow_none && (!s.object || s.object == Py_None)) {
     *boxed = nullptr;

@@ -221,15 +221,33 @@ struct Instance {
     return v != nullptr;
   }
 };
-// "O!" with an imported class held in a slot (fenk.Drawable, int): the
-// object itself, borrowed.
-template <PyTypeObject **Class>
-struct InstanceOf {
+// "O!" with a class that is no GObject class of its own, or whose object
+// the wrapper wants as it is (fenk.Drawable from the host module's table,
+// int): Class() gives it when the parser is built; the value is the object
+// itself, borrowed.
+template <PyTypeObject *(*Class)()>
+struct ObjectOf {
   static constexpr char unit[] = "O!";
-  static PyTypeObject *cls() { return *Class; }
+  static PyTypeObject *cls() { return Class(); }
   using value_type = PyObject *;
   static std::string annotation(const Unit &u) { return annotation_of(u.cls); }
   static bool convert(const Slot &s, PyObject *&v, const Unit &) { v = s.object; return true; }
+};
+// The class of an imported slot, for ObjectOf (Gtk.SpinButton).
+template <PyTypeObject **Slot>
+PyTypeObject *class_in() { return *Slot; }
+template <PyTypeObject **Slot>
+using InstanceOf = ObjectOf<class_in<Slot>>;
+
+// "O" naming a GType as PyGObject reads one (a class, a GType, a type
+// name); a str that does not encode is refused here, as gi would hand its
+// text on to GLib unchecked.
+bool gtype_arg(PyObject *obj, GType *type);
+struct TypeArg {
+  static constexpr char unit[] = "O";
+  using value_type = GType;
+  static std::string annotation(const Unit &) { return "type | GObject.GType | str"; }
+  static bool convert(const Slot &s, GType &v, const Unit &) { return gtype_arg(s.object, &v); }
 };
 
 // "O" holding an enumeration or flags value of a GType (or an int); not

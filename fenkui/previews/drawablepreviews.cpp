@@ -66,18 +66,9 @@ PyObject *kept_drawable(PyObject *self, GType type, const char *key) {
   return drawable ? drawable.release() : pyfenk_none();
 }
 
-// The drawable argument: a fenk.Drawable (or a subclass), the object itself.
-// Its class comes from the fenk module's API table.
-struct DrawableArg {
-  static constexpr char unit[] = "O!";
-  static PyTypeObject *cls() { return pyfenk_drawable_type(); }
-  using value_type = PyObject *;
-  static std::string annotation(const Unit &u) { return annotation_of(u.cls); }
-  static bool convert(const Slot &s, PyObject *&v, const Unit &) {
-    v = s.object;
-    return true;
-  }
-};
+// The drawable argument: a fenk.Drawable (or a subclass), the object itself;
+// its class comes from the fenk module's API table.
+using DrawableArg = ObjectOf<pyfenk_drawable_type>;
 
 // ---------------------------------------------------- fenkui.AspectPreview
 
