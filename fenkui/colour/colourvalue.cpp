@@ -27,14 +27,11 @@ struct AreaTypeOrNone {
   }
 };
 
-// A size request of the button's colour area; not given: -1, the natural
-// size. GTK refuses one below -1 with a critical, so it is refused here.
+// A size request of the button's colour area (not given: the record's
+// -1, the natural size). GTK refuses one below -1 with a critical, so it
+// is refused here.
 struct SizeRequest : Int {
   static bool convert(const Slot &s, int &v, const Unit &u) {
-    if (!s.object) {
-      v = -1;
-      return true;
-    }
     if (s.integer < -1) {
       PyErr_SetString(PyExc_ValueError, "width and height must be -1 (natural size) or more");
       return false;
