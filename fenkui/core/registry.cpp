@@ -7,6 +7,7 @@
 #include "records.h"
 
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -144,7 +145,8 @@ bool unit_code(const std::string &code, UnitCode *out) {
 // that is not its converter's, or a keyword too few or too many, fails
 // the import with the record's name.
 Parser *build_parser(const Method &m, GType owner, const std::string &key) {
-  auto *p = new Parser();  // lives for the process, as the method does
+  // Lives for the process once built, as the method does.
+  auto p = std::make_unique<Parser>();
   p->owner = owner;
   p->record = &m;
   if (!m.format) p->fname = g_strdup(key.c_str());
@@ -213,7 +215,7 @@ Parser *build_parser(const Method &m, GType owner, const std::string &key) {
       }
     }
   }
-  return p;
+  return p.release();
 }
 
 // ------------------------------------------------------- documentation
