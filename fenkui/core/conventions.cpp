@@ -196,7 +196,8 @@ int pyfenk_construct(PyObject *self, const PyFenkProp *props, size_t n_props) {
   if (!ok) return -1;
   // gi's own initialiser converts each value by its property spec, marks
   // self as the wrapper being made and sinks the floating reference.
-  return PyGObject_Type.tp_init(self, no_args.get(), kwargs.get());
+  if (PyGObject_Type.tp_init(self, no_args.get(), kwargs.get()) < 0) return -1;
+  return pyfenk_open_instance_dict(self);
 }
 
 int pyfenk_adopt(PyObject *self, gpointer obj, const char *gtype_name) {
@@ -212,7 +213,7 @@ int pyfenk_adopt(PyObject *self, gpointer obj, const char *gtype_name) {
   }
   reinterpret_cast<PyGObject *>(self)->obj = static_cast<GObject *>(obj);
   pygobject_register_wrapper(self);
-  return 0;
+  return pyfenk_open_instance_dict(self);
 }
 
 void pyfenk_discard(PyObject *self) {

@@ -223,6 +223,11 @@ int pyfenk_construct(PyObject *self, const PyFenkProp *props, size_t n_props);
 inline int pyfenk_construct(PyObject *self, std::initializer_list<PyFenkProp> props) {
   return pyfenk_construct(self, props.begin(), props.size());
 }
+// Gives a new wrapper of a class that guards it an empty instance
+// dictionary (see instancedict.cpp). 0 or -1.
+int pyfenk_open_instance_dict(PyObject *self);
+// Installs that guard on a class made by the registry. False with an exception.
+bool pyfenk_guard_instance_dict(PyObject *cls);
 // True when self already wraps a GObject (PyGObject made it in C and calls
 // __init__ on its wrapper, or a second __init__): the construction gate of
 // records.h keeps that object.

@@ -97,14 +97,34 @@ struct Parser {
 // One unit's conversion, with the interpreter's texts.
 bool convert_unit(const Parser &p, int i, PyObject *obj, Slot &slot);
 
+// The value of an int (or bool, or other subclass) held in one digit, the
+// common case; false for larger ones, which take PyLong_AsLong's path.
+inline bool small_int_value(PyObject *obj, long *value) {
+  if (!PyLong_Check(obj)) return false;
+#if PY_VERSION_HEX >= 0x030C0000
+  if (!PyUnstable_Long_IsCompact(reinterpret_cast<PyLongObject *>(obj))) return false;
+  *value = static_cast<long>(PyUnstable_Long_CompactValue(reinterpret_cast<PyLongObject *>(obj)));
+#else
+  const Py_ssize_t size = Py_SIZE(obj);
+  if (size < -1 || size > 1) return false;
+  *value = size * static_cast<long>(reinterpret_cast<PyLongObject *>(obj)->ob_digit[0]);
+#endif
+  return true;
+}
+
 inline bool Parser::parse(PyObject *const *args, Py_ssize_t nargs, PyObject *kwnames,
                           Slot *slots) const {
   if (kwnames || nargs != n_units) return parse_any(args, nargs, kwnames, slots);
   for (int i = 0; i < n_units; i++) {
     PyObject *obj = args[i];
+    long small;
     if (units[i].code == UnitCode::Double && PyFloat_CheckExact(obj)) {
       slots[i].object = obj;
       slots[i].number = PyFloat_AS_DOUBLE(obj);
+    } else if (units[i].code == UnitCode::Int && small_int_value(obj, &small)) {
+      // one digit is at most 30 bits: always within an int
+      slots[i].object = obj;
+      slots[i].integer = small;
     } else if (!convert_unit(*this, i, obj, slots[i])) {
       return false;
     }

@@ -441,6 +441,7 @@ bool register_class(PyObject *dict, Class &c) {
   if (!cls) return false;
   if (PyObject_SetAttrString(gtype.get(), "pytype", cls.get()) < 0) return false;
   c.type = reinterpret_cast<PyTypeObject *>(cls.get());
+  if (!pyfenk_guard_instance_dict(cls.get())) return false;
   registered().push_back(&c);
   for (size_t i = 0; i < c.n_methods; i++)
     if (!attach(cls.get(), c.methods[i], c.name, c.get_type())) return false;

@@ -1,0 +1,69 @@
+// The instance dictionary of a new wrapper.
+//
+// CPython 3.11 specialises a method look-up on an object whose type has a
+// dictionary slot (every GObject wrapper) only when that dictionary exists;
+// while it has none, every call takes the generic look-up, about a third of
+// a setter's time. So a wrapper that a fenkui constructor makes gets an
+// empty dictionary at once.
+//
+// gi ties a wrapper's lifetime to its GObject (a toggle reference) once the
+// wrapper's dictionary is made, so that attributes are not lost while the
+// widget lives on, in a container, without the wrapper. The empty
+// dictionary made here must not do that, or every packed widget would keep
+// its wrapper: so the tie is made when it matters, as the wrapper is
+// released. Its finaliser sees whether it holds attributes while its GObject
+// lives on elsewhere; if so the wrapper takes the toggle reference gi would
+// have taken with the first attribute, which keeps it (and them) alive.
+#include "pyfenkui.h"
+
+namespace {
+
+PyObject *gi_dict_descriptor = nullptr;  // gi's own "__dict__", borrowed from its type
+
+void keep_attributes_finalize(PyObject *self) {
+  auto *wrapper = reinterpret_cast<PyGObject *>(self);
+  PyObject *attributes = wrapper->inst_dict;
+  if (!wrapper->obj || !attributes || PyDict_GET_SIZE(attributes) == 0 ||
+      (wrapper->private_flags.flags & PYGOBJECT_USING_TOGGLE_REF) ||
+      wrapper->obj->ref_count <= 1)
+    return;
+  PyObject *type, *value, *traceback;
+  PyErr_Fetch(&type, &value, &traceback);
+  // gi makes the toggle reference as it makes a wrapper's dictionary: let
+  // it make one, then give the wrapper back its own.
+  wrapper->inst_dict = nullptr;
+  PyObject *fresh = Py_TYPE(gi_dict_descriptor)->tp_descr_get(
+      gi_dict_descriptor, self, reinterpret_cast<PyObject *>(Py_TYPE(self)));
+  PyObject *made = wrapper->inst_dict;
+  wrapper->inst_dict = attributes;
+  Py_XDECREF(made);
+  if (fresh) {
+    Py_DECREF(fresh);
+  } else {
+    PyErr_WriteUnraisable(self);
+  }
+  PyErr_Restore(type, value, traceback);
+}
+
+}  // namespace
+
+bool pyfenk_guard_instance_dict(PyObject *cls) {
+  auto *type = reinterpret_cast<PyTypeObject *>(cls);
+  PyObject *gi_dict = PyGObject_Type.tp_dict;
+  PyObject *dict_descr = gi_dict ? PyDict_GetItemString(gi_dict, "__dict__") : nullptr;
+  // A base with a finaliser of its own, or a gi without its dictionary
+  // accessor, keeps the wrapper as gi makes it: no early dictionary.
+  if (!dict_descr || !Py_TYPE(dict_descr)->tp_descr_get ||
+      (type->tp_finalize && type->tp_finalize != keep_attributes_finalize))
+    return true;
+  gi_dict_descriptor = dict_descr;
+  type->tp_finalize = keep_attributes_finalize;
+  return true;
+}
+
+int pyfenk_open_instance_dict(PyObject *self) {
+  auto *wrapper = reinterpret_cast<PyGObject *>(self);
+  if (wrapper->inst_dict || Py_TYPE(self)->tp_finalize != keep_attributes_finalize) return 0;
+  wrapper->inst_dict = PyDict_New();
+  return wrapper->inst_dict ? 0 : -1;
+}
