@@ -106,8 +106,12 @@ def field_objects():
     zoom.set_range(0.5, 4.0)
     color_button = fenkui.ColorButton("c", 16, 16, fenkcolor.RGB(0.0, 0.0, 0.0, 1.0),
                                       fenkui.COLOR_AREA_FLAT)
+    # A plug-in keeps the wrappers of widgets it destroyed; the host's
+    # disposed check must stay cheap for every other widget meanwhile.
+    closed = fenkui.Preview()
+    closed.destroy()
     return {"chain": chain, "pair": pair, "zoom": zoom, "area": area,
-            "color_button": color_button}
+            "color_button": color_button, "closed": closed}
 
 
 def run(quick):
@@ -156,8 +160,9 @@ def run(quick):
                         ns(net[f"{kind} floor"]), floor_ratio, "<= 1.5", floor_ratio <= 1.5))
         rows.append(Row("1 call", subject, ns(mine), f"gi {gi_call} (ref/subject)",
                         ns(net[f"{kind} gi"]), gi_ratio, ">= 5", gi_ratio >= 5.0))
-        # Not a goal: the floor laid out like a GObject wrapper, which tells
-        # the interpreter's slower method lookup apart from the wrapper's work.
+        # Not a goal: the floor laid out like a GObject wrapper that has no
+        # instance dictionary yet (one gi made for an object it did not
+        # construct), on which the interpreter looks methods up the slow way.
         rows.append(Row("1 call", subject, ns(mine), "C floor, empty dict slot (lookup)",
                         ns(net[f"{kind} dict floor"]), mine / net[f"{kind} dict floor"]))
     # Every field getter and setter against the floor of its kind: METH_NOARGS
@@ -171,8 +176,8 @@ def run(quick):
         gi_ratio = net[f"{kind} gi"] / net[subject]
         rows.append(Row("1 call", subject, ns(net[subject]), f"gi Adjustment.{kind}_value (ref/subject)",
                         ns(net[f"{kind} gi"]), gi_ratio, ">= 5", gi_ratio >= 5.0))
-        # Not a goal: the same floor laid out like a GObject wrapper, so the
-        # ratio is the wrapper's and the host's own work.
+        # Not a goal: the same floor laid out like a GObject wrapper without
+        # its instance dictionary (see above).
         dict_name = "get dict floor" if kind == "get" else "set dict floor O"
         rows.append(Row("1 call", subject, ns(net[subject]), "C floor, empty dict slot (lookup)",
                         ns(net[dict_name]), net[subject] / net[dict_name]))

@@ -143,3 +143,71 @@ def test_kept_objects_work_until_collected(image):
     layer, _ = KEEPERS["ZoomPreview drawable"](image)
     gc.collect()
     assert layer.widget.get_drawable() is layer
+
+
+# A wrapper's own attributes: gi keeps a wrapper that holds some alive as long
+# as its widget lives on elsewhere (packed, or a toplevel), and lets one
+# without any go with its last Python reference. Wrappers made by fenkui's
+# constructors start with an empty dictionary; that must change neither.
+WRAPPER_MAKERS = {
+    "Ruler (constructor record)": lambda: fenkui.Ruler(Gtk.Orientation.HORIZONTAL),
+    "Frame (property constructor)": lambda: fenkui.Frame("Options"),
+    "Preview (inherited constructor)": lambda: fenkui.Preview(),
+    "Python subclass": lambda: type("Sub", (fenkui.ChainButton,), {})(fenkui.CHAIN_TOP),
+}
+
+
+def packed_and_dropped(make, attributes):
+    box = Gtk.Box()
+    widget = make()
+    for name, value in attributes.items():
+        setattr(widget, name, value)
+    box.add(widget)
+    alive = weakref.ref(widget)
+    del widget
+    gc.collect()
+    return box, alive
+
+
+@pytest.mark.parametrize("make", list(WRAPPER_MAKERS.values()), ids=list(WRAPPER_MAKERS))
+def test_a_packed_widget_keeps_the_attributes_of_its_wrapper(make):
+    box, alive = packed_and_dropped(make, {"tag": "mine"})
+    (child,) = box.get_children()
+    assert child is alive() and child.tag == "mine"
+    del child
+    box.destroy()
+    gc.collect()
+    assert alive() is None
+
+
+@pytest.mark.parametrize("make", list(WRAPPER_MAKERS.values()), ids=list(WRAPPER_MAKERS))
+def test_a_packed_widget_without_attributes_lets_its_wrapper_go(make):
+    box, alive = packed_and_dropped(make, {})
+    assert alive() is None
+    (child,) = box.get_children()
+    assert not vars(child)
+    box.destroy()
+
+
+def test_attributes_set_through_the_dictionary_are_kept_too():
+    box = Gtk.Box()
+    widget = fenkui.Ruler(Gtk.Orientation.HORIZONTAL)
+    vars(widget)["tag"] = 7
+    box.add(widget)
+    del widget
+    gc.collect()
+    assert box.get_children()[0].tag == 7
+    box.destroy()
+
+
+def test_a_cycle_through_a_packed_widgets_attributes_goes_with_the_widget():
+    box, _ = packed_and_dropped(lambda: fenkui.Ruler(Gtk.Orientation.HORIZONTAL), {})
+    child = box.get_children()[0]
+    child.me = child
+    alive = weakref.ref(child)
+    del child
+    gc.collect()
+    assert alive() is not None and alive().me is alive()
+    box.destroy()
+    gc.collect()
+    assert alive() is None

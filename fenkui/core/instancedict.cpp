@@ -7,13 +7,15 @@
 // empty dictionary at once.
 //
 // gi ties a wrapper's lifetime to its GObject (a toggle reference) once the
-// wrapper's dictionary is made, so that attributes are not lost while the
-// widget lives on, in a container, without the wrapper. The empty
-// dictionary made here must not do that, or every packed widget would keep
-// its wrapper: so the tie is made when it matters, as the wrapper is
+// wrapper holds attributes, so that they are not lost while the widget lives
+// on, packed or a toplevel, without the wrapper; a wrapper without any goes
+// with its last Python reference. It takes that reference when an attribute
+// is set, or when it makes the dictionary for `vars(widget)`. The dictionary
+// made here is already there for the second, and must not tie every wrapper
+// either: so the tie for entries made through it is taken as the wrapper is
 // released. Its finaliser sees whether it holds attributes while its GObject
 // lives on elsewhere; if so the wrapper takes the toggle reference gi would
-// have taken with the first attribute, which keeps it (and them) alive.
+// have taken, which keeps it (and them) alive.
 #include "pyfenkui.h"
 
 namespace {
@@ -66,4 +68,18 @@ int pyfenk_open_instance_dict(PyObject *self) {
   if (wrapper->inst_dict || Py_TYPE(self)->tp_finalize != keep_attributes_finalize) return 0;
   wrapper->inst_dict = PyDict_New();
   return wrapper->inst_dict ? 0 : -1;
+}
+
+// Classes without a constructor of their own are made by the one they
+// inherit (gi's, or a Python one of the GTK classes); the dictionary comes
+// after it.
+int pyfenk_init_then_open_dict(PyObject *self, PyObject *args, PyObject *kwargs) {
+  PyTypeObject *type = Py_TYPE(self);
+  while (type && type->tp_init == pyfenk_init_then_open_dict) type = type->tp_base;
+  if (!type || !type->tp_init) {
+    PyErr_SetString(PyExc_TypeError, "no initialiser to inherit");
+    return -1;
+  }
+  if (type->tp_init(self, args, kwargs) < 0) return -1;
+  return pygobject_get(self) ? pyfenk_open_instance_dict(self) : 0;
 }

@@ -228,6 +228,9 @@ inline int pyfenk_construct(PyObject *self, std::initializer_list<PyFenkProp> pr
 int pyfenk_open_instance_dict(PyObject *self);
 // Installs that guard on a class made by the registry. False with an exception.
 bool pyfenk_guard_instance_dict(PyObject *cls);
+// The initialiser of a class without a constructor record: the inherited
+// one, then the dictionary.
+int pyfenk_init_then_open_dict(PyObject *self, PyObject *args, PyObject *kwargs);
 // True when self already wraps a GObject (PyGObject made it in C and calls
 // __init__ on its wrapper, or a second __init__): the construction gate of
 // records.h keeps that object.

@@ -443,8 +443,12 @@ bool register_class(PyObject *dict, Class &c) {
   c.type = reinterpret_cast<PyTypeObject *>(cls.get());
   if (!pyfenk_guard_instance_dict(cls.get())) return false;
   registered().push_back(&c);
-  for (size_t i = 0; i < c.n_methods; i++)
+  bool has_constructor = false;
+  for (size_t i = 0; i < c.n_methods; i++) {
     if (!attach(cls.get(), c.methods[i], c.name, c.get_type())) return false;
+    has_constructor = has_constructor || c.methods[i].init;
+  }
+  if (!has_constructor) c.type->tp_init = pyfenk_init_then_open_dict;
   if (PyDict_SetItemString(dict, c.name, cls.get()) < 0) return false;
   cls.release();  // kept for the process, as c.type
   return true;

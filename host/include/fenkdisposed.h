@@ -12,7 +12,22 @@ G_BEGIN_DECLS
 
 /* Called first thing in a dispose handler. */
 void fenk_object_mark_disposed(gpointer object);
-gboolean fenk_object_is_disposed(gpointer object);
+
+/* Marked objects not yet finalized, counted by the hash of their address
+ * (disposed.cpp): the check answers from one load unless a marked object
+ * shares the object's slot, and only then asks its data list. */
+#define FENK_DISPOSED_SLOT_BITS 12
+extern gint fenk_disposed_slot_marks[1 << FENK_DISPOSED_SLOT_BITS];
+static inline guint fenk_disposed_slot(gconstpointer object) {
+  /* Objects are at least 16-byte aligned; a multiplicative hash spreads the rest. */
+  const guint64 address = (guint64)(guintptr)object >> 4;
+  return (guint)((address * G_GUINT64_CONSTANT(0x9E3779B97F4A7C15)) >> (64 - FENK_DISPOSED_SLOT_BITS));
+}
+gboolean fenk_object_has_disposed_mark(gpointer object);
+static inline gboolean fenk_object_is_disposed(gpointer object) {
+  return g_atomic_int_get(&fenk_disposed_slot_marks[fenk_disposed_slot(object)]) != 0 &&
+         fenk_object_has_disposed_mark(object);
+}
 /* How many marked objects are still alive (for the tests). */
 gint fenk_object_marked_alive(void);
 
