@@ -470,6 +470,43 @@ inline PyObject *result_of(R value) {
   return Result::from(value);
 }
 
+// Units a wrapper converts itself, without the parser, when a call gives
+// every argument by position and each is of the common kind: a float for
+// "d", a one-digit int for "i". Anything else takes the parser's path, which
+// converts from the start as if nothing had been tried.
+template <class Conv>
+constexpr bool converts_inline() {
+  return (Conv::unit[0] == 'd' || Conv::unit[0] == 'i') && Conv::unit[1] == '\0';
+}
+template <class Conv>
+inline bool convert_inline(PyObject *obj, Slot &slot) {
+  if constexpr (Conv::unit[0] == 'd') {
+    if (!PyFloat_CheckExact(obj)) return false;
+    slot.number = PyFloat_AS_DOUBLE(obj);
+  } else {
+    long value;
+    if (!small_int_value(obj, &value)) return false;
+    slot.integer = value;
+  }
+  slot.object = obj;
+  return true;
+}
+template <class... Conv>
+struct Arguments {
+  static constexpr bool all_inline = sizeof...(Conv) > 0 && (converts_inline<Conv>() && ...);
+  // The inline conversion of a call that gives every argument by position;
+  // false (nothing held, no exception) when the parser must take it. None
+  // of these units holds a buffer, so plain slots serve.
+  template <size_t... I>
+  static bool bind_inline(PyObject *const *args, Py_ssize_t nargs, PyObject *kwnames,
+                          Slot *slots, std::index_sequence<I...>) {
+    if constexpr (all_inline)
+      return !kwnames && nargs == sizeof...(Conv) && (convert_inline<Conv>(args[I], slots[I]) && ...);
+    else
+      return false;
+  }
+};
+
 // The host call with the instance first.
 template <auto Host, class Result, class... Conv>
 struct CallWrapper {
@@ -491,14 +528,27 @@ struct CallWrapper {
     }
   }
 
-  static PyObject *fast(PyObject *self, PyObject *const *args, Py_ssize_t nargs, PyObject *kwnames) {
-    Bound<sizeof...(Conv)> bound;
-    if (!parser->parse(args, nargs, kwnames, bound.slots)) return nullptr;
+  static PyObject *call_with(PyObject *self, const Slot *slots) {
     Converted<Conv...> c;
-    if (!c.fill(*parser, bound.slots, std::index_sequence_for<Conv...>{})) return nullptr;
+    if (!c.fill(*parser, slots, std::index_sequence_for<Conv...>{})) return nullptr;
     gpointer instance = pyfenk_instance(self, parser->owner);
     if (!instance) return nullptr;
     return invoke(instance, c, std::index_sequence_for<Conv...>{});
+  }
+  [[gnu::noinline]] static PyObject *parsed(PyObject *self, PyObject *const *args, Py_ssize_t nargs,
+                                            PyObject *kwnames) {
+    Bound<sizeof...(Conv)> bound;
+    if (!parser->parse(args, nargs, kwnames, bound.slots)) return nullptr;
+    return call_with(self, bound.slots);
+  }
+  static PyObject *fast(PyObject *self, PyObject *const *args, Py_ssize_t nargs, PyObject *kwnames) {
+    if constexpr (Arguments<Conv...>::all_inline) {
+      Slot slots[sizeof...(Conv)];
+      if (Arguments<Conv...>::bind_inline(args, nargs, kwnames, slots,
+                                          std::index_sequence_for<Conv...>{}))
+        return call_with(self, slots);
+    }
+    return parsed(self, args, nargs, kwnames);
   }
 
   static PyObject *noargs(PyObject *self, PyObject *) {
@@ -517,12 +567,25 @@ struct CustomWrapper {
   static PyObject *invoke(PyObject *self, Converted<Conv...> &c, std::index_sequence<I...>) {
     return Body(self, std::get<I>(c.values)...);
   }
-  static PyObject *fast(PyObject *self, PyObject *const *args, Py_ssize_t nargs, PyObject *kwnames) {
+  static PyObject *call_with(PyObject *self, const Slot *slots) {
+    Converted<Conv...> c;
+    if (!c.fill(*parser, slots, std::index_sequence_for<Conv...>{})) return nullptr;
+    return invoke(self, c, std::index_sequence_for<Conv...>{});
+  }
+  [[gnu::noinline]] static PyObject *parsed(PyObject *self, PyObject *const *args, Py_ssize_t nargs,
+                                            PyObject *kwnames) {
     Bound<sizeof...(Conv)> bound;
     if (!parser->parse(args, nargs, kwnames, bound.slots)) return nullptr;
-    Converted<Conv...> c;
-    if (!c.fill(*parser, bound.slots, std::index_sequence_for<Conv...>{})) return nullptr;
-    return invoke(self, c, std::index_sequence_for<Conv...>{});
+    return call_with(self, bound.slots);
+  }
+  static PyObject *fast(PyObject *self, PyObject *const *args, Py_ssize_t nargs, PyObject *kwnames) {
+    if constexpr (Arguments<Conv...>::all_inline) {
+      Slot slots[sizeof...(Conv)];
+      if (Arguments<Conv...>::bind_inline(args, nargs, kwnames, slots,
+                                          std::index_sequence_for<Conv...>{}))
+        return call_with(self, slots);
+    }
+    return parsed(self, args, nargs, kwnames);
   }
   static PyObject *noargs(PyObject *self, PyObject *) { return Body(self); }
 };

@@ -272,10 +272,9 @@ GtkWidget *fenk_chain_button_new(FenkChainPosition position) {
   return GTK_WIDGET(g_object_new(FENK_TYPE_CHAIN_BUTTON, "position", position, nullptr));
 }
 
-void fenk_chain_button_set_active(FenkChainButton *button, gboolean active) {
-  FENK_RETURN_IF_DISPOSED(button, G_TYPE_CHECK_INSTANCE_TYPE(button, FENK_TYPE_CHAIN_BUTTON));
-  active = active != FALSE;
-  if (button->active == active) return;
+// The change itself, apart: a call that changes nothing (a dialog putting
+// its state back) then returns without this frame.
+G_GNUC_NO_INLINE static void chain_button_change_active(FenkChainButton *button, gboolean active) {
   button->active = active;
   if (button->chain) gtk_widget_queue_draw(button->chain);
   // A click on the chain comes from the toolkit, which holds only the inner
@@ -290,6 +289,12 @@ void fenk_chain_button_set_active(FenkChainButton *button, gboolean active) {
   g_object_notify(G_OBJECT(button), "active");
   if (fenk_object_is_disposed(button)) return;
   g_signal_emit(button, chain_signals[TOGGLED], 0);
+}
+
+void fenk_chain_button_set_active(FenkChainButton *button, gboolean active) {
+  FENK_RETURN_IF_DISPOSED(button, G_TYPE_CHECK_INSTANCE_TYPE(button, FENK_TYPE_CHAIN_BUTTON));
+  active = active != FALSE;
+  if (button->active != active) chain_button_change_active(button, active);
 }
 
 gboolean fenk_chain_button_get_active(FenkChainButton *button) {
