@@ -172,3 +172,53 @@ def test_gobject_new_of_a_python_subclass_is_initialised_quietly(base, propertie
     proc = subprocess.run([sys.executable, "-c", script], capture_output=True, text=True,
                           timeout=60)
     assert proc.returncode == 0 and proc.stderr == "", proc.stderr
+
+
+# A call that gives every argument by position converts floats and one-digit
+# ints in the wrapper itself; a keyword call goes through the parser. The two
+# must agree on every value, kept or refused.
+class IntSub(int):
+    pass
+
+
+class FloatSub(float):
+    pass
+
+
+INT_VALUES = [0, 1, -1, 7, -7, True, False, 2 ** 30 - 1, -(2 ** 30 - 1), 2 ** 30, -(2 ** 30),
+              2 ** 31 - 1, -(2 ** 31), 2 ** 31, -(2 ** 31) - 1, IntSub(-5), 1.5, "1", None]
+FLOAT_VALUES = [0.0, -0.0, 1.5, -1e300, float("inf"), 3, -3, True, FloatSub(2.5), 2 ** 70,
+                10 ** 400, "1", None]
+
+
+def outcome(call):
+    try:
+        return "kept", call()
+    except Exception as error:  # the refusal itself is compared
+        return type(error), str(error)
+
+
+def both_ways(setter, getter, keyword, value):
+    by_position = outcome(lambda: (setter(value), getter())[1])
+    by_keyword = outcome(lambda: (setter(**{keyword: value}), getter())[1])
+    return by_position, by_keyword
+
+
+@pytest.mark.parametrize("value", INT_VALUES, ids=repr)
+def test_positional_ints_convert_as_the_parser_does(value):
+    label = fenkui.EnumLabel(fenkui.ColorAreaType, 1)
+    by_position, by_keyword = both_ways(label.set_value, lambda: label.props.enum_value,
+                                        "value", value)
+    assert by_position == by_keyword
+    if isinstance(value, int) and -(2 ** 31) <= value < 2 ** 31:
+        assert by_position == ("kept", int(value))
+
+
+@pytest.mark.parametrize("value", FLOAT_VALUES, ids=repr)
+def test_positional_floats_convert_as_the_parser_does(value):
+    from gi.repository import Gtk
+    ruler = fenkui.Ruler(Gtk.Orientation.HORIZONTAL)
+    by_position, by_keyword = both_ways(ruler.set_position, ruler.get_position, "position", value)
+    assert by_position == by_keyword
+    if by_position[0] == "kept":
+        assert by_position[1] == float(value)
