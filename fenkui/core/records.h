@@ -507,9 +507,31 @@ struct Arguments {
   }
 };
 
+// The METH_FASTCALL entry of a wrapper whose Wrapper::call_with(self,
+// slots) converts and calls: the inline path when it serves, else the
+// parser's, kept out of line so that the inline path's frame stays small.
+template <class Wrapper, class... Conv>
+struct FastEntry {
+  [[gnu::noinline]] static PyObject *parsed(PyObject *self, PyObject *const *args, Py_ssize_t nargs,
+                                            PyObject *kwnames) {
+    Bound<sizeof...(Conv)> bound;
+    if (!Wrapper::parser->parse(args, nargs, kwnames, bound.slots)) return nullptr;
+    return Wrapper::call_with(self, bound.slots);
+  }
+  static PyObject *fast(PyObject *self, PyObject *const *args, Py_ssize_t nargs, PyObject *kwnames) {
+    if constexpr (Arguments<Conv...>::all_inline) {
+      Slot slots[sizeof...(Conv)];
+      if (Arguments<Conv...>::bind_inline(args, nargs, kwnames, slots,
+                                          std::index_sequence_for<Conv...>{}))
+        return Wrapper::call_with(self, slots);
+    }
+    return parsed(self, args, nargs, kwnames);
+  }
+};
+
 // The host call with the instance first.
 template <auto Host, class Result, class... Conv>
-struct CallWrapper {
+struct CallWrapper : FastEntry<CallWrapper<Host, Result, Conv...>, Conv...> {
   static inline Parser *parser = nullptr;
   using Traits = host_traits<decltype(Host)>;
   static_assert(Traits::arity == sizeof...(Conv) + 1, "one converter per host argument");
@@ -535,21 +557,6 @@ struct CallWrapper {
     if (!instance) return nullptr;
     return invoke(instance, c, std::index_sequence_for<Conv...>{});
   }
-  [[gnu::noinline]] static PyObject *parsed(PyObject *self, PyObject *const *args, Py_ssize_t nargs,
-                                            PyObject *kwnames) {
-    Bound<sizeof...(Conv)> bound;
-    if (!parser->parse(args, nargs, kwnames, bound.slots)) return nullptr;
-    return call_with(self, bound.slots);
-  }
-  static PyObject *fast(PyObject *self, PyObject *const *args, Py_ssize_t nargs, PyObject *kwnames) {
-    if constexpr (Arguments<Conv...>::all_inline) {
-      Slot slots[sizeof...(Conv)];
-      if (Arguments<Conv...>::bind_inline(args, nargs, kwnames, slots,
-                                          std::index_sequence_for<Conv...>{}))
-        return call_with(self, slots);
-    }
-    return parsed(self, args, nargs, kwnames);
-  }
 
   static PyObject *noargs(PyObject *self, PyObject *) {
     gpointer instance = pyfenk_instance(self, parser->owner);
@@ -561,7 +568,7 @@ struct CallWrapper {
 
 // A hand-written body taking self and the converted values.
 template <auto Body, class... Conv>
-struct CustomWrapper {
+struct CustomWrapper : FastEntry<CustomWrapper<Body, Conv...>, Conv...> {
   static inline Parser *parser = nullptr;
   template <size_t... I>
   static PyObject *invoke(PyObject *self, Converted<Conv...> &c, std::index_sequence<I...>) {
@@ -571,21 +578,6 @@ struct CustomWrapper {
     Converted<Conv...> c;
     if (!c.fill(*parser, slots, std::index_sequence_for<Conv...>{})) return nullptr;
     return invoke(self, c, std::index_sequence_for<Conv...>{});
-  }
-  [[gnu::noinline]] static PyObject *parsed(PyObject *self, PyObject *const *args, Py_ssize_t nargs,
-                                            PyObject *kwnames) {
-    Bound<sizeof...(Conv)> bound;
-    if (!parser->parse(args, nargs, kwnames, bound.slots)) return nullptr;
-    return call_with(self, bound.slots);
-  }
-  static PyObject *fast(PyObject *self, PyObject *const *args, Py_ssize_t nargs, PyObject *kwnames) {
-    if constexpr (Arguments<Conv...>::all_inline) {
-      Slot slots[sizeof...(Conv)];
-      if (Arguments<Conv...>::bind_inline(args, nargs, kwnames, slots,
-                                          std::index_sequence_for<Conv...>{}))
-        return call_with(self, slots);
-    }
-    return parsed(self, args, nargs, kwnames);
   }
   static PyObject *noargs(PyObject *self, PyObject *) { return Body(self); }
 };
