@@ -162,26 +162,194 @@ bool have_vbmi() {
                            __builtin_cpu_supports("avx512vbmi");
   return have;
 }
+
+// The bytes of a vector of 2- or 4-byte pixels that are alpha (all ones).
+inline guint64 alpha_lanes(gint bpp) {
+  return bpp == 4 ? 0xff000000ff000000ull : bpp == 2 ? 0xff00ff00ff00ff00ull : 0;
+}
+
+// Without byte permutes over two registers, a byte shuffle looks up 16
+// bytes: the table is sixteen rows of sixteen, a byte's low nibble the
+// column, its high nibble the row.
+//
+// AVX2: every row is shuffled by the low nibbles, and the sixteen results
+// are narrowed to one by blends on the bits of the high nibble, 4 to 7
+// (eight blends, four, two, one). A blend chooses by each byte's top bit:
+// 16-bit shifts by 3, 2 and 1 bring bits 4, 5 and 6 there (a byte's top
+// bit then comes from its own bits only), bit 7 is there already. Alpha
+// bytes are blended back from the input. A run's end shorter than a
+// vector goes through a copy on the stack, so that no byte is read or
+// written past the run.
+__attribute__((target("avx2"))) void map_rows_avx2(const guchar table[256], guchar *buf,
+                                                    gint width, gint height, gint bpp, gint bpl) {
+  __m256i rows[16];
+  for (int r = 0; r < 16; r++)
+    rows[r] = _mm256_broadcastsi128_si256(
+        _mm_loadu_si128(reinterpret_cast<const __m128i *>(table + 16 * r)));
+  const __m256i low_nibble = _mm256_set1_epi8(0x0f);
+  const __m256i alpha = _mm256_set1_epi64x(static_cast<long long>(alpha_lanes(bpp)));
+  const bool has_alpha = bpp == 2 || bpp == 4;
+  auto map = [&](__m256i in) __attribute__((target("avx2"), always_inline)) {
+    const __m256i column = _mm256_and_si256(in, low_nibble);
+    const __m256i bit4 = _mm256_slli_epi16(in, 3), bit5 = _mm256_slli_epi16(in, 2),
+                  bit6 = _mm256_slli_epi16(in, 1);
+    __m256i by4[8], by5[4], by6[2];
+    // Unrolled, so that the results stay in registers.
+#pragma GCC unroll 8
+    for (int j = 0; j < 8; j++)
+      by4[j] = _mm256_blendv_epi8(_mm256_shuffle_epi8(rows[2 * j], column),
+                                  _mm256_shuffle_epi8(rows[2 * j + 1], column), bit4);
+#pragma GCC unroll 4
+    for (int j = 0; j < 4; j++) by5[j] = _mm256_blendv_epi8(by4[2 * j], by4[2 * j + 1], bit5);
+#pragma GCC unroll 2
+    for (int j = 0; j < 2; j++) by6[j] = _mm256_blendv_epi8(by5[2 * j], by5[2 * j + 1], bit6);
+    return _mm256_blendv_epi8(by6[0], by6[1], in);
+  };
+  gsize n = gsize(width) * gsize(bpp);
+  // Rows without a gap are one run (a run's alpha bytes stay at the same
+  // places in each vector: 32 is a multiple of 2 and 4).
+  if (gsize(bpl) == n) {
+    n *= gsize(height);
+    height = 1;
+  }
+  for (gint y = 0; y < height; y++) {
+    guchar *row = buf + gsize(y) * gsize(bpl);
+    gsize i = 0;
+    if (has_alpha) {
+      for (; i + 32 <= n; i += 32) {
+        const __m256i in = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(row + i));
+        _mm256_storeu_si256(reinterpret_cast<__m256i *>(row + i),
+                            _mm256_blendv_epi8(map(in), in, alpha));
+      }
+    } else {
+      for (; i + 32 <= n; i += 32) {
+        const __m256i in = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(row + i));
+        _mm256_storeu_si256(reinterpret_cast<__m256i *>(row + i), map(in));
+      }
+    }
+    if (i < n) {
+      alignas(32) guchar tail[32] = {};
+      memcpy(tail, row + i, n - i);
+      const __m256i in = _mm256_load_si256(reinterpret_cast<const __m256i *>(tail));
+      _mm256_store_si256(reinterpret_cast<__m256i *>(tail), _mm256_blendv_epi8(map(in), in, alpha));
+      memcpy(row + i, tail, n - i);
+    }
+  }
+}
+
+// The rows of the SSSE3 loop: row r of the table, xor row r + 1 within
+// each half (rows 7 and 15 as they are).
+struct ShuffleRows {
+  alignas(16) guchar rows[16][16];
+};
+
+void build_shuffle_rows(ShuffleRows *out, const guchar table[256]) {
+  for (int r = 0; r < 16; r++) {
+    guint64 row[2], next[2] = {0, 0};
+    memcpy(row, table + 16 * r, 16);
+    if ((r & 7) != 7) memcpy(next, table + 16 * (r + 1), 16);
+    row[0] ^= next[0];
+    row[1] ^= next[1];
+    memcpy(out->rows[r], row, 16);
+  }
+}
+
+// SSSE3 has no byte blend: a shuffle gives zero for an index whose top bit
+// is set, and that chooses the rows. For the bytes below 128, row k gets
+// the index byte + 0x70 - 16 k, saturated at 255 before the subtraction:
+// its top bit is clear, and its low nibble the byte's, exactly for the rows
+// k at or above the byte's own row. The xor of those rows' shuffles is
+// (row r ^ row r + 1) ^ ... ^ row 7 = row r. The bytes from 128 on do the
+// same with their top bit flipped, over rows 8 to 15.
+__attribute__((target("ssse3"))) void map_rows_ssse3(const ShuffleRows &shuffle, guchar *buf,
+                                                      gint width, gint height, gint bpp,
+                                                      gint bpl) {
+  __m128i rows[16];
+  for (int r = 0; r < 16; r++)
+    rows[r] = _mm_load_si128(reinterpret_cast<const __m128i *>(shuffle.rows[r]));
+  const __m128i top = _mm_set1_epi8(static_cast<char>(0x80)), start = _mm_set1_epi8(0x70),
+                step = _mm_set1_epi8(16);
+  const __m128i alpha = _mm_set1_epi64x(static_cast<long long>(alpha_lanes(bpp)));
+  auto map = [&](__m128i in) __attribute__((target("ssse3"), always_inline)) {
+    __m128i low = _mm_adds_epu8(in, start), high = _mm_adds_epu8(_mm_xor_si128(in, top), start);
+    __m128i out_low = _mm_setzero_si128(), out_high = _mm_setzero_si128();
+#pragma GCC unroll 8
+    for (int k = 0; k < 8; k++) {
+      out_low = _mm_xor_si128(out_low, _mm_shuffle_epi8(rows[k], low));
+      out_high = _mm_xor_si128(out_high, _mm_shuffle_epi8(rows[8 + k], high));
+      low = _mm_sub_epi8(low, step);
+      high = _mm_sub_epi8(high, step);
+    }
+    const __m128i out = _mm_xor_si128(out_low, out_high);
+    // Alpha bytes from the input: out ^ ((out ^ in) & alpha).
+    return _mm_xor_si128(out, _mm_and_si128(_mm_xor_si128(out, in), alpha));
+  };
+  gsize n = gsize(width) * gsize(bpp);
+  if (gsize(bpl) == n) {  // one run, as in the AVX2 loop (16 is a multiple of 4)
+    n *= gsize(height);
+    height = 1;
+  }
+  for (gint y = 0; y < height; y++) {
+    guchar *row = buf + gsize(y) * gsize(bpl);
+    gsize i = 0;
+    for (; i + 16 <= n; i += 16) {
+      const __m128i in = _mm_loadu_si128(reinterpret_cast<const __m128i *>(row + i));
+      _mm_storeu_si128(reinterpret_cast<__m128i *>(row + i), map(in));
+    }
+    if (i < n) {
+      alignas(16) guchar tail[16] = {};
+      memcpy(tail, row + i, n - i);
+      _mm_store_si128(reinterpret_cast<__m128i *>(tail),
+                      map(_mm_load_si128(reinterpret_cast<const __m128i *>(tail))));
+      memcpy(row + i, tail, n - i);
+    }
+  }
+}
+
+bool have_avx2() {
+  static const bool have = fenk_pixel_avx2_allowed() && __builtin_cpu_supports("avx2");
+  return have;
+}
+
+bool have_ssse3() {
+  static const bool have = fenk_pixel_simd_allowed() && __builtin_cpu_supports("ssse3");
+  return have;
+}
 #endif
 
+enum class TablePath { pairs, vbmi, avx2, ssse3 };
+
 struct PairJob {
+  TablePath path;
   const PairTables *pairs;
-  const guchar *table;  // for the permute path, which needs no pairs
+  const guchar *table;  // for the vector paths, which need no pairs
+#ifdef FENK_HAVE_VBMI_PATH
+  const ShuffleRows *shuffle;  // for SSSE3
+#endif
   guchar *buf;
   gint width, bpp, bpl;
 };
 
 void map_rows(gint first_row, gint end_row, gpointer data) {
   const auto *job = static_cast<const PairJob *>(data);
+  guchar *first = job->buf + gsize(first_row) * gsize(job->bpl);
+  const gint n_rows = end_row - first_row;
+  switch (job->path) {
 #ifdef FENK_HAVE_VBMI_PATH
-  if (!job->pairs) {
-    map_rows_vbmi(job->table, job->buf + gsize(first_row) * gsize(job->bpl), job->width,
-                  end_row - first_row, job->bpp, job->bpl);
-    return;
-  }
+    case TablePath::vbmi:
+      map_rows_vbmi(job->table, first, job->width, n_rows, job->bpp, job->bpl);
+      return;
+    case TablePath::avx2:
+      map_rows_avx2(job->table, first, job->width, n_rows, job->bpp, job->bpl);
+      return;
+    case TablePath::ssse3:
+      map_rows_ssse3(*job->shuffle, first, job->width, n_rows, job->bpp, job->bpl);
+      return;
 #endif
-  for (gint y = first_row; y < end_row; y++)
-    map_row(*job->pairs, job->buf + gsize(y) * gsize(job->bpl), job->width, job->bpp);
+    default:
+      for (gint y = first_row; y < end_row; y++)
+        map_row(*job->pairs, job->buf + gsize(y) * gsize(job->bpl), job->width, job->bpp);
+  }
 }
 
 // The pair tables of the table last used on this thread, and the table seen
@@ -215,18 +383,37 @@ constexpr gint64 pair_table_min_pixels = 1 << 17;
 void fenk_color_display_apply_table(const guchar table[256], guchar *buf, gint width,
                                     gint height, gint bpp, gint bpl) {
   if (bpp < 1 || bpp > 4) return;  // as before: other pixel sizes are left alone
+  const gsize row = gsize(width) * gsize(bpp);
 #ifdef FENK_HAVE_VBMI_PATH
+  // Each path's rows are weighed by how much slower than a copy it runs
+  // (see fenk_parallel_rows).
   if (have_vbmi()) {
-    PairJob job{nullptr, table, buf, width, bpp, bpl};
-    fenk_parallel_rows(height, gsize(width) * gsize(bpp), map_rows, &job);
+    PairJob job{TablePath::vbmi, nullptr, table, nullptr, buf, width, bpp, bpl};
+    fenk_parallel_rows(height, row, map_rows, &job);
+    return;
+  }
+  if (have_avx2()) {  // about a quarter of a copy from the caches
+    PairJob job{TablePath::avx2, nullptr, table, nullptr, buf, width, bpp, bpl};
+    fenk_parallel_rows(height, row * 4, map_rows, &job);
+    return;
+  }
+  if (have_ssse3()) {  // about a tenth
+    ShuffleRows shuffle;
+    build_shuffle_rows(&shuffle, table);
+    PairJob job{TablePath::ssse3, nullptr, table, &shuffle, buf, width, bpp, bpl};
+    fenk_parallel_rows(height, row * 10, map_rows, &job);
     return;
   }
 #endif
   const bool large = static_cast<gint64>(width) * height >= pair_table_min_pixels;
   if (const PairTables *pairs = cached_pairs(table, large)) {
-    PairJob job{pairs, table, buf, width, bpp, bpl};
+#ifdef FENK_HAVE_VBMI_PATH
+    PairJob job{TablePath::pairs, pairs, table, nullptr, buf, width, bpp, bpl};
+#else
+    PairJob job{TablePath::pairs, pairs, table, buf, width, bpp, bpl};
+#endif
     // Four look-ups a word run at about an eighth of a copy's speed.
-    fenk_parallel_rows(height, gsize(width) * gsize(bpp) * 8, map_rows, &job);
+    fenk_parallel_rows(height, row * 8, map_rows, &job);
     return;
   }
   switch (bpp) {
