@@ -11,7 +11,7 @@
 
 #if defined(__x86_64__)
 #include <immintrin.h>
-#define FENK_HAVE_VBMI_PATH 1
+#define FENK_HAVE_X86_PATHS 1
 #endif
 
 namespace {
@@ -120,7 +120,7 @@ void map_row(const PairTables &pairs, guchar *row, gint width, gint bpp) {
   }
 }
 
-#ifdef FENK_HAVE_VBMI_PATH
+#ifdef FENK_HAVE_X86_PATHS
 // Processors with byte permutes over two registers look up 64 bytes at a
 // time in the whole table, held in four registers: one permute for the
 // bytes below 128, one for those above, the top bit choosing; alpha bytes
@@ -237,95 +237,18 @@ __attribute__((target("avx2"))) void map_rows_avx2(const guchar table[256], guch
   }
 }
 
-// The rows of the SSSE3 loop: row r of the table, xor row r + 1 within
-// each half (rows 7 and 15 as they are).
-struct ShuffleRows {
-  alignas(16) guchar rows[16][16];
-};
-
-void build_shuffle_rows(ShuffleRows *out, const guchar table[256]) {
-  for (int r = 0; r < 16; r++) {
-    guint64 row[2], next[2] = {0, 0};
-    memcpy(row, table + 16 * r, 16);
-    if ((r & 7) != 7) memcpy(next, table + 16 * (r + 1), 16);
-    row[0] ^= next[0];
-    row[1] ^= next[1];
-    memcpy(out->rows[r], row, 16);
-  }
-}
-
-// SSSE3 has no byte blend: a shuffle gives zero for an index whose top bit
-// is set, and that chooses the rows. For the bytes below 128, row k gets
-// the index byte + 0x70 - 16 k, saturated at 255 before the subtraction:
-// its top bit is clear, and its low nibble the byte's, exactly for the rows
-// k at or above the byte's own row. The xor of those rows' shuffles is
-// (row r ^ row r + 1) ^ ... ^ row 7 = row r. The bytes from 128 on do the
-// same with their top bit flipped, over rows 8 to 15.
-__attribute__((target("ssse3"))) void map_rows_ssse3(const ShuffleRows &shuffle, guchar *buf,
-                                                      gint width, gint height, gint bpp,
-                                                      gint bpl) {
-  __m128i rows[16];
-  for (int r = 0; r < 16; r++)
-    rows[r] = _mm_load_si128(reinterpret_cast<const __m128i *>(shuffle.rows[r]));
-  const __m128i top = _mm_set1_epi8(static_cast<char>(0x80)), start = _mm_set1_epi8(0x70),
-                step = _mm_set1_epi8(16);
-  const __m128i alpha = _mm_set1_epi64x(static_cast<long long>(alpha_lanes(bpp)));
-  auto map = [&](__m128i in) __attribute__((target("ssse3"), always_inline)) {
-    __m128i low = _mm_adds_epu8(in, start), high = _mm_adds_epu8(_mm_xor_si128(in, top), start);
-    __m128i out_low = _mm_setzero_si128(), out_high = _mm_setzero_si128();
-#pragma GCC unroll 8
-    for (int k = 0; k < 8; k++) {
-      out_low = _mm_xor_si128(out_low, _mm_shuffle_epi8(rows[k], low));
-      out_high = _mm_xor_si128(out_high, _mm_shuffle_epi8(rows[8 + k], high));
-      low = _mm_sub_epi8(low, step);
-      high = _mm_sub_epi8(high, step);
-    }
-    const __m128i out = _mm_xor_si128(out_low, out_high);
-    // Alpha bytes from the input: out ^ ((out ^ in) & alpha).
-    return _mm_xor_si128(out, _mm_and_si128(_mm_xor_si128(out, in), alpha));
-  };
-  gsize n = gsize(width) * gsize(bpp);
-  if (gsize(bpl) == n) {  // one run, as in the AVX2 loop (16 is a multiple of 4)
-    n *= gsize(height);
-    height = 1;
-  }
-  for (gint y = 0; y < height; y++) {
-    guchar *row = buf + gsize(y) * gsize(bpl);
-    gsize i = 0;
-    for (; i + 16 <= n; i += 16) {
-      const __m128i in = _mm_loadu_si128(reinterpret_cast<const __m128i *>(row + i));
-      _mm_storeu_si128(reinterpret_cast<__m128i *>(row + i), map(in));
-    }
-    if (i < n) {
-      alignas(16) guchar tail[16] = {};
-      memcpy(tail, row + i, n - i);
-      _mm_store_si128(reinterpret_cast<__m128i *>(tail),
-                      map(_mm_load_si128(reinterpret_cast<const __m128i *>(tail))));
-      memcpy(row + i, tail, n - i);
-    }
-  }
-}
-
 bool have_avx2() {
   static const bool have = fenk_pixel_avx2_allowed() && __builtin_cpu_supports("avx2");
   return have;
 }
-
-bool have_ssse3() {
-  static const bool have = fenk_pixel_simd_allowed() && __builtin_cpu_supports("ssse3");
-  return have;
-}
 #endif
 
-enum class TablePath { pairs, vbmi, avx2, ssse3 };
+enum class TablePath { pairs, vbmi, avx2 };
 
 struct PairJob {
   TablePath path;
   const PairTables *pairs;
   const guchar *table;  // for the vector paths, which need no pairs
-#ifdef FENK_HAVE_VBMI_PATH
-  const ShuffleRows *shuffle;  // for SSSE3
-#endif
   guchar *buf;
   gint width, bpp, bpl;
 };
@@ -335,15 +258,12 @@ void map_rows(gint first_row, gint end_row, gpointer data) {
   guchar *first = job->buf + gsize(first_row) * gsize(job->bpl);
   const gint n_rows = end_row - first_row;
   switch (job->path) {
-#ifdef FENK_HAVE_VBMI_PATH
+#ifdef FENK_HAVE_X86_PATHS
     case TablePath::vbmi:
       map_rows_vbmi(job->table, first, job->width, n_rows, job->bpp, job->bpl);
       return;
     case TablePath::avx2:
       map_rows_avx2(job->table, first, job->width, n_rows, job->bpp, job->bpl);
-      return;
-    case TablePath::ssse3:
-      map_rows_ssse3(*job->shuffle, first, job->width, n_rows, job->bpp, job->bpl);
       return;
 #endif
     default:
@@ -384,34 +304,26 @@ void fenk_color_display_apply_table(const guchar table[256], guchar *buf, gint w
                                     gint height, gint bpp, gint bpl) {
   if (bpp < 1 || bpp > 4) return;  // as before: other pixel sizes are left alone
   const gsize row = gsize(width) * gsize(bpp);
-#ifdef FENK_HAVE_VBMI_PATH
+#ifdef FENK_HAVE_X86_PATHS
   // Each path's rows are weighed by how much slower than a copy it runs
   // (see fenk_parallel_rows).
   if (have_vbmi()) {
-    PairJob job{TablePath::vbmi, nullptr, table, nullptr, buf, width, bpp, bpl};
+    PairJob job{TablePath::vbmi, nullptr, table, buf, width, bpp, bpl};
     fenk_parallel_rows(height, row, map_rows, &job);
     return;
   }
   if (have_avx2()) {  // about a quarter of a copy from the caches
-    PairJob job{TablePath::avx2, nullptr, table, nullptr, buf, width, bpp, bpl};
+    PairJob job{TablePath::avx2, nullptr, table, buf, width, bpp, bpl};
     fenk_parallel_rows(height, row * 4, map_rows, &job);
     return;
   }
-  if (have_ssse3()) {  // about a tenth
-    ShuffleRows shuffle;
-    build_shuffle_rows(&shuffle, table);
-    PairJob job{TablePath::ssse3, nullptr, table, &shuffle, buf, width, bpp, bpl};
-    fenk_parallel_rows(height, row * 10, map_rows, &job);
-    return;
-  }
 #endif
+  // With SSSE3 alone the pair tables stay: sixteen 16-byte shuffles a
+  // vector (rows chosen by saturated indices, no byte blend) ran at 2.8
+  // GB/s, the pairs at 4 to 5.
   const bool large = static_cast<gint64>(width) * height >= pair_table_min_pixels;
   if (const PairTables *pairs = cached_pairs(table, large)) {
-#ifdef FENK_HAVE_VBMI_PATH
-    PairJob job{TablePath::pairs, pairs, table, nullptr, buf, width, bpp, bpl};
-#else
     PairJob job{TablePath::pairs, pairs, table, buf, width, bpp, bpl};
-#endif
     // Four look-ups a word run at about an eighth of a copy's speed.
     fenk_parallel_rows(height, row * 8, map_rows, &job);
     return;
