@@ -312,9 +312,14 @@ void fenk_color_display_apply_table(const guchar table[256], guchar *buf, gint w
     fenk_parallel_rows(height, row, map_rows, &job);
     return;
   }
-  if (have_avx2()) {  // about a quarter of a copy from the caches
+  if (have_avx2()) {
     PairJob job{TablePath::avx2, nullptr, table, buf, width, bpp, bpl};
-    fenk_parallel_rows(height, row * 4, map_rows, &job);
+    // 6.5 to 7 GB/s a core: a quarter of a copy from L2, a sixth from L1.
+    // Weighed as an eighth, a 512x512 buffer goes in 6 (RGB) or 8 (RGBA)
+    // parts: measured on 15 threads, 0.8 and 1.0 of the copy's bandwidth,
+    // against 0.6 and 0.7 in 3 and 4 parts (a weight of 4). Smaller parts
+    // lose: 128x128 split in 12 ran at a tenth of its speed alone.
+    fenk_parallel_rows(height, row * 8, map_rows, &job);
     return;
   }
 #endif
