@@ -215,17 +215,40 @@ __attribute__((target("avx2"))) void map_rows_avx2(const guchar table[256], guch
   for (gint y = 0; y < height; y++) {
     guchar *row = buf + gsize(y) * gsize(bpl);
     gsize i = 0;
+    // The integer units, idle while the shuffles run, look the 4 bytes after
+    // each vector up one by one: 36 bytes a step (a multiple of 2 and 4, so
+    // alpha stays at bytes 35 and, for 2-byte pixels, 33 of each step).
     if (has_alpha) {
-      for (; i + 32 <= n; i += 32) {
+      const bool colour_at_33 = bpp == 4;
+      for (; i + 36 <= n; i += 36) {
         const __m256i in = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(row + i));
+        guchar *after = row + i + 32;
+        const guchar at32 = table[after[0]], at34 = table[after[2]];
+        const guchar at33 = colour_at_33 ? table[after[1]] : after[1];
         _mm256_storeu_si256(reinterpret_cast<__m256i *>(row + i),
                             _mm256_blendv_epi8(map(in), in, alpha));
+        after[0] = at32;
+        after[1] = at33;
+        after[2] = at34;
       }
     } else {
-      for (; i + 32 <= n; i += 32) {
+      for (; i + 36 <= n; i += 36) {
         const __m256i in = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(row + i));
+        guchar *after = row + i + 32;
+        const guchar at32 = table[after[0]], at33 = table[after[1]], at34 = table[after[2]],
+                     at35 = table[after[3]];
         _mm256_storeu_si256(reinterpret_cast<__m256i *>(row + i), map(in));
+        after[0] = at32;
+        after[1] = at33;
+        after[2] = at34;
+        after[3] = at35;
       }
+    }
+    if (i + 32 <= n) {  // at most 35 bytes left: one vector, then the tail
+      const __m256i in = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(row + i));
+      _mm256_storeu_si256(reinterpret_cast<__m256i *>(row + i),
+                          _mm256_blendv_epi8(map(in), in, alpha));
+      i += 32;
     }
     if (i < n) {
       alignas(32) guchar tail[32] = {};
