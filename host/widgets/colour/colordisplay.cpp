@@ -337,7 +337,7 @@ void fenk_color_display_apply_table(const guchar table[256], guchar *buf, gint w
   }
   if (have_avx2()) {
     PairJob job{TablePath::avx2, nullptr, table, buf, width, bpp, bpl};
-    // 6.5 to 7 GB/s a core: a quarter of a copy from L2, a sixth from L1.
+    // 7 to 7.8 GB/s a core: a third of a copy from L2, a sixth from L1.
     // Weighed as an eighth, a 512x512 buffer goes in 6 (RGB) or 8 (RGBA)
     // parts: measured on 15 threads, 0.8 and 1.0 of the copy's bandwidth,
     // against 0.6 and 0.7 in 3 and 4 parts (a weight of 4). Smaller parts
