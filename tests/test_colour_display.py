@@ -388,7 +388,7 @@ class TestColorProfileComboBox:
 
 
 # Every path of the table filters (byte by byte, pairs of bytes, 64-byte
-# permutes, rows split over threads) must give what the table gives byte by
+# permutes, AVX2 byte shuffles, rows split over threads) must give what the table gives byte by
 # byte. The paths are chosen once per process, so each setting runs in a
 # process of its own.
 FAST_PATH_CHECK = r'''
@@ -437,6 +437,11 @@ def geometries(bpp):
     yield 1025, 2300000 // (1025 * bpp) + 1, 5   # more than two parts of rows
     yield 37, 5, 0          # rows without a gap: one run of pixels
     yield 301, 450, 0
+    # Row and run ends of every length a vector loop leaves (32 bytes and
+    # less), padded rows of odd strides and runs.
+    for width in range(1, 34, 2 if bpp > 1 else 1):
+        yield width, 2, 5
+        yield width, 3, 0
 
 def build(config):
     stack = fenkui.ColorDisplayStack()
@@ -470,8 +475,11 @@ print("FAILURES", failures)
 
 
 @pytest.mark.parametrize("env", [{}, {"FENK_PIXEL_SIMD": "0"}, {"FENK_PIXEL_THREADS": "1"},
-                                 {"FENK_PIXEL_THREADS": "2", "FENK_PIXEL_SIMD": "0"}],
-                         ids=["default", "portable", "one thread", "two threads portable"])
+                                 {"FENK_PIXEL_THREADS": "2", "FENK_PIXEL_SIMD": "0"},
+                                 {"FENK_PIXEL_SIMD": "avx2"}, {"FENK_PIXEL_SIMD": "ssse3"},
+                                 {"FENK_PIXEL_THREADS": "2", "FENK_PIXEL_SIMD": "avx2"}],
+                         ids=["default", "portable", "one thread", "two threads portable",
+                              "avx2", "ssse3", "two threads avx2"])
 def test_table_paths_match_byte_by_byte_reference(env):
     import subprocess
     import sys

@@ -291,3 +291,60 @@ def test_rgb_rows_painted_exactly_on_every_path(simd):
                           capture_output=True, text=True, timeout=120)
     assert proc.returncode == 0, proc.stderr
     assert "BAD []" in proc.stdout, proc.stdout + proc.stderr
+
+
+# RGBA rows are moved by a vector loop of their own (with 128- and 32-byte
+# steps and a tail) where AVX2 is allowed, else by memcpy; opaque pixels of
+# every row length paint as they are, in padded rows and in runs.
+RGBA_PATH_CHECK = r'''
+import os, sys
+sys.path.insert(0, sys.argv[1])
+import fenk, fenkui
+from gi.repository import Gtk
+from conftest import run_until
+from previews_fixtures import painted
+window = Gtk.Window()
+box = Gtk.Box()
+window.add(box)
+bad = []
+previews = []
+for width in (1, 3, 7, 8, 9, 31, 32, 33, 40, 63, 67):
+    for pad in (4, 0):
+        image = fenk.Image(width, 3, fenk.RGB)
+        layer = fenk.Layer(image, "rows", width, 3, fenk.RGBA_IMAGE)
+        preview = fenkui.DrawablePreview(layer)
+        preview.get_area().set_max_size(width, 3)
+        preview.set_bounds(0, 0, width, 3)
+        box.pack_start(preview, False, False, 0)
+        previews.append((width, pad, preview, image))
+window.show_all()
+assert run_until(lambda: all(p.get_area().get_allocated_width() >= w for w, _, p, _ in previews))
+for width, pad, preview, image in previews:
+    stride = width * 4 + pad
+    data = bytearray(os.urandom(stride * 3))
+    data[3::4] = b"\xff" * len(data[3::4])  # opaque: painted as they are
+    preview.draw_buffer(bytes(data), stride)
+    pixel = painted(preview.get_area())
+    for y in range(3):
+        for x in range(width):
+            want = tuple(data[y * stride + 4 * x:y * stride + 4 * x + 3])
+            if pixel(x, y) != want:
+                bad.append((width, pad, x, y))
+print("BAD", bad[:10])
+'''
+
+
+@pytest.mark.parametrize("simd", [None, "avx2", "ssse3", "0"])
+def test_rgba_rows_painted_exactly_on_every_path(simd):
+    import os
+    import subprocess
+    import sys
+    here = os.path.dirname(os.path.abspath(__file__))
+    env = dict(os.environ)
+    env.pop("FENK_PIXEL_SIMD", None)
+    if simd:
+        env["FENK_PIXEL_SIMD"] = simd
+    proc = subprocess.run([sys.executable, "-c", RGBA_PATH_CHECK, here], env=env,
+                          capture_output=True, text=True, timeout=120)
+    assert proc.returncode == 0, proc.stderr
+    assert "BAD []" in proc.stdout, proc.stdout + proc.stderr

@@ -11,7 +11,7 @@
 
 #if defined(__x86_64__)
 #include <immintrin.h>
-#define FENK_HAVE_VBMI_PATH 1
+#define FENK_HAVE_X86_PATHS 1
 #endif
 
 namespace {
@@ -120,7 +120,7 @@ void map_row(const PairTables &pairs, guchar *row, gint width, gint bpp) {
   }
 }
 
-#ifdef FENK_HAVE_VBMI_PATH
+#ifdef FENK_HAVE_X86_PATHS
 // Processors with byte permutes over two registers look up 64 bytes at a
 // time in the whole table, held in four registers: one permute for the
 // bytes below 128, one for those above, the top bit choosing; alpha bytes
@@ -162,26 +162,137 @@ bool have_vbmi() {
                            __builtin_cpu_supports("avx512vbmi");
   return have;
 }
+
+// The bytes of a vector of 2- or 4-byte pixels that are alpha (all ones).
+inline guint64 alpha_lanes(gint bpp) {
+  return bpp == 4 ? 0xff000000ff000000ull : bpp == 2 ? 0xff00ff00ff00ff00ull : 0;
+}
+
+// Without byte permutes over two registers, a byte shuffle looks up 16
+// bytes: the table is sixteen rows of sixteen, a byte's low nibble the
+// column, its high nibble the row.
+//
+// AVX2: every row is shuffled by the low nibbles, and the sixteen results
+// are narrowed to one by blends on the bits of the high nibble, 4 to 7
+// (eight blends, four, two, one). A blend chooses by each byte's top bit:
+// 16-bit shifts by 3, 2 and 1 bring bits 4, 5 and 6 there (a byte's top
+// bit then comes from its own bits only), bit 7 is there already. Alpha
+// bytes are blended back from the input. A run's end shorter than a
+// vector goes through a copy on the stack, so that no byte is read or
+// written past the run.
+__attribute__((target("avx2"))) void map_rows_avx2(const guchar table[256], guchar *buf,
+                                                    gint width, gint height, gint bpp, gint bpl) {
+  __m256i rows[16];
+  for (int r = 0; r < 16; r++)
+    rows[r] = _mm256_broadcastsi128_si256(
+        _mm_loadu_si128(reinterpret_cast<const __m128i *>(table + 16 * r)));
+  const __m256i low_nibble = _mm256_set1_epi8(0x0f);
+  const __m256i alpha = _mm256_set1_epi64x(static_cast<long long>(alpha_lanes(bpp)));
+  const bool has_alpha = bpp == 2 || bpp == 4;
+  auto map = [&](__m256i in) __attribute__((target("avx2"), always_inline)) {
+    const __m256i column = _mm256_and_si256(in, low_nibble);
+    const __m256i bit4 = _mm256_slli_epi16(in, 3), bit5 = _mm256_slli_epi16(in, 2),
+                  bit6 = _mm256_slli_epi16(in, 1);
+    __m256i by4[8], by5[4], by6[2];
+    // Unrolled, so that the results stay in registers.
+#pragma GCC unroll 8
+    for (int j = 0; j < 8; j++)
+      by4[j] = _mm256_blendv_epi8(_mm256_shuffle_epi8(rows[2 * j], column),
+                                  _mm256_shuffle_epi8(rows[2 * j + 1], column), bit4);
+#pragma GCC unroll 4
+    for (int j = 0; j < 4; j++) by5[j] = _mm256_blendv_epi8(by4[2 * j], by4[2 * j + 1], bit5);
+#pragma GCC unroll 2
+    for (int j = 0; j < 2; j++) by6[j] = _mm256_blendv_epi8(by5[2 * j], by5[2 * j + 1], bit6);
+    return _mm256_blendv_epi8(by6[0], by6[1], in);
+  };
+  gsize n = gsize(width) * gsize(bpp);
+  // Rows without a gap are one run (a run's alpha bytes stay at the same
+  // places in each vector: 32 is a multiple of 2 and 4).
+  if (gsize(bpl) == n) {
+    n *= gsize(height);
+    height = 1;
+  }
+  for (gint y = 0; y < height; y++) {
+    guchar *row = buf + gsize(y) * gsize(bpl);
+    gsize i = 0;
+    // The integer units, idle while the shuffles run, look the 4 bytes after
+    // each vector up one by one: 36 bytes a step (a multiple of 2 and 4, so
+    // alpha stays at bytes 35 and, for 2-byte pixels, 33 of each step).
+    if (has_alpha) {
+      const bool colour_at_33 = bpp == 4;
+      for (; i + 36 <= n; i += 36) {
+        const __m256i in = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(row + i));
+        guchar *after = row + i + 32;
+        const guchar at32 = table[after[0]], at34 = table[after[2]];
+        const guchar at33 = colour_at_33 ? table[after[1]] : after[1];
+        _mm256_storeu_si256(reinterpret_cast<__m256i *>(row + i),
+                            _mm256_blendv_epi8(map(in), in, alpha));
+        after[0] = at32;
+        after[1] = at33;
+        after[2] = at34;
+      }
+    } else {
+      for (; i + 36 <= n; i += 36) {
+        const __m256i in = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(row + i));
+        guchar *after = row + i + 32;
+        const guchar at32 = table[after[0]], at33 = table[after[1]], at34 = table[after[2]],
+                     at35 = table[after[3]];
+        _mm256_storeu_si256(reinterpret_cast<__m256i *>(row + i), map(in));
+        after[0] = at32;
+        after[1] = at33;
+        after[2] = at34;
+        after[3] = at35;
+      }
+    }
+    if (i + 32 <= n) {  // at most 35 bytes left: one vector, then the tail
+      const __m256i in = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(row + i));
+      _mm256_storeu_si256(reinterpret_cast<__m256i *>(row + i),
+                          _mm256_blendv_epi8(map(in), in, alpha));
+      i += 32;
+    }
+    if (i < n) {
+      alignas(32) guchar tail[32] = {};
+      memcpy(tail, row + i, n - i);
+      const __m256i in = _mm256_load_si256(reinterpret_cast<const __m256i *>(tail));
+      _mm256_store_si256(reinterpret_cast<__m256i *>(tail), _mm256_blendv_epi8(map(in), in, alpha));
+      memcpy(row + i, tail, n - i);
+    }
+  }
+}
+
+bool have_avx2() {
+  static const bool have = fenk_pixel_avx2_allowed() && __builtin_cpu_supports("avx2");
+  return have;
+}
 #endif
 
+enum class TablePath { pairs, vbmi, avx2 };
+
 struct PairJob {
+  TablePath path;
   const PairTables *pairs;
-  const guchar *table;  // for the permute path, which needs no pairs
+  const guchar *table;  // for the vector paths, which need no pairs
   guchar *buf;
   gint width, bpp, bpl;
 };
 
 void map_rows(gint first_row, gint end_row, gpointer data) {
   const auto *job = static_cast<const PairJob *>(data);
-#ifdef FENK_HAVE_VBMI_PATH
-  if (!job->pairs) {
-    map_rows_vbmi(job->table, job->buf + gsize(first_row) * gsize(job->bpl), job->width,
-                  end_row - first_row, job->bpp, job->bpl);
-    return;
-  }
+  guchar *first = job->buf + gsize(first_row) * gsize(job->bpl);
+  const gint n_rows = end_row - first_row;
+  switch (job->path) {
+#ifdef FENK_HAVE_X86_PATHS
+    case TablePath::vbmi:
+      map_rows_vbmi(job->table, first, job->width, n_rows, job->bpp, job->bpl);
+      return;
+    case TablePath::avx2:
+      map_rows_avx2(job->table, first, job->width, n_rows, job->bpp, job->bpl);
+      return;
 #endif
-  for (gint y = first_row; y < end_row; y++)
-    map_row(*job->pairs, job->buf + gsize(y) * gsize(job->bpl), job->width, job->bpp);
+    default:
+      for (gint y = first_row; y < end_row; y++)
+        map_row(*job->pairs, job->buf + gsize(y) * gsize(job->bpl), job->width, job->bpp);
+  }
 }
 
 // The pair tables of the table last used on this thread, and the table seen
@@ -215,18 +326,34 @@ constexpr gint64 pair_table_min_pixels = 1 << 17;
 void fenk_color_display_apply_table(const guchar table[256], guchar *buf, gint width,
                                     gint height, gint bpp, gint bpl) {
   if (bpp < 1 || bpp > 4) return;  // as before: other pixel sizes are left alone
-#ifdef FENK_HAVE_VBMI_PATH
+  const gsize row = gsize(width) * gsize(bpp);
+#ifdef FENK_HAVE_X86_PATHS
+  // Each path's rows are weighed by how much slower than a copy it runs
+  // (see fenk_parallel_rows).
   if (have_vbmi()) {
-    PairJob job{nullptr, table, buf, width, bpp, bpl};
-    fenk_parallel_rows(height, gsize(width) * gsize(bpp), map_rows, &job);
+    PairJob job{TablePath::vbmi, nullptr, table, buf, width, bpp, bpl};
+    fenk_parallel_rows(height, row, map_rows, &job);
+    return;
+  }
+  if (have_avx2()) {
+    PairJob job{TablePath::avx2, nullptr, table, buf, width, bpp, bpl};
+    // 7 to 7.8 GB/s a core: a third of a copy from L2, a sixth from L1.
+    // Weighed as an eighth, a 512x512 buffer goes in 6 (RGB) or 8 (RGBA)
+    // parts: measured on 15 threads, 0.8 and 1.0 of the copy's bandwidth,
+    // against 0.6 and 0.7 in 3 and 4 parts (a weight of 4). Smaller parts
+    // lose: 128x128 split in 12 ran at a tenth of its speed alone.
+    fenk_parallel_rows(height, row * 8, map_rows, &job);
     return;
   }
 #endif
+  // With SSSE3 alone the pair tables stay: sixteen 16-byte shuffles a
+  // vector (rows chosen by saturated indices, no byte blend) ran at 2.8
+  // GB/s, the pairs at 4 to 5.
   const bool large = static_cast<gint64>(width) * height >= pair_table_min_pixels;
   if (const PairTables *pairs = cached_pairs(table, large)) {
-    PairJob job{pairs, table, buf, width, bpp, bpl};
+    PairJob job{TablePath::pairs, pairs, table, buf, width, bpp, bpl};
     // Four look-ups a word run at about an eighth of a copy's speed.
-    fenk_parallel_rows(height, gsize(width) * gsize(bpp) * 8, map_rows, &job);
+    fenk_parallel_rows(height, row * 8, map_rows, &job);
     return;
   }
   switch (bpp) {

@@ -361,6 +361,52 @@ static bool have_ssse3() {
 }
 #endif
 
+#ifdef FENK_HAVE_SSSE3_PATH
+// glibc's memcpy of a few kilobytes and more (a string move) ran 13 to 35
+// times slower on this project's AMD machines when the destination was 16
+// bytes past the source modulo a page (16 KB: 5.4 to 6 us against 0.17;
+// 256 KB: 89 us against 6), as a plug-in's buffer and the kept rows can
+// be: both are 16-byte aligned. 32-byte loads with stores aligned to 32
+// bytes ran at 0.16 to 0.18 us at every distance and alignment (stores
+// that are not aligned: up to 0.34). The first and last 32 bytes go by
+// stores of their own, which overlap the aligned ones with the same bytes.
+__attribute__((target("avx2"))) static void copy_bytes_avx2(guchar *dest, const guchar *src,
+                                                             gsize n) {
+  if (n < 64) {  // no string move at this size
+    memcpy(dest, src, n);
+    return;
+  }
+  const __m256i first = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(src));
+  const __m256i last = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(src + n - 32));
+  gsize i = 32 - (reinterpret_cast<guintptr>(dest) & 31);
+  for (; i + 128 <= n; i += 128) {
+    const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(src + i));
+    const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(src + i + 32));
+    const __m256i c = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(src + i + 64));
+    const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(src + i + 96));
+    _mm256_store_si256(reinterpret_cast<__m256i *>(dest + i), a);
+    _mm256_store_si256(reinterpret_cast<__m256i *>(dest + i + 32), b);
+    _mm256_store_si256(reinterpret_cast<__m256i *>(dest + i + 64), c);
+    _mm256_store_si256(reinterpret_cast<__m256i *>(dest + i + 96), d);
+  }
+  for (; i + 32 <= n; i += 32)
+    _mm256_store_si256(reinterpret_cast<__m256i *>(dest + i),
+                       _mm256_loadu_si256(reinterpret_cast<const __m256i *>(src + i)));
+  _mm256_storeu_si256(reinterpret_cast<__m256i *>(dest), first);
+  _mm256_storeu_si256(reinterpret_cast<__m256i *>(dest + n - 32), last);
+}
+#endif
+
+static void copy_rgba_pixels(guchar *dest, const guchar *src, gsize n_pixels) {
+#ifdef FENK_HAVE_SSSE3_PATH
+  if (have_avx2()) {
+    copy_bytes_avx2(dest, src, n_pixels * 4);
+    return;
+  }
+#endif
+  memcpy(dest, src, n_pixels * 4);
+}
+
 // The common case, RGB: whole vectors where the processor has them, then
 // four pixels at a time: three little-endian words in, four out, alpha
 // opaque.
@@ -441,7 +487,7 @@ void draw_rows(gint first, gint end, gpointer data) {
     guchar *dest = job.area->pixels->data() + gsize(job.y + first) * dest_row;
     const gint64 pixels = gint64(job.width) * (end - first);
     if (job.type == FENK_RGBA_IMAGE) {
-      memcpy(dest, src, gsize(pixels) * 4);
+      copy_rgba_pixels(dest, src, gsize(pixels));
       return;
     }
     if (pixels <= G_MAXINT) {
@@ -456,7 +502,7 @@ void draw_rows(gint first, gint end, gpointer data) {
                    gsize(job.x) * 4;
     switch (job.type) {
       case FENK_RGB_IMAGE: rgb_row_to_rgba(src, dest, job.width); break;
-      case FENK_RGBA_IMAGE: memcpy(dest, src, gsize(job.width) * 4); break;
+      case FENK_RGBA_IMAGE: copy_rgba_pixels(dest, src, gsize(job.width)); break;
       case FENK_GRAY_IMAGE:
       case FENK_GRAYA_IMAGE:
       case FENK_INDEXED_IMAGE:
