@@ -11,6 +11,14 @@ using namespace pyfenk;
 
 using WrapItem = PyObject *(*)(gint32 id);
 
+// The host module's object for a candidate that the filtering pass has
+// just offered: its kind is known, so it is not looked up again.
+template <int entry>
+PyObject *known(gint32 id) {
+  return reinterpret_cast<PyFenkWrapID>(_PyFenk_API[entry])(id);
+}
+PyObject *new_image(gint32 id) { return known<PYFENK_API_NEW_IMAGE>(id); }
+
 // Calls the constraint with the image (and the candidate item, then the
 // data when it is not None) for each candidate of the host's filtering
 // pass, with the interpreter lock taken once for the whole pass. The
@@ -58,7 +66,7 @@ void constraint_pass(FenkCandidates *candidates, gpointer data) {
   gint32 image_id = -1, item_id = -1;
   while (fenk_candidates_next(candidates, &image_id, &item_id)) {
     gboolean keep = FALSE;
-    PyRef image(pyfenk_wrap_image(image_id));
+    PyRef image(new_image(image_id));
     if (!image) {
       pyfenk_print_error();
     } else if constexpr (wrap_item == nullptr) {
@@ -74,10 +82,12 @@ void constraint_pass(FenkCandidates *candidates, gpointer data) {
   }
 }
 
+// A drawable's class depends on what it is: looked up. The kind of the
+// others is the lister's.
 PyObject *wrap_drawable(gint32 id) { return pyfenk_wrap_drawable(id); }
-PyObject *wrap_channel(gint32 id) { return pyfenk_wrap_channel(id); }
-PyObject *wrap_layer(gint32 id) { return pyfenk_wrap_layer(id); }
-PyObject *wrap_vectors(gint32 id) { return pyfenk_wrap_vectors(id); }
+PyObject *wrap_channel(gint32 id) { return known<PYFENK_API_NEW_CHANNEL>(id); }
+PyObject *wrap_layer(gint32 id) { return known<PYFENK_API_NEW_LAYER>(id); }
+PyObject *wrap_vectors(gint32 id) { return known<PYFENK_API_NEW_VECTORS>(id); }
 
 // The constraint data record: it lives only for the host constructor call.
 class ConstraintRecord {

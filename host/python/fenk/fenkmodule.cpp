@@ -117,6 +117,12 @@ PyObject *wrap_drawable(FenkDrawable *handle, gint32 id) {
   return self;
 }
 
+// The kind known (see PYFENK_API_NEW_IMAGE): the object without a look-up.
+template <PyTypeObject *type>
+PyObject *new_known(gint32 id) {
+  return alloc_with_id(type, id);
+}
+
 PyObject *wrap_item(gint32 id) {
   if (fenk_item_is_vectors(id)) return wrap_vectors(id);
   if (fenk_item_is_drawable(id)) return wrap_drawable(nullptr, id);
@@ -853,6 +859,10 @@ PyMODINIT_FUNC PyInit_fenk(void) {
   fenk_api[PYFENK_API_VECTORS_TYPE] = &PyFenkVectors_Type;
   fenk_api[PYFENK_API_WRAP_VECTORS] = api_function<PyFenkWrapID>(wrap_vectors);
   fenk_api[PYFENK_API_ERROR_TYPE] = fenk_error;
+  fenk_api[PYFENK_API_NEW_IMAGE] = api_function<PyFenkWrapID>(new_known<&PyFenkImage_Type>);
+  fenk_api[PYFENK_API_NEW_LAYER] = api_function<PyFenkWrapID>(new_known<&PyFenkLayer_Type>);
+  fenk_api[PYFENK_API_NEW_CHANNEL] = api_function<PyFenkWrapID>(new_known<&PyFenkChannel_Type>);
+  fenk_api[PYFENK_API_NEW_VECTORS] = api_function<PyFenkWrapID>(new_known<&PyFenkVectors_Type>);
   PyObject *capsule = PyCapsule_New(fenk_api, "fenk._PyFenk_API", nullptr);
   if (!capsule || PyModule_AddObject(module, "_PyFenk_API", capsule) < 0) {
     Py_XDECREF(capsule);
