@@ -28,7 +28,12 @@ PyObject *new_image(gint32 id) { return known<PYFENK_API_NEW_IMAGE>(id); }
 // left out and the error printed.
 class Judge {
  public:
-  explicit Judge(const PyFenkCallbackRecord *record) : func_(record->func) {
+  explicit Judge(const PyFenkCallbackRecord *record)
+      : func_(record->func),
+        // A Python function goes through its own vectorcall: the generic
+        // entry adds a look-up of the thread state and a check of the
+        // result's consistency that the interpreter's functions never fail.
+        direct_(PyFunction_Check(record->func) ? PyVectorcall_Function(record->func) : nullptr) {
     PyObject *data = record->data && record->data != Py_None ? record->data : nullptr;
     data_slot_ = data ? &args_[3] : nullptr;
     if (data) args_[3] = data;
@@ -42,8 +47,11 @@ class Judge {
     args_[1] = image;
     if (item) args_[++n] = item;
     if (data_slot_) args_[++n] = *data_slot_;
-    PyRef result(PyObject_Vectorcall(func_, args_ + 1, n | PY_VECTORCALL_ARGUMENTS_OFFSET, nullptr));
-    int truth = result ? PyObject_IsTrue(result.get()) : -1;
+    const size_t nargsf = n | PY_VECTORCALL_ARGUMENTS_OFFSET;
+    PyRef result(direct_ ? direct_(func_, args_ + 1, nargsf, nullptr)
+                         : PyObject_Vectorcall(func_, args_ + 1, nargsf, nullptr));
+    PyObject *answer = result.get();
+    int truth = answer == Py_True ? 1 : answer == Py_False ? 0 : answer ? PyObject_IsTrue(answer) : -1;
     if (truth < 0) {
       pyfenk_print_error();
       return FALSE;
@@ -53,6 +61,7 @@ class Judge {
 
  private:
   PyObject *func_;
+  vectorcallfunc direct_;
   PyObject *args_[4] = {};
   PyObject *const *data_slot_;
 };
