@@ -1,5 +1,6 @@
 """The image, drawable, channel, layer and vectors combo boxes: what they
 list, the constraint bridge and its references, the active object."""
+import functools
 import sys
 import types
 
@@ -91,6 +92,66 @@ def test_constraint_truth_value_decides(editor, answer, listed):
     combo = fenkui.ImageComboBox(lambda image: image.ID in editor.ids and answer)
     assert [value for _, value in rows(combo)] == (
         [editor.alpha.ID, editor.beta.ID] if listed else [])
+
+
+class Recorder:
+    """Records each call's arguments and keeps the images of the editor."""
+
+    def __init__(self, editor):
+        self.calls, self.ids = [], editor.ids
+
+    def method(self, *args):
+        self.calls.append(args)
+        return args[0].ID in self.ids
+
+    __call__ = method
+
+
+# How a plug-in may hand over its constraint: each reaches the constraint
+# through another call path of the interpreter.
+CALLABLE_FORMS = {
+    "function": lambda rec: lambda *args: rec.method(*args),
+    "bound method": lambda rec: rec.method,
+    "callable object": lambda rec: rec,
+    "partial": lambda rec: functools.partial(Recorder.method, rec),
+}
+
+
+@pytest.mark.parametrize("form", CALLABLE_FORMS)
+@pytest.mark.parametrize("cls, kind", [(fenkui.ImageComboBox, None), (fenkui.LayerComboBox, "layer")])
+@pytest.mark.parametrize("data, extra", [(None, ()), ("tag", ("tag",))])
+def test_constraint_callables_of_every_form(editor, form, cls, kind, data, extra):
+    recorder = Recorder(editor)
+    combo = cls(CALLABLE_FORMS[form](recorder), data)
+    ours = [args for args in recorder.calls if args[0].ID in editor.ids]
+    expected = [editor.alpha, editor.beta] if kind is None else items_of(editor, kind)
+    got = [(args[-1 - len(extra)].ID,) + args[len(args) - len(extra):] for args in ours]
+    assert got == [(obj.ID,) + extra for obj in expected]
+    assert [value for _, value in rows(combo)] == [obj.ID for obj in expected]
+
+
+@pytest.mark.parametrize("cls, kind", [(fenkui.ImageComboBox, None)] + [(c, k) for k, c, _ in KINDS])
+def test_candidates_that_the_constraint_keeps_stay_themselves(editor, cls, kind):
+    kept = []
+    cls(lambda *args: kept.append(args) or False)
+    ours = [args for args in kept if args[0].ID in editor.ids]
+    expected = [editor.alpha, editor.beta] if kind is None else items_of(editor, kind)
+    assert [(args[-1].ID, type(args[-1])) for args in ours] == [
+        (obj.ID, type(obj)) for obj in expected]
+    objects = [obj for args in kept for obj in args]
+    assert len({id(obj) for obj in objects}) == len(objects)  # a new object each
+    assert all(args[0].width > 0 for args in ours)
+
+
+def test_answer_whose_truth_raises_leaves_that_candidate_out(editor, capsys):
+    class Undecided:
+        def __bool__(self):
+            raise ArithmeticError("no truth")
+
+    combo = fenkui.ImageComboBox(
+        lambda image: image.ID in editor.ids and (Undecided() if image.ID == editor.alpha.ID else 1))
+    assert [value for _, value in rows(combo)] == [editor.beta.ID]
+    assert "ArithmeticError: no truth" in capsys.readouterr().err
 
 
 def test_constraint_that_raises_leaves_only_that_candidate_out(editor, capsys):
