@@ -1,5 +1,6 @@
 """The image, drawable, channel, layer and vectors combo boxes: what they
 list, the constraint bridge and its references, the active object."""
+import ctypes
 import functools
 import sys
 import types
@@ -355,3 +356,154 @@ def test_many_images_list_without_menu_and_ask_once_each():
     finally:
         for image in images:
             image.delete()
+
+
+# ------------------------------------------------- the host's filtering pass
+
+def host_choosers():
+    """libfenkui's combo box constructors, for callers in C."""
+    lib = ctypes.CDLL(fenkui._fenkui.__file__)  # and the host libraries it links
+    lib.pass_func = ctypes.CFUNCTYPE(None, ctypes.c_void_p, ctypes.c_void_p)
+    lib.item_func = ctypes.CFUNCTYPE(ctypes.c_int, ctypes.c_int32, ctypes.c_int32, ctypes.c_void_p)
+    for kind in ("image", "layer"):
+        getattr(lib, f"fenk_{kind}_combo_box_new_with_pass").argtypes = [lib.pass_func, ctypes.c_void_p]
+        getattr(lib, f"fenk_{kind}_combo_box_new_with_pass").restype = ctypes.c_void_p
+    lib.fenk_layer_combo_box_new.argtypes = [lib.item_func, ctypes.c_void_p]
+    lib.fenk_layer_combo_box_new.restype = ctypes.c_void_p
+    lib.fenk_candidates_next.argtypes = [ctypes.c_void_p, ctypes.POINTER(ctypes.c_int32),
+                                         ctypes.POINTER(ctypes.c_int32)]
+    lib.fenk_candidates_judge.argtypes = [ctypes.c_void_p, ctypes.c_int]
+    lib.fenk_int_combo_box_set_active.argtypes = [ctypes.c_void_p, ctypes.c_int]
+    lib.g_object_ref_sink.argtypes = [ctypes.c_void_p]
+    lib.g_object_ref_sink.restype = ctypes.c_void_p
+    lib.g_object_unref.argtypes = [ctypes.c_void_p]
+    lib.gtk_widget_destroy.argtypes = [ctypes.c_void_p]
+    return lib
+
+
+def listed_of(lib, combo, candidates):
+    """Which of candidates the combo box made in C lists; the box goes."""
+    try:
+        return [c for c in candidates if lib.fenk_int_combo_box_set_active(combo, c.ID)]
+    finally:
+        lib.g_object_ref_sink(combo)
+        lib.gtk_widget_destroy(combo)
+        lib.g_object_unref(combo)
+
+
+def candidate(pair):
+    """The ID of the candidate of an (image ID, item ID) pair."""
+    return pair[1] if pair[1] != -1 else pair[0]
+
+
+class Candidates:
+    """A pass function's view of the candidates: next() gives the pair
+    (image ID, item ID) or None, judge() the verdict."""
+
+    def __init__(self, lib, pointer):
+        self.lib, self.pointer = lib, pointer
+
+    def next(self):
+        image, item = ctypes.c_int32(), ctypes.c_int32()
+        if not self.lib.fenk_candidates_next(self.pointer, ctypes.byref(image), ctypes.byref(item)):
+            return None
+        return image.value, item.value
+
+    def judge(self, keep):
+        self.lib.fenk_candidates_judge(self.pointer, keep)
+
+
+def every_other(cands, ours):
+    n = 0
+    while (pair := cands.next()) is not None:
+        mine = candidate(pair) in ours
+        cands.judge(mine and n % 2 == 0)
+        n += mine
+
+
+def judged_twice(cands, ours):
+    while (pair := cands.next()) is not None:
+        cands.judge(False)
+        cands.judge(True)  # ignored: the first verdict stands
+
+
+def judged_before_taken(cands, ours):
+    cands.judge(True)  # nothing taken yet: ignored
+    pair = cands.next()
+    cands.next()  # the first one taken and not judged: left out
+    cands.judge(True)
+
+
+def stops_after_two_of_ours(cands, ours):
+    kept = 0
+    while kept < 2 and (pair := cands.next()) is not None:
+        cands.judge(candidate(pair) in ours)
+        kept += candidate(pair) in ours
+
+
+def asked_past_the_end(cands, ours):
+    while (pair := cands.next()) is not None:
+        cands.judge(candidate(pair) in ours)
+    assert cands.next() is None and cands.next() is None
+    cands.judge(True)
+
+
+# Each pass, and the indices of the candidates (ours, in order) it lists.
+PASSES = [
+    (every_other, lambda n: list(range(0, n, 2))),
+    (judged_twice, lambda n: []),
+    (judged_before_taken, None),  # the second candidate of all, when it is ours
+    (stops_after_two_of_ours, lambda n: [0, 1]),
+    (asked_past_the_end, lambda n: list(range(n))),
+]
+
+
+@pytest.mark.parametrize("kind", ["image", "layer"])
+@pytest.mark.parametrize("body, expected", PASSES, ids=[p[0].__name__ for p in PASSES])
+def test_host_pass_contract(editor, kind, body, expected):
+    lib = host_choosers()
+    ours = ([editor.alpha, editor.beta] if kind == "image"
+            else [editor.a_bottom, editor.a_top, editor.b_layer])
+    ids = {c.ID for c in ours}
+    offered = []
+
+    def run(pointer, _):
+        cands = Candidates(lib, pointer)
+        real_next = cands.next
+        cands.next = lambda: (lambda pair: (offered.append(pair), pair)[1])(real_next())
+        try:
+            body(cands, ids)
+        except BaseException as error:  # a callback cannot raise into C
+            offered.append(error)
+
+    callback = lib.pass_func(run)
+    combo = getattr(lib, f"fenk_{kind}_combo_box_new_with_pass")(callback, None)
+    pairs = [p for p in offered if p is not None]
+    assert not [p for p in pairs if isinstance(p, BaseException)]
+    ours_offered = [p for p in pairs if candidate(p) in ids]
+    if kind == "image":
+        assert all(item == -1 for _, item in pairs)
+    else:
+        assert ours_offered == [(layer.image.ID, layer.ID) for layer in ours][:len(ours_offered)]
+    listed = listed_of(lib, combo, ours)
+    if expected is None:
+        second = candidate(pairs[1]) if len(pairs) > 1 else None
+        assert listed == [c for c in ours if c.ID == second]
+    else:
+        assert listed == [ours[i] for i in expected(len(ours))]
+
+
+def test_host_one_call_constraint_is_asked_once_each_in_order(editor):
+    lib = host_choosers()
+    ours = [editor.a_bottom, editor.a_top, editor.b_layer]
+    asked = []
+
+    def constraint(image_id, layer_id, _):
+        asked.append((image_id, layer_id))
+        return layer_id != editor.a_top.ID and layer_id in {c.ID for c in ours}
+
+    callback = lib.item_func(constraint)
+    combo = lib.fenk_layer_combo_box_new(callback, None)
+    assert [p for p in asked if p[1] in {c.ID for c in ours}] == [
+        (layer.image.ID, layer.ID) for layer in ours]
+    assert listed_of(lib, combo, ours) == [editor.a_bottom, editor.b_layer]
