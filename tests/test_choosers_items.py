@@ -9,7 +9,7 @@ import pytest
 
 import fenk
 import fenkui
-from gi.repository import Gtk
+from gi.repository import GObject, Gtk
 
 from choosers_fixtures import editor, rows  # noqa: F401  (fixture)
 
@@ -353,6 +353,27 @@ def test_many_images_list_without_menu_and_ask_once_each():
         assert not isinstance(combo.get_popup_accessible(), Gtk.MenuAccessible)
         combo.set_active_image(images[150])
         assert combo.get_active_image().ID == images[150].ID
+    finally:
+        for image in images:
+            image.delete()
+
+
+@pytest.mark.parametrize("make", [lambda cls: cls(), lambda cls: GObject.new(cls)],
+                         ids=["constructor", "made bare"])
+@pytest.mark.parametrize("cls, per_image", [
+    (fenkui.ImageComboBox, lambda image: image),
+    (fenkui.LayerComboBox, lambda image: fenk.Layer(image, "l", 1, 1)),
+])
+def test_long_listings_go_to_the_long_list_however_made(make, cls, per_image):
+    images = [fenk.Image(1, 1) for _ in range(300)]
+    try:
+        candidates = [per_image(image) for image in images]
+        combo = make(cls)
+        listed = [value for _, value in rows(combo)]
+        assert [c.ID for c in candidates] == listed[len(listed) - len(candidates):]
+        assert not isinstance(combo.get_popup_accessible(), Gtk.MenuAccessible)
+        assert combo.get_active() == listed[0]
+        combo.destroy()
     finally:
         for image in images:
             image.delete()

@@ -21,8 +21,8 @@ PyObject *new_image(gint32 id) { return known<PYFENK_API_NEW_IMAGE>(id); }
 
 // Calls the constraint with the image (and the candidate item, then the
 // data when it is not None) for each candidate of the host's filtering
-// pass, with the interpreter lock taken once for the whole pass. The
-// argument vector is laid out once; its first slot is left free for the
+// pass, with the interpreter lock taken once for the whole pass. One
+// argument vector serves the pass; its first slot is left free for the
 // callee (a bound method puts its object there instead of copying them).
 // A candidate whose object cannot be made, or whose constraint raises, is
 // left out and the error printed.
@@ -33,11 +33,8 @@ class Judge {
         // A Python function goes through its own vectorcall: the generic
         // entry adds a look-up of the thread state and a check of the
         // result's consistency that the interpreter's functions never fail.
-        direct_(PyFunction_Check(record->func) ? PyVectorcall_Function(record->func) : nullptr) {
-    PyObject *data = record->data && record->data != Py_None ? record->data : nullptr;
-    data_slot_ = data ? &args_[3] : nullptr;
-    if (data) args_[3] = data;
-  }
+        direct_(PyFunction_Check(record->func) ? PyVectorcall_Function(record->func) : nullptr),
+        data_(record->data && record->data != Py_None ? record->data : nullptr) {}
   Judge(const Judge &) = delete;
   Judge &operator=(const Judge &) = delete;
 
@@ -46,7 +43,7 @@ class Judge {
     size_t n = 1;
     args_[1] = image;
     if (item) args_[++n] = item;
-    if (data_slot_) args_[++n] = *data_slot_;
+    if (data_) args_[++n] = data_;
     const size_t nargsf = n | PY_VECTORCALL_ARGUMENTS_OFFSET;
     PyRef result(direct_ ? direct_(func_, args_ + 1, nargsf, nullptr)
                          : PyObject_Vectorcall(func_, args_ + 1, nargsf, nullptr));
@@ -62,8 +59,8 @@ class Judge {
  private:
   PyObject *func_;
   vectorcallfunc direct_;
-  PyObject *args_[4] = {};
-  PyObject *const *data_slot_;
+  PyObject *data_;
+  PyObject *args_[4] = {};  // [free, image, item or data, data]
 };
 
 // The image, then for an item combo box the candidate (wrap_item), made in

@@ -117,6 +117,11 @@ void add_candidates(GtkListStore *store, ItemLister lister, FenkConstraintPassFu
   g_free(candidates.images);
 }
 
+bool store_is_empty(GtkListStore *store) {
+  GtkTreeIter first;
+  return !gtk_tree_model_get_iter_first(GTK_TREE_MODEL(store), &first);
+}
+
 // Set by finish while it makes a combo box that it hands a store: GObject
 // sets "model" only after "constructed", which would otherwise list every
 // item of the kind first (and, for many of them, switch a combo box whose
@@ -135,11 +140,9 @@ thread_local GtkListStore *empty_store_follows = nullptr;
 // with every row already there; handed a full store, it makes them in one
 // pass.
 GtkWidget *finish(GType type, GtkListStore *store) {
-  GtkTreeIter first;
-  const bool empty = !gtk_tree_model_get_iter_first(GTK_TREE_MODEL(store), &first);
   GtkWidget *combo;
   store_follows = true;
-  if (empty) {
+  if (store_is_empty(store)) {
     empty_store_follows = store;
     combo = GTK_WIDGET(g_object_new(type, nullptr));
   } else {
@@ -167,22 +170,26 @@ GtkWidget *new_one_by_one(GType type, ItemLister lister, const OneByOne &asked) 
 
 // Made without a model (from a UI file or GObject.new): every item of the
 // kind, as the constructor lists them without a constraint, the first one
-// active. The store is filled before the combo box shows it (see finish).
+// active. The store is filled before the combo box shows it and goes in as
+// finish hands one over: empty, before GTK builds the box; with rows,
+// through the model property, which switches a long one to the long list
+// before GTK makes a menu item of every row.
 void construct_listing_all(GObject *object, GObjectClass *parent_class, ItemLister lister) {
   GtkComboBox *combo = GTK_COMBO_BOX(object);
   GtkListStore *handed = empty_store_follows;
-  bool made_bare = !store_follows && !gtk_combo_box_get_model(combo);
+  const bool made_bare = !store_follows && !gtk_combo_box_get_model(combo);
   store_follows = false;
   empty_store_follows = nullptr;
-  if (handed) {
-    gtk_combo_box_set_model(combo, GTK_TREE_MODEL(handed));
-  } else if (made_bare) {
-    GtkListStore *store = fenk_int_store_new();
-    add_candidates(store, lister, nullptr, nullptr);
-    gtk_combo_box_set_model(combo, GTK_TREE_MODEL(store));
-    g_object_unref(store);
+  GtkListStore *listed = nullptr;
+  if (made_bare) {
+    listed = fenk_int_store_new();
+    add_candidates(listed, lister, nullptr, nullptr);
+    if (store_is_empty(listed)) handed = listed;
   }
+  if (handed) gtk_combo_box_set_model(combo, GTK_TREE_MODEL(handed));
   parent_class->constructed(object);
+  if (listed && listed != handed) g_object_set(object, "model", listed, nullptr);
+  if (listed) g_object_unref(listed);
   if (made_bare) gtk_combo_box_set_active(combo, 0);
 }
 
