@@ -379,6 +379,55 @@ def test_long_listings_go_to_the_long_list_however_made(make, cls, per_image):
             image.delete()
 
 
+# A plug-in's emission hook on a signal that the combo box emits while it
+# is made (choosing its first row; switching to the long list) sees the
+# box before the constructor has returned it. Run in a child process: the
+# fault ends the process.
+HOOKED_CONSTRUCTION = """
+import sys
+import fenk, fenkui
+from gi.repository import GObject, Gtk
+signal, action, count, how = sys.argv[1], sys.argv[2], int(sys.argv[3]), sys.argv[4]
+images = [fenk.Image(1, 1) for _ in range(count)]
+Gtk.ComboBox().destroy()  # the class's signals are known from here on
+seen = []
+def hook(widget, *args):
+    seen.append(widget)
+    if action == "destroy":
+        widget.destroy()
+    elif action == "look":
+        seen.pop()
+    return True
+GObject.add_emission_hook(fenkui.ImageComboBox, signal, hook)
+combo = fenkui.ImageComboBox() if how == "constructor" else GObject.new(fenkui.ImageComboBox)
+assert seen or action == "look", "the hook ran"
+if action == "destroy":
+    assert combo.get_model() is None or len(combo.get_model()) in (0, count)
+else:
+    assert [v for _, v in ((r[1], r[0]) for r in combo.get_model())] == [i.ID for i in images]
+    assert combo.get_active() == (images[0].ID if images else -1) or not images
+    if action == "keep":
+        assert all(w == combo for w in seen)
+combo.destroy()
+del combo, seen
+import gc; gc.collect()
+print("ok")
+"""
+
+
+@pytest.mark.parametrize("how", ["constructor", "made bare"])
+@pytest.mark.parametrize("signal, action, count", [
+    ("changed", "look", 3), ("changed", "keep", 3), ("changed", "destroy", 3),
+    ("changed", "look", 0),
+    ("style-updated", "look", 300), ("style-updated", "destroy", 300),
+])
+def test_emission_hooks_during_construction(signal, action, count, how):
+    import subprocess
+    proc = subprocess.run([sys.executable, "-c", HOOKED_CONSTRUCTION, signal, action, str(count),
+                           "constructor" if how == "constructor" else "bare"], capture_output=True, text=True, timeout=120)
+    assert proc.returncode == 0 and proc.stdout.split()[-1:] == ["ok"], proc.stderr[-2000:]
+
+
 # ------------------------------------------------- the host's filtering pass
 
 def host_choosers():

@@ -2,6 +2,7 @@
 // combo boxes over the IDs of the editor's objects, filtered once, while
 // they are built, by a constraint function.
 #include "fenkchoosersui.h"
+#include "fenkdisposed.h"
 #include "fenkintl.h"
 
 namespace {
@@ -135,23 +136,51 @@ thread_local bool store_follows = false;
 // property, which decides on the long list before GTK builds a menu.
 thread_local GtkListStore *empty_store_follows = nullptr;
 
+// The box being made is held by its floating reference only, which is the
+// caller's. A handler that the code below reaches (a Python emission hook
+// on "changed", or on "style-updated" when the long list is chosen) wraps
+// the box: the wrapper sinks that reference and drops it when it goes,
+// which would end the box under this code. A reference of ours keeps it
+// through; if the floating one was taken meanwhile, ours stands in for it
+// (floating again when no one else holds the box).
+class ConstructionHold {
+ public:
+  explicit ConstructionHold(gpointer object)
+      : object_(G_OBJECT(g_object_ref(object))), was_floating_(g_object_is_floating(object)) {}
+  ConstructionHold(const ConstructionHold &) = delete;
+  ConstructionHold &operator=(const ConstructionHold &) = delete;
+  ~ConstructionHold() {
+    if (was_floating_ && !g_object_is_floating(object_)) {
+      if (g_atomic_int_get(&object_->ref_count) == 1) g_object_force_floating(object_);
+      return;
+    }
+    g_object_unref(object_);
+  }
+
+ private:
+  GObject *object_;
+  bool was_floating_;
+};
+
 // The rows go into the store before a combo box shows it: a combo box adds
 // a menu item for each row inserted into its model, and that gets slower
 // with every row already there; handed a full store, it makes them in one
-// pass.
+// pass. A store with rows goes in through the model property once the box
+// is made (as GObject would set it, after "constructed"), so that the box
+// can be held meanwhile.
 GtkWidget *finish(GType type, GtkListStore *store) {
-  GtkWidget *combo;
+  const bool empty = store_is_empty(store);
   store_follows = true;
-  if (store_is_empty(store)) {
-    empty_store_follows = store;
-    combo = GTK_WIDGET(g_object_new(type, nullptr));
-  } else {
-    combo = GTK_WIDGET(g_object_new(type, "model", store, nullptr));
-  }
+  empty_store_follows = empty ? store : nullptr;
+  GtkWidget *combo = GTK_WIDGET(g_object_new(type, nullptr));
   store_follows = false;
   empty_store_follows = nullptr;
+  {
+    ConstructionHold hold(combo);
+    if (!empty) g_object_set(combo, "model", store, nullptr);
+    if (!fenk_object_is_disposed(combo)) gtk_combo_box_set_active(GTK_COMBO_BOX(combo), 0);
+  }
   g_object_unref(store);
-  gtk_combo_box_set_active(GTK_COMBO_BOX(combo), 0);
   return combo;
 }
 
@@ -188,9 +217,12 @@ void construct_listing_all(GObject *object, GObjectClass *parent_class, ItemList
   }
   if (handed) gtk_combo_box_set_model(combo, GTK_TREE_MODEL(handed));
   parent_class->constructed(object);
-  if (listed && listed != handed) g_object_set(object, "model", listed, nullptr);
+  if (made_bare) {
+    ConstructionHold hold(object);  // see finish
+    if (listed != handed) g_object_set(object, "model", listed, nullptr);
+    if (!fenk_object_is_disposed(object)) gtk_combo_box_set_active(combo, 0);
+  }
   if (listed) g_object_unref(listed);
-  if (made_bare) gtk_combo_box_set_active(combo, 0);
 }
 
 }  // namespace
