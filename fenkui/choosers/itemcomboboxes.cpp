@@ -84,7 +84,7 @@ void constraint_pass(FenkCandidates *candidates, gpointer data) {
       else
         keep = judge(image.get(), item.get());
     }
-    fenk_candidates_judge(candidates, keep);
+    if (keep) fenk_candidates_judge(candidates, TRUE);  // one not judged is left out
   }
 }
 
