@@ -1,6 +1,7 @@
 """Figure 4, constraint filtering: fenkui.ImageComboBox(constraint) over
 1,000, 10,000 and 100,000 open images against a plain Python loop that
 calls the same constraint on the images' objects.
+A first row shows the widget's fixed cost against GTK's own combo box.
 
 The constraint asks what a plug-in would ask (the image's width). The goal
 is on the filtering itself: a constraint that no image passes, so that the
@@ -32,7 +33,7 @@ def ms(seconds):
 
 
 def run(quick):
-    rows = []
+    rows = [widget_alone(20 if quick else 200)]
     for n in QUICK_SIZES if quick else SIZES:
         rounds = 3 if quick else (5 if n >= 100_000 else 15)
         images = [fenk.Image(width_of(i), 1) for i in range(n)]
@@ -42,6 +43,33 @@ def run(quick):
             for image in images:
                 image.delete()
     return rows
+
+
+def widget_alone(rounds):
+    """The fixed cost: ImageComboBox(constraint) before this figure opens its
+    images, against a bare Gtk.ComboBox made through gi (the GTK class that
+    the combo box derives from, with nothing of ours), side by side."""
+    from gi.repository import Gtk
+
+    open_now = len(fenk.image_list())
+    constraint = lambda image: False  # noqa: E731
+    best = {"ours": float("inf"), "gtk": float("inf")}
+    gc.disable()
+    try:
+        for _ in range(rounds):
+            start = time.perf_counter()
+            combo = fenkui.ImageComboBox(constraint)
+            best["ours"] = min(best["ours"], time.perf_counter() - start)
+            combo.destroy()
+            start = time.perf_counter()
+            bare = Gtk.ComboBox()
+            best["gtk"] = min(best["gtk"], time.perf_counter() - start)
+            bare.destroy()
+    finally:
+        gc.enable()
+    return Row("4 constraint", f"ImageComboBox, {open_now:,} images open: the widget alone",
+               ms(best["ours"]), "Gtk.ComboBox() through gi", ms(best["gtk"]),
+               best["ours"] / best["gtk"])
 
 
 def measure(images, rounds):

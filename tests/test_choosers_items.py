@@ -1,5 +1,7 @@
 """The image, drawable, channel, layer and vectors combo boxes: what they
 list, the constraint bridge and its references, the active object."""
+import ctypes
+import functools
 import sys
 import types
 
@@ -7,7 +9,7 @@ import pytest
 
 import fenk
 import fenkui
-from gi.repository import Gtk
+from gi.repository import GObject, Gtk
 
 from choosers_fixtures import editor, rows  # noqa: F401  (fixture)
 
@@ -91,6 +93,66 @@ def test_constraint_truth_value_decides(editor, answer, listed):
     combo = fenkui.ImageComboBox(lambda image: image.ID in editor.ids and answer)
     assert [value for _, value in rows(combo)] == (
         [editor.alpha.ID, editor.beta.ID] if listed else [])
+
+
+class Recorder:
+    """Records each call's arguments and keeps the images of the editor."""
+
+    def __init__(self, editor):
+        self.calls, self.ids = [], editor.ids
+
+    def method(self, *args):
+        self.calls.append(args)
+        return args[0].ID in self.ids
+
+    __call__ = method
+
+
+# How a plug-in may hand over its constraint: each reaches the constraint
+# through another call path of the interpreter.
+CALLABLE_FORMS = {
+    "function": lambda rec: lambda *args: rec.method(*args),
+    "bound method": lambda rec: rec.method,
+    "callable object": lambda rec: rec,
+    "partial": lambda rec: functools.partial(Recorder.method, rec),
+}
+
+
+@pytest.mark.parametrize("form", CALLABLE_FORMS)
+@pytest.mark.parametrize("cls, kind", [(fenkui.ImageComboBox, None), (fenkui.LayerComboBox, "layer")])
+@pytest.mark.parametrize("data, extra", [(None, ()), ("tag", ("tag",))])
+def test_constraint_callables_of_every_form(editor, form, cls, kind, data, extra):
+    recorder = Recorder(editor)
+    combo = cls(CALLABLE_FORMS[form](recorder), data)
+    ours = [args for args in recorder.calls if args[0].ID in editor.ids]
+    expected = [editor.alpha, editor.beta] if kind is None else items_of(editor, kind)
+    got = [(args[-1 - len(extra)].ID,) + args[len(args) - len(extra):] for args in ours]
+    assert got == [(obj.ID,) + extra for obj in expected]
+    assert [value for _, value in rows(combo)] == [obj.ID for obj in expected]
+
+
+@pytest.mark.parametrize("cls, kind", [(fenkui.ImageComboBox, None)] + [(c, k) for k, c, _ in KINDS])
+def test_candidates_that_the_constraint_keeps_stay_themselves(editor, cls, kind):
+    kept = []
+    cls(lambda *args: kept.append(args) or False)
+    ours = [args for args in kept if args[0].ID in editor.ids]
+    expected = [editor.alpha, editor.beta] if kind is None else items_of(editor, kind)
+    assert [(args[-1].ID, type(args[-1])) for args in ours] == [
+        (obj.ID, type(obj)) for obj in expected]
+    objects = [obj for args in kept for obj in args]
+    assert len({id(obj) for obj in objects}) == len(objects)  # a new object each
+    assert all(args[0].width > 0 for args in ours)
+
+
+def test_answer_whose_truth_raises_leaves_that_candidate_out(editor, capsys):
+    class Undecided:
+        def __bool__(self):
+            raise ArithmeticError("no truth")
+
+    combo = fenkui.ImageComboBox(
+        lambda image: image.ID in editor.ids and (Undecided() if image.ID == editor.alpha.ID else 1))
+    assert [value for _, value in rows(combo)] == [editor.beta.ID]
+    assert "ArithmeticError: no truth" in capsys.readouterr().err
 
 
 def test_constraint_that_raises_leaves_only_that_candidate_out(editor, capsys):
@@ -294,3 +356,224 @@ def test_many_images_list_without_menu_and_ask_once_each():
     finally:
         for image in images:
             image.delete()
+
+
+@pytest.mark.parametrize("make", [lambda cls: cls(), lambda cls: GObject.new(cls)],
+                         ids=["constructor", "made bare"])
+@pytest.mark.parametrize("cls, per_image", [
+    (fenkui.ImageComboBox, lambda image: image),
+    (fenkui.LayerComboBox, lambda image: fenk.Layer(image, "l", 1, 1)),
+])
+def test_long_listings_go_to_the_long_list_however_made(make, cls, per_image):
+    images = [fenk.Image(1, 1) for _ in range(300)]
+    try:
+        candidates = [per_image(image) for image in images]
+        combo = make(cls)
+        listed = [value for _, value in rows(combo)]
+        assert [c.ID for c in candidates] == listed[len(listed) - len(candidates):]
+        assert not isinstance(combo.get_popup_accessible(), Gtk.MenuAccessible)
+        assert combo.get_active() == listed[0]
+        combo.destroy()
+    finally:
+        for image in images:
+            image.delete()
+
+
+# A plug-in's emission hook on a signal that the combo box emits while it
+# is made (choosing its first row; switching to the long list) sees the
+# box before the constructor has returned it. Run in a child process: the
+# fault ends the process.
+HOOKED_CONSTRUCTION = """
+import sys
+import fenk, fenkui
+from gi.repository import GObject, Gtk
+signal, action, count, how = sys.argv[1], sys.argv[2], int(sys.argv[3]), sys.argv[4]
+images = [fenk.Image(1, 1) for _ in range(count)]
+Gtk.ComboBox().destroy()  # the class's signals are known from here on
+seen = []
+def hook(widget, *args):
+    seen.append(widget)
+    if action == "destroy":
+        widget.destroy()
+    elif action == "look":
+        seen.pop()
+    return True
+GObject.add_emission_hook(fenkui.ImageComboBox, signal, hook)
+combo = fenkui.ImageComboBox() if how == "constructor" else GObject.new(fenkui.ImageComboBox)
+assert seen or action == "look", "the hook ran"
+if action == "destroy":
+    assert combo.get_model() is None or len(combo.get_model()) in (0, count)
+else:
+    assert [v for _, v in ((r[1], r[0]) for r in combo.get_model())] == [i.ID for i in images]
+    assert combo.get_active() == (images[0].ID if images else -1) or not images
+    if action == "keep":
+        assert all(w == combo for w in seen)
+combo.destroy()
+del combo, seen
+import gc; gc.collect()
+print("ok")
+"""
+
+
+@pytest.mark.parametrize("how", ["constructor", "made bare"])
+@pytest.mark.parametrize("signal, action, count", [
+    ("changed", "look", 3), ("changed", "keep", 3), ("changed", "destroy", 3),
+    ("changed", "look", 0),
+    ("style-updated", "look", 300), ("style-updated", "destroy", 300),
+])
+def test_emission_hooks_during_construction(signal, action, count, how):
+    import subprocess
+    proc = subprocess.run([sys.executable, "-c", HOOKED_CONSTRUCTION, signal, action, str(count),
+                           "constructor" if how == "constructor" else "bare"], capture_output=True, text=True, timeout=120)
+    assert proc.returncode == 0 and proc.stdout.split()[-1:] == ["ok"], proc.stderr[-2000:]
+
+
+# ------------------------------------------------- the host's filtering pass
+
+def host_choosers():
+    """libfenkui's combo box constructors, for callers in C."""
+    lib = ctypes.CDLL(fenkui._fenkui.__file__)  # and the host libraries it links
+    lib.pass_func = ctypes.CFUNCTYPE(None, ctypes.c_void_p, ctypes.c_void_p)
+    lib.item_func = ctypes.CFUNCTYPE(ctypes.c_int, ctypes.c_int32, ctypes.c_int32, ctypes.c_void_p)
+    for kind in ("image", "layer"):
+        getattr(lib, f"fenk_{kind}_combo_box_new_with_pass").argtypes = [lib.pass_func, ctypes.c_void_p]
+        getattr(lib, f"fenk_{kind}_combo_box_new_with_pass").restype = ctypes.c_void_p
+    lib.fenk_layer_combo_box_new.argtypes = [lib.item_func, ctypes.c_void_p]
+    lib.fenk_layer_combo_box_new.restype = ctypes.c_void_p
+    lib.fenk_candidates_next.argtypes = [ctypes.c_void_p, ctypes.POINTER(ctypes.c_int32),
+                                         ctypes.POINTER(ctypes.c_int32)]
+    lib.fenk_candidates_judge.argtypes = [ctypes.c_void_p, ctypes.c_int]
+    lib.fenk_int_combo_box_set_active.argtypes = [ctypes.c_void_p, ctypes.c_int]
+    lib.g_object_ref_sink.argtypes = [ctypes.c_void_p]
+    lib.g_object_ref_sink.restype = ctypes.c_void_p
+    lib.g_object_unref.argtypes = [ctypes.c_void_p]
+    lib.gtk_widget_destroy.argtypes = [ctypes.c_void_p]
+    return lib
+
+
+def listed_of(lib, combo, candidates):
+    """Which of candidates the combo box made in C lists; the box goes."""
+    try:
+        return [c for c in candidates if lib.fenk_int_combo_box_set_active(combo, c.ID)]
+    finally:
+        lib.g_object_ref_sink(combo)
+        lib.gtk_widget_destroy(combo)
+        lib.g_object_unref(combo)
+
+
+def candidate(pair):
+    """The ID of the candidate of an (image ID, item ID) pair."""
+    return pair[1] if pair[1] != -1 else pair[0]
+
+
+class Candidates:
+    """A pass function's view of the candidates: next() gives the pair
+    (image ID, item ID) or None, judge() the verdict."""
+
+    def __init__(self, lib, pointer):
+        self.lib, self.pointer = lib, pointer
+
+    def next(self):
+        image, item = ctypes.c_int32(), ctypes.c_int32()
+        if not self.lib.fenk_candidates_next(self.pointer, ctypes.byref(image), ctypes.byref(item)):
+            return None
+        return image.value, item.value
+
+    def judge(self, keep):
+        self.lib.fenk_candidates_judge(self.pointer, keep)
+
+
+def every_other(cands, ours):
+    n = 0
+    while (pair := cands.next()) is not None:
+        mine = candidate(pair) in ours
+        cands.judge(mine and n % 2 == 0)
+        n += mine
+
+
+def judged_twice(cands, ours):
+    while (pair := cands.next()) is not None:
+        cands.judge(False)
+        cands.judge(True)  # ignored: the first verdict stands
+
+
+def judged_before_taken(cands, ours):
+    cands.judge(True)  # nothing taken yet: ignored
+    pair = cands.next()
+    cands.next()  # the first one taken and not judged: left out
+    cands.judge(True)
+
+
+def stops_after_two_of_ours(cands, ours):
+    kept = 0
+    while kept < 2 and (pair := cands.next()) is not None:
+        cands.judge(candidate(pair) in ours)
+        kept += candidate(pair) in ours
+
+
+def asked_past_the_end(cands, ours):
+    while (pair := cands.next()) is not None:
+        cands.judge(candidate(pair) in ours)
+    assert cands.next() is None and cands.next() is None
+    cands.judge(True)
+
+
+# Each pass, and the indices of the candidates (ours, in order) it lists.
+PASSES = [
+    (every_other, lambda n: list(range(0, n, 2))),
+    (judged_twice, lambda n: []),
+    (judged_before_taken, None),  # the second candidate of all, when it is ours
+    (stops_after_two_of_ours, lambda n: [0, 1]),
+    (asked_past_the_end, lambda n: list(range(n))),
+]
+
+
+@pytest.mark.parametrize("kind", ["image", "layer"])
+@pytest.mark.parametrize("body, expected", PASSES, ids=[p[0].__name__ for p in PASSES])
+def test_host_pass_contract(editor, kind, body, expected):
+    lib = host_choosers()
+    ours = ([editor.alpha, editor.beta] if kind == "image"
+            else [editor.a_bottom, editor.a_top, editor.b_layer])
+    ids = {c.ID for c in ours}
+    offered = []
+
+    def run(pointer, _):
+        cands = Candidates(lib, pointer)
+        real_next = cands.next
+        cands.next = lambda: (lambda pair: (offered.append(pair), pair)[1])(real_next())
+        try:
+            body(cands, ids)
+        except BaseException as error:  # a callback cannot raise into C
+            offered.append(error)
+
+    callback = lib.pass_func(run)
+    combo = getattr(lib, f"fenk_{kind}_combo_box_new_with_pass")(callback, None)
+    pairs = [p for p in offered if p is not None]
+    assert not [p for p in pairs if isinstance(p, BaseException)]
+    ours_offered = [p for p in pairs if candidate(p) in ids]
+    if kind == "image":
+        assert all(item == -1 for _, item in pairs)
+    else:
+        assert ours_offered == [(layer.image.ID, layer.ID) for layer in ours][:len(ours_offered)]
+    listed = listed_of(lib, combo, ours)
+    if expected is None:
+        second = candidate(pairs[1]) if len(pairs) > 1 else None
+        assert listed == [c for c in ours if c.ID == second]
+    else:
+        assert listed == [ours[i] for i in expected(len(ours))]
+
+
+def test_host_one_call_constraint_is_asked_once_each_in_order(editor):
+    lib = host_choosers()
+    ours = [editor.a_bottom, editor.a_top, editor.b_layer]
+    asked = []
+
+    def constraint(image_id, layer_id, _):
+        asked.append((image_id, layer_id))
+        return layer_id != editor.a_top.ID and layer_id in {c.ID for c in ours}
+
+    callback = lib.item_func(constraint)
+    combo = lib.fenk_layer_combo_box_new(callback, None)
+    assert [p for p in asked if p[1] in {c.ID for c in ours}] == [
+        (layer.image.ID, layer.ID) for layer in ours]
+    assert listed_of(lib, combo, ours) == [editor.a_bottom, editor.b_layer]

@@ -327,6 +327,52 @@ def test_capsule_wrap_drawable_owns_the_handle(image):
     assert fenk.live_object_count() == count
 
 
+@pytest.mark.parametrize("position, kind", [
+    (13, "image"), (14, "layer"), (15, "channel"), (16, "vectors")])
+def test_capsule_new_functions_make_the_kind_without_a_look_up(image, position, kind):
+    made = {"image": image, "layer": fenk.Layer(image, "l", 2, 2),
+            "channel": fenk.Channel(image, "c", 2, 2), "vectors": fenk.Vectors(image, "v")}
+    new = WRAP_ID(FENK_API[position])
+    obj = new(made[kind].ID)
+    assert obj == made[kind] and obj is not made[kind] and type(obj) is type(made[kind])
+    assert record_id(obj) == made[kind].ID
+    # Not looked up: an ID that is not one of the kind gives an object that
+    # behaves as one of a deleted item.
+    gone = new(made["vectors" if kind != "vectors" else "image"].ID + 10_000)
+    with pytest.raises(fenk.error):
+        gone.name
+
+
+def test_kept_blocks_come_back_as_new_objects(image):
+    """Objects of the module's own classes reuse the blocks of those that
+    went: each comes back with its own ID and an empty handle slot, and
+    subclasses (of another size, tracked) are freed as their class frees."""
+    new_layer = WRAP_ID(FENK_API[14])
+    layer = fenk.Layer(image, "l", 2, 2)
+    count = fenk.live_object_count()
+    holders = [WRAP_DRAWABLE(FENK_API[5])(libfenk.fenk_drawable_get(layer.ID), layer.ID)
+               for _ in range(40)]
+    assert fenk.live_object_count() == count + 40
+    addresses = {id(obj) for obj in holders}
+    del holders  # the handles detached, the blocks kept
+    assert fenk.live_object_count() == count
+    again = [new_layer(layer.ID) for _ in range(40)]
+    assert {id(obj) for obj in again} & addresses  # the kept blocks came back
+    assert all(DrawableRecord.from_address(id(obj)).drawable is None for obj in again)
+    assert [obj.name for obj in again] == ["l"] * 40
+    del again
+    assert fenk.live_object_count() == count
+
+    sub = type("Sub", (fenk.Image,), {})
+    subs = [sub(2, 2) for _ in range(40)]
+    subs[0].tag = "a subclass has a dictionary"
+    plain = [fenk.image_from_id(image.ID) for _ in range(40)]
+    for obj in subs:
+        obj.delete()
+    del subs, plain
+    assert [type(fenk.image_from_id(image.ID)) for _ in range(3)] == [fenk.Image] * 3
+
+
 def test_drawable_handle_outlives_its_drawable(image):
     layer = fenk.Layer(image, "l", 2, 2)
     count = fenk.live_object_count()

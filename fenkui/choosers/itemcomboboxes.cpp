@@ -9,67 +9,91 @@ namespace {
 
 using namespace pyfenk;
 
-// Calls the constraint with the image (and the candidate item, then the
-// data when it is not None); false, printed, when it raises.
-gboolean judge(PyFenkCallbackRecord *record, PyObject *image, PyObject *item) {
-  PyObject *data = record->data && record->data != Py_None ? record->data : nullptr;
-  // (image[, item][, data]): the arguments given, in that order.
-  PyObject *call_args[3] = {image};
-  size_t n = 1;
-  if (item) call_args[n++] = item;
-  if (data) call_args[n++] = data;
-  PyRef result(PyObject_Vectorcall(record->func, call_args, n, nullptr));
-  int truth = result ? PyObject_IsTrue(result.get()) : -1;
-  if (truth < 0) {
-    pyfenk_print_error();
-    return FALSE;
-  }
-  return truth ? TRUE : FALSE;
-}
-
-gboolean pyfenk_image_constraint_marshal(gint32 image_id, gpointer data) {
-  GilGuard gil;
-  PyRef image(pyfenk_wrap_image(image_id));
-  if (!image) {
-    pyfenk_print_error();
-    return FALSE;
-  }
-  return judge(static_cast<PyFenkCallbackRecord *>(data), image.get(), nullptr);
-}
-
 using WrapItem = PyObject *(*)(gint32 id);
 
-// The two-object form: the image, then the candidate, made in that order
-// and released in the reverse one.
-gboolean item_constraint(gint32 image_id, gint32 item_id, gpointer data, WrapItem wrap_item) {
+// The host module's object for a candidate that the filtering pass has
+// just offered: its kind is known, so it is not looked up again.
+template <int entry>
+PyObject *known(gint32 id) {
+  return reinterpret_cast<PyFenkWrapID>(_PyFenk_API[entry])(id);
+}
+PyObject *new_image(gint32 id) { return known<PYFENK_API_NEW_IMAGE>(id); }
+
+// Calls the constraint with the image (and the candidate item, then the
+// data when it is not None) for each candidate of the host's filtering
+// pass, with the interpreter lock taken once for the whole pass. One
+// argument vector serves the pass; its first slot is left free for the
+// callee (a bound method puts its object there instead of copying them).
+// A candidate whose object cannot be made, or whose constraint raises, is
+// left out and the error printed.
+class Judge {
+ public:
+  explicit Judge(const PyFenkCallbackRecord *record)
+      : func_(record->func),
+        // A Python function goes through its own vectorcall: the generic
+        // entry adds a look-up of the thread state and a check of the
+        // result's consistency that the interpreter's functions never fail.
+        direct_(PyFunction_Check(record->func) ? PyVectorcall_Function(record->func) : nullptr),
+        data_(record->data && record->data != Py_None ? record->data : nullptr) {}
+  Judge(const Judge &) = delete;
+  Judge &operator=(const Judge &) = delete;
+
+  gboolean operator()(PyObject *image, PyObject *item) {
+    // (image[, item][, data]): the arguments given, in that order.
+    size_t n = 1;
+    args_[1] = image;
+    if (item) args_[++n] = item;
+    if (data_) args_[++n] = data_;
+    const size_t nargsf = n | PY_VECTORCALL_ARGUMENTS_OFFSET;
+    PyRef result(direct_ ? direct_(func_, args_ + 1, nargsf, nullptr)
+                         : PyObject_Vectorcall(func_, args_ + 1, nargsf, nullptr));
+    PyObject *answer = result.get();
+    int truth = answer == Py_True ? 1 : answer == Py_False ? 0 : answer ? PyObject_IsTrue(answer) : -1;
+    if (truth < 0) {
+      pyfenk_print_error();
+      return FALSE;
+    }
+    return truth ? TRUE : FALSE;
+  }
+
+ private:
+  PyObject *func_;
+  vectorcallfunc direct_;
+  PyObject *data_;
+  PyObject *args_[4] = {};  // [free, image, item or data, data]
+};
+
+// The image, then for an item combo box the candidate (wrap_item), made in
+// that order and released in the reverse one.
+template <WrapItem wrap_item>
+void constraint_pass(FenkCandidates *candidates, gpointer data) {
   GilGuard gil;
-  PyRef image(pyfenk_wrap_image(image_id));
-  if (!image) {
-    pyfenk_print_error();
-    return FALSE;
+  Judge judge(static_cast<PyFenkCallbackRecord *>(data));
+  gint32 image_id = -1, item_id = -1;
+  while (fenk_candidates_next(candidates, &image_id, &item_id)) {
+    gboolean keep = FALSE;
+    PyRef image(new_image(image_id));
+    if (!image) {
+      pyfenk_print_error();
+    } else if constexpr (wrap_item == nullptr) {
+      keep = judge(image.get(), nullptr);
+    } else {
+      PyRef item(wrap_item(item_id));
+      if (!item)
+        pyfenk_print_error();
+      else
+        keep = judge(image.get(), item.get());
+    }
+    if (keep) fenk_candidates_judge(candidates, TRUE);  // one not judged is left out
   }
-  PyRef item(wrap_item(item_id));
-  if (!item) {
-    pyfenk_print_error();
-    return FALSE;
-  }
-  gboolean answer = judge(static_cast<PyFenkCallbackRecord *>(data), image.get(), item.get());
-  item.reset();
-  return answer;
 }
 
-gboolean pyfenk_drawable_constraint_marshal(gint32 image_id, gint32 drawable_id, gpointer data) {
-  return item_constraint(image_id, drawable_id, data, pyfenk_wrap_drawable);
-}
-gboolean pyfenk_channel_constraint_marshal(gint32 image_id, gint32 channel_id, gpointer data) {
-  return item_constraint(image_id, channel_id, data, pyfenk_wrap_channel);
-}
-gboolean pyfenk_layer_constraint_marshal(gint32 image_id, gint32 layer_id, gpointer data) {
-  return item_constraint(image_id, layer_id, data, pyfenk_wrap_layer);
-}
-gboolean pyfenk_vectors_constraint_marshal(gint32 image_id, gint32 vectors_id, gpointer data) {
-  return item_constraint(image_id, vectors_id, data, pyfenk_wrap_vectors);
-}
+// A drawable's class depends on what it is: looked up. The kind of the
+// others is the lister's.
+PyObject *wrap_drawable(gint32 id) { return pyfenk_wrap_drawable(id); }
+PyObject *wrap_channel(gint32 id) { return known<PYFENK_API_NEW_CHANNEL>(id); }
+PyObject *wrap_layer(gint32 id) { return known<PYFENK_API_NEW_LAYER>(id); }
+PyObject *wrap_vectors(gint32 id) { return known<PYFENK_API_NEW_VECTORS>(id); }
 
 // The constraint data record: it lives only for the host constructor call.
 class ConstraintRecord {
@@ -90,7 +114,7 @@ class ConstraintRecord {
 // the error text of an item the list does not hold.
 struct ImageKind {
   static GtkWidget *create(gpointer record) {
-    return fenk_image_combo_box_new(record ? pyfenk_image_constraint_marshal : nullptr, record);
+    return fenk_image_combo_box_new_with_pass(record ? constraint_pass<nullptr> : nullptr, record);
   }
   static GType type() { return fenk_image_combo_box_get_type(); }
   static constexpr const char *class_name = "fenkui.ImageComboBox";
@@ -100,15 +124,14 @@ struct ImageKind {
 };
 
 // The four kinds of item share the two-object constraint form.
-template <GtkWidget *(*New)(FenkItemConstraintFunc, gpointer),
-          gboolean (*Marshal)(gint32, gint32, gpointer)>
+template <GtkWidget *(*New)(FenkConstraintPassFunc, gpointer), WrapItem wrap_item>
 struct ItemCreate {
   static GtkWidget *create(gpointer record) {
-    return New(record ? Marshal : nullptr, record);
+    return New(record ? constraint_pass<wrap_item> : nullptr, record);
   }
 };
 
-struct DrawableKind : ItemCreate<fenk_drawable_combo_box_new, pyfenk_drawable_constraint_marshal> {
+struct DrawableKind : ItemCreate<fenk_drawable_combo_box_new_with_pass, wrap_drawable> {
   static GType type() { return fenk_drawable_combo_box_get_type(); }
   static constexpr const char *class_name = "fenkui.DrawableComboBox";
   static PyTypeObject *item_class() { return pyfenk_drawable_type(); }
@@ -116,7 +139,7 @@ struct DrawableKind : ItemCreate<fenk_drawable_combo_box_new, pyfenk_drawable_co
   static constexpr const char *missing = "Drawable (ID %d) does not exist in FenkDrawableComboBox";
 };
 
-struct ChannelKind : ItemCreate<fenk_channel_combo_box_new, pyfenk_channel_constraint_marshal> {
+struct ChannelKind : ItemCreate<fenk_channel_combo_box_new_with_pass, wrap_channel> {
   static GType type() { return fenk_channel_combo_box_get_type(); }
   static constexpr const char *class_name = "fenkui.ChannelComboBox";
   static PyTypeObject *item_class() { return pyfenk_channel_type(); }
@@ -124,7 +147,7 @@ struct ChannelKind : ItemCreate<fenk_channel_combo_box_new, pyfenk_channel_const
   static constexpr const char *missing = "Channel (ID %d) does not exist in FenkChannelComboBox";
 };
 
-struct LayerKind : ItemCreate<fenk_layer_combo_box_new, pyfenk_layer_constraint_marshal> {
+struct LayerKind : ItemCreate<fenk_layer_combo_box_new_with_pass, wrap_layer> {
   static GType type() { return fenk_layer_combo_box_get_type(); }
   static constexpr const char *class_name = "fenkui.LayerComboBox";
   static PyTypeObject *item_class() { return pyfenk_layer_type(); }
@@ -132,7 +155,7 @@ struct LayerKind : ItemCreate<fenk_layer_combo_box_new, pyfenk_layer_constraint_
   static constexpr const char *missing = "Layer (ID %d) does not exist in FenkLayerComboBox";
 };
 
-struct VectorsKind : ItemCreate<fenk_vectors_combo_box_new, pyfenk_vectors_constraint_marshal> {
+struct VectorsKind : ItemCreate<fenk_vectors_combo_box_new_with_pass, wrap_vectors> {
   static GType type() { return fenk_vectors_combo_box_get_type(); }
   static constexpr const char *class_name = "fenkui.VectorsComboBox";
   static PyTypeObject *item_class() { return pyfenk_vectors_type(); }

@@ -23,6 +23,22 @@ G_BEGIN_DECLS
 typedef gboolean (*FenkImageConstraintFunc)(gint32 image_id, gpointer data);
 typedef gboolean (*FenkItemConstraintFunc)(gint32 image_id, gint32 item_id, gpointer data);
 
+/* The whole filtering pass in one call: the pass function takes the
+ * candidates one by one from fenk_candidates_next, in the order the
+ * constraint functions above are asked, and judges each with
+ * fenk_candidates_judge before taking the next (one taken and not judged is
+ * left out). The candidates live only for the call; the same rules on
+ * deleted images and items hold. */
+typedef struct _FenkCandidates FenkCandidates;
+typedef void (*FenkConstraintPassFunc)(FenkCandidates *candidates, gpointer data);
+
+/* The next candidate still there: its image's ID, and its own (-1 for an
+ * image combo box); FALSE when every one has been offered. */
+gboolean fenk_candidates_next(FenkCandidates *candidates, gint32 *image_id, gint32 *item_id);
+/* Keeps (TRUE) or leaves out the candidate that fenk_candidates_next gave
+ * last; a second verdict on it is ignored. */
+void fenk_candidates_judge(FenkCandidates *candidates, gboolean keep);
+
 #define FENK_DECLARE_ITEM_COMBO_BOX(Name, name)                               \
   typedef struct _Fenk##Name##ComboBox {                                      \
     FenkIntComboBox parent_instance;                                          \
@@ -53,6 +69,13 @@ GtkWidget *fenk_drawable_combo_box_new(FenkItemConstraintFunc constraint, gpoint
 GtkWidget *fenk_channel_combo_box_new(FenkItemConstraintFunc constraint, gpointer data);
 GtkWidget *fenk_layer_combo_box_new(FenkItemConstraintFunc constraint, gpointer data);
 GtkWidget *fenk_vectors_combo_box_new(FenkItemConstraintFunc constraint, gpointer data);
+
+/* The same combo boxes, filtered by one pass function (NULL: every one). */
+GtkWidget *fenk_image_combo_box_new_with_pass(FenkConstraintPassFunc pass, gpointer data);
+GtkWidget *fenk_drawable_combo_box_new_with_pass(FenkConstraintPassFunc pass, gpointer data);
+GtkWidget *fenk_channel_combo_box_new_with_pass(FenkConstraintPassFunc pass, gpointer data);
+GtkWidget *fenk_layer_combo_box_new_with_pass(FenkConstraintPassFunc pass, gpointer data);
+GtkWidget *fenk_vectors_combo_box_new_with_pass(FenkConstraintPassFunc pass, gpointer data);
 
 /* ----------------------------------------------------------- select buttons */
 

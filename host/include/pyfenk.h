@@ -53,7 +53,14 @@ enum {
   PYFENK_API_VECTORS_TYPE = 10,
   PYFENK_API_WRAP_VECTORS = 11,
   PYFENK_API_ERROR_TYPE = 12,    /* PyObject *: the exception class fenk.error */
-  PYFENK_API_SIZE = 13
+  /* PyFenkWrapID, for an ID that the caller has just found to be an item
+   * of that kind (the candidates of a constraint): not looked up again. An
+   * object of an ID that is not one behaves as that of a deleted one. */
+  PYFENK_API_NEW_IMAGE = 13,
+  PYFENK_API_NEW_LAYER = 14,
+  PYFENK_API_NEW_CHANNEL = 15,
+  PYFENK_API_NEW_VECTORS = 16,
+  PYFENK_API_SIZE = 17
 };
 
 /* Positions in fenkcolor._PyFenkColor_API (a PyCapsule named

@@ -6,8 +6,6 @@
 #include <pygobject.h>  // defines _PyGObject_API for this module
 #include <structmember.h>
 
-#include <cstring>
-
 #include "fenk.h"
 #include "fenkcolor.h"
 #include "fenkinstances.h"
@@ -54,24 +52,59 @@ PyObject *id_list(gint32 *ids, gint n, PyObject *(*wrap)(gint32)) {
   return list;
 }
 
+// Blocks of the module's own objects, kept when one goes for the next one
+// made: a constraint's candidates come and go one at a time, each a new
+// object. The memory is PyObject_Malloc's; what is kept stays reachable.
+class KeptBlocks {
+ public:
+  void *take() { return n_ ? blocks_[--n_] : nullptr; }
+  bool keep(void *block) {
+    if (n_ == kMost) return false;
+    blocks_[n_++] = block;
+    return true;
+  }
+
+ private:
+  static constexpr int kMost = 32;
+  void *blocks_[kMost];
+  int n_ = 0;
+};
+
+KeptBlocks image_sized, drawable_sized;  // Image and Vectors; Layer and Channel
+
+// nullptr for a Python subclass (of another size, tracked by the collector).
+KeptBlocks *kept_blocks_of(PyTypeObject *type) {
+  if (type == &PyFenkImage_Type || type == &PyFenkVectors_Type) return &image_sized;
+  if (type == &PyFenkLayer_Type || type == &PyFenkChannel_Type) return &drawable_sized;
+  return nullptr;
+}
+
 PyObject *alloc_with_id(PyTypeObject *type, gint32 id) {
   PyObject *self = nullptr;
-  if (type->tp_alloc == PyType_GenericAlloc && !(type->tp_flags & Py_TPFLAGS_HAVE_GC) &&
-      type->tp_itemsize == 0) {
-    // The module's own classes (one is made per candidate of a constraint):
-    // fixed size, not tracked, freed by PyObject_Free. What the generic
+  if (KeptBlocks *kept = kept_blocks_of(type)) {
+    // The module's own classes: fixed size, not tracked. What the generic
     // allocator does for them (zeroing, item room, the checks) is done here
-    // in a few stores.
-    void *memory = PyObject_Malloc(type->tp_basicsize);
+    // in a few stores: the header, the ID and, for drawables, the handle.
+    void *memory = kept->take();
+    if (!memory) memory = PyObject_Malloc(type->tp_basicsize);
     if (!memory) return PyErr_NoMemory();
-    memset(memory, 0, type->tp_basicsize);
     self = PyObject_Init(static_cast<PyObject *>(memory), type);
+    if (kept == &drawable_sized) reinterpret_cast<PyFenkDrawable *>(self)->drawable = nullptr;
   } else {
     self = type->tp_alloc(type, 0);
   }
   if (self) reinterpret_cast<PyFenkImage *>(self)->ID = id;
   return self;
 }
+
+// The memory goes back to the kept blocks, or, when they are full or the
+// object is a subclass's, to the allocator of its class.
+void free_object(PyObject *self) {
+  KeptBlocks *kept = kept_blocks_of(Py_TYPE(self));
+  if (!kept || !kept->keep(self)) Py_TYPE(self)->tp_free(self);
+}
+
+void id_dealloc(PyObject *self) { free_object(self); }
 
 // ------------------------------------------------------------ wrap_* API
 
@@ -115,6 +148,12 @@ PyObject *wrap_drawable(FenkDrawable *handle, gint32 id) {
   PyObject *self = alloc_with_id(type, id);
   if (self) reinterpret_cast<PyFenkDrawable *>(self)->drawable = handle;
   return self;
+}
+
+// The kind known (see PYFENK_API_NEW_IMAGE): the object without a look-up.
+template <PyTypeObject *type>
+PyObject *new_known(gint32 id) {
+  return alloc_with_id(type, id);
 }
 
 PyObject *wrap_item(gint32 id) {
@@ -292,7 +331,7 @@ void drawable_dealloc(PyObject *self) {
   PyFenkDrawable *drawable = reinterpret_cast<PyFenkDrawable *>(self);
   if (drawable->drawable) fenk_drawable_detach(drawable->drawable);
   drawable->drawable = nullptr;
-  Py_TYPE(self)->tp_free(self);
+  free_object(self);
 }
 
 PyObject *drawable_refuse_new(PyTypeObject *type, PyObject *, PyObject *) {
@@ -798,7 +837,9 @@ PyMODINIT_FUNC PyInit_fenk(void) {
                 image_getset, image_methods);
   setup_id_type(&PyFenkDrawable_Type, "fenk.Drawable", sizeof(PyFenkDrawable), nullptr,
                 drawable_refuse_new, drawable_getset, drawable_methods);
+  PyFenkImage_Type.tp_dealloc = id_dealloc;
   PyFenkDrawable_Type.tp_dealloc = drawable_dealloc;
+  PyFenkVectors_Type.tp_dealloc = id_dealloc;
   setup_id_type(&PyFenkLayer_Type, "fenk.Layer", sizeof(PyFenkDrawable), &PyFenkDrawable_Type,
                 layer_new, nullptr, nullptr);
   setup_id_type(&PyFenkChannel_Type, "fenk.Channel", sizeof(PyFenkDrawable), &PyFenkDrawable_Type,
@@ -853,6 +894,10 @@ PyMODINIT_FUNC PyInit_fenk(void) {
   fenk_api[PYFENK_API_VECTORS_TYPE] = &PyFenkVectors_Type;
   fenk_api[PYFENK_API_WRAP_VECTORS] = api_function<PyFenkWrapID>(wrap_vectors);
   fenk_api[PYFENK_API_ERROR_TYPE] = fenk_error;
+  fenk_api[PYFENK_API_NEW_IMAGE] = api_function<PyFenkWrapID>(new_known<&PyFenkImage_Type>);
+  fenk_api[PYFENK_API_NEW_LAYER] = api_function<PyFenkWrapID>(new_known<&PyFenkLayer_Type>);
+  fenk_api[PYFENK_API_NEW_CHANNEL] = api_function<PyFenkWrapID>(new_known<&PyFenkChannel_Type>);
+  fenk_api[PYFENK_API_NEW_VECTORS] = api_function<PyFenkWrapID>(new_known<&PyFenkVectors_Type>);
   PyObject *capsule = PyCapsule_New(fenk_api, "fenk._PyFenk_API", nullptr);
   if (!capsule || PyModule_AddObject(module, "_PyFenk_API", capsule) < 0) {
     Py_XDECREF(capsule);
