@@ -91,6 +91,107 @@ class QuietView {
   FenkPageView *view_ = nullptr;
 };
 
+// GTK's icon view keeps each item's selected flag in an item record of its
+// own list, and selects a path by walking that list to it: a change of many
+// items page by page costs the square. A large change sets the flags in one
+// walk instead, then redraws the view and reports the change once, as
+// gtk_icon_view_select_all does. The records are GTK 3's private layout:
+// it is proven once per process on a probe view (the flag that GTK sets is
+// the one read here) and checked on each walk (the list is the view's, its
+// length the model's, each record's index its place); when anything
+// differs, the change goes page by page through GTK.
+namespace item_flags {
+
+struct Item {  // the head of GTK 3's record of an icon view item
+  GdkRectangle cell_area;
+  gint index;
+  gint row, col;
+  guint flags;  // bit 0: selected
+};
+static const guint kSelected = 1;
+// How far into the view's private data its model and item list are looked for.
+static const int kPrivateWords = 24;
+
+// The view's item list: the word after its model in the private data.
+static GList *view_items(GtkIconView *view) {
+  GtkTreeModel *model = gtk_icon_view_get_model(view);
+  auto **words = reinterpret_cast<gpointer *>(view->priv);
+  if (!model || !words) return nullptr;
+  for (int i = 0; i + 1 < kPrivateWords; i++)
+    if (words[i] == model) return static_cast<GList *>(words[i + 1]);
+  return nullptr;
+}
+
+// The records of all of view's items in order, or none when the list does
+// not look as GTK 3 lays it out.
+static std::vector<Item *> view_records(GtkIconView *view) {
+  std::vector<Item *> records;
+  GList *items = view_items(view);
+  const gint n = gtk_tree_model_iter_n_children(gtk_icon_view_get_model(view), nullptr);
+  if (!items || items->prev) return records;
+  records.reserve(n);
+  for (GList *l = items; l; l = l->next) {
+    auto *item = static_cast<Item *>(l->data);
+    if (!item || item->index != gint(records.size()) || gint(records.size()) >= n) return {};
+    records.push_back(item);
+  }
+  if (gint(records.size()) != n) records.clear();
+  return records;
+}
+
+// Whether the flags read here are the ones GTK sets: a probe view of three
+// items has its middle one selected and unselected by GTK.
+static bool probe() {
+  GtkListStore *store = gtk_list_store_new(1, G_TYPE_STRING);
+  for (int i = 0; i < 3; i++) gtk_list_store_insert_with_values(store, nullptr, -1, 0, "", -1);
+  GtkWidget *widget = gtk_icon_view_new_with_model(GTK_TREE_MODEL(store));
+  g_object_ref_sink(widget);
+  GtkIconView *view = GTK_ICON_VIEW(widget);
+  gtk_icon_view_set_selection_mode(view, GTK_SELECTION_MULTIPLE);
+  auto selected = [&]() {
+    std::vector<int> flags;
+    for (Item *item : view_records(view)) flags.push_back(item->flags & kSelected);
+    return flags;
+  };
+  bool ok = selected() == std::vector<int>{0, 0, 0};
+  GtkTreePath *path = gtk_tree_path_new_from_indices(1, -1);
+  gtk_icon_view_select_path(view, path);
+  ok = ok && selected() == std::vector<int>{0, 1, 0};
+  gtk_icon_view_unselect_path(view, path);
+  ok = ok && selected() == std::vector<int>{0, 0, 0};
+  gtk_tree_path_free(path);
+  gtk_widget_destroy(widget);
+  g_object_unref(widget);
+  g_object_unref(store);
+  return ok;
+}
+
+static bool proven() {
+  static const bool ok = probe();
+  return ok;
+}
+
+// Sets view's items to wanted (one flag per item) in one walk and reports
+// the change; false, untouched, when the records cannot be trusted.
+static bool show(GtkIconView *view, const std::vector<guint8> &wanted) {
+  if (!proven()) return false;
+  std::vector<Item *> records = view_records(view);
+  if (records.size() != wanted.size() || records.empty()) return false;
+  bool changed = false;
+  for (gsize i = 0; i < records.size(); i++) {
+    const guint flag = wanted[i] ? kSelected : 0;
+    if ((records[i]->flags & kSelected) == flag) continue;
+    records[i]->flags = (records[i]->flags & ~kSelected) | flag;
+    changed = true;
+  }
+  if (!changed) return true;
+  gtk_widget_queue_draw(GTK_WIDGET(view));
+  g_signal_emit_by_name(view, "selection-changed");
+  return true;
+}
+
+}  // namespace item_flags
+
 enum { COLUMN_THUMBNAIL, COLUMN_ICON, COLUMN_LABEL, COLUMN_TEXT, N_COLUMNS };
 enum { PROP_0, PROP_N_PAGES, PROP_TARGET };
 enum { SELECTION_CHANGED, N_SIGNALS };
@@ -199,6 +300,9 @@ static void view_show_selection(FenkPageSelector *selector, const std::vector<gu
     gtk_icon_view_unselect_all(icon_view(selector));
     return;
   }
+  // Many items at once: their flags in one walk, where the view's records
+  // can be trusted.
+  if (quiet && item_flags::show(icon_view(selector), wanted)) return;
   // Whole-view steps cost a pass over the items, counted as their number.
   const guint64 n = wanted.size();
   const guint64 by_changes = walk_changed, by_wanted = n + walk_wanted, by_others = n + walk_others;
