@@ -19,10 +19,6 @@ from timing import Row
 SIZES = (10, 100, 1_000, 10_000, 100_000)
 QUICK_SIZES = (10, 100, 1_000, 10_000)
 MAX_PAGES = 65_536  # the page selector's limit
-# Half the pages, then the other half, goes page by page through GTK's icon
-# view, which walks its items to each one: quadratic, seconds at the limit.
-# The row stops at this many pages, so that the figure stays quick.
-HALF_MAX_PAGES = 10_000
 GOAL = 1.1
 
 
@@ -87,9 +83,7 @@ def int_store_step(n):
 
 def pages_step(n):
     """Pages set, a few selected far apart, read back, all unselected, the
-    pages removed. (GTK's icon view unselects each item by walking its list
-    and its accessible's: unselecting many pages at once stays quadratic,
-    so the figure keeps to few.)"""
+    pages removed."""
     pages = sorted({0, 1, n // 2, n - 1})
 
     def prepare():
@@ -171,12 +165,11 @@ def run(quick):
         rows.append(growth_row(label, sizes,
                                [best_time(step(n), repeats_for(n)) for n in sizes]))
     page_sizes = tuple(min(n, MAX_PAGES) for n in sizes)
-    half_sizes = tuple(n for n in page_sizes if n <= HALF_MAX_PAGES)
     for label, step, step_sizes in [
             ("PageSelector pages, range, read, unselect", pages_step, page_sizes),
             ("PageSelector every page selected and unselected at once", whole_pages_step,
              page_sizes),
-            ("PageSelector first half selected, then the second", half_pages_step, half_sizes)]:
+            ("PageSelector first half selected, then the second", half_pages_step, page_sizes)]:
         rows.append(growth_row(label, step_sizes,
                                [best_time(step(n), repeats_for(n)) for n in step_sizes]))
     for passing, label in [(True, "every image passes"), (False, "no image passes")]:

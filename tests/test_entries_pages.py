@@ -197,6 +197,35 @@ class TestPageSelector:
         assert {i for i in range(300) if accessible.ref_accessible_child(i).ref_state_set()
                 .contains_state(Atk.StateType.SELECTED)} == wanted
 
+    # A change of many pages sets the view's item flags in one walk: GTK's
+    # own calls on the view afterwards must find them where it keeps them.
+    @pytest.mark.parametrize("before, after, toggled", [
+        ("", "1-100,201-300", (49, 149)),
+        ("1-300", "2-299", (0, 150)),
+        ("1-150", "151-300", (160, 10)),
+    ])
+    def test_view_finds_pages_changed_at_once(self, before, after, toggled):
+        selector = fenkui.PageSelector()
+        selector.set_n_pages(300)
+        selector.select_range(before)
+        selector.select_range(after)
+        view = self.icon_view(selector)
+        seen = []
+        selector.connect("selection-changed", lambda s: seen.append(s.get_selected_pages()))
+        wanted = set(selector.get_selected_pages())
+        for page in toggled:
+            path = Gtk.TreePath.new_from_indices([page])
+            assert view.path_is_selected(path) == (page in wanted)
+            if page in wanted:
+                view.unselect_path(path)
+            else:
+                view.select_path(path)
+            wanted ^= {page}
+            assert seen[-1] == tuple(sorted(wanted))
+        assert len(seen) == len(toggled)
+        view.unselect_all()
+        assert selector.get_selected_pages() == () and selector.get_selected_range() == ""
+
     # The view's handlers run with its accessible there, so that what they
     # do through GTK (a new model, the selector destroyed) finds it.
     @pytest.mark.parametrize("act", [
