@@ -232,11 +232,14 @@ class TestPageSelector:
         lambda selector, view: view.set_model(None),
         lambda selector, view: selector.destroy(),
     ], ids=["new model", "destroy"])
-    @pytest.mark.parametrize("change", ["unselect_all", "select_all", "1-3", "101-300"])
+    # The view's own "select-all" and "unselect-all" (its keys) go quiet too.
+    @pytest.mark.parametrize("change", ["unselect_all", "select_all", "1-3", "101-300",
+                                        "view select-all", "view unselect-all"])
     def test_view_handlers_of_a_change_of_many_pages(self, act, change):
         selector = fenkui.PageSelector()
         selector.set_n_pages(300)
-        selector.select_range("" if change == "select_all" else "1-100")
+        selector.select_range("" if change.endswith(" select-all") or change == "select_all"
+                              else "1-100")
         view = self.icon_view(selector)
         accessible_there = []
 
@@ -246,9 +249,30 @@ class TestPageSelector:
         view.connect("selection-changed", changed)
         if change in ("unselect_all", "select_all"):
             getattr(selector, change)()
+        elif change.startswith("view "):
+            view.emit(change[5:])
         else:
             selector.select_range(change)
         assert accessible_there and all(accessible_there)
+
+    @pytest.mark.parametrize("signal, before, after", [
+        ("unselect-all", "1-100", ""), ("select-all", "5-7", "1-300")])
+    def test_view_keys_for_all_and_none(self, signal, before, after):
+        from gi.repository import Atk
+        selector = fenkui.PageSelector()
+        selector.set_n_pages(300)
+        selector.select_range(before)
+        view = self.icon_view(selector)
+        seen = []
+        selector.connect("selection-changed", lambda s: seen.append(s.get_selected_range()))
+        view.emit(signal)
+        assert seen == [after] and selector.get_selected_range() == after
+        wanted = set(range(300)) if after else set()
+        accessible = view.get_accessible()
+        assert {i for i in range(300) if accessible.ref_accessible_child(i).ref_state_set()
+                .contains_state(Atk.StateType.SELECTED)} == wanted
+        assert accessible.get_description() == (f"Selected pages: {after}" if after
+                                                else "No page selected")
 
     def test_page_label_none_or_copy(self, selector):
         assert selector.get_page_label(0) is None

@@ -59,11 +59,6 @@ static void page_view_selection_changed(GtkIconView *view) {
     chain(view);
 }
 
-static void fenk_page_view_class_init(FenkPageViewClass *klass) {
-  GTK_WIDGET_CLASS(klass)->get_accessible = page_view_get_accessible;
-  GTK_ICON_VIEW_CLASS(klass)->selection_changed = page_view_selection_changed;
-}
-
 static void fenk_page_view_init(FenkPageView *) {}
 
 // Changes of more items than this are made with the view's accessible quiet.
@@ -90,6 +85,38 @@ class QuietView {
   FenkHold hold_;
   FenkPageView *view_ = nullptr;
 };
+
+// The keys for all and none go through GTK's select_all and unselect_all,
+// which tell the accessible of each item: over many items they are made
+// quiet too. (Only these: GTK's other handlers, such as a cursor move, reach
+// the accessible through its own signal handlers, which need it there.)
+static gint page_view_count(GtkIconView *view, bool selected) {
+  GtkTreeModel *model = gtk_icon_view_get_model(view);
+  if (!model) return 0;
+  if (!selected) return gtk_tree_model_iter_n_children(model, nullptr);
+  gint count = 0;
+  gtk_icon_view_selected_foreach(
+      view, [](GtkIconView *, GtkTreePath *, gpointer n) { ++*static_cast<gint *>(n); }, &count);
+  return count;
+}
+
+static void page_view_select_all(GtkIconView *view) {
+  QuietView quiet(GTK_WIDGET(view), gsize(page_view_count(view, false)) > kQuietChange);
+  GTK_ICON_VIEW_CLASS(fenk_page_view_parent_class)->select_all(view);
+}
+
+static void page_view_unselect_all(GtkIconView *view) {
+  QuietView quiet(GTK_WIDGET(view), gsize(page_view_count(view, true)) > kQuietChange);
+  GTK_ICON_VIEW_CLASS(fenk_page_view_parent_class)->unselect_all(view);
+}
+
+static void fenk_page_view_class_init(FenkPageViewClass *klass) {
+  GTK_WIDGET_CLASS(klass)->get_accessible = page_view_get_accessible;
+  GtkIconViewClass *view_class = GTK_ICON_VIEW_CLASS(klass);
+  view_class->selection_changed = page_view_selection_changed;
+  view_class->select_all = page_view_select_all;
+  view_class->unselect_all = page_view_unselect_all;
+}
 
 // GTK's icon view keeps each item's selected flag in an item record of its
 // own list, and selects a path by walking that list to it: a change of many
