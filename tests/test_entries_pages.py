@@ -6,6 +6,7 @@ import pytest
 import fenkui
 from gi.repository import Gdk, GdkPixbuf, Gtk
 
+from conftest import pump, run_until
 from entries_fixtures import check_second_init, show
 
 
@@ -273,6 +274,39 @@ class TestPageSelector:
                 .contains_state(Atk.StateType.SELECTED)} == wanted
         assert accessible.get_description() == (f"Selected pages: {after}" if after
                                                 else "No page selected")
+
+    # A page's label or thumbnail set on a shown selector skips the view's
+    # clearing of every item's size: the view must still lay the page out
+    # as it would from the start.
+    def test_pages_changed_when_shown_are_laid_out_afresh(self):
+        def changed(selector):
+            selector.set_page_label(3, "A label long enough to wrap over lines " * 3)
+            selector.set_page_thumbnail(7, pixbuf(300, 200))
+            selector.set_page_label(12, "Cover")
+
+        def cells(selector):
+            view = self.icon_view(selector)
+            rects = [view.get_cell_rect(Gtk.TreePath.new_from_indices([i]))[1]
+                     for i in range(16)]
+            return [(r.x, r.y, r.width, r.height) for r in rects]
+
+        layouts = []
+        for before_shown in (True, False):
+            window = Gtk.Window()
+            window.set_default_size(400, 600)
+            selector = fenkui.PageSelector()
+            selector.set_n_pages(16)
+            if before_shown:
+                changed(selector)
+            show(window, selector)
+            first = cells(selector)
+            if not before_shown:
+                changed(selector)
+                assert run_until(lambda: cells(selector) != first)
+            pump()
+            layouts.append(cells(selector))
+            window.destroy()
+        assert layouts[0] == layouts[1]
 
     def test_page_label_none_or_copy(self, selector):
         assert selector.get_page_label(0) is None

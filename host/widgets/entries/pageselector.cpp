@@ -239,10 +239,43 @@ static GtkIconView *icon_view(FenkPageSelector *selector) {
   return GTK_ICON_VIEW(selector->view);
 }
 
+// The icon view answers any row's change by clearing every item's size (a
+// walk of its list): labelling each of many pages cost the square. A row
+// changed by the selector skips that handler of the view's; the view is
+// asked to lay out again instead, which measures its items afresh.
+class RowChange {
+ public:
+  explicit RowChange(FenkPageSelector *selector)
+      : store_(selector->store), view_(selector->view), hold_store_(store_), hold_view_(view_) {
+    if (!row_changed_) row_changed_ = g_signal_lookup("row-changed", GTK_TYPE_TREE_MODEL);
+    blocked_ = view_ && g_signal_handlers_block_matched(
+                            store_, GSignalMatchType(G_SIGNAL_MATCH_ID | G_SIGNAL_MATCH_DATA),
+                            row_changed_, 0, nullptr, nullptr, view_) > 0;
+  }
+  ~RowChange() {
+    if (!blocked_) return;
+    g_signal_handlers_unblock_matched(store_,
+                                      GSignalMatchType(G_SIGNAL_MATCH_ID | G_SIGNAL_MATCH_DATA),
+                                      row_changed_, 0, nullptr, nullptr, view_);
+    gtk_widget_queue_resize(GTK_WIDGET(view_));
+  }
+  RowChange(const RowChange &) = delete;
+  RowChange &operator=(const RowChange &) = delete;
+
+ private:
+  static guint row_changed_;
+  GtkListStore *store_;
+  GtkWidget *view_;
+  // A "row-changed" handler may destroy the selector, and drop both.
+  FenkHold hold_store_, hold_view_;
+  bool blocked_ = false;
+};
+guint RowChange::row_changed_ = 0;
+
 static void page_set_text(FenkPageSelector *selector, GtkTreeIter *iter, gint page_no,
                           const gchar *label) {
   gchar *text = label ? g_strdup(label) : g_strdup_printf(_("Page %d"), page_no + 1);
-  FenkHold hold_store(selector->store);  // a "row-changed" handler may destroy the selector
+  RowChange change(selector);
   gtk_list_store_set(selector->store, iter, COLUMN_LABEL, label, COLUMN_TEXT, text, -1);
   g_free(text);
 }
@@ -596,7 +629,7 @@ void fenk_page_selector_set_page_thumbnail(FenkPageSelector *selector, gint page
                                      std::max(1, int(h * scale)), GDK_INTERP_BILINEAR);
     }
   }
-  FenkHold hold_store(selector->store);  // as in page_set_text
+  RowChange change(selector);
   gtk_list_store_set(selector->store, &iter, COLUMN_THUMBNAIL, thumbnail, COLUMN_ICON, icon, -1);
   if (icon) g_object_unref(icon);
 }
