@@ -308,6 +308,22 @@ class TestPageSelector:
             window.destroy()
         assert layouts[0] == layouts[1]
 
+    # A cursor move without Ctrl over a large selection has the flags
+    # cleared first, and put back when GTK changes nothing (here: the view
+    # has no focus). The keys and clicks themselves: tests/input.
+    def test_cursor_move_that_changes_nothing_keeps_many_selected(self, toplevel):
+        selector = fenkui.PageSelector()
+        selector.set_n_pages(300)
+        show(toplevel, selector)
+        view = self.icon_view(selector)
+        view.set_cursor(Gtk.TreePath.new_from_indices([10]), None, False)
+        selector.select_all()
+        seen = []
+        selector.connect("selection-changed", lambda s: seen.append(s.get_selected_pages()))
+        view.emit("move-cursor", Gtk.MovementStep.VISUAL_POSITIONS, 1)
+        assert seen == [] and selector.get_selected_pages() == tuple(range(300))
+        assert len(view.get_selected_items()) == 300
+
     def test_page_label_none_or_copy(self, selector):
         assert selector.get_page_label(0) is None
         selector.set_page_label(1, "Cover")

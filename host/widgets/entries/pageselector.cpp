@@ -40,6 +40,7 @@ G_DEFINE_TYPE(FenkPageSelector, fenk_page_selector, GTK_TYPE_VBOX)
 struct FenkPageView {
   GtkIconView parent_instance;
   gboolean quiet;
+  guint reports;  // "selection-changed" emissions, counted
 };
 struct FenkPageViewClass {
   GtkIconViewClass parent_class;
@@ -54,7 +55,9 @@ static AtkObject *page_view_get_accessible(GtkWidget *widget) {
 }
 
 static void page_view_selection_changed(GtkIconView *view) {
-  G_TYPE_CHECK_INSTANCE_CAST(view, fenk_page_view_get_type(), FenkPageView)->quiet = FALSE;
+  auto *page_view = G_TYPE_CHECK_INSTANCE_CAST(view, fenk_page_view_get_type(), FenkPageView);
+  page_view->quiet = FALSE;
+  page_view->reports++;
   if (auto chain = GTK_ICON_VIEW_CLASS(fenk_page_view_parent_class)->selection_changed)
     chain(view);
 }
@@ -110,13 +113,6 @@ static void page_view_unselect_all(GtkIconView *view) {
   GTK_ICON_VIEW_CLASS(fenk_page_view_parent_class)->unselect_all(view);
 }
 
-static void fenk_page_view_class_init(FenkPageViewClass *klass) {
-  GTK_WIDGET_CLASS(klass)->get_accessible = page_view_get_accessible;
-  GtkIconViewClass *view_class = GTK_ICON_VIEW_CLASS(klass);
-  view_class->selection_changed = page_view_selection_changed;
-  view_class->select_all = page_view_select_all;
-  view_class->unselect_all = page_view_unselect_all;
-}
 
 // GTK's icon view keeps each item's selected flag in an item record of its
 // own list, and selects a path by walking that list to it: a change of many
@@ -198,26 +194,97 @@ static bool proven() {
   return ok;
 }
 
-// Sets view's items to wanted (one flag per item) in one walk and reports
-// the change; false, untouched, when the records cannot be trusted.
-static bool show(GtkIconView *view, const std::vector<guint8> &wanted) {
+// The selected flags of view's items, one per item; none when the records
+// cannot be trusted.
+static std::vector<guint8> read(GtkIconView *view) {
+  std::vector<guint8> flags;
+  if (!proven()) return flags;
+  for (Item *item : view_records(view)) flags.push_back((item->flags & kSelected) != 0);
+  return flags;
+}
+
+// Sets view's items to wanted (one flag per item) in one walk, and redraws
+// the view; false, untouched, when the records cannot be trusted. *changed
+// tells whether any flag differed.
+static bool write(GtkIconView *view, const std::vector<guint8> &wanted, bool *changed) {
+  *changed = false;
   if (!proven()) return false;
   std::vector<Item *> records = view_records(view);
   if (records.size() != wanted.size() || records.empty()) return false;
-  bool changed = false;
   for (gsize i = 0; i < records.size(); i++) {
     const guint flag = wanted[i] ? kSelected : 0;
     if ((records[i]->flags & kSelected) == flag) continue;
     records[i]->flags = (records[i]->flags & ~kSelected) | flag;
-    changed = true;
+    *changed = true;
   }
-  if (!changed) return true;
-  gtk_widget_queue_draw(GTK_WIDGET(view));
-  g_signal_emit_by_name(view, "selection-changed");
+  if (*changed) gtk_widget_queue_draw(GTK_WIDGET(view));
+  return true;
+}
+
+// As write, and the change reported as GTK does.
+static bool show(GtkIconView *view, const std::vector<guint8> &wanted) {
+  bool changed;
+  if (!write(view, wanted, &changed)) return false;
+  if (changed) g_signal_emit_by_name(view, "selection-changed");
   return true;
 }
 
 }  // namespace item_flags
+
+// GTK unselects every item for a click or a cursor move without Ctrl
+// (before selecting the new item or range), telling the accessible of each
+// one: over a large selection that cost the square. The page list clears
+// the flags first in one walk, and puts them back when GTK then reports no
+// change (a move at an edge, a press that GTK leaves alone).
+template <typename Chain>
+static auto page_view_cleared_first(GtkIconView *view, bool plain, Chain chain) {
+  std::vector<guint8> before;
+  if (plain && gsize(page_view_count(view, true)) > kQuietChange) before = item_flags::read(view);
+  bool changed = false;
+  if (before.empty() ||
+      !item_flags::write(view, std::vector<guint8>(before.size(), 0), &changed) || !changed)
+    return chain();
+  FenkHold hold(view);  // a "selection-changed" handler may destroy it
+  FenkPageView *page_view = G_TYPE_CHECK_INSTANCE_CAST(view, fenk_page_view_get_type(),
+                                                       FenkPageView);
+  const guint reports = page_view->reports;
+  auto result = chain();
+  if (page_view->reports == reports) item_flags::write(view, before, &changed);
+  return result;
+}
+
+static bool page_view_modifies(GtkWidget *widget, guint state) {
+  const GdkModifierType modify =
+      gtk_widget_get_modifier_mask(widget, GDK_MODIFIER_INTENT_MODIFY_SELECTION);
+  return (state & modify) == modify;
+}
+
+static gboolean page_view_button_press(GtkWidget *widget, GdkEventButton *event) {
+  const bool plain = event->button == GDK_BUTTON_PRIMARY && event->type == GDK_BUTTON_PRESS &&
+                     !page_view_modifies(widget, event->state);
+  return page_view_cleared_first(GTK_ICON_VIEW(widget), plain, [&] {
+    return GTK_WIDGET_CLASS(fenk_page_view_parent_class)->button_press_event(widget, event);
+  });
+}
+
+static gboolean page_view_move_cursor(GtkIconView *view, GtkMovementStep step, gint count) {
+  GdkModifierType state = GdkModifierType(0);
+  gtk_get_current_event_state(&state);
+  return page_view_cleared_first(view, !page_view_modifies(GTK_WIDGET(view), state), [&] {
+    return GTK_ICON_VIEW_CLASS(fenk_page_view_parent_class)->move_cursor(view, step, count);
+  });
+}
+
+static void fenk_page_view_class_init(FenkPageViewClass *klass) {
+  GtkWidgetClass *widget_class = GTK_WIDGET_CLASS(klass);
+  widget_class->get_accessible = page_view_get_accessible;
+  widget_class->button_press_event = page_view_button_press;
+  GtkIconViewClass *view_class = GTK_ICON_VIEW_CLASS(klass);
+  view_class->selection_changed = page_view_selection_changed;
+  view_class->select_all = page_view_select_all;
+  view_class->unselect_all = page_view_unselect_all;
+  view_class->move_cursor = page_view_move_cursor;
+}
 
 enum { COLUMN_THUMBNAIL, COLUMN_ICON, COLUMN_LABEL, COLUMN_TEXT, N_COLUMNS };
 enum { PROP_0, PROP_N_PAGES, PROP_TARGET };
