@@ -128,6 +128,10 @@ def test_pages_clicked_and_keyed_over_a_large_selection(desktop, window):
 
     step(lambda: desktop.click(view, *page_point(2)), (2,))
     assert view.has_focus()
+    # Between two pages (a rubber band that takes none): none selected.
+    first = view.get_cell_rect(Gtk.TreePath.new_from_indices([0]))[1]
+    step(lambda: desktop.click(view, first.x + first.width + view.get_column_spacing() // 2,
+                               page_point(0)[1]), ())
     grid = page_grid(view, range(n))
     (row0, col0), (row1, col1) = grid[2], grid[8]
     box = tuple(p for p, (r, c) in grid.items()

@@ -259,9 +259,21 @@ static bool page_view_modifies(GtkWidget *widget, guint state) {
   return (state & modify) == modify;
 }
 
+// A press on a page (in the view's bin window, whose coordinates the event
+// has). Beside the pages GTK clears the selection and reports only what it
+// unselected itself: such presses are left to it.
+static bool page_view_press_on_page(GtkWidget *widget, GdkEventButton *event) {
+  if (event->window == gtk_widget_get_window(widget)) return false;
+  GtkTreePath *path = gtk_icon_view_get_path_at_pos(GTK_ICON_VIEW(widget), gint(event->x),
+                                                    gint(event->y));
+  if (path) gtk_tree_path_free(path);
+  return path != nullptr;
+}
+
 static gboolean page_view_button_press(GtkWidget *widget, GdkEventButton *event) {
   const bool plain = event->button == GDK_BUTTON_PRIMARY && event->type == GDK_BUTTON_PRESS &&
-                     !page_view_modifies(widget, event->state);
+                     !page_view_modifies(widget, event->state) &&
+                     page_view_press_on_page(widget, event);
   return page_view_cleared_first(GTK_ICON_VIEW(widget), plain, [&] {
     return GTK_WIDGET_CLASS(fenk_page_view_parent_class)->button_press_event(widget, event);
   });
