@@ -135,14 +135,21 @@ static const guint kSelected = 1;
 // How far into the view's private data its model and item list are looked for.
 static const int kPrivateWords = 24;
 
-// The view's item list: the word after its model in the private data.
+// The view's item list: the word after its model in the private data,
+// which starts with its cell area; nothing unless both are found, once.
 static GList *view_items(GtkIconView *view) {
+  if (gtk_get_major_version() != 3) return nullptr;
   GtkTreeModel *model = gtk_icon_view_get_model(view);
   auto **words = reinterpret_cast<gpointer *>(view->priv);
-  if (!model || !words) return nullptr;
-  for (int i = 0; i + 1 < kPrivateWords; i++)
-    if (words[i] == model) return static_cast<GList *>(words[i + 1]);
-  return nullptr;
+  if (!model || !words || words[0] != gtk_cell_layout_get_area(GTK_CELL_LAYOUT(view)))
+    return nullptr;
+  int found = -1;
+  for (int i = 1; i + 1 < kPrivateWords; i++) {
+    if (words[i] != model) continue;
+    if (found >= 0) return nullptr;
+    found = i;
+  }
+  return found < 0 ? nullptr : static_cast<GList *>(words[found + 1]);
 }
 
 // The records of all of view's items in order, or none when the list does
@@ -325,31 +332,31 @@ static GtkIconView *icon_view(FenkPageSelector *selector) {
 class RowChange {
  public:
   explicit RowChange(FenkPageSelector *selector)
-      : store_(selector->store), view_(selector->view), hold_store_(store_), hold_view_(view_) {
-    if (!row_changed_) row_changed_ = g_signal_lookup("row-changed", GTK_TYPE_TREE_MODEL);
-    blocked_ = view_ && g_signal_handlers_block_matched(
-                            store_, GSignalMatchType(G_SIGNAL_MATCH_ID | G_SIGNAL_MATCH_DATA),
-                            row_changed_, 0, nullptr, nullptr, view_) > 0;
+      : store_(selector->store), hold_store_(store_), hold_view_(selector->view) {
+    if (!selector->view) return;
+    handler_ = g_signal_handler_find(
+        store_, GSignalMatchType(G_SIGNAL_MATCH_ID | G_SIGNAL_MATCH_DATA),
+        g_signal_lookup("row-changed", GTK_TYPE_TREE_MODEL), 0, nullptr, nullptr, selector->view);
+    if (!handler_) return;
+    view_ = selector->view;
+    g_signal_handler_block(store_, handler_);
   }
   ~RowChange() {
-    if (!blocked_) return;
-    g_signal_handlers_unblock_matched(store_,
-                                      GSignalMatchType(G_SIGNAL_MATCH_ID | G_SIGNAL_MATCH_DATA),
-                                      row_changed_, 0, nullptr, nullptr, view_);
-    gtk_widget_queue_resize(GTK_WIDGET(view_));
+    if (!handler_) return;
+    // A handler of the change may have given the view another model.
+    if (g_signal_handler_is_connected(store_, handler_)) g_signal_handler_unblock(store_, handler_);
+    gtk_widget_queue_resize(view_);
   }
   RowChange(const RowChange &) = delete;
   RowChange &operator=(const RowChange &) = delete;
 
  private:
-  static guint row_changed_;
   GtkListStore *store_;
-  GtkWidget *view_;
   // A "row-changed" handler may destroy the selector, and drop both.
   FenkHold hold_store_, hold_view_;
-  bool blocked_ = false;
+  GtkWidget *view_ = nullptr;
+  gulong handler_ = 0;
 };
-guint RowChange::row_changed_ = 0;
 
 static void page_set_text(FenkPageSelector *selector, GtkTreeIter *iter, gint page_no,
                           const gchar *label) {
