@@ -324,6 +324,29 @@ class TestPageSelector:
         assert seen == [] and selector.get_selected_pages() == tuple(range(300))
         assert len(view.get_selected_items()) == 300
 
+    # The view's own "row-changed" handler is held back while the selector
+    # sets a row; a handler of the change that gives the view its model
+    # anew (a new handler of the view's) must leave both working.
+    def test_row_change_whose_handler_gives_the_view_its_model_again(self):
+        from test_after_destroy import glib_messages
+        selector = fenkui.PageSelector()
+        selector.set_n_pages(5)
+        view = self.icon_view(selector)
+        store = view.get_model()
+        again = []
+
+        def changed(*_):
+            if not again:
+                again.append(1)
+                view.set_model(None)
+                view.set_model(store)
+        store.connect("row-changed", changed)
+        with glib_messages() as seen:
+            selector.set_page_label(1, "Cover")
+            selector.set_page_label(2, "Back")
+        assert seen == [] and again
+        assert [row[3] for row in store] == ["Page 1", "Cover", "Back", "Page 4", "Page 5"]
+
     def test_page_label_none_or_copy(self, selector):
         assert selector.get_page_label(0) is None
         selector.set_page_label(1, "Cover")
