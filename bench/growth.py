@@ -3,7 +3,9 @@ item combo boxes (every image passing and none), IntComboBox (rows from the
 constructor and from append), IntStore (rows added, then the last one
 looked up) and the page selector (pages set, a few selected far apart,
 read back, the pages removed; every page selected and unselected at once;
-the first half selected, then the second). Each size is timed
+the first half selected, then the second; pages added and removed under
+partial selections; every page labelled, then all and none by the page
+list's own keys). Each size is timed
 alone, the best of a few repeats; the growth exponent between the two
 largest sizes is log(t2 / t1) / log(n2 / n1): 1 is linear. Goal: at most 1.1.
 """
@@ -13,16 +15,13 @@ import time
 
 import fenk
 import fenkui
+from gi.repository import GdkPixbuf, Gtk
 
 from timing import Row
 
 SIZES = (10, 100, 1_000, 10_000, 100_000)
 QUICK_SIZES = (10, 100, 1_000, 10_000)
 MAX_PAGES = 65_536  # the page selector's limit
-# Half the pages, then the other half, goes page by page through GTK's icon
-# view, which walks its items to each one: quadratic, seconds at the limit.
-# The row stops at this many pages, so that the figure stays quick.
-HALF_MAX_PAGES = 10_000
 GOAL = 1.1
 
 
@@ -87,9 +86,7 @@ def int_store_step(n):
 
 def pages_step(n):
     """Pages set, a few selected far apart, read back, all unselected, the
-    pages removed. (GTK's icon view unselects each item by walking its list
-    and its accessible's: unselecting many pages at once stays quadratic,
-    so the figure keeps to few.)"""
+    pages removed."""
     pages = sorted({0, 1, n // 2, n - 1})
 
     def prepare():
@@ -145,6 +142,63 @@ def half_pages_step(n):
     return prepare
 
 
+def partial_pages_step(n):
+    """Half the pages set with a selection, grown to n, half the selection
+    unselected, a few pages (60 at most) removed and put back with pages
+    selected: partial changes of many pages and counts changed under a
+    selection."""
+    half, quarter, few = n // 2, n // 4, min(60, n // 4)
+
+    def prepare():
+        def run():
+            selector = fenkui.PageSelector()
+            selector.set_n_pages(half)
+            selector.select_range(f"2-{half}")
+            selector.set_n_pages(n)
+            selector.select_range(f"{quarter + 1}-{half}")
+            selector.set_n_pages(n - few)
+            selector.select_range(f"{quarter + 1}-")
+            selector.set_n_pages(n)
+            assert len(selector.get_selected_pages()) == n - few - quarter
+            selector.destroy()
+        return run
+    return prepare
+
+
+def page_list(selector):
+    found = []
+
+    def walk(widget):
+        if isinstance(widget, Gtk.IconView):
+            found.append(widget)
+        elif isinstance(widget, Gtk.Container):
+            widget.foreach(walk)
+    walk(selector)
+    return found[0]
+
+
+def labelled_pages_step(n):
+    """Every page labelled and given a thumbnail, then every page selected and
+    unselected with the page list's own keys (its "select-all" and
+    "unselect-all")."""
+    thumbnail = GdkPixbuf.Pixbuf.new(GdkPixbuf.Colorspace.RGB, False, 8, 4, 3)
+
+    def prepare():
+        def run():
+            selector = fenkui.PageSelector()
+            selector.set_n_pages(n)
+            for page in range(n):
+                selector.set_page_label(page, "Page")
+                selector.set_page_thumbnail(page, thumbnail)
+            view = page_list(selector)
+            view.emit("select-all")
+            assert len(selector.get_selected_pages()) == n
+            view.emit("unselect-all")
+            selector.destroy()
+        return run
+    return prepare
+
+
 def curve_text(times):
     return "/".join(f"{t * 1e3:.3g}" for t in times) + " ms"
 
@@ -171,12 +225,15 @@ def run(quick):
         rows.append(growth_row(label, sizes,
                                [best_time(step(n), repeats_for(n)) for n in sizes]))
     page_sizes = tuple(min(n, MAX_PAGES) for n in sizes)
-    half_sizes = tuple(n for n in page_sizes if n <= HALF_MAX_PAGES)
     for label, step, step_sizes in [
             ("PageSelector pages, range, read, unselect", pages_step, page_sizes),
             ("PageSelector every page selected and unselected at once", whole_pages_step,
              page_sizes),
-            ("PageSelector first half selected, then the second", half_pages_step, half_sizes)]:
+            ("PageSelector first half selected, then the second", half_pages_step, page_sizes),
+            ("PageSelector pages added and removed under partial selections", partial_pages_step,
+             page_sizes),
+            ("PageSelector pages labelled, all and none by the page list's keys",
+             labelled_pages_step, page_sizes)]:
         rows.append(growth_row(label, step_sizes,
                                [best_time(step(n), repeats_for(n)) for n in step_sizes]))
     for passing, label in [(True, "every image passes"), (False, "no image passes")]:

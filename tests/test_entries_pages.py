@@ -6,6 +6,7 @@ import pytest
 import fenkui
 from gi.repository import Gdk, GdkPixbuf, Gtk
 
+from conftest import pump, run_until
 from entries_fixtures import check_second_init, show
 
 
@@ -197,17 +198,49 @@ class TestPageSelector:
         assert {i for i in range(300) if accessible.ref_accessible_child(i).ref_state_set()
                 .contains_state(Atk.StateType.SELECTED)} == wanted
 
+    # A change of many pages sets the view's item flags in one walk: GTK's
+    # own calls on the view afterwards must find them where it keeps them.
+    @pytest.mark.parametrize("before, after, toggled", [
+        ("", "1-100,201-300", (49, 149)),
+        ("1-300", "2-299", (0, 150)),
+        ("1-150", "151-300", (160, 10)),
+    ])
+    def test_view_finds_pages_changed_at_once(self, before, after, toggled):
+        selector = fenkui.PageSelector()
+        selector.set_n_pages(300)
+        selector.select_range(before)
+        selector.select_range(after)
+        view = self.icon_view(selector)
+        seen = []
+        selector.connect("selection-changed", lambda s: seen.append(s.get_selected_pages()))
+        wanted = set(selector.get_selected_pages())
+        for page in toggled:
+            path = Gtk.TreePath.new_from_indices([page])
+            assert view.path_is_selected(path) == (page in wanted)
+            if page in wanted:
+                view.unselect_path(path)
+            else:
+                view.select_path(path)
+            wanted ^= {page}
+            assert seen[-1] == tuple(sorted(wanted))
+        assert len(seen) == len(toggled)
+        view.unselect_all()
+        assert selector.get_selected_pages() == () and selector.get_selected_range() == ""
+
     # The view's handlers run with its accessible there, so that what they
     # do through GTK (a new model, the selector destroyed) finds it.
     @pytest.mark.parametrize("act", [
         lambda selector, view: view.set_model(None),
         lambda selector, view: selector.destroy(),
     ], ids=["new model", "destroy"])
-    @pytest.mark.parametrize("change", ["unselect_all", "select_all", "1-3", "101-300"])
+    # The view's own "select-all" and "unselect-all" (its keys) go quiet too.
+    @pytest.mark.parametrize("change", ["unselect_all", "select_all", "1-3", "101-300",
+                                        "view select-all", "view unselect-all"])
     def test_view_handlers_of_a_change_of_many_pages(self, act, change):
         selector = fenkui.PageSelector()
         selector.set_n_pages(300)
-        selector.select_range("" if change == "select_all" else "1-100")
+        selector.select_range("" if change.endswith(" select-all") or change == "select_all"
+                              else "1-100")
         view = self.icon_view(selector)
         accessible_there = []
 
@@ -217,9 +250,102 @@ class TestPageSelector:
         view.connect("selection-changed", changed)
         if change in ("unselect_all", "select_all"):
             getattr(selector, change)()
+        elif change.startswith("view "):
+            view.emit(change[5:])
         else:
             selector.select_range(change)
         assert accessible_there and all(accessible_there)
+
+    @pytest.mark.parametrize("signal, before, after", [
+        ("unselect-all", "1-100", ""), ("select-all", "5-7", "1-300")])
+    def test_view_keys_for_all_and_none(self, signal, before, after):
+        from gi.repository import Atk
+        selector = fenkui.PageSelector()
+        selector.set_n_pages(300)
+        selector.select_range(before)
+        view = self.icon_view(selector)
+        seen = []
+        selector.connect("selection-changed", lambda s: seen.append(s.get_selected_range()))
+        view.emit(signal)
+        assert seen == [after] and selector.get_selected_range() == after
+        wanted = set(range(300)) if after else set()
+        accessible = view.get_accessible()
+        assert {i for i in range(300) if accessible.ref_accessible_child(i).ref_state_set()
+                .contains_state(Atk.StateType.SELECTED)} == wanted
+        assert accessible.get_description() == (f"Selected pages: {after}" if after
+                                                else "No page selected")
+
+    # A page's label or thumbnail set on a shown selector skips the view's
+    # clearing of every item's size: the view must still lay the page out
+    # as it would from the start.
+    def test_pages_changed_when_shown_are_laid_out_afresh(self):
+        def changed(selector):
+            selector.set_page_label(3, "A label long enough to wrap over lines " * 3)
+            selector.set_page_thumbnail(7, pixbuf(300, 200))
+            selector.set_page_label(12, "Cover")
+
+        def cells(selector):
+            view = self.icon_view(selector)
+            rects = [view.get_cell_rect(Gtk.TreePath.new_from_indices([i]))[1]
+                     for i in range(16)]
+            return [(r.x, r.y, r.width, r.height) for r in rects]
+
+        layouts = []
+        for before_shown in (True, False):
+            window = Gtk.Window()
+            window.set_default_size(400, 600)
+            selector = fenkui.PageSelector()
+            selector.set_n_pages(16)
+            if before_shown:
+                changed(selector)
+            show(window, selector)
+            first = cells(selector)
+            if not before_shown:
+                changed(selector)
+                assert run_until(lambda: cells(selector) != first)
+            pump()
+            layouts.append(cells(selector))
+            window.destroy()
+        assert layouts[0] == layouts[1]
+
+    # A cursor move without Ctrl over a large selection has the flags
+    # cleared first, and put back when GTK changes nothing (here: the view
+    # has no focus). The keys and clicks themselves: tests/input.
+    def test_cursor_move_that_changes_nothing_keeps_many_selected(self, toplevel):
+        selector = fenkui.PageSelector()
+        selector.set_n_pages(300)
+        show(toplevel, selector)
+        view = self.icon_view(selector)
+        view.set_cursor(Gtk.TreePath.new_from_indices([10]), None, False)
+        selector.select_all()
+        seen = []
+        selector.connect("selection-changed", lambda s: seen.append(s.get_selected_pages()))
+        view.emit("move-cursor", Gtk.MovementStep.VISUAL_POSITIONS, 1)
+        assert seen == [] and selector.get_selected_pages() == tuple(range(300))
+        assert len(view.get_selected_items()) == 300
+
+    # The view's own "row-changed" handler is held back while the selector
+    # sets a row; a handler of the change that gives the view its model
+    # anew (a new handler of the view's) must leave both working.
+    def test_row_change_whose_handler_gives_the_view_its_model_again(self):
+        from test_after_destroy import glib_messages
+        selector = fenkui.PageSelector()
+        selector.set_n_pages(5)
+        view = self.icon_view(selector)
+        store = view.get_model()
+        again = []
+
+        def changed(*_):
+            if not again:
+                again.append(1)
+                view.set_model(None)
+                view.set_model(store)
+        store.connect("row-changed", changed)
+        with glib_messages() as seen:
+            selector.set_page_label(1, "Cover")
+            selector.set_page_label(2, "Back")
+        assert seen == [] and again
+        assert [row[3] for row in store] == ["Page 1", "Cover", "Back", "Page 4", "Page 5"]
 
     def test_page_label_none_or_copy(self, selector):
         assert selector.get_page_label(0) is None

@@ -3,7 +3,7 @@ number pairs, and placing an image in a smaller canvas by dragging."""
 import fenkui
 from gi.repository import Gtk
 
-from input_fixtures import desktop, window  # noqa: F401 (fixtures)
+from input_fixtures import descendants, desktop, window  # noqa: F401 (fixtures)
 
 MiB, GiB = 1 << 20, 1 << 30
 
@@ -88,3 +88,77 @@ def test_offset_area_shows_the_kept_region_and_drags(desktop, window):
     desktop.drag(area, (width // 2, height // 2), (width // 2 + 24, height // 2 - 12))
     assert moves and moves[-1][0] > -25 and moves[-1][1] < -25
     desktop.screenshot("offset_area_dragged")
+
+
+def page_list(selector):
+    return next(w for w in descendants(selector) if isinstance(w, Gtk.IconView))
+
+
+def page_grid(view, pages):
+    """(row, column) of each page in the shown view."""
+    return {page: (view.get_item_row(Gtk.TreePath.new_from_indices([page])),
+                   view.get_item_column(Gtk.TreePath.new_from_indices([page])))
+            for page in pages}
+
+
+def test_pages_clicked_and_keyed_over_a_large_selection(desktop, window):
+    # Clicks and keys that replace a large selection: the page list clears
+    # it in one walk before GTK's own handling (which would tell the
+    # accessible of each page), and puts it back when GTK changes nothing.
+    n = 2000
+    selector = fenkui.PageSelector()
+    selector.set_n_pages(n)
+    window(selector, 600, 420)
+    view = page_list(selector)
+    seen = []
+    selector.connect("selection-changed", lambda s: seen.append(s.get_selected_pages()))
+
+    def page_point(page):
+        rect = view.get_cell_rect(Gtk.TreePath.new_from_indices([page]))[1]
+        return rect.x + rect.width // 2, rect.y + rect.height // 3
+
+    def step(action, wanted):
+        selector.select_all()
+        del seen[:]
+        action()
+        assert desktop.until(lambda: selector.get_selected_pages() == wanted), \
+            (selector.get_selected_range(), wanted)
+        assert len(seen) == 1
+        assert tuple(sorted(p.get_indices()[0] for p in view.get_selected_items())) == wanted
+
+    step(lambda: desktop.click(view, *page_point(2)), (2,))
+    assert view.has_focus()
+    # Between two pages (a rubber band that takes none): none selected.
+    first = view.get_cell_rect(Gtk.TreePath.new_from_indices([0]))[1]
+    step(lambda: desktop.click(view, first.x + first.width + view.get_column_spacing() // 2,
+                               page_point(0)[1]), ())
+    grid = page_grid(view, range(n))
+    (row0, col0), (row1, col1) = grid[2], grid[8]
+    box = tuple(p for p, (r, c) in grid.items()
+                if min(row0, row1) <= r <= max(row0, row1) and min(col0, col1) <= c <= max(col0, col1))
+
+    def shift_click():
+        desktop.xdotool("keydown", "shift")
+        desktop.click(view, *page_point(8))
+        desktop.xdotool("keyup", "shift")
+    step(shift_click, box)
+    step(lambda: desktop.key("Right"), (9,))
+
+    def ctrl_click():
+        desktop.xdotool("keydown", "ctrl")
+        desktop.click(view, *page_point(4))
+        desktop.xdotool("keyup", "ctrl")
+    step(ctrl_click, tuple(p for p in range(n) if p != 4))
+    desktop.screenshot("pages over a large selection")
+    # Shift+Ctrl+A and Ctrl+A: the view's own none and all.
+    desktop.key("shift+ctrl+a")
+    assert desktop.until(lambda: selector.get_selected_pages() == ())
+    desktop.key("ctrl+a")
+    assert desktop.until(lambda: len(selector.get_selected_pages()) == n)
+    # The cursor at the last page: Right moves nowhere, the selection stays.
+    view.set_cursor(Gtk.TreePath.new_from_indices([n - 1]), None, False)
+    del seen[:]
+    desktop.key("Right")
+    desktop.settle()
+    assert seen == [] and len(selector.get_selected_pages()) == n
+    assert len(view.get_selected_items()) == n

@@ -40,6 +40,7 @@ G_DEFINE_TYPE(FenkPageSelector, fenk_page_selector, GTK_TYPE_VBOX)
 struct FenkPageView {
   GtkIconView parent_instance;
   gboolean quiet;
+  guint reports;  // "selection-changed" emissions, counted
 };
 struct FenkPageViewClass {
   GtkIconViewClass parent_class;
@@ -54,14 +55,11 @@ static AtkObject *page_view_get_accessible(GtkWidget *widget) {
 }
 
 static void page_view_selection_changed(GtkIconView *view) {
-  G_TYPE_CHECK_INSTANCE_CAST(view, fenk_page_view_get_type(), FenkPageView)->quiet = FALSE;
+  auto *page_view = G_TYPE_CHECK_INSTANCE_CAST(view, fenk_page_view_get_type(), FenkPageView);
+  page_view->quiet = FALSE;
+  page_view->reports++;
   if (auto chain = GTK_ICON_VIEW_CLASS(fenk_page_view_parent_class)->selection_changed)
     chain(view);
-}
-
-static void fenk_page_view_class_init(FenkPageViewClass *klass) {
-  GTK_WIDGET_CLASS(klass)->get_accessible = page_view_get_accessible;
-  GTK_ICON_VIEW_CLASS(klass)->selection_changed = page_view_selection_changed;
 }
 
 static void fenk_page_view_init(FenkPageView *) {}
@@ -91,6 +89,222 @@ class QuietView {
   FenkPageView *view_ = nullptr;
 };
 
+// The keys for all and none go through GTK's select_all and unselect_all,
+// which tell the accessible of each item: over many items they are made
+// quiet too. (Only these: GTK's other handlers, such as a cursor move, reach
+// the accessible through its own signal handlers, which need it there.)
+static gint page_view_count(GtkIconView *view, bool selected) {
+  GtkTreeModel *model = gtk_icon_view_get_model(view);
+  if (!model) return 0;
+  if (!selected) return gtk_tree_model_iter_n_children(model, nullptr);
+  gint count = 0;
+  gtk_icon_view_selected_foreach(
+      view, [](GtkIconView *, GtkTreePath *, gpointer n) { ++*static_cast<gint *>(n); }, &count);
+  return count;
+}
+
+static void page_view_select_all(GtkIconView *view) {
+  QuietView quiet(GTK_WIDGET(view), gsize(page_view_count(view, false)) > kQuietChange);
+  GTK_ICON_VIEW_CLASS(fenk_page_view_parent_class)->select_all(view);
+}
+
+static void page_view_unselect_all(GtkIconView *view) {
+  QuietView quiet(GTK_WIDGET(view), gsize(page_view_count(view, true)) > kQuietChange);
+  GTK_ICON_VIEW_CLASS(fenk_page_view_parent_class)->unselect_all(view);
+}
+
+
+// GTK's icon view keeps each item's selected flag in an item record of its
+// own list, and selects a path by walking that list to it: a change of many
+// items page by page costs the square. A large change sets the flags in one
+// walk instead, then redraws the view and reports the change once, as
+// gtk_icon_view_select_all does. The records are GTK 3's private layout:
+// it is proven once per process on a probe view (the flag that GTK sets is
+// the one read here) and checked on each walk (the list is the view's, its
+// length the model's, each record's index its place); when anything
+// differs, the change goes page by page through GTK.
+namespace item_flags {
+
+struct Item {  // the head of GTK 3's record of an icon view item
+  GdkRectangle cell_area;
+  gint index;
+  gint row, col;
+  guint flags;  // bit 0: selected
+};
+static const guint kSelected = 1;
+// How far into the view's private data its model and item list are looked for.
+static const int kPrivateWords = 24;
+
+// The view's item list: the word after its model in the private data,
+// which starts with its cell area; nothing unless both are found, once.
+static GList *view_items(GtkIconView *view) {
+  if (gtk_get_major_version() != 3) return nullptr;
+  GtkTreeModel *model = gtk_icon_view_get_model(view);
+  auto **words = reinterpret_cast<gpointer *>(view->priv);
+  if (!model || !words || words[0] != gtk_cell_layout_get_area(GTK_CELL_LAYOUT(view)))
+    return nullptr;
+  int found = -1;
+  for (int i = 1; i + 1 < kPrivateWords; i++) {
+    if (words[i] != model) continue;
+    if (found >= 0) return nullptr;
+    found = i;
+  }
+  return found < 0 ? nullptr : static_cast<GList *>(words[found + 1]);
+}
+
+// The records of all of view's items in order, or none when the list does
+// not look as GTK 3 lays it out.
+static std::vector<Item *> view_records(GtkIconView *view) {
+  std::vector<Item *> records;
+  GList *items = view_items(view);
+  const gint n = gtk_tree_model_iter_n_children(gtk_icon_view_get_model(view), nullptr);
+  if (!items || items->prev) return records;
+  records.reserve(n);
+  for (GList *l = items; l; l = l->next) {
+    auto *item = static_cast<Item *>(l->data);
+    if (!item || item->index != gint(records.size()) || gint(records.size()) >= n) return {};
+    records.push_back(item);
+  }
+  if (gint(records.size()) != n) records.clear();
+  return records;
+}
+
+// Whether the flags read here are the ones GTK sets: a probe view of three
+// items has its middle one selected and unselected by GTK.
+static bool probe() {
+  GtkListStore *store = gtk_list_store_new(1, G_TYPE_STRING);
+  for (int i = 0; i < 3; i++) gtk_list_store_insert_with_values(store, nullptr, -1, 0, "", -1);
+  GtkWidget *widget = gtk_icon_view_new_with_model(GTK_TREE_MODEL(store));
+  g_object_ref_sink(widget);
+  GtkIconView *view = GTK_ICON_VIEW(widget);
+  gtk_icon_view_set_selection_mode(view, GTK_SELECTION_MULTIPLE);
+  auto selected = [&]() {
+    std::vector<int> flags;
+    for (Item *item : view_records(view)) flags.push_back(item->flags & kSelected);
+    return flags;
+  };
+  bool ok = selected() == std::vector<int>{0, 0, 0};
+  GtkTreePath *path = gtk_tree_path_new_from_indices(1, -1);
+  gtk_icon_view_select_path(view, path);
+  ok = ok && selected() == std::vector<int>{0, 1, 0};
+  gtk_icon_view_unselect_path(view, path);
+  ok = ok && selected() == std::vector<int>{0, 0, 0};
+  gtk_tree_path_free(path);
+  gtk_widget_destroy(widget);
+  g_object_unref(widget);
+  g_object_unref(store);
+  return ok;
+}
+
+static bool proven() {
+  static const bool ok = probe();
+  return ok;
+}
+
+// The selected flags of view's items, one per item; none when the records
+// cannot be trusted.
+static std::vector<guint8> read(GtkIconView *view) {
+  std::vector<guint8> flags;
+  if (!proven()) return flags;
+  for (Item *item : view_records(view)) flags.push_back((item->flags & kSelected) != 0);
+  return flags;
+}
+
+// Sets view's items to wanted (one flag per item) in one walk, and redraws
+// the view; false, untouched, when the records cannot be trusted. *changed
+// tells whether any flag differed.
+static bool write(GtkIconView *view, const std::vector<guint8> &wanted, bool *changed) {
+  *changed = false;
+  if (!proven()) return false;
+  std::vector<Item *> records = view_records(view);
+  if (records.size() != wanted.size() || records.empty()) return false;
+  for (gsize i = 0; i < records.size(); i++) {
+    const guint flag = wanted[i] ? kSelected : 0;
+    if ((records[i]->flags & kSelected) == flag) continue;
+    records[i]->flags = (records[i]->flags & ~kSelected) | flag;
+    *changed = true;
+  }
+  if (*changed) gtk_widget_queue_draw(GTK_WIDGET(view));
+  return true;
+}
+
+// As write, and the change reported as GTK does.
+static bool show(GtkIconView *view, const std::vector<guint8> &wanted) {
+  bool changed;
+  if (!write(view, wanted, &changed)) return false;
+  if (changed) g_signal_emit_by_name(view, "selection-changed");
+  return true;
+}
+
+}  // namespace item_flags
+
+// GTK unselects every item for a click or a cursor move without Ctrl
+// (before selecting the new item or range), telling the accessible of each
+// one: over a large selection that cost the square. The page list clears
+// the flags first in one walk, and puts them back when GTK then reports no
+// change (a move at an edge, a press that GTK leaves alone).
+template <typename Chain>
+static auto page_view_cleared_first(GtkIconView *view, bool plain, Chain chain) {
+  std::vector<guint8> before;
+  if (plain && gsize(page_view_count(view, true)) > kQuietChange) before = item_flags::read(view);
+  bool changed = false;
+  if (before.empty() ||
+      !item_flags::write(view, std::vector<guint8>(before.size(), 0), &changed) || !changed)
+    return chain();
+  FenkHold hold(view);  // a "selection-changed" handler may destroy it
+  FenkPageView *page_view = G_TYPE_CHECK_INSTANCE_CAST(view, fenk_page_view_get_type(),
+                                                       FenkPageView);
+  const guint reports = page_view->reports;
+  auto result = chain();
+  if (page_view->reports == reports) item_flags::write(view, before, &changed);
+  return result;
+}
+
+static bool page_view_modifies(GtkWidget *widget, guint state) {
+  const GdkModifierType modify =
+      gtk_widget_get_modifier_mask(widget, GDK_MODIFIER_INTENT_MODIFY_SELECTION);
+  return (state & modify) == modify;
+}
+
+// A press on a page (in the view's bin window, whose coordinates the event
+// has). Beside the pages GTK clears the selection and reports only what it
+// unselected itself: such presses are left to it.
+static bool page_view_press_on_page(GtkWidget *widget, GdkEventButton *event) {
+  if (event->window == gtk_widget_get_window(widget)) return false;
+  GtkTreePath *path = gtk_icon_view_get_path_at_pos(GTK_ICON_VIEW(widget), gint(event->x),
+                                                    gint(event->y));
+  if (path) gtk_tree_path_free(path);
+  return path != nullptr;
+}
+
+static gboolean page_view_button_press(GtkWidget *widget, GdkEventButton *event) {
+  const bool plain = event->button == GDK_BUTTON_PRIMARY && event->type == GDK_BUTTON_PRESS &&
+                     !page_view_modifies(widget, event->state) &&
+                     page_view_press_on_page(widget, event);
+  return page_view_cleared_first(GTK_ICON_VIEW(widget), plain, [&] {
+    return GTK_WIDGET_CLASS(fenk_page_view_parent_class)->button_press_event(widget, event);
+  });
+}
+
+static gboolean page_view_move_cursor(GtkIconView *view, GtkMovementStep step, gint count) {
+  GdkModifierType state = GdkModifierType(0);
+  gtk_get_current_event_state(&state);
+  return page_view_cleared_first(view, !page_view_modifies(GTK_WIDGET(view), state), [&] {
+    return GTK_ICON_VIEW_CLASS(fenk_page_view_parent_class)->move_cursor(view, step, count);
+  });
+}
+
+static void fenk_page_view_class_init(FenkPageViewClass *klass) {
+  GtkWidgetClass *widget_class = GTK_WIDGET_CLASS(klass);
+  widget_class->get_accessible = page_view_get_accessible;
+  widget_class->button_press_event = page_view_button_press;
+  GtkIconViewClass *view_class = GTK_ICON_VIEW_CLASS(klass);
+  view_class->selection_changed = page_view_selection_changed;
+  view_class->select_all = page_view_select_all;
+  view_class->unselect_all = page_view_unselect_all;
+  view_class->move_cursor = page_view_move_cursor;
+}
+
 enum { COLUMN_THUMBNAIL, COLUMN_ICON, COLUMN_LABEL, COLUMN_TEXT, N_COLUMNS };
 enum { PROP_0, PROP_N_PAGES, PROP_TARGET };
 enum { SELECTION_CHANGED, N_SIGNALS };
@@ -111,10 +325,43 @@ static GtkIconView *icon_view(FenkPageSelector *selector) {
   return GTK_ICON_VIEW(selector->view);
 }
 
+// The icon view answers any row's change by clearing every item's size (a
+// walk of its list): labelling each of many pages cost the square. A row
+// changed by the selector skips that handler of the view's; the view is
+// asked to lay out again instead, which measures its items afresh.
+class RowChange {
+ public:
+  explicit RowChange(FenkPageSelector *selector)
+      : store_(selector->store), hold_store_(store_), hold_view_(selector->view) {
+    if (!selector->view) return;
+    handler_ = g_signal_handler_find(
+        store_, GSignalMatchType(G_SIGNAL_MATCH_ID | G_SIGNAL_MATCH_DATA),
+        g_signal_lookup("row-changed", GTK_TYPE_TREE_MODEL), 0, nullptr, nullptr, selector->view);
+    if (!handler_) return;
+    view_ = selector->view;
+    g_signal_handler_block(store_, handler_);
+  }
+  ~RowChange() {
+    if (!handler_) return;
+    // A handler of the change may have given the view another model.
+    if (g_signal_handler_is_connected(store_, handler_)) g_signal_handler_unblock(store_, handler_);
+    gtk_widget_queue_resize(view_);
+  }
+  RowChange(const RowChange &) = delete;
+  RowChange &operator=(const RowChange &) = delete;
+
+ private:
+  GtkListStore *store_;
+  // A "row-changed" handler may destroy the selector, and drop both.
+  FenkHold hold_store_, hold_view_;
+  GtkWidget *view_ = nullptr;
+  gulong handler_ = 0;
+};
+
 static void page_set_text(FenkPageSelector *selector, GtkTreeIter *iter, gint page_no,
                           const gchar *label) {
   gchar *text = label ? g_strdup(label) : g_strdup_printf(_("Page %d"), page_no + 1);
-  FenkHold hold_store(selector->store);  // a "row-changed" handler may destroy the selector
+  RowChange change(selector);
   gtk_list_store_set(selector->store, iter, COLUMN_LABEL, label, COLUMN_TEXT, text, -1);
   g_free(text);
 }
@@ -199,6 +446,9 @@ static void view_show_selection(FenkPageSelector *selector, const std::vector<gu
     gtk_icon_view_unselect_all(icon_view(selector));
     return;
   }
+  // Many items at once: their flags in one walk, where the view's records
+  // can be trusted.
+  if (quiet && item_flags::show(icon_view(selector), wanted)) return;
   // Whole-view steps cost a pass over the items, counted as their number.
   const guint64 n = wanted.size();
   const guint64 by_changes = walk_changed, by_wanted = n + walk_wanted, by_others = n + walk_others;
@@ -465,7 +715,7 @@ void fenk_page_selector_set_page_thumbnail(FenkPageSelector *selector, gint page
                                      std::max(1, int(h * scale)), GDK_INTERP_BILINEAR);
     }
   }
-  FenkHold hold_store(selector->store);  // as in page_set_text
+  RowChange change(selector);
   gtk_list_store_set(selector->store, &iter, COLUMN_THUMBNAIL, thumbnail, COLUMN_ICON, icon, -1);
   if (icon) g_object_unref(icon);
 }
