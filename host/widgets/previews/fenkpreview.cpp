@@ -149,11 +149,10 @@ static void fenk_preview_init(FenkPreview *preview) {
   gtk_widget_show_all(priv->controls);
 }
 
-void fenk_preview_set_update(FenkPreview *preview, gboolean update) {
-  FENK_RETURN_IF_DISPOSED(preview, FENK_IS_PREVIEW(preview));
+// The change itself, apart: a call that changes nothing (a dialog putting
+// its state back) then returns without this frame.
+G_GNUC_NO_INLINE static void preview_change_update(FenkPreview *preview, gboolean update) {
   FenkPreviewPrivate *priv = priv_of(preview);
-  update = update != FALSE;
-  if (priv->update == update) return;
   priv->update = update;
   gtk_toggle_button_set_active(GTK_TOGGLE_BUTTON(priv->toggle), update);
   g_object_notify_by_pspec(G_OBJECT(preview), preview_props[PROP_UPDATE]);
@@ -162,6 +161,12 @@ void fenk_preview_set_update(FenkPreview *preview, gboolean update) {
     fenk_preview_invalidate(preview);
   else
     fenk_preview_draw(preview);
+}
+
+void fenk_preview_set_update(FenkPreview *preview, gboolean update) {
+  FENK_RETURN_IF_DISPOSED(preview, FENK_IS_PREVIEW(preview));
+  update = update != FALSE;
+  if (priv_of(preview)->update != update) preview_change_update(preview, update);
 }
 
 gboolean fenk_preview_get_update(FenkPreview *preview) {
