@@ -277,22 +277,6 @@ print("BAD", bad[:10])
 '''
 
 
-@pytest.mark.parametrize("simd", [None, "avx2", "ssse3", "0"])
-def test_rgb_rows_painted_exactly_on_every_path(simd):
-    import os
-    import subprocess
-    import sys
-    here = os.path.dirname(os.path.abspath(__file__))
-    env = dict(os.environ)
-    env.pop("FENK_PIXEL_SIMD", None)
-    if simd:
-        env["FENK_PIXEL_SIMD"] = simd
-    proc = subprocess.run([sys.executable, "-c", RGB_PATH_CHECK, here], env=env,
-                          capture_output=True, text=True, timeout=120)
-    assert proc.returncode == 0, proc.stderr
-    assert "BAD []" in proc.stdout, proc.stdout + proc.stderr
-
-
 # RGBA rows are moved by a vector loop of their own (with 128- and 32-byte
 # steps and a tail) where AVX2 is allowed, else by memcpy; opaque pixels of
 # every row length paint as they are, in padded rows and in runs.
@@ -335,7 +319,8 @@ print("BAD", bad[:10])
 
 
 @pytest.mark.parametrize("simd", [None, "avx2", "ssse3", "0"])
-def test_rgba_rows_painted_exactly_on_every_path(simd):
+@pytest.mark.parametrize("check", ["RGB", "RGBA"])
+def test_rows_painted_exactly_on_every_path(check, simd):
     import os
     import subprocess
     import sys
@@ -344,7 +329,8 @@ def test_rgba_rows_painted_exactly_on_every_path(simd):
     env.pop("FENK_PIXEL_SIMD", None)
     if simd:
         env["FENK_PIXEL_SIMD"] = simd
-    proc = subprocess.run([sys.executable, "-c", RGBA_PATH_CHECK, here], env=env,
+    script = RGB_PATH_CHECK if check == "RGB" else RGBA_PATH_CHECK
+    proc = subprocess.run([sys.executable, "-c", script, here], env=env,
                           capture_output=True, text=True, timeout=120)
     assert proc.returncode == 0, proc.stderr
     assert "BAD []" in proc.stdout, proc.stdout + proc.stderr
