@@ -112,20 +112,30 @@ inline bool small_int_value(PyObject *obj, long *value) {
   return true;
 }
 
+// The common kinds of a "d" and an "i" unit converted at once: a float, and
+// an int of one digit (at most 30 bits: always within an int). False,
+// nothing held and no exception, for anything else.
+inline bool convert_common(UnitCode code, PyObject *obj, Slot &slot) {
+  if (code == UnitCode::Double) {
+    if (!PyFloat_CheckExact(obj)) return false;
+    slot.number = PyFloat_AS_DOUBLE(obj);
+  } else if (code == UnitCode::Int) {
+    long value;
+    if (!small_int_value(obj, &value)) return false;
+    slot.integer = value;
+  } else {
+    return false;
+  }
+  slot.object = obj;
+  return true;
+}
+
 inline bool Parser::parse(PyObject *const *args, Py_ssize_t nargs, PyObject *kwnames,
                           Slot *slots) const {
   if (kwnames || nargs != n_units) return parse_any(args, nargs, kwnames, slots);
   for (int i = 0; i < n_units; i++) {
     PyObject *obj = args[i];
-    long small;
-    if (units[i].code == UnitCode::Double && PyFloat_CheckExact(obj)) {
-      slots[i].object = obj;
-      slots[i].number = PyFloat_AS_DOUBLE(obj);
-    } else if (units[i].code == UnitCode::Int && small_int_value(obj, &small)) {
-      // one digit is at most 30 bits: always within an int
-      slots[i].object = obj;
-      slots[i].integer = small;
-    } else if (!convert_unit(*this, i, obj, slots[i])) {
+    if (!convert_common(units[i].code, obj, slots[i]) && !convert_unit(*this, i, obj, slots[i])) {
       return false;
     }
   }
@@ -480,16 +490,7 @@ constexpr bool converts_inline() {
 }
 template <class Conv>
 inline bool convert_inline(PyObject *obj, Slot &slot) {
-  if constexpr (Conv::unit[0] == 'd') {
-    if (!PyFloat_CheckExact(obj)) return false;
-    slot.number = PyFloat_AS_DOUBLE(obj);
-  } else {
-    long value;
-    if (!small_int_value(obj, &value)) return false;
-    slot.integer = value;
-  }
-  slot.object = obj;
-  return true;
+  return convert_common(static_cast<UnitCode>(Conv::unit[0]), obj, slot);
 }
 template <class... Conv>
 struct Arguments {

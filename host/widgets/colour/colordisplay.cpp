@@ -121,6 +121,17 @@ void map_row(const PairTables &pairs, guchar *row, gint width, gint bpp) {
 }
 
 #ifdef FENK_HAVE_X86_PATHS
+// The bytes of a row's pixels. Rows that follow each other without padding
+// are one run of pixels: its bytes, and a height of 1.
+inline gsize pixel_run(gint width, gint bpp, gint bpl, gint *height) {
+  gsize n = gsize(width) * gsize(bpp);
+  if (gsize(bpl) == n) {
+    n *= gsize(*height);
+    *height = 1;
+  }
+  return n;
+}
+
 // Processors with byte permutes over two registers look up 64 bytes at a
 // time in the whole table, held in four registers: one permute for the
 // bytes below 128, one for those above, the top bit choosing; alpha bytes
@@ -131,13 +142,8 @@ __attribute__((target("avx512f,avx512bw,avx512vbmi"))) void map_rows_vbmi(
   const __m512i high0 = _mm512_loadu_si512(table + 128), high1 = _mm512_loadu_si512(table + 192);
   // Bytes kept as they are: alpha, the last of each pixel of 2 and 4 bytes.
   const __mmask64 alpha = bpp == 4 ? 0x8888888888888888ull : bpp == 2 ? 0xaaaaaaaaaaaaaaaaull : 0;
-  gsize n = gsize(width) * gsize(bpp);
-  // Rows that follow each other without padding are one run of pixels (a
-  // run's alpha bytes stay at the same places: 64 is a multiple of 2 and 4).
-  if (gsize(bpl) == n) {
-    n *= gsize(height);
-    height = 1;
-  }
+  // A run's alpha bytes stay at the same places: 64 is a multiple of 2 and 4.
+  const gsize n = pixel_run(width, bpp, bpl, &height);
   for (gint y = 0; y < height; y++) {
     guchar *row = buf + gsize(y) * gsize(bpl);
     auto map = [&](__m512i in) __attribute__((target("avx512f,avx512bw,avx512vbmi"))) {
@@ -205,13 +211,9 @@ __attribute__((target("avx2"))) void map_rows_avx2(const guchar table[256], guch
     for (int j = 0; j < 2; j++) by6[j] = _mm256_blendv_epi8(by5[2 * j], by5[2 * j + 1], bit6);
     return _mm256_blendv_epi8(by6[0], by6[1], in);
   };
-  gsize n = gsize(width) * gsize(bpp);
-  // Rows without a gap are one run (a run's alpha bytes stay at the same
-  // places in each vector: 32 is a multiple of 2 and 4).
-  if (gsize(bpl) == n) {
-    n *= gsize(height);
-    height = 1;
-  }
+  // A run's alpha bytes stay at the same places in each vector: 32 is a
+  // multiple of 2 and 4.
+  const gsize n = pixel_run(width, bpp, bpl, &height);
   for (gint y = 0; y < height; y++) {
     guchar *row = buf + gsize(y) * gsize(bpl);
     gsize i = 0;

@@ -156,9 +156,9 @@ static GList *view_items(GtkIconView *view) {
 // not look as GTK 3 lays it out.
 static std::vector<Item *> view_records(GtkIconView *view) {
   std::vector<Item *> records;
-  GList *items = view_items(view);
-  const gint n = gtk_tree_model_iter_n_children(gtk_icon_view_get_model(view), nullptr);
+  GList *items = view_items(view);  // none without a model (a view destroyed meanwhile)
   if (!items || items->prev) return records;
+  const gint n = gtk_tree_model_iter_n_children(gtk_icon_view_get_model(view), nullptr);
   records.reserve(n);
   for (GList *l = items; l; l = l->next) {
     auto *item = static_cast<Item *>(l->data);
