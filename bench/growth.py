@@ -5,7 +5,8 @@ looked up) and the page selector (pages set, a few selected far apart,
 read back, the pages removed; every page selected and unselected at once;
 the first half selected, then the second; pages added and removed under
 partial selections; every page labelled, then all and none by the page
-list's own keys). Each size is timed
+list's own keys; shown, a range taken with Shift+End and given back with
+Shift+Home). Each size is timed
 alone, the best of a few repeats; the growth exponent between the two
 largest sizes is log(t2 / t1) / log(n2 / n1): 1 is linear. Goal: at most 1.1.
 """
@@ -15,7 +16,7 @@ import time
 
 import fenk
 import fenkui
-from gi.repository import GdkPixbuf, Gtk
+from gi.repository import Gdk, GdkPixbuf, Gtk
 
 from timing import Row
 
@@ -199,6 +200,68 @@ def labelled_pages_step(n):
     return prepare
 
 
+def pump():
+    while Gtk.events_pending():
+        Gtk.main_iteration_do(False)
+
+
+def key_press(widget, name, state):
+    """A key press as the toplevel gets it from the X server."""
+    keyval = Gdk.keyval_from_name(name)
+    display = widget.get_display()
+    keys = Gdk.Keymap.get_for_display(display).get_entries_for_keyval(keyval)[1]
+    event = Gdk.Event.new(Gdk.EventType.KEY_PRESS)
+    event.key.window = widget.get_toplevel().get_window()
+    event.key.keyval, event.key.state = keyval, state
+    event.key.hardware_keycode = keys[0].keycode
+    event.set_device(display.get_default_seat().get_keyboard())
+    Gtk.main_do_event(event)
+
+
+SHOWN = []  # the windows of shift_range_step, destroyed outside its timing
+
+
+def close_shown():
+    while SHOWN:
+        SHOWN.pop().destroy()
+    pump()
+
+
+def shift_range_step(n):
+    """A shown page selector of n pages, two a row, the second page
+    selected: a range taken from it with Shift+End (the second column, half
+    the pages), then given back with Shift+Home (the first row)."""
+    def prepare():
+        close_shown()
+        selector = fenkui.PageSelector()
+        selector.set_n_pages(n)
+        view = page_list(selector)
+        view.set_columns(2)
+        window = Gtk.Window()
+        SHOWN.append(window)
+        window.set_default_size(400, 500)
+        window.add(selector)
+        window.show_all()
+        pump()
+        focus = Gdk.Event.new(Gdk.EventType.FOCUS_CHANGE)
+        focus.focus_change.window = window.get_window()
+        focus.focus_change.in_ = 1
+        window.event(focus)  # the window made the active one
+        view.grab_focus()
+        for key in ("Home", "Right"):  # the cursor and the range's anchor on the second page
+            key_press(view, key, 0)
+        pump()
+        assert selector.get_selected_pages() == (1,)
+
+        def run():
+            key_press(view, "End", Gdk.ModifierType.SHIFT_MASK)
+            assert len(selector.get_selected_pages()) == n // 2
+            key_press(view, "Home", Gdk.ModifierType.SHIFT_MASK)
+            assert selector.get_selected_pages() == (0, 1)
+        return run
+    return prepare
+
+
 def curve_text(times):
     return "/".join(f"{t * 1e3:.3g}" for t in times) + " ms"
 
@@ -233,9 +296,12 @@ def run(quick):
             ("PageSelector pages added and removed under partial selections", partial_pages_step,
              page_sizes),
             ("PageSelector pages labelled, all and none by the page list's keys",
-             labelled_pages_step, page_sizes)]:
+             labelled_pages_step, page_sizes),
+            ("PageSelector shown, Shift+End from the first page, Shift+Home", shift_range_step,
+             page_sizes)]:
         rows.append(growth_row(label, step_sizes,
                                [best_time(step(n), repeats_for(n)) for n in step_sizes]))
+        close_shown()
     for passing, label in [(True, "every image passes"), (False, "no image passes")]:
         times = []
         for n in sizes:

@@ -460,3 +460,153 @@ def test_disposed_mark_counted_while_its_object_lives():
     del selector
     gc.collect()
     assert lib.fenk_object_marked_alive() == before
+
+
+# --------------------------------------------- ranges taken with Shift, keyed
+
+def focus_in(window):
+    """What a window gets when it becomes the active one (Xvfb has no window
+    manager to give it)."""
+    event = Gdk.Event.new(Gdk.EventType.FOCUS_CHANGE)
+    event.focus_change.window = window.get_window()
+    event.focus_change.in_ = 1
+    window.event(event)
+
+
+def send_key(view, name, state):
+    keyval = Gdk.keyval_from_name(name)
+    keys = Gdk.Keymap.get_for_display(view.get_display()).get_entries_for_keyval(keyval)[1]
+    event = Gdk.Event.new(Gdk.EventType.KEY_PRESS)
+    event.key.window = view.get_toplevel().get_window()
+    event.key.keyval, event.key.state = keyval, state
+    event.key.hardware_keycode = keys[0].keycode
+    event.set_device(view.get_display().get_default_seat().get_keyboard())
+    Gtk.main_do_event(event)
+
+
+def send_click(view, page, state):
+    rect = view.get_cell_rect(Gtk.TreePath.new_from_indices([page]))[1]
+    x, y = view.convert_widget_to_bin_window_coords(rect.x + rect.width // 2,
+                                                    rect.y + rect.height // 3)
+    bin_window, = view.get_window().get_children()  # where the items are drawn
+    for kind in (Gdk.EventType.BUTTON_PRESS, Gdk.EventType.BUTTON_RELEASE):
+        event = Gdk.Event.new(kind)
+        event.button.window = bin_window
+        event.button.x, event.button.y, event.button.button = x, y, 1
+        event.button.state = state
+        event.set_device(view.get_display().get_default_seat().get_pointer())
+        Gtk.main_do_event(event)
+
+
+class ViewWatch:
+    """An icon view shown with the focus, ten pages a row, and what it tells:
+    its reports, and the notices to its items' accessible objects (all made
+    beforehand, so that each notice reaches one)."""
+
+    def __init__(self, view, shown, n):
+        self.view, self.reports, self.notices = view, [], []
+        view.set_columns(10)
+        self.window = Gtk.Window()
+        self.window.set_default_size(900, 500)
+        self.window.add(shown)
+        self.window.show_all()
+        pump()
+        focus_in(self.window)
+        view.grab_focus()
+        view.connect("selection-changed", lambda v: self.reports.append(self.selected()))
+        accessible = view.get_accessible()
+        self.items = [accessible.ref_accessible_child(i) for i in range(n)]
+        for i, item in enumerate(self.items):
+            item.connect("state-change",
+                         lambda _, name, on, i=i: self.notices.append((i, name, on)))
+
+    def selected(self):
+        return tuple(sorted(p.get_indices()[0] for p in self.view.get_selected_items()))
+
+    def step(self, action, *args):
+        del self.reports[:], self.notices[:]
+        before = self.selected()
+        action(self.view, *args)
+        pump()
+        focus = [n for n in self.notices if n[1] == "focused"]
+        net = {}
+        for i, name, on in self.notices:
+            if name == "selected":
+                net[i] = on
+        changed = {i: on for i, on in net.items() if (i in before) != on}
+        return self.selected(), list(self.reports), focus, changed, \
+            [n for n in self.notices if n[1] == "selected"]
+
+    def close(self):
+        self.window.destroy()
+
+
+SHIFT, CTRL = Gdk.ModifierType.SHIFT_MASK, Gdk.ModifierType.CONTROL_MASK
+
+
+# A range taken with Shift on a view of many pages: GTK's own item-by-item
+# notices are held back, and the page list sends them itself. GTK's plain
+# icon view, laid out alike and sent the same keys and clicks, is the
+# reference: the same selection and reports, the same focus notices, and the
+# same net notices of the items (each changed item once for a small change,
+# none for one of more than 64 pages).
+def test_shift_ranges_tell_as_gtk_does():
+    n = 300
+    selector = fenkui.PageSelector()
+    selector.set_n_pages(n)
+    ours = ViewWatch(TestPageSelector.icon_view(selector), selector, n)
+    store = Gtk.ListStore(str)
+    for i in range(n):
+        store.append([str(i + 1)])
+    view = Gtk.IconView(model=store, text_column=0, selection_mode=Gtk.SelectionMode.MULTIPLE)
+    scrolled = Gtk.ScrolledWindow()
+    scrolled.add(view)
+    reference = ViewWatch(view, scrolled, n)
+    assert all(len(w.view.get_model()) == n for w in (ours, reference))
+    steps = [(send_click, 0, 0), (send_key, "End", SHIFT), (send_key, "Home", SHIFT),
+             (send_key, "Down", SHIFT), (send_key, "Right", SHIFT), (send_click, 23, SHIFT),
+             (send_key, "Down", SHIFT), (send_key, "Down", SHIFT | CTRL),
+             (send_click, 277, SHIFT), (send_key, "Home", SHIFT), (send_key, "Up", SHIFT),
+             (send_click, 5, SHIFT)]
+    sizes = []
+    try:
+        for action, *args in steps:
+            got, wanted = ours.step(action, *args), reference.step(action, *args)
+            selection, reports, focus, changed, selected_notices = got
+            assert (selection, reports, focus) == wanted[:3], (action.__name__, args)
+            if len(wanted[3]) > 64:
+                assert selected_notices == []
+            else:
+                assert changed == wanted[3] and len(selected_notices) == len(changed)
+            sizes.append((len(wanted[3]), bool(focus)))
+        assert selector.get_selected_pages() == ours.selected()
+        # Large and small changes, and the cursor moved and not.
+        assert {size > 64 for size, _ in sizes} == {True, False}
+        assert {focus for _, focus in sizes} == {True, False}
+    finally:
+        ours.close()
+        reference.close()
+
+
+# A handler of a Shift range's report that destroys the selector, or takes
+# another range with Shift: the view is held until GTK is done with it.
+@pytest.mark.parametrize("act", [
+    lambda selector, view: selector.get_toplevel().destroy(),
+    lambda selector, view: send_key(view, "Up", SHIFT),
+], ids=["destroy", "another range"])
+def test_shift_range_report_handlers(act):
+    selector = fenkui.PageSelector()
+    selector.set_n_pages(300)
+    watch = ViewWatch(TestPageSelector.icon_view(selector), selector, 0)
+    send_click(watch.view, 0, 0)
+    seen = []
+
+    def changed(selector):
+        seen.append(selector.get_selected_pages())
+        if len(seen) == 1:
+            act(selector, watch.view)
+    selector.connect("selection-changed", changed)
+    send_key(watch.view, "End", SHIFT)
+    pump()
+    assert len(seen[0]) == 300 and len(seen) in (1, 2)
+    watch.close()

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include <gtk/gtk-a11y.h>
+
 #include "fenkentries.h"
 #include "fenkaccessible.h"
 #include "fenkintl.h"
@@ -37,10 +39,12 @@ G_DEFINE_TYPE(FenkPageSelector, fenk_page_selector, GTK_TYPE_VBOX)
 // accessible still reports that the selection changed. The view wakes as it
 // reports the change, before any handler runs: GTK's own code reached from
 // a handler (a new model, a destroy) needs the accessible.
+struct HeldNotices;
 struct FenkPageView {
   GtkIconView parent_instance;
   gboolean quiet;
   guint reports;  // "selection-changed" emissions, counted
+  HeldNotices *held;  // the items' notices of the change GTK is making, held back
 };
 struct FenkPageViewClass {
   GtkIconViewClass parent_class;
@@ -54,10 +58,13 @@ static AtkObject *page_view_get_accessible(GtkWidget *widget) {
   return GTK_WIDGET_CLASS(fenk_page_view_parent_class)->get_accessible(widget);
 }
 
+static void page_view_send_held(FenkPageView *page_view);
+
 static void page_view_selection_changed(GtkIconView *view) {
   auto *page_view = G_TYPE_CHECK_INSTANCE_CAST(view, fenk_page_view_get_type(), FenkPageView);
   page_view->quiet = FALSE;
   page_view->reports++;
+  page_view_send_held(page_view);
   if (auto chain = GTK_ICON_VIEW_CLASS(fenk_page_view_parent_class)->selection_changed)
     chain(view);
 }
@@ -238,6 +245,106 @@ static bool show(GtkIconView *view, const std::vector<guint8> &wanted) {
 
 }  // namespace item_flags
 
+// GTK selects a range taken with Shift (a click, a cursor move) item by
+// item, telling the accessible of each one, and the accessible finds each
+// item by walking the view's list: Shift+End over 65,536 pages took
+// seconds. While GTK makes such a change on a view of many items, the
+// view's accessible gives no item objects (so GTK's notices cost nothing),
+// and the view sends the notices itself once GTK reports the change, before
+// any handler runs (or when GTK returns without one): the cursor's focus as
+// GTK does, and each item whose selection changed, unless more than
+// kQuietChange did (the rule for all large changes).
+struct HeldNotices {
+  std::vector<guint8> before;  // the items' flags
+  gint cursor;                 // the cursor's item, or -1
+};
+
+struct FenkPageViewAccessible {
+  GtkIconViewAccessible parent_instance;
+};
+struct FenkPageViewAccessibleClass {
+  GtkIconViewAccessibleClass parent_class;
+};
+
+G_DEFINE_TYPE(FenkPageViewAccessible, fenk_page_view_accessible, GTK_TYPE_ICON_VIEW_ACCESSIBLE)
+
+static AtkObject *page_view_accessible_ref_child(AtkObject *accessible, gint index) {
+  GtkWidget *widget = gtk_accessible_get_widget(GTK_ACCESSIBLE(accessible));
+  if (widget && G_TYPE_CHECK_INSTANCE_TYPE(widget, fenk_page_view_get_type()) &&
+      G_TYPE_CHECK_INSTANCE_CAST(widget, fenk_page_view_get_type(), FenkPageView)->held)
+    return nullptr;
+  return ATK_OBJECT_CLASS(fenk_page_view_accessible_parent_class)->ref_child(accessible, index);
+}
+
+static void fenk_page_view_accessible_class_init(FenkPageViewAccessibleClass *klass) {
+  ATK_OBJECT_CLASS(klass)->ref_child = page_view_accessible_ref_child;
+}
+
+static void fenk_page_view_accessible_init(FenkPageViewAccessible *) {}
+
+static gint page_view_cursor(GtkIconView *view) {
+  GtkTreePath *path = nullptr;
+  if (!gtk_icon_view_get_cursor(view, &path, nullptr) || !path) return -1;
+  const gint index = gtk_tree_path_get_depth(path) > 0 ? gtk_tree_path_get_indices(path)[0] : -1;
+  gtk_tree_path_free(path);
+  return index;
+}
+
+static void notify_item(AtkObject *accessible, gint index, AtkStateType state, bool on,
+                        bool focus = false) {
+  AtkObject *item = atk_object_ref_accessible_child(accessible, index);
+  if (!item) return;
+  if (focus) {
+    G_GNUC_BEGIN_IGNORE_DEPRECATIONS
+    atk_focus_tracker_notify(item);
+    G_GNUC_END_IGNORE_DEPRECATIONS
+  }
+  atk_object_notify_state_change(item, state, on);
+  g_object_unref(item);
+}
+
+static void page_view_send_held(FenkPageView *page_view) {
+  HeldNotices *held = page_view->held;
+  if (!held) return;
+  page_view->held = nullptr;
+  GtkIconView *view = GTK_ICON_VIEW(page_view);
+  AtkObject *accessible = gtk_widget_get_accessible(GTK_WIDGET(view));
+  if (!accessible) return;
+  const gint cursor = page_view_cursor(view);
+  if (cursor != held->cursor) {
+    if (held->cursor >= 0) notify_item(accessible, held->cursor, ATK_STATE_FOCUSED, false);
+    if (cursor >= 0) notify_item(accessible, cursor, ATK_STATE_FOCUSED, true, true);
+  }
+  const std::vector<guint8> after = item_flags::read(view);
+  if (after.size() != held->before.size()) return;
+  gsize changed = 0;
+  for (gsize i = 0; i < after.size(); i++) changed += after[i] != held->before[i];
+  if (changed > kQuietChange) return;
+  for (gsize i = 0; i < after.size() && changed; i++) {
+    if (after[i] == held->before[i]) continue;
+    notify_item(accessible, gint(i), ATK_STATE_SELECTED, after[i]);
+    changed--;
+  }
+}
+
+// Runs chain (GTK's handling) with the items' notices held back when it
+// extends the selection of a view of many items.
+template <typename Chain>
+static auto page_view_held_back(GtkIconView *view, bool extend, Chain chain) {
+  FenkPageView *page_view = G_TYPE_CHECK_INSTANCE_CAST(view, fenk_page_view_get_type(),
+                                                       FenkPageView);
+  HeldNotices held{};
+  if (extend && !page_view->held && gsize(page_view_count(view, false)) > kQuietChange)
+    held.before = item_flags::read(view);
+  if (held.before.empty()) return chain();
+  held.cursor = page_view_cursor(view);
+  FenkHold hold(view);  // a handler may destroy it
+  page_view->held = &held;
+  auto result = chain();
+  if (page_view->held == &held) page_view_send_held(page_view);
+  return result;
+}
+
 // GTK unselects every item for a click or a cursor move without Ctrl
 // (before selecting the new item or range), telling the accessible of each
 // one: over a large selection that cost the square. The page list clears
@@ -260,10 +367,17 @@ static auto page_view_cleared_first(GtkIconView *view, bool plain, Chain chain) 
   return result;
 }
 
+static bool page_view_state_has(GtkWidget *widget, guint state, GdkModifierIntent intent) {
+  const GdkModifierType mask = gtk_widget_get_modifier_mask(widget, intent);
+  return (state & mask) == mask;
+}
+
 static bool page_view_modifies(GtkWidget *widget, guint state) {
-  const GdkModifierType modify =
-      gtk_widget_get_modifier_mask(widget, GDK_MODIFIER_INTENT_MODIFY_SELECTION);
-  return (state & modify) == modify;
+  return page_view_state_has(widget, state, GDK_MODIFIER_INTENT_MODIFY_SELECTION);
+}
+
+static bool page_view_extends(GtkWidget *widget, guint state) {
+  return page_view_state_has(widget, state, GDK_MODIFIER_INTENT_EXTEND_SELECTION);
 }
 
 // A press on a page (in the view's bin window, whose coordinates the event
@@ -278,19 +392,25 @@ static bool page_view_press_on_page(GtkWidget *widget, GdkEventButton *event) {
 }
 
 static gboolean page_view_button_press(GtkWidget *widget, GdkEventButton *event) {
-  const bool plain = event->button == GDK_BUTTON_PRIMARY && event->type == GDK_BUTTON_PRESS &&
-                     !page_view_modifies(widget, event->state) &&
-                     page_view_press_on_page(widget, event);
-  return page_view_cleared_first(GTK_ICON_VIEW(widget), plain, [&] {
-    return GTK_WIDGET_CLASS(fenk_page_view_parent_class)->button_press_event(widget, event);
+  const bool on_page = event->button == GDK_BUTTON_PRIMARY && event->type == GDK_BUTTON_PRESS &&
+                       page_view_press_on_page(widget, event);
+  GtkIconView *view = GTK_ICON_VIEW(widget);
+  return page_view_held_back(view, on_page && page_view_extends(widget, event->state), [&] {
+    return page_view_cleared_first(view, on_page && !page_view_modifies(widget, event->state),
+                                   [&] {
+      return GTK_WIDGET_CLASS(fenk_page_view_parent_class)->button_press_event(widget, event);
+    });
   });
 }
 
 static gboolean page_view_move_cursor(GtkIconView *view, GtkMovementStep step, gint count) {
   GdkModifierType state = GdkModifierType(0);
   gtk_get_current_event_state(&state);
-  return page_view_cleared_first(view, !page_view_modifies(GTK_WIDGET(view), state), [&] {
-    return GTK_ICON_VIEW_CLASS(fenk_page_view_parent_class)->move_cursor(view, step, count);
+  GtkWidget *widget = GTK_WIDGET(view);
+  return page_view_held_back(view, page_view_extends(widget, state), [&] {
+    return page_view_cleared_first(view, !page_view_modifies(widget, state), [&] {
+      return GTK_ICON_VIEW_CLASS(fenk_page_view_parent_class)->move_cursor(view, step, count);
+    });
   });
 }
 
@@ -303,6 +423,7 @@ static void fenk_page_view_class_init(FenkPageViewClass *klass) {
   view_class->select_all = page_view_select_all;
   view_class->unselect_all = page_view_unselect_all;
   view_class->move_cursor = page_view_move_cursor;
+  gtk_widget_class_set_accessible_type(widget_class, fenk_page_view_accessible_get_type());
 }
 
 enum { COLUMN_THUMBNAIL, COLUMN_ICON, COLUMN_LABEL, COLUMN_TEXT, N_COLUMNS };
