@@ -297,7 +297,7 @@ def run(quick):
              page_sizes),
             ("PageSelector pages labelled, all and none by the page list's keys",
              labelled_pages_step, page_sizes),
-            ("PageSelector shown, Shift+End from the first page, Shift+Home", shift_range_step,
+            ("PageSelector shown, Shift+End from the second page, Shift+Home", shift_range_step,
              page_sizes)]:
         rows.append(growth_row(label, step_sizes,
                                [best_time(step(n), repeats_for(n)) for n in step_sizes]))

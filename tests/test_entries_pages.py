@@ -567,7 +567,7 @@ def test_shift_ranges_tell_as_gtk_does():
              (send_key, "Down", SHIFT), (send_key, "Right", SHIFT), (send_click, 23, SHIFT),
              (send_key, "Down", SHIFT), (send_key, "Down", SHIFT | CTRL),
              (send_click, 277, SHIFT), (send_key, "Home", SHIFT), (send_key, "Up", SHIFT),
-             (send_click, 5, SHIFT)]
+             (send_click, 5, SHIFT), (send_click, 150, SHIFT | CTRL)]
     sizes = []
     try:
         for action, *args in steps:
