@@ -324,6 +324,44 @@ def test_search_narrows_and_return_chooses(long_combo):
     assert long_combo.get_active() == 770
 
 
+# The search folds case as GLib does, ASCII labels by their lower case and
+# the others by full folding (a character may fold to several, or a sign
+# beyond ASCII to an ASCII letter); the text may sit anywhere in the label.
+SEARCHED_LABELS = ["Row 5", "row 15", "ROW", "Straße", "GRÖSSE", "\u212aelvin", "Café",
+                   "CAFÉ au lait", "résumé", "x"]
+
+
+@pytest.mark.parametrize("text, shown", [
+    ("row", ["Row 5", "row 15", "ROW"]),
+    ("OW 5", ["Row 5"]),
+    ("w 15", ["row 15"]),
+    ("row 155", []),
+    ("ss", ["Straße", "GRÖSSE"]),
+    ("größe", ["GRÖSSE"]),
+    ("STRASSE", ["Straße"]),
+    ("kel", ["\u212aelvin"]),
+    ("fé", ["Café", "CAFÉ au lait"]),
+    ("É", ["Café", "CAFÉ au lait", "résumé"]),
+    ("e", ["Straße", "GRÖSSE", "\u212aelvin"]),
+    ("X", ["x"]),
+])
+def test_search_folds_case(toplevel, run_until, text, shown):
+    padding = [f"pad {i}" for i in range(300)]
+    items = tuple(x for i, label in enumerate(SEARCHED_LABELS + padding) for x in (label, i))
+    combo = fenkui.IntComboBox(items)
+    toplevel.add(combo)
+    toplevel.show_all()
+    assert run_until(combo.get_mapped)
+    combo.popup()
+    entry, view = popup_parts(long_list_popup())
+    entry.set_text(text)
+    assert [row[1] for row in view.get_model()] == shown
+    assert (view.get_cursor()[0] is not None) == bool(shown)  # on the first row shown
+    entry.set_text("")
+    assert len(view.get_model()) == len(SEARCHED_LABELS) + len(padding)
+    combo.popdown()
+
+
 def test_escape_closes_without_choosing(long_combo):
     long_combo.set_active(9)
     long_combo.popup()

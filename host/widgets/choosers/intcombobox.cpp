@@ -54,6 +54,7 @@ struct FenkIntComboBoxPrivate {
   GtkWidget *search;  // its entry
   GtkWidget *list;    // its tree view, over a filter of the model
   GtkTreeModel *filter;
+  gchar *folded_search;  // the entry's text, case folded, while the list filters by it
   gulong model_row_inserted;
   GtkTreeModel *watched_model;  // whose "row-inserted" is watched
 };
@@ -207,19 +208,38 @@ static void popup_choose_cursor(FenkIntComboBox *combo) {
   }
 }
 
+// Whether folded (a case-folded text) is in label once label is case
+// folded. An ASCII label folds to its lower case, and is compared as it is
+// read: folding every label of a long list was most of a key's time.
+static bool folded_in(const gchar *label, const gchar *folded) {
+  const auto lower = [](guchar c) { return c >= 'A' && c <= 'Z' ? guchar(c + ('a' - 'A')) : c; };
+  const auto *text = reinterpret_cast<const guchar *>(label);
+  const auto *needle = reinterpret_cast<const guchar *>(folded);
+  bool ascii = true;
+  for (const guchar *at = text;; at++) {
+    if (*at >= 0x80) {
+      ascii = false;
+      break;
+    }
+    gsize i = 0;
+    while (needle[i] && lower(at[i]) == needle[i]) i++;
+    if (!needle[i]) return true;
+    if (!*at) break;
+  }
+  if (ascii) return false;
+  // Beyond ASCII a character may fold to others (of other lengths).
+  gchar *folded_label = g_utf8_casefold(label, -1);
+  const bool found = strstr(folded_label, folded) != nullptr;
+  g_free(folded_label);
+  return found;
+}
+
 static gboolean label_matches(GtkTreeModel *model, GtkTreeIter *iter, gpointer data) {
-  auto *combo = FENK_INT_COMBO_BOX(data);
-  const gchar *text = gtk_entry_get_text(GTK_ENTRY(priv_of(combo)->search));
-  if (!text || !*text) return TRUE;
+  const gchar *folded = priv_of(FENK_INT_COMBO_BOX(data))->folded_search;
+  if (!folded || !*folded) return TRUE;
   gchar *label = nullptr;
   gtk_tree_model_get(model, iter, FENK_INT_STORE_LABEL, &label, -1);
-  bool match = false;
-  if (label) {
-    gchar *folded_label = g_utf8_casefold(label, -1), *folded_text = g_utf8_casefold(text, -1);
-    match = strstr(folded_label, folded_text) != nullptr;
-    g_free(folded_label);
-    g_free(folded_text);
-  }
+  const bool match = label && folded_in(label, folded);
   g_free(label);
   return match;
 }
@@ -242,9 +262,20 @@ static gint popup_cursor_row(FenkIntComboBox *combo) {
   return row;
 }
 
-static void search_changed(GtkEditable *, gpointer data) {
+// The list refilters without its view: a view shown tells each row that
+// goes or comes to its own records (hiding 90,000 of 100,000 rows took 2 s),
+// and takes the rows left afresh in one walk.
+static void search_changed(GtkEditable *entry, gpointer data) {
   auto *combo = FENK_INT_COMBO_BOX(data);
-  gtk_tree_model_filter_refilter(GTK_TREE_MODEL_FILTER(priv_of(combo)->filter));
+  FenkIntComboBoxPrivate *priv = priv_of(combo);
+  if (!priv->filter || !priv->list) return;
+  g_free(priv->folded_search);
+  priv->folded_search = g_utf8_casefold(gtk_entry_get_text(GTK_ENTRY(entry)), -1);
+  GtkTreeView *view = GTK_TREE_VIEW(priv->list);
+  const bool shown = gtk_tree_view_get_model(view) == priv->filter;
+  if (shown) gtk_tree_view_set_model(view, nullptr);
+  gtk_tree_model_filter_refilter(GTK_TREE_MODEL_FILTER(priv->filter));
+  if (shown) gtk_tree_view_set_model(view, priv->filter);
   popup_cursor_to(combo, 0);
 }
 
@@ -495,6 +526,7 @@ static void fenk_int_combo_box_dispose(GObject *object) {
     gtk_widget_destroy(popup);
   }
   g_clear_object(&priv->filter);
+  g_clear_pointer(&priv->folded_search, g_free);
   G_OBJECT_CLASS(fenk_int_combo_box_parent_class)->dispose(object);
 }
 
