@@ -195,7 +195,8 @@ static void popup_choose_cursor(FenkIntComboBox *combo) {
   gtk_tree_model_filter_convert_iter_to_child_iter(filter, &iter, &filter_iter);
   GtkTreeModel *model = gtk_tree_model_filter_get_model(filter);
   GtkTreePath *row = gtk_tree_model_get_path(model, &iter);
-  FenkHold hold(combo);
+  // Held, so that what the function replaces is not taken for what it was.
+  FenkHold hold(combo), hold_filter(filter), hold_model(model);
   const bool sensitive = row_sensitive(combo, model, &iter);
   // Still the same combo box, list and model, and the row still there?
   const bool same = priv->filter && GTK_TREE_MODEL_FILTER(priv->filter) == filter &&
@@ -262,9 +263,18 @@ static gint popup_cursor_row(FenkIntComboBox *combo) {
   return row;
 }
 
-// The list refilters without its view: a view shown tells each row that
-// goes or comes to its own records (hiding 90,000 of 100,000 rows took 2 s),
-// and takes the rows left afresh in one walk.
+// The list's filter over model: rows whose label holds the search text.
+static GtkTreeModel *search_filter_new(FenkIntComboBox *combo, GtkTreeModel *model) {
+  GtkTreeModel *filter = gtk_tree_model_filter_new(model, nullptr);
+  gtk_tree_model_filter_set_visible_func(GTK_TREE_MODEL_FILTER(filter), label_matches, combo,
+                                         nullptr);
+  return filter;
+}
+
+// A new search takes a new filter, which the view takes afresh in one walk:
+// refiltering tells each row that goes or comes to the filter's records and
+// the view's (hiding 90,000 of 100,000 rows took 2 s, and refiltering
+// without the view still cost more than a new filter).
 static void search_changed(GtkEditable *entry, gpointer data) {
   auto *combo = FENK_INT_COMBO_BOX(data);
   FenkIntComboBoxPrivate *priv = priv_of(combo);
@@ -274,7 +284,10 @@ static void search_changed(GtkEditable *entry, gpointer data) {
   GtkTreeView *view = GTK_TREE_VIEW(priv->list);
   const bool shown = gtk_tree_view_get_model(view) == priv->filter;
   if (shown) gtk_tree_view_set_model(view, nullptr);
-  gtk_tree_model_filter_refilter(GTK_TREE_MODEL_FILTER(priv->filter));
+  GtkTreeModel *old = priv->filter;
+  priv->filter =
+      search_filter_new(combo, gtk_tree_model_filter_get_model(GTK_TREE_MODEL_FILTER(old)));
+  g_object_unref(old);
   if (shown) gtk_tree_view_set_model(view, priv->filter);
   popup_cursor_to(combo, 0);
 }
@@ -364,9 +377,7 @@ static void popup_open(FenkIntComboBox *combo) {
   if (!priv->filter ||
       gtk_tree_model_filter_get_model(GTK_TREE_MODEL_FILTER(priv->filter)) != model) {
     g_clear_object(&priv->filter);
-    priv->filter = gtk_tree_model_filter_new(model, nullptr);
-    gtk_tree_model_filter_set_visible_func(GTK_TREE_MODEL_FILTER(priv->filter), label_matches,
-                                           combo, nullptr);
+    priv->filter = search_filter_new(combo, model);
   }
   gtk_entry_set_text(GTK_ENTRY(priv->search), "");  // refilters: every row
   gtk_tree_view_set_model(GTK_TREE_VIEW(priv->list), priv->filter);
