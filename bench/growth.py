@@ -6,7 +6,8 @@ read back, the pages removed; every page selected and unselected at once;
 the first half selected, then the second; pages added and removed under
 partial selections; every page labelled, then all and none by the page
 list's own keys; shown, a range taken with Shift+End and given back with
-Shift+Home). Each size is timed
+Shift+Home) and the long list of IntComboBox (a search typed, narrowed
+and cleared). Each size is timed
 alone, the best of a few repeats; the growth exponent between the two
 largest sizes is log(t2 / t1) / log(n2 / n1): 1 is linear. Goal: at most 1.1.
 """
@@ -262,6 +263,40 @@ def shift_range_step(n):
     return prepare
 
 
+def long_list_parts():
+    """The search entry and the list of the long list shown."""
+    popup, = [w for w in Gtk.Window.list_toplevels()
+              if w.get_name() == "fenk-int-combo-box-popup" and w.get_visible()]
+    entry, scrolled = popup.get_child().get_children()
+    return entry, scrolled.get_child()
+
+
+def long_list_search_step(n):
+    """IntComboBox of n rows shown, its long list open: "row 1", "row 12"
+    and "" typed in its search entry, each shown."""
+    pairs = items(n)
+
+    def prepare():
+        close_shown()
+        combo = fenkui.IntComboBox(pairs)
+        window = Gtk.Window()
+        SHOWN.append(window)
+        window.add(combo)
+        window.show_all()
+        pump()
+        combo.popup()
+        pump()
+        entry, view = long_list_parts()
+
+        def run():
+            for text in ("row 1", "row 12", ""):
+                entry.set_text(text)
+                pump()
+            assert len(view.get_model()) == n
+        return run
+    return prepare
+
+
 def curve_text(times):
     return "/".join(f"{t * 1e3:.3g}" for t in times) + " ms"
 
@@ -302,6 +337,11 @@ def run(quick):
         rows.append(growth_row(label, step_sizes,
                                [best_time(step(n), repeats_for(n)) for n in step_sizes]))
         close_shown()
+    long_sizes = tuple(n for n in sizes if n >= 1_000)  # below 257 rows a menu
+    rows.append(growth_row("IntComboBox long list, a search typed, narrowed and cleared",
+                           long_sizes, [best_time(long_list_search_step(n), repeats_for(n))
+                                        for n in long_sizes]))
+    close_shown()
     for passing, label in [(True, "every image passes"), (False, "no image passes")]:
         times = []
         for n in sizes:
