@@ -362,6 +362,90 @@ def test_search_folds_case(toplevel, run_until, text, shown):
     combo.popdown()
 
 
+# The long list opens where the screen's work area has room for it: under
+# the box, else over it, else on the side with more room and shortened;
+# within the area's width, on the box's start edge.
+@pytest.mark.parametrize("place, width, height, rtl, side", [
+    (lambda w: (w.x + 100, w.y + 100), 250, 30, False, "below"),
+    (lambda w: (w.x + 100, w.y + w.height - 40), 250, 30, False, "above"),
+    (lambda w: (w.x + 100, w.y + 150), 250, lambda w: w.height - 350, False, "below, shortened"),
+    (lambda w: (w.x + 100, w.y + 200), 250, lambda w: w.height - 350, False, "above, shortened"),
+    (lambda w: (w.x + w.width - 120, w.y + 100), 100, 30, False, "below"),
+    (lambda w: (w.x + 400, w.y + 100), 100, 30, True, "below"),
+    (lambda w: (w.x + 10, w.y + 100), 100, 30, True, "below"),
+])
+def test_long_list_placed_on_the_screen(run_until, place, width, height, rtl, side):
+    combo = fenkui.IntComboBox(long_items())
+    window = Gtk.Window(type=Gtk.WindowType.POPUP)  # placed where moved, with no frame
+    window.add(combo)
+    work = window.get_display().get_monitor(0).get_workarea()  # Xvfb's one monitor
+    x, y = place(work)
+    height = height(work) if callable(height) else height
+    combo.set_size_request(width, height)
+    if rtl:
+        combo.set_direction(Gtk.TextDirection.RTL)
+    window.move(x, y)
+    window.show_all()
+    try:
+        assert run_until(lambda: combo.get_mapped() and
+                         window.get_window().get_origin()[1:] == (x, y))
+        height = combo.get_allocated_height()  # at least the box's own
+        for _ in range(2):  # again: a shortened list is whole when there is room
+            combo.popup()
+            popup = long_list_popup()
+            assert run_until(lambda: popup.get_mapped() and popup.get_allocated_height() > 1)
+            px, py = popup.get_window().get_origin()[1:]
+            pw, ph = popup.get_allocated_width(), popup.get_allocated_height()
+            assert work.x <= px and px + pw <= work.x + work.width
+            assert work.y <= py and py + ph <= work.y + work.height
+            if side.startswith("below"):
+                assert py == y + height
+            else:
+                assert py + ph == y
+            assert (ph < 300) == side.endswith("shortened")
+            if pw <= width or work.x < px < work.x + work.width - pw:
+                assert (px + pw == x + width) if rtl else (px == x)
+            combo.popdown()
+            assert run_until(lambda: long_list_popup() is None)
+    finally:
+        window.destroy()
+
+
+# The long list closes with its box, and lets go of the pointer and the
+# keyboard: when its window is hidden, the box is taken out or made
+# insensitive, and when popdown() asks, as for GTK's own list or menu.
+@pytest.mark.parametrize("close", [
+    lambda combo: combo.get_toplevel().hide(),
+    lambda combo: combo.get_parent().remove(combo),
+    lambda combo: combo.set_sensitive(False),
+    lambda combo: combo.get_parent().set_sensitive(False),
+    lambda combo: combo.popdown(),
+], ids=["window hidden", "taken out", "insensitive", "parent insensitive", "popdown"])
+def test_long_list_closes_with_its_box(toplevel, run_until, close):
+    combo = fenkui.IntComboBox(long_items())
+    box = Gtk.Box()
+    box.add(combo)
+    toplevel.add(box)
+    toplevel.show_all()
+    assert run_until(combo.get_mapped)
+    combo.popup()
+    assert long_list_popup() is not None and Gtk.grab_get_current() is not None
+    close(combo)
+    assert long_list_popup() is None and Gtk.grab_get_current() is None
+    assert combo.get_active() is None  # nothing chosen
+
+
+def test_menu_popdown_still_closes(toplevel, run_until):
+    combo = fenkui.IntComboBox(long_items(5))
+    toplevel.add(combo)
+    toplevel.show_all()
+    assert run_until(combo.get_mapped)
+    combo.popup()
+    assert run_until(lambda: combo.props.popup_shown)
+    combo.popdown()
+    assert run_until(lambda: not combo.props.popup_shown)
+
+
 def test_escape_closes_without_choosing(long_combo):
     long_combo.set_active(9)
     long_combo.popup()

@@ -186,6 +186,8 @@ const Method int_combo_box_methods[] = {
     custom<int_combo_box_get_active>("get_active",
                                      "The active row's value, None when no row is active.",
                                      "int | None"),
+    call<fenk_int_combo_box_popdown, Void>(
+        "popdown", "Closes the list of rows; a long list's search list too."),
     custom<int_combo_box_set_sensitivity, SensitivityFunc, Any>(
         "set_sensitivity", "O|O:FenkIntComboBox.set_sensitivity",
         {"sensitivity_func", "user_data"},

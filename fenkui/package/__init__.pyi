@@ -190,6 +190,9 @@ class IntComboBox(Gtk.ComboBox):
     def get_active(self, /) -> int | None:  # type: ignore[override]
         """The active row's value, None when no row is active."""
 
+    def popdown(self, /) -> None:  # type: ignore[override]
+        """Closes the list of rows; a long list's search list too."""
+
     def set_sensitivity(self, /, sensitivity_func: Callable[..., object], user_data: object = ...) -> None:
         """Greys rows for which sensitivity_func(value[, user_data]) returns false."""
 

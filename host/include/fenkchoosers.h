@@ -74,6 +74,9 @@ void fenk_int_combo_box_append(FenkIntComboBox *combo_box, ...);
 void fenk_int_combo_box_prepend(FenkIntComboBox *combo_box, ...);
 gboolean fenk_int_combo_box_set_active(FenkIntComboBox *combo_box, gint value);
 gboolean fenk_int_combo_box_get_active(FenkIntComboBox *combo_box, gint *value);
+/* Closes the list of rows, the long list's too (gtk_combo_box_popdown closes
+ * only GTK's own). */
+void fenk_int_combo_box_popdown(FenkIntComboBox *combo_box);
 /* Rows for which func answers FALSE are shown greyed and cannot be chosen.
  * destroy is called once with data when the function is replaced or the
  * combo box is destroyed. func may be NULL (every row sensitive). */

@@ -115,3 +115,43 @@ def test_brush_chooser_sets_opacity_spacing_and_mode(desktop, window):
     assert chosen != fenk.NORMAL_MODE
     desktop.key("Escape")
     assert desktop.until(lambda: button.props.select_callback is None)
+
+
+def long_list_popup():
+    shown = [w for w in Gtk.Window.list_toplevels()
+             if w.get_name() == "fenk-int-combo-box-popup" and w.get_mapped()]
+    return shown[0] if shown else None
+
+
+def test_long_list_at_the_bottom_of_the_screen(desktop, window):
+    # A combo box of 2,000 rows near the screen's bottom: a click opens its
+    # long list over it, on the screen; typing narrows the rows, Down and
+    # Return choose; a click beside the list closes it without choosing.
+    combo = fenkui.IntComboBox(tuple(x for i in range(2000) for x in (f"row {i}", i)))
+    combo.set_active(3)
+    win = window(combo, 300, 40)
+    screen_height = desktop.screen.get_height()
+    win.move(400, screen_height - 90)
+    assert desktop.until(lambda: win.get_window().get_origin()[2] > screen_height - 150)
+    desktop.click(combo)
+    assert desktop.until(lambda: long_list_popup() is not None), "no long list"
+    popup = long_list_popup()
+    entry, view = (c for c in descendants(popup) if isinstance(c, (Gtk.Entry, Gtk.TreeView)))
+    combo_top = combo.get_window().get_origin()[2] + combo.get_allocation().y
+    assert desktop.until(lambda: popup.get_window().get_origin()[2] + popup.get_allocated_height()
+                         == combo_top)
+    assert popup.get_window().get_origin()[2] >= 0
+    desktop.type("ROW 1234")
+    assert desktop.until(lambda: [row[1] for row in view.get_model()] == ["row 1234"])
+    desktop.screenshot("long list over its box")
+    desktop.key("BackSpace")
+    assert desktop.until(lambda: len(view.get_model()) == 11)  # row 123, row 1230 to 1239
+    desktop.key("Down")
+    desktop.key("Return")
+    assert desktop.until(lambda: long_list_popup() is None)
+    assert combo.get_active() == 1230
+    desktop.click(combo)
+    assert desktop.until(lambda: long_list_popup() is not None)
+    desktop.click(win, 2, 2)  # beside the list: on the window's border
+    assert desktop.until(lambda: long_list_popup() is None)
+    assert combo.get_active() == 1230

@@ -316,15 +316,25 @@ static void list_row_activated(GtkTreeView *view, GtkTreePath *path, GtkTreeView
   popup_choose_cursor(FENK_INT_COMBO_BOX(data));
 }
 
-// A press outside the list (the grab sends it here) closes it.
+// A press outside the list (the grab sends it here) closes it. Where it is
+// is read from its root position: a press on another window of this
+// program comes as the list's with that window's position.
 static gboolean popup_button_press(GtkWidget *popup, GdkEventButton *event, gpointer data) {
   GtkAllocation area;
   gtk_widget_get_allocation(popup, &area);
-  GdkWindow *window = gtk_widget_get_window(popup);
-  bool inside = event->window == window && event->x >= 0 && event->y >= 0 &&
-                event->x < area.width && event->y < area.height;
+  gint x = 0, y = 0;
+  gdk_window_get_origin(gtk_widget_get_window(popup), &x, &y);
+  const bool inside = event->x_root >= x && event->y_root >= y && event->x_root < x + area.width &&
+                      event->y_root < y + area.height;
   if (!inside) popup_close(FENK_INT_COMBO_BOX(data));
   return !inside;
+}
+
+// Another grab (another program's, a window's of this one) took the
+// pointer or the keyboard from the list: it closes, as GTK's popups do.
+static gboolean popup_grab_broken(GtkWidget *, GdkEventGrabBroken *event, gpointer data) {
+  if (!event->implicit) popup_close(FENK_INT_COMBO_BOX(data));
+  return TRUE;
 }
 
 static gboolean popup_key_press(GtkWidget *, GdkEventKey *event, gpointer data) {
@@ -332,6 +342,11 @@ static gboolean popup_key_press(GtkWidget *, GdkEventKey *event, gpointer data) 
   popup_close(FENK_INT_COMBO_BOX(data));
   return TRUE;
 }
+
+// The list's height in the long list when the screen has room for it.
+constexpr gint long_list_height = 300;
+// Its least height when it has not: some rows still show.
+constexpr gint long_list_min_height = 60;
 
 static void popup_build(FenkIntComboBox *combo) {
   FenkIntComboBoxPrivate *priv = priv_of(combo);
@@ -341,6 +356,7 @@ static void popup_build(FenkIntComboBox *combo) {
   gtk_widget_add_events(priv->popup, GDK_BUTTON_PRESS_MASK | GDK_KEY_PRESS_MASK);
   g_signal_connect(priv->popup, "button-press-event", G_CALLBACK(popup_button_press), combo);
   g_signal_connect(priv->popup, "key-press-event", G_CALLBACK(popup_key_press), combo);
+  g_signal_connect(priv->popup, "grab-broken-event", G_CALLBACK(popup_grab_broken), combo);
   GtkWidget *box = gtk_box_new(GTK_ORIENTATION_VERTICAL, 2);
   gtk_container_add(GTK_CONTAINER(priv->popup), box);
   priv->search = gtk_search_entry_new();
@@ -350,7 +366,7 @@ static void popup_build(FenkIntComboBox *combo) {
   GtkWidget *scrolled = gtk_scrolled_window_new(nullptr, nullptr);
   gtk_scrolled_window_set_policy(GTK_SCROLLED_WINDOW(scrolled), GTK_POLICY_NEVER,
                                  GTK_POLICY_AUTOMATIC);
-  gtk_scrolled_window_set_min_content_height(GTK_SCROLLED_WINDOW(scrolled), 300);
+  gtk_scrolled_window_set_min_content_height(GTK_SCROLLED_WINDOW(scrolled), long_list_height);
   gtk_box_pack_start(GTK_BOX(box), scrolled, TRUE, TRUE, 0);
   priv->list = gtk_tree_view_new();
   gtk_tree_view_set_headers_visible(GTK_TREE_VIEW(priv->list), FALSE);
@@ -364,6 +380,38 @@ static void popup_build(FenkIntComboBox *combo) {
   g_signal_connect(priv->list, "row-activated", G_CALLBACK(list_row_activated), combo);
   gtk_container_add(GTK_CONTAINER(scrolled), priv->list);
   gtk_widget_show_all(box);
+}
+
+// Puts the long list under the combo box (at root position box) where the
+// monitor's work area has room for it, else over it where that has, else
+// on the side with more room, its list shortened to fit; within the area's
+// width, its edge on the box's start edge (the right one right to left).
+static void popup_place(FenkIntComboBox *combo, const GdkRectangle &box) {
+  FenkIntComboBoxPrivate *priv = priv_of(combo);
+  GtkWidget *widget = GTK_WIDGET(combo);
+  GdkRectangle work{box.x, box.y + box.height, G_MAXINT / 4, G_MAXINT / 4};  // no monitor: below
+  if (GdkMonitor *monitor = gdk_display_get_monitor_at_window(gtk_widget_get_display(widget),
+                                                              gtk_widget_get_window(widget)))
+    gdk_monitor_get_workarea(monitor, &work);
+  auto *scrolled = GTK_SCROLLED_WINDOW(gtk_widget_get_parent(priv->list));
+  gtk_scrolled_window_set_min_content_height(scrolled, long_list_height);
+  const gint width = MIN(MAX(box.width, 200), MAX(work.width, 1));
+  gtk_widget_set_size_request(priv->popup, width, -1);
+  GtkRequisition natural{};
+  gtk_widget_get_preferred_size(priv->popup, nullptr, &natural);
+  const gint below = work.y + work.height - (box.y + box.height), above = box.y - work.y;
+  const bool under = natural.height <= below || (natural.height > above && below >= above);
+  const gint room = under ? below : above;
+  gint height = natural.height;
+  if (height > room) {
+    const gint list = MAX(long_list_min_height, long_list_height - (height - room));
+    gtk_scrolled_window_set_min_content_height(scrolled, list);
+    height -= long_list_height - list;
+  }
+  gint x = gtk_widget_get_direction(widget) == GTK_TEXT_DIR_RTL ? box.x + box.width - width
+                                                                 : box.x;
+  x = CLAMP(x, work.x, MAX(work.x, work.x + work.width - width));
+  gtk_window_move(GTK_WINDOW(priv->popup), x, under ? box.y + box.height : box.y - height);
 }
 
 // Opens the long list under the combo box, its search entry empty, its
@@ -396,8 +444,7 @@ static void popup_open(FenkIntComboBox *combo) {
     x += area.x;
     y += area.y;
   }
-  gtk_widget_set_size_request(priv->popup, MAX(area.width, 200), -1);
-  gtk_window_move(GTK_WINDOW(priv->popup), x, y + area.height);
+  popup_place(combo, GdkRectangle{x, y, area.width, area.height});
   gtk_widget_show(priv->popup);
   gtk_widget_grab_focus(priv->search);
   gtk_grab_add(priv->popup);
@@ -541,7 +588,23 @@ static void fenk_int_combo_box_dispose(GObject *object) {
   G_OBJECT_CLASS(fenk_int_combo_box_parent_class)->dispose(object);
 }
 
+// The long list closes with the box: when it is no longer shown (its window
+// hidden, the box taken out of it) or no longer sensitive.
+static void int_combo_box_unmap(GtkWidget *widget) {
+  popup_close(FENK_INT_COMBO_BOX(widget));
+  GTK_WIDGET_CLASS(fenk_int_combo_box_parent_class)->unmap(widget);
+}
+
+static void int_combo_box_state_flags_changed(GtkWidget *widget, GtkStateFlags previous) {
+  if (!gtk_widget_is_sensitive(widget)) popup_close(FENK_INT_COMBO_BOX(widget));
+  if (auto chain = GTK_WIDGET_CLASS(fenk_int_combo_box_parent_class)->state_flags_changed)
+    chain(widget, previous);
+}
+
 static void fenk_int_combo_box_class_init(FenkIntComboBoxClass *klass) {
+  GtkWidgetClass *widget_class = GTK_WIDGET_CLASS(klass);
+  widget_class->unmap = int_combo_box_unmap;
+  widget_class->state_flags_changed = int_combo_box_state_flags_changed;
   GObjectClass *object_class = G_OBJECT_CLASS(klass);
   object_class->constructed = fenk_int_combo_box_constructed;
   object_class->dispose = fenk_int_combo_box_dispose;
@@ -626,6 +689,15 @@ gboolean fenk_int_combo_box_get_active(FenkIntComboBox *combo_box, gint *value) 
     return FALSE;
   gtk_tree_model_get(model, &iter, FENK_INT_STORE_VALUE, value, -1);
   return TRUE;
+}
+
+void fenk_int_combo_box_popdown(FenkIntComboBox *combo_box) {
+  g_return_if_fail(FENK_IS_INT_COMBO_BOX(combo_box));
+  FenkIntComboBoxPrivate *priv = priv_of(combo_box);
+  if (priv->popup && gtk_widget_get_visible(priv->popup))
+    popup_close(combo_box);
+  else
+    gtk_combo_box_popdown(GTK_COMBO_BOX(combo_box));
 }
 
 void fenk_int_combo_box_set_sensitivity(FenkIntComboBox *combo_box, FenkIntSensitivityFunc func,
