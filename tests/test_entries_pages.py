@@ -434,6 +434,45 @@ class TestPathEditor:
         editor.set_path("/new")
         assert editor.get_writable_path() == "" and seen == ["path", "path", "writable"]
 
+    # The folder chooser opens in the selected folder, else (none selected,
+    # or gone) in the home folder; a folder chosen there is added.
+    @pytest.mark.parametrize("selected, opens_in", [
+        ("other", "other"), (None, "home"), ("missing", "home")])
+    def test_add_opens_in_the_selected_folder(self, tmp_path, selected, opens_in):
+        from gi.repository import GLib
+        folders = {"other": str(tmp_path / "other"), "missing": str(tmp_path / "missing"),
+                   "home": GLib.get_home_dir(), "new": str(tmp_path / "new")}
+        os.mkdir(folders["other"])
+        os.mkdir(folders["new"])
+        editor = fenkui.PathEditor("Folders", SEP.join([folders["other"], folders["missing"]]))
+        window = Gtk.Window()
+        window.add(editor)
+        view = next(w for w in self.walk(editor) if isinstance(w, Gtk.TreeView))
+        if selected:
+            view.get_selection().select_path(Gtk.TreePath.new_from_indices(
+                [["other", "missing"].index(selected)]))
+        add = next(w for w in self.walk(editor) if isinstance(w, Gtk.Button)
+                   and w.get_tooltip_text() == "Add a folder")
+        add.clicked()
+        chooser, = [w for w in Gtk.Window.list_toplevels()
+                    if isinstance(w, Gtk.FileChooserDialog) and w.get_visible()]
+        try:
+            assert run_until(lambda: chooser.get_current_folder() == folders[opens_in])
+            chooser.set_current_folder(folders["new"])  # with none selected, the one chosen
+            assert run_until(lambda: chooser.get_filename() == folders["new"])
+            chooser.response(Gtk.ResponseType.ACCEPT)
+            assert editor.get_path().split(SEP)[-1] == folders["new"]
+        finally:
+            chooser.destroy()
+            window.destroy()
+
+    @staticmethod
+    def walk(widget):
+        yield widget
+        if isinstance(widget, Gtk.Container):
+            for child in widget.get_children():
+                yield from TestPathEditor.walk(child)
+
     @pytest.mark.parametrize("method", ["set_path", "set_writable_path", "get_dir_writable"])
     def test_strings_required(self, method):
         with pytest.raises(TypeError):

@@ -193,6 +193,19 @@ static void add_clicked(GtkButton *, gpointer data) {
       GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER, _("_Cancel"), GTK_RESPONSE_CANCEL, _("_Add"),
       GTK_RESPONSE_ACCEPT, nullptr);
   gtk_window_set_modal(GTK_WINDOW(dialog), TRUE);
+  // It opens in the selected folder, where one to add is likely near, else
+  // in the home folder: GTK's default, the recent files, holds no folder,
+  // and a folder typed there could not be added.
+  GtkTreeIter iter;
+  gchar *start = nullptr;
+  if (selected_row(editor, &iter))
+    gtk_tree_model_get(GTK_TREE_MODEL(editor->store), &iter, COLUMN_DIRECTORY, &start, -1);
+  if (!start || !g_file_test(start, G_FILE_TEST_IS_DIR)) {
+    g_free(start);
+    start = g_strdup(g_get_home_dir());
+  }
+  gtk_file_chooser_set_current_folder(GTK_FILE_CHOOSER(dialog), start);
+  g_free(start);
   g_signal_connect_object(dialog, "response", G_CALLBACK(chooser_response), editor,
                           GConnectFlags(0));
   gtk_widget_show(dialog);
