@@ -427,7 +427,7 @@ static void popup_open(FenkIntComboBox *combo) {
     g_clear_object(&priv->filter);
     priv->filter = search_filter_new(combo, model);
   }
-  gtk_entry_set_text(GTK_ENTRY(priv->search), "");  // refilters: every row
+  gtk_entry_set_text(GTK_ENTRY(priv->search), "");  // a search changed: every row
   gtk_tree_view_set_model(GTK_TREE_VIEW(priv->list), priv->filter);
 
   GtkWidget *toplevel = gtk_widget_get_toplevel(GTK_WIDGET(combo));
