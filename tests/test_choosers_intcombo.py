@@ -446,6 +446,23 @@ def test_menu_popdown_still_closes(toplevel, run_until):
     assert run_until(lambda: not combo.props.popup_shown)
 
 
+def test_page_keys_move_by_the_rows_shown(long_combo, run_until):
+    long_combo.set_active(0)
+    long_combo.popup()
+    entry, view = popup_parts(long_list_popup())
+    assert run_until(lambda: view.get_visible_range() is not None)
+    first, last = (path.get_indices()[0] for path in view.get_visible_range())
+    page = last - first
+    assert page > 5  # the list shows some 300 pixels of rows
+    key(entry, Gdk_key("Page_Down"))
+    assert view.get_cursor()[0].get_indices() == [page]
+    key(entry, Gdk_key("Page_Down"))
+    assert view.get_cursor()[0].get_indices()[0] >= 2 * page - 1
+    key(entry, Gdk_key("Page_Up"))
+    key(entry, Gdk_key("Page_Up"))
+    assert view.get_cursor()[0].get_indices() == [0]
+
+
 def test_escape_closes_without_choosing(long_combo):
     long_combo.set_active(9)
     long_combo.popup()

@@ -294,9 +294,23 @@ static void search_changed(GtkEditable *entry, gpointer data) {
 
 // The entry keeps the focus; the keys that move through a list move the
 // list's cursor, Return chooses and Escape closes.
+// The rows between the first and the last the list shows (at least one):
+// a page, for Page Up and Page Down, the last row kept in sight.
+static gint popup_page_rows(FenkIntComboBox *combo) {
+  GtkTreePath *start = nullptr, *end = nullptr;
+  gint rows = 10;  // before the list is laid out
+  if (gtk_tree_view_get_visible_range(GTK_TREE_VIEW(priv_of(combo)->list), &start, &end))
+    rows = MAX(1, gtk_tree_path_get_indices(end)[0] - gtk_tree_path_get_indices(start)[0]);
+  if (start) gtk_tree_path_free(start);
+  if (end) gtk_tree_path_free(end);
+  return rows;
+}
+
 static gboolean search_key_press(GtkWidget *, GdkEventKey *event, gpointer data) {
   auto *combo = FENK_INT_COMBO_BOX(data);
-  const gint page = 10;
+  const gint page = event->keyval == GDK_KEY_Page_Down || event->keyval == GDK_KEY_Page_Up
+                        ? popup_page_rows(combo)
+                        : 1;
   switch (event->keyval) {
     case GDK_KEY_Down: case GDK_KEY_KP_Down: popup_cursor_to(combo, popup_cursor_row(combo) + 1); return TRUE;
     case GDK_KEY_Up: case GDK_KEY_KP_Up: popup_cursor_to(combo, popup_cursor_row(combo) - 1); return TRUE;
