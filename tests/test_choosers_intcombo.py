@@ -364,24 +364,27 @@ def test_search_folds_case(toplevel, run_until, text, shown):
 
 # The long list opens where the screen's work area has room for it: under
 # the box, else over it, else on the side with more room and shortened;
-# within the area's width, on the box's start edge.
-@pytest.mark.parametrize("place, width, height, rtl, side", [
-    (lambda w: (w.x + 100, w.y + 100), 250, 30, False, "below"),
-    (lambda w: (w.x + 100, w.y + w.height - 40), 250, 30, False, "above"),
-    (lambda w: (w.x + 100, w.y + 150), 250, lambda w: w.height - 350, False, "below, shortened"),
-    (lambda w: (w.x + 100, w.y + 200), 250, lambda w: w.height - 350, False, "above, shortened"),
-    (lambda w: (w.x + w.width - 120, w.y + 100), 100, 30, False, "below"),
-    (lambda w: (w.x + 400, w.y + 100), 100, 30, True, "below"),
-    (lambda w: (w.x + 10, w.y + 100), 100, 30, True, "below"),
+# within the area's width, on the box's start edge (the right one right to
+# left). Each case: where the box is, its width and height, right to left,
+# the side the list takes and where the list's left edge goes.
+@pytest.mark.parametrize("place, width, height, rtl, side, left", [
+    (lambda w: (w.x + 100, w.y + 100), 250, 30, False, "below", "start"),
+    (lambda w: (w.x + 100, w.y + w.height - 40), 250, 30, False, "above", "start"),
+    (lambda w: (w.x + 100, w.y + 150), 250, lambda w: w.height - 350, False, "below, shortened",
+     "start"),
+    (lambda w: (w.x + 100, w.y + 200), 250, lambda w: w.height - 350, False, "above, shortened",
+     "start"),
+    (lambda w: (w.x + w.width - 120, w.y + 100), 100, 30, False, "below", "area's right"),
+    (lambda w: (w.x + 400, w.y + 100), 100, 30, True, "below", "start"),
+    (lambda w: (w.x + 10, w.y + 100), 100, 30, True, "below", "area's left"),
 ])
-def test_long_list_placed_on_the_screen(run_until, place, width, height, rtl, side):
+def test_long_list_placed_on_the_screen(run_until, place, width, height, rtl, side, left):
     combo = fenkui.IntComboBox(long_items())
     window = Gtk.Window(type=Gtk.WindowType.POPUP)  # placed where moved, with no frame
     window.add(combo)
     work = window.get_display().get_monitor(0).get_workarea()  # Xvfb's one monitor
     x, y = place(work)
-    height = height(work) if callable(height) else height
-    combo.set_size_request(width, height)
+    combo.set_size_request(width, height(work) if callable(height) else height)
     if rtl:
         combo.set_direction(Gtk.TextDirection.RTL)
     window.move(x, y)
@@ -389,22 +392,18 @@ def test_long_list_placed_on_the_screen(run_until, place, width, height, rtl, si
     try:
         assert run_until(lambda: combo.get_mapped() and
                          window.get_window().get_origin()[1:] == (x, y))
-        height = combo.get_allocated_height()  # at least the box's own
+        width, height = combo.get_allocated_width(), combo.get_allocated_height()
         for _ in range(2):  # again: a shortened list is whole when there is room
             combo.popup()
             popup = long_list_popup()
             assert run_until(lambda: popup.get_mapped() and popup.get_allocated_height() > 1)
             px, py = popup.get_window().get_origin()[1:]
             pw, ph = popup.get_allocated_width(), popup.get_allocated_height()
-            assert work.x <= px and px + pw <= work.x + work.width
             assert work.y <= py and py + ph <= work.y + work.height
-            if side.startswith("below"):
-                assert py == y + height
-            else:
-                assert py + ph == y
+            assert (py == y + height) if side.startswith("below") else (py + ph == y)
             assert (ph < 300) == side.endswith("shortened")
-            if pw <= width or work.x < px < work.x + work.width - pw:
-                assert (px + pw == x + width) if rtl else (px == x)
+            assert px == {"start": x + width - pw if rtl else x, "area's left": work.x,
+                          "area's right": work.x + work.width - pw}[left]
             combo.popdown()
             assert run_until(lambda: long_list_popup() is None)
     finally:
