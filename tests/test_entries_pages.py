@@ -466,6 +466,45 @@ class TestPathEditor:
             chooser.destroy()
             window.destroy()
 
+    # The chooser goes with the editor: left behind, modal, its answer would
+    # reach no editor and it could not be closed. Add clicked again shows
+    # the chooser already open.
+    @pytest.mark.parametrize("end", ["window destroyed", "taken out and dropped",
+                                     "destroyed by a handler of the folder added"])
+    def test_chooser_goes_with_the_editor(self, tmp_path, end):
+        import gc
+        editor = fenkui.PathEditor("Folders", str(tmp_path))
+        window = Gtk.Window()
+        window.add(editor)
+        window.show_all()
+        add = next(w for w in self.walk(editor) if isinstance(w, Gtk.Button)
+                   and w.get_tooltip_text() == "Add a folder")
+
+        def choosers():
+            return [w for w in Gtk.Window.list_toplevels()
+                    if isinstance(w, Gtk.FileChooserDialog) and w.get_visible()]
+        add.clicked()
+        add.clicked()
+        chooser, = choosers()
+        try:
+            assert Gtk.grab_get_current() is chooser
+            if end == "window destroyed":
+                window.destroy()
+            elif end == "taken out and dropped":
+                window.remove(editor)
+                del editor, add
+                gc.collect()
+            else:
+                editor.connect("path-changed", lambda e: window.destroy())
+                os.mkdir(tmp_path / "new")
+                chooser.set_current_folder(str(tmp_path / "new"))
+                assert run_until(lambda: chooser.get_filename() == str(tmp_path / "new"))
+                chooser.response(Gtk.ResponseType.ACCEPT)
+            assert run_until(lambda: not choosers())
+            assert Gtk.grab_get_current() is None
+        finally:
+            window.destroy()
+
     @staticmethod
     def walk(widget):
         yield widget

@@ -15,6 +15,7 @@ struct _FenkPathEditor {
   GtkListStore *store;
   GtkWidget *view;
   GtkWidget *remove_button, *up_button, *down_button;
+  GtkWidget *chooser;  // the folder chooser while it is open; it goes with the editor
 };
 struct FenkPathEditorClass {
   GtkVBoxClass parent_class;
@@ -171,7 +172,9 @@ static void directory_edited(GtkCellRendererText *, gchar *path, gchar *text, gp
 
 static void chooser_response(GtkDialog *dialog, gint response, gpointer data) {
   auto *editor = static_cast<FenkPathEditor *>(data);
-  if (response == GTK_RESPONSE_ACCEPT) {
+  FenkHold hold(editor);  // the change's handlers may destroy the editor
+  if (editor->chooser == GTK_WIDGET(dialog)) editor->chooser = nullptr;
+  if (response == GTK_RESPONSE_ACCEPT && !fenk_object_is_disposed(editor)) {
     gchar *folder = gtk_file_chooser_get_filename(GTK_FILE_CHOOSER(dialog));
     GtkTreeIter iter;
     if (folder && !find_dir(editor, folder, &iter))
@@ -186,6 +189,10 @@ static void chooser_response(GtkDialog *dialog, gint response, gpointer data) {
 
 static void add_clicked(GtkButton *, gpointer data) {
   auto *editor = static_cast<FenkPathEditor *>(data);
+  if (editor->chooser) {
+    gtk_window_present(GTK_WINDOW(editor->chooser));
+    return;
+  }
   GtkWidget *toplevel = gtk_widget_get_toplevel(GTK_WIDGET(editor));
   GtkWidget *dialog = gtk_file_chooser_dialog_new(
       editor->title ? editor->title : _("Choose a folder"),
@@ -206,8 +213,10 @@ static void add_clicked(GtkButton *, gpointer data) {
   }
   gtk_file_chooser_set_current_folder(GTK_FILE_CHOOSER(dialog), start);
   g_free(start);
-  g_signal_connect_object(dialog, "response", G_CALLBACK(chooser_response), editor,
-                          GConnectFlags(0));
+  // The chooser is destroyed with the editor (see editor_dispose): left
+  // behind, a modal chooser whose answer has no editor would stay open.
+  editor->chooser = dialog;
+  g_signal_connect(dialog, "response", G_CALLBACK(chooser_response), editor);
   gtk_widget_show(dialog);
 }
 
@@ -280,7 +289,12 @@ static void editor_get_property(GObject *object, guint id, GValue *value, GParam
 }
 
 static void editor_dispose(GObject *object) {
-  g_clear_object(&FENK_PATH_EDITOR(object)->store);
+  FenkPathEditor *editor = FENK_PATH_EDITOR(object);
+  if (GtkWidget *chooser = editor->chooser) {
+    editor->chooser = nullptr;
+    gtk_widget_destroy(chooser);
+  }
+  g_clear_object(&editor->store);
   fenk_object_mark_disposed(object);  // its children go with the chain-up
   G_OBJECT_CLASS(fenk_path_editor_parent_class)->dispose(object);
 }
