@@ -25,7 +25,7 @@ collect_ignore = [] if os.environ.get("FENKUI_INPUT_DESKTOP") else ["input"]
 os.environ.setdefault("NO_AT_BRIDGE", "1")
 
 import fenkui  # noqa: F401  (initialises GTK through the host)
-from gi.repository import GLib, Gtk
+from gi.repository import Gdk, GLib, Gtk
 
 
 def pump(seconds=0.0):
@@ -47,6 +47,31 @@ def run_until(predicate, timeout=5.0):
             return False
         Gtk.main_iteration_do(False) if Gtk.events_pending() else time.sleep(0.005)
     return True
+
+
+def press(widget, keyval, state=0):
+    """A key press as the toplevel gets it from the X server: it goes to the
+    focus widget, through its key bindings too (they match the key's code)."""
+    window = widget.get_toplevel().get_window()
+    display = window.get_display()
+    keys = Gdk.Keymap.get_for_display(display).get_entries_for_keyval(keyval)[1]
+    event = Gdk.Event.new(Gdk.EventType.KEY_PRESS)
+    event.key.window = window
+    event.key.keyval = keyval
+    event.key.state = Gdk.ModifierType(state)
+    if keys:
+        event.key.hardware_keycode = keys[0].keycode
+    event.set_device(display.get_default_seat().get_keyboard())
+    Gtk.main_do_event(event)
+
+
+def window_focus_in(window):
+    """What the window gets when it becomes the active one (Xvfb has no
+    window manager to give it)."""
+    event = Gdk.Event.new(Gdk.EventType.FOCUS_CHANGE)
+    event.focus_change.window = window.get_window()
+    event.focus_change.in_ = 1
+    window.event(event)
 
 
 @pytest.fixture(name="pump")

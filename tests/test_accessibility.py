@@ -13,7 +13,7 @@ from gi.repository import Atk, Gdk, GLib, GObject, Gtk
 
 from a11y_fixtures import atspi_bus, demo_app  # noqa: F401  (fixtures)
 from a11y_fixtures import EXAMPLES, atspi_node, find, unnamed_controls, wait_for
-from conftest import pump, run_until
+from conftest import press, pump, run_until, window_focus_in
 
 
 def accessible(widget):
@@ -306,27 +306,7 @@ def test_screen_reader_operates_the_chain(demo_app):
 
 # --------------------------------------- custom-drawn widgets from the keyboard
 
-def press(widget, keyval, state=0):
-    """A key press as the toplevel gets it: it goes to the focus widget."""
-    window = widget.get_toplevel().get_window()
-    event = Gdk.Event.new(Gdk.EventType.KEY_PRESS)
-    event.key.window = window
-    event.key.keyval = keyval
-    event.key.state = Gdk.ModifierType(state)
-    event.set_device(window.get_display().get_default_seat().get_keyboard())
-    Gtk.main_do_event(event)
-
-
 CTRL, SHIFT = Gdk.ModifierType.CONTROL_MASK, Gdk.ModifierType.SHIFT_MASK
-
-
-def window_focus_in(window):
-    """What the window gets when it becomes the active one (Xvfb has no
-    window manager to give it)."""
-    event = Gdk.Event.new(Gdk.EventType.FOCUS_CHANGE)
-    event.focus_change.window = window.get_window()
-    event.focus_change.in_ = 1
-    window.event(event)
 
 
 @pytest.fixture

@@ -6,8 +6,16 @@ import pytest
 import fenkui
 from gi.repository import Gdk, GdkPixbuf, Gtk
 
-from conftest import pump, run_until
+from conftest import press, pump, run_until, window_focus_in
 from entries_fixtures import check_second_init, show
+
+
+def descendants(widget):
+    """The widget and the widgets inside it, depth first."""
+    yield widget
+    if isinstance(widget, Gtk.Container):
+        for child in widget.get_children():
+            yield from descendants(child)
 
 
 def pixbuf(width=4, height=3):
@@ -126,15 +134,7 @@ class TestPageSelector:
 
     @staticmethod
     def icon_view(selector):
-        found = []
-
-        def walk(widget):
-            if isinstance(widget, Gtk.IconView):
-                found.append(widget)
-            elif isinstance(widget, Gtk.Container):
-                widget.foreach(walk)
-        walk(selector)
-        return found[0]
+        return next(w for w in descendants(selector) if isinstance(w, Gtk.IconView))
 
     def test_selection_made_in_view_is_read_back(self, selector):
         seen = []
@@ -447,11 +447,11 @@ class TestPathEditor:
         editor = fenkui.PathEditor("Folders", SEP.join([folders["other"], folders["missing"]]))
         window = Gtk.Window()
         window.add(editor)
-        view = next(w for w in self.walk(editor) if isinstance(w, Gtk.TreeView))
+        view = next(w for w in descendants(editor) if isinstance(w, Gtk.TreeView))
         if selected:
             view.get_selection().select_path(Gtk.TreePath.new_from_indices(
                 [["other", "missing"].index(selected)]))
-        add = next(w for w in self.walk(editor) if isinstance(w, Gtk.Button)
+        add = next(w for w in descendants(editor) if isinstance(w, Gtk.Button)
                    and w.get_tooltip_text() == "Add a folder")
         add.clicked()
         chooser, = [w for w in Gtk.Window.list_toplevels()
@@ -477,7 +477,7 @@ class TestPathEditor:
         window = Gtk.Window()
         window.add(editor)
         window.show_all()
-        add = next(w for w in self.walk(editor) if isinstance(w, Gtk.Button)
+        add = next(w for w in descendants(editor) if isinstance(w, Gtk.Button)
                    and w.get_tooltip_text() == "Add a folder")
 
         def choosers():
@@ -504,13 +504,6 @@ class TestPathEditor:
             assert Gtk.grab_get_current() is None
         finally:
             window.destroy()
-
-    @staticmethod
-    def walk(widget):
-        yield widget
-        if isinstance(widget, Gtk.Container):
-            for child in widget.get_children():
-                yield from TestPathEditor.walk(child)
 
     @pytest.mark.parametrize("method", ["set_path", "set_writable_path", "get_dir_writable"])
     def test_strings_required(self, method):
@@ -542,24 +535,8 @@ def test_disposed_mark_counted_while_its_object_lives():
 
 # --------------------------------------------- ranges taken with Shift, keyed
 
-def focus_in(window):
-    """What a window gets when it becomes the active one (Xvfb has no window
-    manager to give it)."""
-    event = Gdk.Event.new(Gdk.EventType.FOCUS_CHANGE)
-    event.focus_change.window = window.get_window()
-    event.focus_change.in_ = 1
-    window.event(event)
-
-
 def send_key(view, name, state):
-    keyval = Gdk.keyval_from_name(name)
-    keys = Gdk.Keymap.get_for_display(view.get_display()).get_entries_for_keyval(keyval)[1]
-    event = Gdk.Event.new(Gdk.EventType.KEY_PRESS)
-    event.key.window = view.get_toplevel().get_window()
-    event.key.keyval, event.key.state = keyval, state
-    event.key.hardware_keycode = keys[0].keycode
-    event.set_device(view.get_display().get_default_seat().get_keyboard())
-    Gtk.main_do_event(event)
+    press(view, Gdk.keyval_from_name(name), state)
 
 
 def send_click(view, page, state):
@@ -589,7 +566,7 @@ class ViewWatch:
         self.window.add(shown)
         self.window.show_all()
         pump()
-        focus_in(self.window)
+        window_focus_in(self.window)
         view.grab_focus()
         view.connect("selection-changed", lambda v: self.reports.append(self.selected()))
         accessible = view.get_accessible()
@@ -687,4 +664,20 @@ def test_shift_range_report_handlers(act):
     send_key(watch.view, "End", SHIFT)
     pump()
     assert len(seen[0]) == 300 and len(seen) in (1, 2)
+    watch.close()
+
+
+# A handler of one of the notices the page list sends itself (a small Shift
+# range) that destroys the selector: the notices left go nowhere.
+def test_held_notice_handler_destroys_the_selector():
+    selector = fenkui.PageSelector()
+    selector.set_n_pages(300)
+    watch = ViewWatch(TestPageSelector.icon_view(selector), selector, 300)
+    send_click(watch.view, 0, 0)
+    destroyed = []
+    watch.items[10].connect("state-change", lambda *a: (destroyed.append(1),
+                                                       selector.get_toplevel().destroy()))
+    send_key(watch.view, "Down", Gdk.ModifierType.SHIFT_MASK)  # the page under the first joins
+    pump()
+    assert destroyed and selector.get_toplevel() is selector
     watch.close()

@@ -310,6 +310,9 @@ static void page_view_send_held(FenkPageView *page_view) {
   GtkIconView *view = GTK_ICON_VIEW(page_view);
   AtkObject *accessible = gtk_widget_get_accessible(GTK_WIDGET(view));
   if (!accessible) return;
+  // Each notice reaches Python's handlers, which may destroy the view: the
+  // accessible is held, and an item gone by then gives no object.
+  FenkHold hold(accessible);
   const gint cursor = page_view_cursor(view);
   if (cursor != held->cursor) {
     if (held->cursor >= 0) notify_item(accessible, held->cursor, ATK_STATE_FOCUSED, false);
