@@ -63,6 +63,7 @@ def test_get_selected_before_and_after_a_selection(dialog):
     ("image_new", 0, {"fenk-image-new"}, "fenk-layer-new"),
     ("sine wave", 1, {"filter-distort-ripple"}, "filter-blur-gaussian"),
     ("Irena", 2, {"filter-blur-gaussian", "filter-colors-curves"}, "file-png-load"),
+    ("  blur\t", 0, {"filter-blur-gaussian"}, "fenk-image-new"),  # spaces around the words
 ])
 def test_search(dialog, text, kind, expected, absent):
     everything = listed(dialog)

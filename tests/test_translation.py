@@ -3,6 +3,7 @@ compiles, read by an example running under a German locale."""
 import glob
 import json
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -184,3 +185,58 @@ def test_catalogue_is_found_next_to_a_moved_build(german, tmp_path, with_catalog
                          text=True, timeout=60)
     assert run.returncode == 0, run.stderr[-2000:]
     assert run.stdout.strip() == name
+
+
+# The enumeration choosers' labels, the procedure browser's count and a
+# procedure's type, as a German user reads them.
+READ_CHOOSERS = r"""
+import json
+import fenkui
+from gi.repository import Gtk
+types = ["FenkAspectType", "FenkChainPosition", "FenkColorAreaType", "FenkColorSelectorChannel",
+         "FenkPageSelectorTarget", "FenkSizeEntryUpdatePolicy", "FenkZoomType"]
+labels = {name: [row[1] for row in fenkui.EnumStore(name)] for name in types}
+def descendants(widget):
+    yield widget
+    if isinstance(widget, Gtk.Container):
+        for child in widget.get_children():
+            yield from descendants(child)
+def texts(widget):
+    return [w.get_text() for w in descendants(widget) if isinstance(w, Gtk.Label)]
+dialog = fenkui.ProcBrowserDialog(None, None)
+browser = next(w for w in descendants(dialog) if isinstance(w, fenkui.Browser))
+view = next(w for w in descendants(browser) if isinstance(w, Gtk.TreeView))
+counts = [t for t in texts(browser.get_child1()) if t[:1].isdigit()]
+index = [row[0] for row in view.get_model()].index("fenk-image-new")
+view.get_selection().select_path(Gtk.TreePath.new_from_indices([index]))
+print(json.dumps({"labels": labels, "counts": counts, "details": texts(browser.get_child2())}))
+"""
+
+
+def test_choosers_and_browser_in_german(german):
+    env = dict(os.environ, **german)
+    env.pop("LC_MESSAGES", None)
+    run = subprocess.run([sys.executable, "-c", READ_CHOOSERS], env=env, capture_output=True,
+                         text=True, timeout=120)
+    assert run.returncode == 0, run.stderr[-2000:]
+    shown = json.loads(run.stdout.strip().splitlines()[-1])
+    labels = shown["labels"]
+    assert labels["FenkPageSelectorTarget"] == ["Ebenen", "Bilder"]
+    assert labels["FenkZoomType"][:3] == ["Vergrößern", "Verkleinern", "Stärker vergrößern"]
+    # No enumeration of the module's keeps an English label, its nick made
+    # readable, where German has a word of its own.
+    english = {"Alpha"}
+    nick_made = [label for rows in labels.values() for label in rows
+                 if label not in english and re.fullmatch(r"[A-Z][a-z]+( [a-z]+)*", label)
+                 and label in ENGLISH_ENUM_LABELS]
+    assert nick_made == []
+    assert len(shown["counts"]) == 1 and re.fullmatch(r"\d+ Ergebnisse", shown["counts"][0])
+    assert "Interne Prozedur" in shown["details"]
+
+
+# What the module's enumerations read as in English (their nicks made
+# readable); none of these may show in a German session.
+ENGLISH_ENUM_LABELS = {
+    "Square", "Portrait", "Landscape", "Top", "Left", "Bottom", "Right", "Flat", "Small checks",
+    "Large checks", "Hue", "Saturation", "Value", "Red", "Green", "Blue", "Layers", "Images",
+    "None", "Size", "Resolution", "In", "Out", "In more", "Out more", "In max", "Out max", "To"}

@@ -52,6 +52,7 @@ def untranslated(po_file, sources):
     with tempfile.TemporaryDirectory() as tmp:
         pot = os.path.join(tmp, "texts.pot")
         subprocess.run(["xgettext", "--language=C++", "--keyword=_", "--keyword=N_",
+                        "--keyword=fenk_ngettext:1,2",
                         "--from-code=UTF-8", "--no-location", "-o", pot, *sources], check=True)
         if not os.path.exists(pot):  # no marked text at all
             return []

@@ -46,3 +46,22 @@ const gchar *fenk_ngettext(const gchar *singular, const gchar *plural, gulong n)
   bound_locale_dir();
   return g_dngettext(FENK_GETTEXT_DOMAIN, singular, plural, n);
 }
+
+// The descriptions of an enumeration's values, kept with its type: each
+// enumeration registers them once, beside its values.
+static GQuark descriptions_quark() {
+  static GQuark quark = g_quark_from_static_string("fenk-enum-descriptions");
+  return quark;
+}
+
+void fenk_enum_set_descriptions(GType type, const FenkEnumDescription *descriptions) {
+  g_type_set_qdata(type, descriptions_quark(), const_cast<FenkEnumDescription *>(descriptions));
+}
+
+const gchar *fenk_enum_get_description(GType type, gint value) {
+  auto *descriptions =
+      static_cast<const FenkEnumDescription *>(g_type_get_qdata(type, descriptions_quark()));
+  for (const FenkEnumDescription *d = descriptions; d && d->text; d++)
+    if (d->value == value) return fenk_gettext(d->text);
+  return nullptr;
+}

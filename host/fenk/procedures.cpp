@@ -2,6 +2,7 @@
 // procedures, its plug-ins and extensions), searched by the procedure
 // browser. Everything is static data; the sorted index is built on first use.
 #include "fenkprocedures.h"
+#include "fenkintl.h"
 
 #include <algorithm>
 #include <cstring>
@@ -541,10 +542,10 @@ const gchar *fenk_param_type_name(FenkParamType type) {
 
 const gchar *fenk_proc_type_name(FenkProcType type) {
   switch (type) {
-    case FENK_PROC_INTERNAL: return "Internal procedure";
-    case FENK_PROC_PLUGIN: return "Plug-in";
-    case FENK_PROC_EXTENSION: return "Extension";
-    case FENK_PROC_TEMPORARY: return "Temporary procedure";
+    case FENK_PROC_INTERNAL: return N_("Internal procedure");
+    case FENK_PROC_PLUGIN: return N_("Plug-in");
+    case FENK_PROC_EXTENSION: return N_("Extension");
+    case FENK_PROC_TEMPORARY: return N_("Temporary procedure");
   }
-  return "Unknown";
+  return N_("Unknown");
 }

@@ -105,8 +105,9 @@ GtkListStore *fenk_enum_store_new_with_range(GType enum_type, gint minimum, gint
 /* Sets each row's icon name to "<prefix>-<value nick>". */
 void fenk_enum_store_set_stock_prefix(FenkEnumStore *store, const gchar *stock_prefix);
 
-/* A readable description of an enumeration value ("Small checks" for the
- * nick "small-checks"); newly allocated, NULL for a value not in the class. */
+/* A readable description of an enumeration value: the one its type
+ * registered, translated, else made from the nick ("Small checks" for
+ * "small-checks"); newly allocated, NULL for a value not in the class. */
 gchar *fenk_enum_value_describe(GEnumClass *enum_class, gint value);
 
 /* -------------------------------------------------------- FenkEnumComboBox */

@@ -4,7 +4,7 @@
 #ifndef FENK_INTL_H
 #define FENK_INTL_H
 
-#include <glib.h>
+#include <glib-object.h>
 
 G_BEGIN_DECLS
 
@@ -16,6 +16,18 @@ const gchar *fenk_gettext(const gchar *text);
 const gchar *fenk_ngettext(const gchar *singular, const gchar *plural, gulong n);
 /* The folder the domain is bound to. */
 const gchar *fenk_locale_dir(void);
+
+/* What a person reads for each value of an enumeration type: a table
+ * ending in {0, NULL} whose texts are marked N_(), kept by the type (the
+ * table must outlive it: a static one). */
+typedef struct {
+  gint value;
+  const gchar *text;
+} FenkEnumDescription;
+void fenk_enum_set_descriptions(GType type, const FenkEnumDescription *descriptions);
+/* The value's description in the user's language; NULL when the type has
+ * none for it. */
+const gchar *fenk_enum_get_description(GType type, gint value);
 
 G_END_DECLS
 

@@ -69,7 +69,8 @@ const FenkProcedure **fenk_procedures_search(const gchar *text, FenkProcMatch ma
                                              gint *n_matches);
 /* "INT32", "DRAWABLE" and so on. */
 const gchar *fenk_param_type_name(FenkParamType type);
-/* "Internal procedure", "Plug-in" and so on. */
+/* "Internal procedure", "Plug-in" and so on, in English (marked for
+ * translation: a display passes it through _()). */
 const gchar *fenk_proc_type_name(FenkProcType type);
 
 G_END_DECLS

@@ -73,7 +73,7 @@ GtkWidget *details_of(const FenkProcedure *proc) {
 
   gtk_box_pack_start(GTK_BOX(box), heading(_("Additional information")), FALSE, FALSE, 0);
   struct { const gchar *key, *value; } facts[] = {
-      {N_("Type"), fenk_proc_type_name(proc->type)},
+      {N_("Type"), _(fenk_proc_type_name(proc->type))},
       {N_("Author"), proc->author},
       {N_("Copyright"), proc->copyright},
       {N_("Date"), proc->date},
@@ -95,7 +95,10 @@ GtkWidget *details_of(const FenkProcedure *proc) {
 
 void on_search(FenkBrowser *browser, const gchar *text, gint search_type, gpointer) {
   gint n = 0;
-  const FenkProcedure **found = fenk_procedures_search(text, match_of(search_type), &n);
+  // Spaces typed or pasted around the words are no part of what is sought.
+  gchar *sought = g_strstrip(g_strdup(text ? text : ""));
+  const FenkProcedure **found = fenk_procedures_search(sought, match_of(search_type), &n);
+  g_free(sought);
   fenk_browser_clear_results(browser);
   for (gint i = 0; i < n; i++) fenk_browser_append_result(browser, found[i]->name, found[i]->blurb);
   g_free(found);

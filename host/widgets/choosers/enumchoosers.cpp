@@ -1,13 +1,17 @@
 // FenkEnumStore, FenkEnumComboBox and FenkEnumLabel: the values of an
 // enumeration type, chosen or shown by their descriptions.
 #include "fenkchoosers.h"
+#include "fenkintl.h"
 
 extern "C" {
 
 gchar *fenk_enum_value_describe(GEnumClass *enum_class, gint value) {
   GEnumValue *enum_value = enum_class ? g_enum_get_value(enum_class, value) : nullptr;
   if (!enum_value) return nullptr;
-  // The nick reads best: "small-checks" becomes "Small checks".
+  // The type's own description, in the user's language, where it has one;
+  // else the nick reads best: "small-checks" becomes "Small checks".
+  if (const gchar *described = fenk_enum_get_description(G_TYPE_FROM_CLASS(enum_class), value))
+    return g_strdup(described);
   const gchar *source = enum_value->value_nick ? enum_value->value_nick : enum_value->value_name;
   gchar *text = g_strdup(source);
   for (gchar *c = text; *c; c++)

@@ -29,7 +29,7 @@ void on_selection_changed(GtkTreeSelection *, gpointer browser) {
 
 void update_count(FenkBrowser *browser) {
   gint n = gtk_tree_model_iter_n_children(GTK_TREE_MODEL(browser->results), nullptr);
-  gchar *text = n == 1 ? g_strdup("1 result") : g_strdup_printf("%d results", n);
+  gchar *text = g_strdup_printf(fenk_ngettext("%d result", "%d results", n), n);
   gtk_label_set_text(GTK_LABEL(browser->count_label), text);
   g_free(text);
 }
