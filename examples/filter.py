@@ -95,7 +95,7 @@ class TintDialog:
 
         settings = fenkui.Frame("Settings")
         grid = Gtk.Grid(column_spacing=8, row_spacing=8)
-        self.amount = self.slider(grid, 0, "_Amount:", 0, 100, self.filter.amount * 100)
+        self.amount = self.slider(grid, 0, "A_mount:", 0, 100, self.filter.amount * 100)
         self.brightness = self.slider(grid, 1, "_Brightness:", -50, 50,
                                       self.filter.brightness * 100)
         self.color_button = fenkui.ColorButton("Tint colour", 64, 24, self.filter.color)

@@ -362,14 +362,20 @@ class TestColorProfileComboBox:
         profile.write_bytes(b"icc")
         combo.set_active("/p/a.icc", "A")
         dialog = combo.get_property("dialog")
+        # "changed" tells of a profile chosen, never of the dialog row.
+        changes = []
+        combo.connect("changed", lambda c: changes.append(c.get_active()))
+        combo.connect_after("changed", lambda c: changes.append(("after", c.get_active())))
         combo.set_active_iter(combo.get_model().get_iter(len(combo.get_model()) - 1))
         assert dialog.get_visible()
         assert combo.get_active() == "/p/a.icc"  # the dialog row is never the choice
+        assert changes == []
         dialog.set_filename(str(profile))
         assert run_until(lambda: dialog.get_filename() == str(profile))
         dialog.response(Gtk.ResponseType.ACCEPT)
         assert not dialog.get_visible()
         assert combo.get_active() == str(profile)
+        assert changes == [str(profile), ("after", str(profile))]
         assert profiles(combo.get_model())[0] == (str(profile), "picked.icc")
 
     @pytest.mark.parametrize("args", [(), (None,)])

@@ -39,8 +39,20 @@ def test_plain_dialog_has_host_defaults(made):
     assert not dialog.get_modal()
     assert response_buttons(dialog) == []
     assert dialog.props.help_id is None
-    # The standard help function serves: there is a Help button.
-    assert help_button(dialog) is not None
+    # The standard help function serves, and without a help ID it has
+    # nothing to show: no Help button.
+    assert help_button(dialog) is None
+
+
+@pytest.mark.parametrize("kwargs, has_help", [
+    ({}, False),                                   # standard help, no ID: nothing to show
+    ({"help_id": "filter-blur"}, True),            # standard help for the ID
+    ({"help_func": lambda *a: None}, True),        # the plug-in's own, ID or none
+])
+def test_help_button_only_where_help_can_be_given(made, kwargs, has_help):
+    dialog = fenkui.Dialog("t", None, **kwargs)
+    made.append(dialog)
+    assert (help_button(dialog) is not None) == has_help
 
 
 def test_title_role_and_help_id_reach_the_dialog(made):

@@ -11,7 +11,7 @@ import pytest
 import fenk
 import fenkcolor
 import fenkui
-from gi.repository import GdkPixbuf, Gtk
+from gi.repository import Gdk, GdkPixbuf, Gtk
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 EXAMPLES = ["filter", "layer_picker", "import_pages", "procedure_browser"]
@@ -225,3 +225,64 @@ def test_example_saves_a_screenshot_of_its_widgets(name, tmp_path):
                for y in range(0, picture.get_height(), 3)
                for x in range(0, picture.get_width(), 3)}
     assert len(colours) > 200
+
+
+# ------------------------------------------------------------ mnemonics
+
+def demo_window(example):
+    window, is_dialog = example.main_window("Demo")
+    example.build(window, is_dialog)
+    return window
+
+
+# Each example's window, built in this process.
+WINDOWS = {
+    "filter": lambda example: example.TintDialog(example.paint_photo()[1]).dialog,
+    "layer_picker": lambda example: example.ExportDialog().dialog,
+    "import_pages": lambda example: example.ImportDialog().dialog,
+    "procedure_browser": lambda example: example.make_browser(),
+    "demo": demo_window,
+}
+
+
+def mnemonics(window):
+    """The Alt+key of each label shown in window (buttons' labels included)."""
+    found, stack = [], [window]
+    while stack:
+        widget = stack.pop()
+        if isinstance(widget, Gtk.Label) and widget.get_use_underline() and widget.get_mapped():
+            key = widget.get_mnemonic_keyval()
+            if key != Gdk.KEY_VoidSymbol:
+                found.append((Gdk.keyval_name(Gdk.keyval_to_lower(key)), widget.get_label()))
+        if isinstance(widget, Gtk.Container):
+            widget.forall(stack.append)
+    return found
+
+
+def test_mnemonics_finds_a_clash():
+    window = Gtk.Window()
+    box = Gtk.Box()
+    for text in ("_Apply", "_Amount", "_Size"):
+        box.add(Gtk.Button.new_with_mnemonic(text))
+    window.add(box)
+    window.show_all()
+    keys = [key for key, _ in mnemonics(window)]
+    window.destroy()
+    assert sorted(keys) == ["a", "a", "s"]
+
+
+@pytest.mark.parametrize("name", sorted(WINDOWS))
+def test_no_two_mnemonics_of_an_example_share_a_key(name, images, pump):
+    # Of two labels that share an Alt+key, the one the user meant is not
+    # the one that key reaches first.
+    window = WINDOWS[name](load_example(name))
+    window.show_all()
+    pump(0.05)
+    found = mnemonics(window)
+    window.destroy()
+    by_key = {}
+    for key, label in found:
+        by_key.setdefault(key, []).append(label)
+    # Two copies of one widget (two previews' "_Preview") share their key
+    # as GTK means it: Alt+key again moves on to the next.
+    assert found and {k: v for k, v in by_key.items() if len(set(v)) > 1} == {}

@@ -126,7 +126,7 @@ def build(window):
     box = Gtk.Box(orientation=Gtk.Orientation.VERTICAL, spacing=6)
     box.set_size_request(400, 300)
     box.pack_start(_layer_browser(), True, True, 0)
-    button = Gtk.Button.new_with_mnemonic("Browse _procedures\u2026")
+    button = Gtk.Button.new_with_mnemonic("Browse p_rocedures\u2026")
     button.connect("clicked", _open_procedure_browser, window)
     row = Gtk.Box(spacing=6)
     row.pack_end(button, False, False, 0)

@@ -44,7 +44,7 @@ def size_entry_with_chain():
     """Width and height in pixels (72 dpi), linked by a chain below them."""
     entry = GObject.new(fenkui.SizeEntry, number_of_fields=2, unit=0, spinbutton_width=6)
     entry.attach_label("_Width", 0, 1, 0.0)
-    entry.attach_label("_Height", 0, 2, 0.0)
+    entry.attach_label("H_eight", 0, 2, 0.0)
     for field, size in enumerate((CANVAS_WIDTH, CANVAS_HEIGHT)):
         entry.set_resolution(field, 72.0, True)
         entry.set_refval_boundaries(field, 1.0, 4096.0)

@@ -173,6 +173,7 @@ typedef struct _FenkColorProfileComboBox {
   GtkComboBox parent_instance;
   GtkWidget *dialog;        /* opened by the dialog row; a GtkFileChooser gives the file */
   GtkTreeRowReference *last; /* the profile row active before the dialog row */
+  gboolean going_back;       /* back to last from the dialog row: no "changed" */
 } FenkColorProfileComboBox;
 
 typedef struct _FenkColorProfileComboBoxClass {

@@ -80,3 +80,21 @@ def test_colour_dragged_onto_a_colour_widget(desktop, window, kind):
     assert desktop.until(lambda: changes), "the drop did not arrive"
     assert rgb_bytes(target.get_color()) == (0, 128, 255)
     desktop.screenshot("colour_dropped_" + kind)
+
+
+def test_profile_combo_box_tells_no_change_for_its_dialog_row(desktop, window):
+    # Choosing "Select color profile from disk..." from the list opens the
+    # dialog; the profile shown stays, and "changed" is not emitted for it.
+    dialog = Gtk.FileChooserDialog(title="Pick a profile", action=Gtk.FileChooserAction.OPEN)
+    combo = fenkui.ColorProfileComboBox(dialog, fenkui.ColorProfileStore(None))
+    combo.set_active("/p/a.icc", "A")
+    changes = []
+    combo.connect("changed", lambda c: changes.append(c.get_active()))
+    window(combo, 320, 60)
+    desktop.click(combo)
+    assert desktop.until(lambda: combo.props.popup_shown), "the list did not open"
+    desktop.key("End", "Return")
+    assert desktop.until(dialog.get_visible), "the dialog did not open"
+    desktop.screenshot("profile_combo_dialog_row")
+    assert combo.get_active() == "/p/a.icc" and changes == []
+    dialog.destroy()

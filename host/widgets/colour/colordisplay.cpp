@@ -654,7 +654,7 @@ static gboolean contrast_get_table(FenkColorDisplay *display, guchar table[256])
 }
 
 static GtkWidget *contrast_configure(FenkColorDisplay *display) {
-  return property_spin(G_OBJECT(display), "contrast", _("_Contrast:"), 0.0, 4.0);
+  return property_spin(G_OBJECT(display), "contrast", _("C_ontrast:"), 0.0, 4.0);
 }
 
 static void contrast_configure_reset(FenkColorDisplay *display) {

@@ -44,19 +44,38 @@ static void select_last(FenkColorProfileComboBox *combo) {
   if (path) gtk_tree_path_free(path);
 }
 
+static bool dialog_row_active(FenkColorProfileComboBox *combo) {
+  GtkTreeModel *model = profile_model(combo);
+  GtkTreeIter iter;
+  if (!model || !gtk_combo_box_get_active_iter(GTK_COMBO_BOX(combo), &iter)) return false;
+  gint type = FENK_COLOR_PROFILE_STORE_ITEM_FILE;
+  gtk_tree_model_get(model, &iter, FENK_COLOR_PROFILE_STORE_ITEM_TYPE, &type, -1);
+  return type == FENK_COLOR_PROFILE_STORE_ITEM_DIALOG;
+}
+
+// Connected first, so it runs before every other handler of "changed"
+// and the class's own: the dialog row is an action, never the choice. Its
+// "changed" and the one of going back to the last profile reach nobody;
+// "changed" tells of a profile chosen, in the list or in the dialog.
+static void on_changed_first(GtkComboBox *combo_box, gpointer) {
+  auto *combo = FENK_COLOR_PROFILE_COMBO_BOX(combo_box);
+  if (combo->going_back) {
+    g_signal_stop_emission_by_name(combo_box, "changed");
+    return;
+  }
+  if (!dialog_row_active(combo)) return;
+  g_signal_stop_emission_by_name(combo_box, "changed");
+  combo->going_back = TRUE;
+  select_last(combo);
+  combo->going_back = FALSE;
+  if (combo->dialog) gtk_window_present(GTK_WINDOW(combo->dialog));
+}
+
 static void fenk_color_profile_combo_box_changed(GtkComboBox *combo_box) {
   auto *combo = FENK_COLOR_PROFILE_COMBO_BOX(combo_box);
   GtkTreeModel *model = profile_model(combo);
   GtkTreeIter iter;
   if (!model || !gtk_combo_box_get_active_iter(combo_box, &iter)) return;
-  gint type = FENK_COLOR_PROFILE_STORE_ITEM_FILE;
-  gtk_tree_model_get(model, &iter, FENK_COLOR_PROFILE_STORE_ITEM_TYPE, &type, -1);
-  if (type == FENK_COLOR_PROFILE_STORE_ITEM_DIALOG) {
-    // The dialog row is an action, never the choice: go back, then ask.
-    select_last(combo);
-    if (combo->dialog) gtk_window_present(GTK_WINDOW(combo->dialog));
-    return;
-  }
   GtkTreePath *path = gtk_tree_model_get_path(model, &iter);
   if (combo->last) gtk_tree_row_reference_free(combo->last);
   combo->last = gtk_tree_row_reference_new(model, path);
@@ -149,6 +168,7 @@ static void fenk_color_profile_combo_box_init(FenkColorProfileComboBox *combo) {
   gtk_cell_layout_set_attributes(GTK_CELL_LAYOUT(combo), cell, "text",
                                  FENK_COLOR_PROFILE_STORE_LABEL, nullptr);
   g_signal_connect(combo, "notify::model", G_CALLBACK(on_model_notify), nullptr);
+  g_signal_connect(combo, "changed", G_CALLBACK(on_changed_first), nullptr);
 }
 
 GtkWidget *fenk_color_profile_combo_box_new(GtkWidget *dialog, GtkTreeModel *model) {

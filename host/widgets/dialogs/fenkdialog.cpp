@@ -51,6 +51,9 @@ static void fenk_dialog_constructed(GObject *object) {
   // A help ID alone (a UI file cannot give a function) asks for the
   // standard help, as the constructor gives it.
   if (!dialog->help_func && dialog->help_id) dialog->help_func = fenk_standard_help_func;
+  // Without a help ID the standard help has nothing to show: no Help
+  // button and no F1, rather than a button that says "(none)".
+  if (dialog->help_func == fenk_standard_help_func && !dialog->help_id) dialog->help_func = nullptr;
   if (!dialog->help_func) return;
   GtkWidget *area = gtk_dialog_get_action_area(GTK_DIALOG(dialog));
   dialog->help_button = gtk_button_new_with_mnemonic(_("_Help"));
