@@ -53,6 +53,19 @@ OTHERS = [
      "Adjustment.configure(...)", "adjustment_b.configure(1.0, 0.0, 4.0, 1.0, 1.0, 0.0)"),
 ]
 
+# Calls that change the widget's state, each against the same change of a
+# stock GTK widget through gi: at most the stock call's time (the ratio is
+# stock over subject). Each statement changes the state twice, there and
+# back, so that every call is a change.
+CHANGES = [
+    ("ChainButton.set_active, changing", "chain_t.set_active(True); chain_t.set_active(False)",
+     "ToggleButton.set_active, changing", "toggle.set_active(True); toggle.set_active(False)"),
+]
+
+
+def change_objects():
+    return {"chain_t": fenkui.ChainButton(fenkui.CHAIN_TOP), "toggle": Gtk.ToggleButton()}
+
 
 def other_objects():
     pages = fenkui.PageSelector()
@@ -123,7 +136,7 @@ def run(quick):
                    adjustment.set_value):
         setter(1.0)
     names = {"ruler": ruler, "floor": floor, "dict_floor": dict_floor, "adjustment": adjustment,
-             **other_objects(), **field_objects()}
+             **other_objects(), **field_objects(), **change_objects()}
     statements = {
         "loop": "pass",
         "get": "ruler.get_position()",
@@ -139,7 +152,7 @@ def run(quick):
     }
     for _, subject, stmt in FIELD_CALLS:
         statements[subject] = stmt
-    for subject, stmt, reference, gi_stmt in OTHERS:
+    for subject, stmt, reference, gi_stmt in OTHERS + CHANGES:
         statements[subject] = stmt
         statements[reference] = gi_stmt
     timers = {name: timeit.Timer(stmt, globals=names) for name, stmt in statements.items()}
@@ -184,4 +197,8 @@ def run(quick):
     for subject, _, reference, _ in OTHERS:
         rows.append(Row("1 call", subject, ns(net[subject]), f"gi {reference} (ref/subject)",
                         ns(net[reference]), net[reference] / net[subject]))
+    for subject, _, reference, _ in CHANGES:
+        ratio = net[reference] / net[subject]
+        rows.append(Row("1 call", subject, ns(net[subject] / 2), f"gi {reference} (ref/subject)",
+                        ns(net[reference] / 2), ratio, ">= 1", ratio >= 1.0))
     return rows

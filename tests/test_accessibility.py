@@ -106,6 +106,20 @@ class TestChainButton:
         assert Atk.StateType.CHECKED in states(button)
         assert accessible(chain).get_n_accessible_children() == 0  # read as one control
 
+    def test_a_change_is_told_once_something_reads_the_widget(self):
+        # Before anything asks for the accessible, a change has nobody to
+        # tell; after, each change reaches the accessible's listeners.
+        chain = fenkui.ChainButton(fenkui.CHAIN_TOP)
+        chain.set_active(True)
+        told = []
+        accessible(chain).connect("state-change", lambda a, name, on: told.append((name, on)))
+        accessible(chain).connect("property-change::accessible-description",
+                                  lambda *a: told.append("description"))
+        chain.set_active(False)
+        assert {("checked", False), ("pressed", False), "description"} <= set(told)
+        assert Atk.StateType.CHECKED not in states(chain)
+        chain.destroy()
+
     def test_toggle_action_links_and_unlinks(self):
         chain = fenkui.ChainButton(fenkui.CHAIN_TOP)
         toggled = []

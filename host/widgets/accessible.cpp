@@ -62,9 +62,17 @@ const gchar *keep_text(AtkObject *accessible, GQuark quark, gchar *text) {
   return text;
 }
 
+// Set on a widget once its accessible is made: until then nobody reads
+// the widget through ATK, so there is nobody to tell of a change.
+GQuark made_quark() {
+  static GQuark quark = g_quark_from_static_string("fenk-accessible-made");
+  return quark;
+}
+
 void accessible_initialize(AtkObject *accessible, gpointer data) {
   AtkObjectClass *parent = parent_class_of(accessible);
   if (parent->initialize) parent->initialize(accessible, data);
+  if (GTK_IS_WIDGET(data)) g_object_set_qdata(G_OBJECT(data), made_quark(), GINT_TO_POINTER(1));
   const FenkAccessibleHooks *hooks = hooks_of(accessible);
   if (hooks && hooks->role != ATK_ROLE_INVALID) accessible->role = hooks->role;
 }
@@ -288,6 +296,21 @@ AtkObject *accessible_of(GtkWidget *widget) {
   return GTK_IS_WIDGET(widget) ? gtk_widget_get_accessible(widget) : nullptr;
 }
 
+bool has_hooks(GtkWidget *widget) {
+  for (GType type = G_OBJECT_TYPE(widget); type; type = g_type_parent(type))
+    if (g_type_get_qdata(type, hooks_quark())) return true;
+  return false;
+}
+
+// The accessible to tell of a change: none where a widget of ours has not
+// made one yet (making it only to notify would cost every change a round
+// of ATK signals that nobody hears: a chain button's toggle ten times over).
+AtkObject *accessible_to_notify(GtkWidget *widget) {
+  if (!GTK_IS_WIDGET(widget)) return nullptr;
+  if (!g_object_get_qdata(G_OBJECT(widget), made_quark()) && has_hooks(widget)) return nullptr;
+  return gtk_widget_get_accessible(widget);
+}
+
 }  // namespace
 
 void fenk_accessible_install(GtkWidgetClass *klass, const FenkAccessibleHooks *hooks) {
@@ -299,7 +322,7 @@ void fenk_accessible_install(GtkWidgetClass *klass, const FenkAccessibleHooks *h
 }
 
 void fenk_accessible_text_changed(GtkWidget *widget) {
-  AtkObject *accessible = accessible_of(widget);
+  AtkObject *accessible = accessible_to_notify(widget);
   if (!accessible) return;
   // Only a name the hooks compute changes; one set by the caller stays.
   if (!accessible->name) g_object_notify(G_OBJECT(accessible), "accessible-name");
@@ -307,12 +330,12 @@ void fenk_accessible_text_changed(GtkWidget *widget) {
 }
 
 void fenk_accessible_value_changed(GtkWidget *widget) {
-  AtkObject *accessible = accessible_of(widget);
+  AtkObject *accessible = accessible_to_notify(widget);
   if (accessible && ATK_IS_VALUE(accessible)) g_object_notify(G_OBJECT(accessible), "accessible-value");
 }
 
 void fenk_accessible_state_changed(GtkWidget *widget, AtkStateType state, gboolean on) {
-  if (AtkObject *accessible = accessible_of(widget))
+  if (AtkObject *accessible = accessible_to_notify(widget))
     atk_object_notify_state_change(accessible, state, on);
 }
 
