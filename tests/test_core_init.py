@@ -51,6 +51,7 @@ WARNING = ["Warning", "ignoring sys.argv: it must be a list of strings"]
     ("sys.argv = [1, 'b']", "pyfenk", True),
     ("sys.argv = [b'bytes-name']", "pyfenk", True),
     ("sys.argv = ['\\udcff']", "pyfenk", True),
+    ("sys.argv = ['my\\0plugin']", "pyfenk", True),
     ("sys.argv = ['name-first', 2]", "name-first", False),
 ])
 def test_program_name_from_argv(setup, prgname, warned):

@@ -8,6 +8,7 @@ import fenkui
 from gi.repository import GLib, Gtk
 
 from dialogs_fixtures import descendants, find
+from test_after_destroy import no_criticals  # noqa: F401  (a fixture)
 
 
 @pytest.fixture
@@ -131,6 +132,35 @@ def test_set_widget_refuses_a_parent_cycle(target):
     assert right_pane_labels(browser) == ["before"]  # the right pane as it was
     browser.set_widget(Gtk.Label(label="fine"))  # and still works
     assert right_pane_labels(browser) == ["fine"]
+
+
+def packed_label():
+    label = Gtk.Label(label="elsewhere")
+    label.holder = Gtk.Box()  # kept for the test
+    label.holder.add(label)
+    return label
+
+
+@pytest.mark.parametrize("make, text", [
+    (packed_label, "the widget already has a parent"),
+    (Gtk.Window, "the widget is a toplevel window"),
+    (lambda: Gtk.Window(type=Gtk.WindowType.POPUP), "the widget is a toplevel window"),
+])
+def test_set_widget_refuses_what_it_cannot_pack(browser, no_criticals, make, text):
+    widget = make()
+    parent = widget.get_parent()
+    browser.show_message("before")
+    with pytest.raises(ValueError, match=f"^Fenk.Browser.set_widget: {text}$"):
+        browser.set_widget(widget)
+    assert widget.get_parent() is parent and right_pane_labels(browser) == ["before"]
+    widget.destroy()
+
+
+def test_set_widget_again_keeps_the_widget(browser, no_criticals):
+    label = Gtk.Label(label="shown")
+    browser.set_widget(label)
+    browser.set_widget(label)  # already the browser's: nothing to refuse
+    assert right_pane_labels(browser) == ["shown"]
 
 
 def gobject_pointer(obj):

@@ -22,6 +22,18 @@ def pixbuf(width=4, height=3):
     return GdkPixbuf.Pixbuf.new(GdkPixbuf.Colorspace.RGB, False, 8, width, height)
 
 
+def drag(area, start_x, end_x):
+    """A drag with the first button along y = 10, as the area gets it."""
+    for kind, x in [(Gdk.EventType.BUTTON_PRESS, start_x), (Gdk.EventType.MOTION_NOTIFY, end_x),
+                    (Gdk.EventType.BUTTON_RELEASE, end_x)]:
+        event = Gdk.Event.new(kind)
+        event.window = area.get_window()
+        event.x, event.y = x, 10.0
+        if kind != Gdk.EventType.MOTION_NOTIFY:
+            event.button = 1
+        area.event(event)
+
+
 class TestOffsetArea:
     @pytest.mark.parametrize("args, kwargs", [((10,), {}), ((), {"orig_width": 10}),
                                               ((10, 20, 30), {}), (("10", 20), {})])
@@ -67,15 +79,26 @@ class TestOffsetArea:
         seen = []
         area.connect("offsets-changed", lambda a, x, y: seen.append((x, y)))
         scale = (min(area.get_allocated_width(), area.get_allocated_height()) - 2) / 100
-        for kind, x in [(Gdk.EventType.BUTTON_PRESS, 10), (Gdk.EventType.MOTION_NOTIFY, 30),
-                        (Gdk.EventType.BUTTON_RELEASE, 30)]:
-            event = Gdk.Event.new(kind)
-            event.window = area.get_window()
-            event.x, event.y = x, 10.0
-            if kind != Gdk.EventType.MOTION_NOTIFY:
-                event.button = 1
-            area.event(event)
+        drag(area, 10, 30)
         assert seen == [(round(20 / scale), 0)]
+
+    # A canvas as wide as an int holds: the image stops at its right edge,
+    # 2**31 - 2, never wrapping round to the left.
+    @pytest.mark.parametrize("move", ["Shift+Right", "drag right"])
+    def test_moves_stop_at_the_edge_of_the_widest_canvas(self, toplevel, move):
+        area = fenkui.OffsetArea(1, 1)
+        area.set_size(2 ** 31 - 1, 1)
+        area.set_offsets(2 ** 31 - 5, 0)
+        show(toplevel, area)
+        seen = []
+        area.connect("offsets-changed", lambda a, x, y: seen.append((x, y)))
+        if move == "Shift+Right":
+            area.grab_focus()
+            window_focus_in(toplevel)
+            press(area, Gdk.KEY_Right, Gdk.ModifierType.SHIFT_MASK)
+        else:
+            drag(area, 10, 30)
+        assert seen == [(2 ** 31 - 2, 0)]
 
     def test_set_pixbuf_needs_pixbuf(self):
         with pytest.raises(TypeError, match="Fenk.OffsetArea.set_pixbuf"):

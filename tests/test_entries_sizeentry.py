@@ -8,6 +8,7 @@ import fenkui
 from gi.repository import GObject, Gtk
 
 from entries_fixtures import INCH, MM, PICA, PIXEL, POINT, make_size_entry, show  # noqa: F401
+from test_after_destroy import no_criticals  # noqa: F401  (a fixture)
 
 
 def float32(value):
@@ -173,6 +174,22 @@ class TestWidgets:
         entry.set_refval(0, 12.0)
         assert entry.get_help_widget(0) is value
         assert value.get_value() == 12.0 and refval.get_value() == 12.0
+
+    @pytest.mark.parametrize("given", ["value", "value as refval", "refval as value", "refval",
+                                       "its own field's"])
+    def test_add_field_refuses_spin_buttons_of_a_field(self, make_size_entry, no_criticals, given):
+        entry = make_size_entry(fields=1)
+        value, refval, other = Gtk.SpinButton(), Gtk.SpinButton(), Gtk.SpinButton()
+        entry.add_field(value, refval)
+        args = {"value": (value, other), "value as refval": (other, value),
+                "refval as value": (refval, other), "refval": (other, refval),
+                "its own field's": (entry.get_help_widget(0), other)}[given]
+        with pytest.raises(ValueError, match="^Fenk.SizeEntry.add_field: the spin button is "
+                                             "already in a field of the entry$"):
+            entry.add_field(*args)
+        assert entry.get_help_widget(2) is None  # no third field
+        entry.add_field(other, Gtk.SpinButton())
+        assert entry.get_help_widget(2) is other
 
     def test_help_widget_same_object(self, make_size_entry):
         entry = make_size_entry()

@@ -280,6 +280,22 @@ def test_parasite_is_a_value():
         p.name = "other"
 
 
+@pytest.mark.parametrize("flags, kept", [(0, 0), (True, 1), (2 ** 32 - 1, 2 ** 32 - 1)])
+def test_parasite_flags_of_32_bits(flags, kept):
+    assert fenk.Parasite("p", flags, b"").flags == kept
+
+
+@pytest.mark.parametrize("flags", [2 ** 32, 2 ** 64 + 3, 2 ** 100 + 1, -1, -(2 ** 64) + 3])
+def test_parasite_flags_beyond_32_bits_are_refused(flags):
+    with pytest.raises(OverflowError, match="^parasite flags do not fit 32 bits$"):
+        fenk.Parasite("p", flags, b"")
+
+
+def test_parasite_flags_must_be_an_int():
+    with pytest.raises(TypeError, match=r"^fenk\.Parasite\(\) argument 2 must be int, not float$"):
+        fenk.Parasite("p", 1.0, b"")
+
+
 # ------------------------------------------------------------- the capsule
 
 def test_fenk_capsule_types_and_error():

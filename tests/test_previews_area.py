@@ -158,6 +158,23 @@ def test_transform_maps_bounds_and_keywords_match_positions():
     assert preview.untransform(5, 7) == (15, 27)
 
 
+INT_MAX, INT_MIN = 2 ** 31 - 1, -2 ** 31
+
+
+# Bounds from -10: a point far outside maps to the nearer end of the int
+# range, never wrapped to the other side.
+@pytest.mark.parametrize("method, point, mapped", [
+    ("transform", (INT_MAX, INT_MAX), (INT_MAX, INT_MAX)),
+    ("transform", (INT_MIN, INT_MIN), (INT_MIN + 10, INT_MIN + 10)),
+    ("untransform", (INT_MIN, INT_MIN), (INT_MIN, INT_MIN)),
+    ("untransform", (INT_MAX, INT_MAX), (INT_MAX - 10, INT_MAX - 10)),
+])
+def test_transform_at_the_int_limits(method, point, mapped):
+    preview = fenkui.Preview()
+    preview.set_bounds(-10, -10, 10, 10)
+    assert getattr(preview, method)(*point) == mapped
+
+
 def test_transform_names_itself_in_parser_errors(preview):
     with pytest.raises(TypeError, match="FenkPreview.transform"):
         preview.transform(1)
@@ -235,6 +252,17 @@ def test_rows_never_drawn_show_checks(area):
     # mid-tone checks of 8 pixels: the same grey in cells (0, 0) and (1, 1)
     assert pixel(3, 0) == pixel(11, 12) == (0x66, 0x66, 0x66)
     assert pixel(3, 12) == (0x99, 0x99, 0x99)
+
+
+def test_checks_follow_offsets_up_to_the_int_limit(area):
+    area.fill(0, 4, 32, 4, b"\x10", b"\x20", b"\x30")
+    area.set_offsets(INT_MAX, INT_MAX)
+    pixel = painted(area)
+    # Cells of 8 source pixels: INT_MAX is the last pixel of cell 2**28 - 1.
+    def check(x, y):
+        return (0x66,) * 3 if ((INT_MAX + x) // 8 + (INT_MAX + y) // 8) % 2 == 0 else (0x99,) * 3
+    for x, y in [(0, 0), (1, 0), (8, 0), (9, 0), (0, 1), (1, 1), (9, 12), (31, 15)]:
+        assert pixel(x, y) == check(x, y), (x, y)
 
 
 # RGB rows are spread to RGBA by vector loops with tails of every length;

@@ -302,6 +302,32 @@ def test_aspect_preview_fits_the_drawable(toplevel, make_layer):
     assert preview.transform(100, 40) == (50, 20)
 
 
+INT_MAX, INT_MIN = 2 ** 31 - 1, -2 ** 31
+
+
+# Points far outside map to the nearer end of the int range, never wrapped
+# to the other side.
+@pytest.mark.parametrize("kind, method, point, mapped", [
+    ("zoom scrolled by 100", "transform", (INT_MIN, INT_MIN), (INT_MIN, INT_MIN)),
+    ("zoom scrolled by 100", "untransform", (INT_MAX, INT_MAX), (INT_MAX, INT_MAX)),
+    ("zoom scrolled by 100", "untransform", (INT_MIN, 0), (INT_MIN + 100, 100)),
+    ("aspect 100 times", "transform", (INT_MAX, INT_MIN), (INT_MAX, INT_MIN)),
+    ("aspect 100 times", "untransform", (INT_MAX, INT_MIN), (INT_MAX // 100, INT_MIN // 100)),
+])
+def test_transforms_at_the_int_limits(toplevel, make_layer, kind, method, point, mapped):
+    if kind.startswith("zoom"):
+        preview = fenkui.ZoomPreview(make_layer(400, 400))
+        preview.get_area().set_max_size(100, 100)
+        show(toplevel, preview)
+        preview.set_position(100, 100)
+    else:
+        preview = fenkui.AspectPreview(make_layer(2, 2))
+        preview.get_area().set_max_size(200, 200)
+        show(toplevel, preview)
+        assert preview.get_size() == (200, 200)
+    assert getattr(preview, method)(*point) == mapped
+
+
 def GREY(x, y):
     return bytes((x * 10,))
 

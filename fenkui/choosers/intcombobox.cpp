@@ -39,7 +39,7 @@ bool read_pair(PyObject *items, Py_ssize_t k, const char **label, gint32 *value)
     PyErr_SetString(PyExc_RuntimeError, "second member of each label/value pair must be a number");
     return false;
   }
-  *label = PyUnicode_AsUTF8(py_label);
+  *label = pyfenk_c_text(py_label, nullptr);
   return *label && pyfenk_int32_arg(py_value, "second member of each label/value pair must be a number",
                                     value);
 }

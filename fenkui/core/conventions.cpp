@@ -30,9 +30,10 @@ gpointer pyfenk_gobject_arg(PyObject *obj, GType type) {
 namespace {
 
 // gi hands the text of a name on to GLib without checking that it could
-// be encoded (GLib then prints a critical): such names are refused here.
+// be encoded (GLib then prints a critical), and cut short at a NUL (the
+// name before it would be taken): such names are refused here.
 bool names_encode(PyObject *obj, bool allow_tuple) {
-  if (PyUnicode_Check(obj)) return PyUnicode_AsUTF8(obj) != nullptr;
+  if (PyUnicode_Check(obj)) return pyfenk_c_text(obj, nullptr) != nullptr;
   if (allow_tuple && PyTuple_Check(obj)) {
     for (Py_ssize_t i = 0; i < PyTuple_GET_SIZE(obj); i++) {
       PyObject *item = PyTuple_GET_ITEM(obj, i);
@@ -40,7 +41,7 @@ bool names_encode(PyObject *obj, bool allow_tuple) {
         PyErr_SetString(PyExc_TypeError, "flag names must be strings");
         return false;
       }
-      if (!PyUnicode_AsUTF8(item)) return false;
+      if (!pyfenk_c_text(item, nullptr)) return false;
     }
   }
   return true;
@@ -165,10 +166,12 @@ int pyfenk_require_gobject(PyObject *self) {
 }
 
 // Enumeration and flags properties get the checks of the arguments above
-// before gi converts them.
+// before gi converts them; so does text, which gi would cut at a NUL.
 bool property_value_ok(GObjectClass *klass, const PyFenkProp &prop) {
   GParamSpec *pspec = klass ? g_object_class_find_property(klass, prop.name) : nullptr;
   if (!pspec || prop.value == Py_None) return true;
+  if (pspec->value_type == G_TYPE_STRING && PyUnicode_Check(prop.value))
+    return pyfenk_c_text(prop.value, nullptr) != nullptr;
   if (G_IS_PARAM_SPEC_ENUM(pspec)) {
     gint v;
     return pyfenk_enum_arg(pspec->value_type, prop.value, &v);

@@ -53,12 +53,12 @@ bool program_name(std::string *name) {
   PyObject *argv = PySys_GetObject("argv");  // borrowed
   if (!argv) return true;
   if (PyList_Check(argv) && PyList_GET_SIZE(argv) > 0 && PyUnicode_Check(PyList_GET_ITEM(argv, 0))) {
-    const char *text = PyUnicode_AsUTF8(PyList_GET_ITEM(argv, 0));
+    const char *text = pyfenk_c_text(PyList_GET_ITEM(argv, 0), nullptr);
     if (text) {
       *name = text;
       return true;
     }
-    PyErr_Clear();  // not encodable: as unusable as any other value
+    PyErr_Clear();  // not encodable, or cut by a NUL: as unusable as any other value
   }
   // The warning may be turned into an error by the warnings filters; then
   // the import fails with it rather than going on with it pending.
@@ -102,7 +102,7 @@ class ToolkitArgv {
     if (!argv || !PyList_Check(argv)) return false;
     for (Py_ssize_t i = 0; i < PyList_GET_SIZE(argv); i++) {
       PyObject *item = PyList_GET_ITEM(argv, i);
-      if (!PyUnicode_Check(item) || !PyUnicode_AsUTF8(item)) {
+      if (!PyUnicode_Check(item) || !pyfenk_c_text(item, nullptr)) {
         PyErr_Clear();
         return false;
       }

@@ -7,7 +7,6 @@
 #include "records.h"
 
 #include <climits>
-#include <cstring>
 
 namespace pyfenk {
 
@@ -26,12 +25,8 @@ bool unit_error(const Parser &p, int position, const char *expected, PyObject *o
 bool text_unit(const Parser &p, int position, PyObject *obj, Slot &slot, const char *expected) {
   if (!PyUnicode_Check(obj)) return unit_error(p, position, expected, obj);
   Py_ssize_t length = 0;
-  const char *text = PyUnicode_AsUTF8AndSize(obj, &length);
-  if (!text) return false;  // the encoder's own error
-  if (strlen(text) != static_cast<size_t>(length)) {
-    PyErr_SetString(PyExc_ValueError, "embedded null character");
-    return false;
-  }
+  const char *text = pyfenk_c_text(obj, &length);
+  if (!text) return false;
   slot.string.text = text;
   slot.string.length = length;
   return true;
@@ -233,7 +228,7 @@ bool gate_has_gobject(PyObject *self, Py_ssize_t nargs, PyObject *kwargs) {
 
 bool gtype_arg(PyObject *obj, GType *type) {
   *type = 0;
-  if (obj && PyUnicode_Check(obj) && !PyUnicode_AsUTF8(obj)) return false;
+  if (obj && PyUnicode_Check(obj) && !pyfenk_c_text(obj, nullptr)) return false;
   *type = obj ? pyg_type_from_object(obj) : 0;
   if (!*type && !PyErr_Occurred())
     PyErr_SetString(PyExc_TypeError, "could not get typecode from object");

@@ -270,8 +270,8 @@ template <PyTypeObject **Slot>
 using InstanceOf = ObjectOf<class_in<Slot>>;
 
 // "O" naming a GType as PyGObject reads one (a class, a GType, a type
-// name); a str that does not encode is refused here, as gi would hand its
-// text on to GLib unchecked.
+// name); a str that does not encode, or holds a NUL, is refused here, as
+// gi would hand its text on to GLib unchecked (or cut short).
 bool gtype_arg(PyObject *obj, GType *type);
 struct TypeArg {
   static constexpr char unit[] = "O";

@@ -38,6 +38,16 @@ PyObject *browser_set_widget(PyObject *self, gpointer widget_object) {
                     "Fenk.Browser.set_widget: the widget is the browser or one of its ancestors");
     return nullptr;
   }
+  // The host shows only a widget it can pack (the one it shows already
+  // stays as it is); any other would be left out with a critical.
+  if (widget != browser->right_widget && gtk_widget_get_parent(widget)) {
+    PyErr_SetString(PyExc_ValueError, "Fenk.Browser.set_widget: the widget already has a parent");
+    return nullptr;
+  }
+  if (gtk_widget_is_toplevel(widget)) {
+    PyErr_SetString(PyExc_ValueError, "Fenk.Browser.set_widget: the widget is a toplevel window");
+    return nullptr;
+  }
   fenk_browser_set_widget(browser, widget);
   return pyfenk_none();
 }
@@ -53,7 +63,8 @@ const Method browser_methods[] = {
     custom<browser_set_widget, Instance<gtk_widget_get_type>>(
         "set_widget", "O!:Fenk.Browser.set_widget", {"widget"},
         "Shows widget in the details slot, in place of the previous one; ValueError for the "
-        "browser itself or a widget that holds it.",
+        "browser itself or a widget that holds it, a widget packed elsewhere and a toplevel "
+        "window.",
         "None"),
     call<fenk_browser_show_message, Void, Str>("show_message", "s:Fenk.Browser.show_message",
                                                {"message"}, "Shows message in the details slot."),

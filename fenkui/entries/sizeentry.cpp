@@ -18,6 +18,13 @@ PyObject *size_entry_add_field(PyObject *self, PyObject *value_spin, PyObject *r
   if (!value) return nullptr;
   auto *entry = pyfenk_cast<FenkSizeEntry>(self, FENK_TYPE_SIZE_ENTRY);
   if (!entry) return nullptr;
+  // The host would refuse them with a critical.
+  if (fenk_size_entry_has_spinbutton(entry, value) ||
+      fenk_size_entry_has_spinbutton(entry, refval)) {
+    PyErr_SetString(PyExc_ValueError,
+                    "Fenk.SizeEntry.add_field: the spin button is already in a field of the entry");
+    return nullptr;
+  }
   fenk_size_entry_add_field(entry, value, refval);
   return pyfenk_none();
 }
@@ -36,7 +43,9 @@ const Method size_entry_methods[] = {
     abstract_constructor(abstract_summary),
     custom<size_entry_add_field, SpinButtonArg, SpinButtonArg>(
         "add_field", "O!O!:Fenk.SizeEntry.add_field", {"value_spinbutton", "refval_spinbutton"},
-        "Adds a field made of a value and a reference value spin button.", "None"),
+        "Adds a field made of a value and a reference value spin button; ValueError for a spin "
+        "button already in a field.",
+        "None"),
     // alignment is narrowed to the host's single precision.
     call<fenk_size_entry_attach_label, ObjectResult, Str, Int, Int, Float>(
         "attach_label", "siid:Fenk.SizeEntry.attach_label", {"text", "row", "column", "alignment"},

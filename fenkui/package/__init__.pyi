@@ -160,7 +160,7 @@ class Browser(Gtk.HPaned):
         """Adds search types, each given as a (label, id) tuple; the id reaches the "search" signal."""
 
     def set_widget(self, /, widget: Gtk.Widget) -> None:
-        """Shows widget in the details slot, in place of the previous one; ValueError for the browser itself or a widget that holds it."""
+        """Shows widget in the details slot, in place of the previous one; ValueError for the browser itself or a widget that holds it, a widget packed elsewhere and a toplevel window."""
 
     def show_message(self, /, message: str) -> None:
         """Shows message in the details slot."""
@@ -1127,7 +1127,7 @@ class SizeEntry(Gtk.Table):
         """Raises NotImplementedError: the class is abstract; its widgets come from the editor or GObject.new."""
 
     def add_field(self, /, value_spinbutton: Gtk.SpinButton, refval_spinbutton: Gtk.SpinButton) -> None:
-        """Adds a field made of a value and a reference value spin button."""
+        """Adds a field made of a value and a reference value spin button; ValueError for a spin button already in a field."""
 
     def attach_label(self, /, text: str, row: int, column: int, alignment: float) -> Gtk.Label | None:
         """Puts a label with text at row, column of the entry's table, aligned by alignment."""

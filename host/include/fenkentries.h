@@ -70,6 +70,9 @@ GtkWidget *fenk_size_entry_new(gint number_of_fields, FenkUnit unit, gboolean sh
  * spin buttons without a parent are placed in the table. */
 void fenk_size_entry_add_field(FenkSizeEntry *entry, GtkSpinButton *value_spinbutton,
                                GtkSpinButton *refval_spinbutton);
+/* Whether spinbutton (may be NULL) is a spin button of one of the entry's
+ * fields: add_field refuses those. */
+gboolean fenk_size_entry_has_spinbutton(FenkSizeEntry *entry, GtkSpinButton *spinbutton);
 /* A new label at (column, row), shown; NULL for a cell outside 0 to 65534. */
 GtkWidget *fenk_size_entry_attach_label(FenkSizeEntry *entry, const gchar *text, gint row,
                                         gint column, gfloat alignment);

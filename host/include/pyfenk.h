@@ -5,6 +5,7 @@
 
 #include <Python.h>
 #include <glib.h>
+#include <string.h>
 #include "fenk.h"
 #include "fenkcolor.h"
 
@@ -29,6 +30,22 @@ typedef struct {
 
 typedef PyFenkDrawable PyFenkLayer;
 typedef PyFenkDrawable PyFenkChannel;
+
+/* The UTF-8 text of a str, for a host function that takes a C string; NULL
+ * with an exception when it cannot be one: the encoder's error, or
+ * ValueError "embedded null character" (the host would see the text cut
+ * short at the NUL). length, when given, receives its size in bytes. */
+static inline const char *pyfenk_c_text(PyObject *text, Py_ssize_t *length) {
+  Py_ssize_t size = 0;
+  const char *utf8 = PyUnicode_AsUTF8AndSize(text, &size);
+  if (!utf8) return NULL;
+  if (memchr(utf8, '\0', (size_t)size)) {
+    PyErr_SetString(PyExc_ValueError, "embedded null character");
+    return NULL;
+  }
+  if (length) *length = size;
+  return utf8;
+}
 
 typedef PyObject *(*PyFenkWrapID)(gint32 id);
 typedef PyObject *(*PyFenkWrapDrawable)(FenkDrawable *drawable, gint32 id);

@@ -201,7 +201,7 @@ int set_name(PyObject *self, PyObject *value, void *image) {
     PyErr_SetString(PyExc_TypeError, "name must be a str");
     return -1;
   }
-  const char *name = PyUnicode_AsUTF8(value);
+  const char *name = pyfenk_c_text(value, nullptr);
   if (!name) return -1;
   gint32 id = id_of(self);
   gboolean done = image ? fenk_image_set_name(id, name) : fenk_item_set_name(id, name);
@@ -546,22 +546,37 @@ struct PyFenkParasite {
   PyObject *data;   // bytes
 };
 
+// Parasite flags are 32 bits: OverflowError beyond, where the parser's
+// unsigned units would keep only the low bits of a larger int.
+bool parasite_flags(PyObject *obj, guint32 *flags) {
+  int overflow = 0;
+  const long long value = PyLong_AsLongLongAndOverflow(obj, &overflow);
+  if (value == -1 && PyErr_Occurred()) return false;
+  if (overflow || value < 0 || value > G_MAXUINT32) {
+    PyErr_SetString(PyExc_OverflowError, "parasite flags do not fit 32 bits");
+    return false;
+  }
+  *flags = static_cast<guint32>(value);
+  return true;
+}
+
 PyObject *parasite_new(PyTypeObject *type, PyObject *args, PyObject *kwargs) {
   static const char *kwlist[] = {"name", "flags", "data", nullptr};
-  PyObject *name;
-  unsigned long flags;
+  PyObject *name, *py_flags;
   Py_buffer data;
-  if (!PyArg_ParseTupleAndKeywords(args, kwargs, "Uky*:fenk.Parasite", const_cast<char **>(kwlist),
-                                   &name, &flags, &data))
+  if (!PyArg_ParseTupleAndKeywords(args, kwargs, "UO!y*:fenk.Parasite", const_cast<char **>(kwlist),
+                                   &name, &PyLong_Type, &py_flags, &data))
     return nullptr;
   PyObject *result = nullptr;
-  if (flags > G_MAXUINT32) {
-    PyErr_SetString(PyExc_OverflowError, "parasite flags do not fit 32 bits");
-  } else if (PyObject *bytes = PyBytes_FromStringAndSize(static_cast<const char *>(data.buf), data.len)) {
+  guint32 flags = 0;
+  PyObject *bytes = nullptr;
+  if (parasite_flags(py_flags, &flags) && pyfenk_c_text(name, nullptr))
+    bytes = PyBytes_FromStringAndSize(static_cast<const char *>(data.buf), data.len);
+  if (bytes) {
     if ((result = type->tp_alloc(type, 0))) {
       auto *p = reinterpret_cast<PyFenkParasite *>(result);
       p->name = Py_NewRef(name);
-      p->flags = static_cast<guint32>(flags);
+      p->flags = flags;
       p->data = bytes;
     } else {
       Py_DECREF(bytes);

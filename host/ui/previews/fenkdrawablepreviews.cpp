@@ -7,6 +7,7 @@
 #include "fenkintl.h"
 #include "fenkdisposed.h"
 #include "fenkhold.h"
+#include "fenkclamp.h"
 
 #include <cmath>
 #include <new>
@@ -213,8 +214,12 @@ static void fenk_aspect_preview_transform(FenkPreview *base, gint src_x, gint sr
   const Source &source = FENK_ASPECT_PREVIEW(base)->source;
   gint width, height;
   fenk_preview_get_size(base, &width, &height);
-  *dest_x = source.width > 0 ? gint(std::floor(gdouble(src_x) * width / source.width)) : 0;
-  *dest_y = source.height > 0 ? gint(std::floor(gdouble(src_y) * height / source.height)) : 0;
+  *dest_x = source.width > 0
+                ? fenk_int_from_double(std::floor(gdouble(src_x) * width / source.width))
+                : 0;
+  *dest_y = source.height > 0
+                ? fenk_int_from_double(std::floor(gdouble(src_y) * height / source.height))
+                : 0;
 }
 
 static void fenk_aspect_preview_untransform(FenkPreview *base, gint src_x, gint src_y, gint *dest_x,
@@ -222,8 +227,10 @@ static void fenk_aspect_preview_untransform(FenkPreview *base, gint src_x, gint 
   const Source &source = FENK_ASPECT_PREVIEW(base)->source;
   gint width, height;
   fenk_preview_get_size(base, &width, &height);
-  *dest_x = width > 0 ? gint(std::floor(gdouble(src_x) * source.width / width)) : 0;
-  *dest_y = height > 0 ? gint(std::floor(gdouble(src_y) * source.height / height)) : 0;
+  *dest_x =
+      width > 0 ? fenk_int_from_double(std::floor(gdouble(src_x) * source.width / width)) : 0;
+  *dest_y =
+      height > 0 ? fenk_int_from_double(std::floor(gdouble(src_y) * source.height / height)) : 0;
 }
 
 static void fenk_aspect_preview_draw(FenkPreview *base) {
@@ -356,8 +363,8 @@ static void fenk_zoom_preview_transform(FenkPreview *base, gint src_x, gint src_
   gdouble factor = factor_of(FENK_ZOOM_PREVIEW(base));
   gint xoff, yoff;
   fenk_preview_get_offsets(base, &xoff, &yoff);
-  *dest_x = gint(std::floor(src_x * factor)) - xoff;
-  *dest_y = gint(std::floor(src_y * factor)) - yoff;
+  *dest_x = fenk_int_from_double(std::floor(src_x * factor) - xoff);
+  *dest_y = fenk_int_from_double(std::floor(src_y * factor) - yoff);
 }
 
 static void fenk_zoom_preview_untransform(FenkPreview *base, gint src_x, gint src_y, gint *dest_x,
@@ -365,8 +372,8 @@ static void fenk_zoom_preview_untransform(FenkPreview *base, gint src_x, gint sr
   gdouble factor = factor_of(FENK_ZOOM_PREVIEW(base));
   gint xoff, yoff;
   fenk_preview_get_offsets(base, &xoff, &yoff);
-  *dest_x = gint(std::floor((gdouble(src_x) + xoff) / factor));
-  *dest_y = gint(std::floor((gdouble(src_y) + yoff) / factor));
+  *dest_x = fenk_int_from_double(std::floor((gdouble(src_x) + xoff) / factor));
+  *dest_y = fenk_int_from_double(std::floor((gdouble(src_y) + yoff) / factor));
 }
 
 // The visible area at the current zoom and scroll position: what draw

@@ -7,6 +7,7 @@
 #include "fenkaccessible.h"
 #include "fenkintl.h"
 #include "fenkhold.h"
+#include "fenkclamp.h"
 
 struct _FenkOffsetArea {
   GtkDrawingArea parent_instance;
@@ -144,7 +145,8 @@ static gboolean area_key_press(GtkWidget *widget, GdkEventKey *event) {
     default: return GTK_WIDGET_CLASS(fenk_offset_area_parent_class)->key_press_event(widget, event);
   }
   FenkHold hold(area);  // a handler of the move may drop the last other reference
-  area_move(area, area->offset_x + dx, area->offset_y + dy);
+  area_move(area, fenk_int_from_wide(gint64(area->offset_x) + dx),
+            fenk_int_from_wide(gint64(area->offset_y) + dy));
   return TRUE;
 }
 
@@ -176,8 +178,11 @@ static gboolean area_motion(GtkWidget *widget, GdkEventMotion *event) {
   FenkOffsetArea *area = FENK_OFFSET_AREA(widget);
   if (!area->dragging) return FALSE;
   double ox, oy, scale = area_scale(area, &ox, &oy);
-  area_move(area, area->drag_offset_x + gint(std::lround((event->x - area->drag_x) / scale)),
-            area->drag_offset_y + gint(std::lround((event->y - area->drag_y) / scale)));
+  // At a small scale a drag spans more image pixels than an int holds.
+  const double dx = std::round((event->x - area->drag_x) / scale);
+  const double dy = std::round((event->y - area->drag_y) / scale);
+  area_move(area, fenk_int_from_double(area->drag_offset_x + dx),
+            fenk_int_from_double(area->drag_offset_y + dy));
   return TRUE;
 }
 

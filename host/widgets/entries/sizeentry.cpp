@@ -613,11 +613,17 @@ void fenk_size_entry_add_field(FenkSizeEntry *entry, GtkSpinButton *value_spinbu
   FENK_RETURN_IF_DISPOSED(entry, G_TYPE_CHECK_INSTANCE_TYPE(entry, FENK_TYPE_SIZE_ENTRY));
   g_return_if_fail(GTK_IS_SPIN_BUTTON(value_spinbutton));
   g_return_if_fail(refval_spinbutton == nullptr || GTK_IS_SPIN_BUTTON(refval_spinbutton));
-  for (const auto &f : *entry->fields)
-    g_return_if_fail(f->value_spin != value_spinbutton && f->refval_spin != value_spinbutton &&
-                     (!refval_spinbutton || (f->value_spin != refval_spinbutton &&
-                                             f->refval_spin != refval_spinbutton)));
+  g_return_if_fail(!fenk_size_entry_has_spinbutton(entry, value_spinbutton) &&
+                   !fenk_size_entry_has_spinbutton(entry, refval_spinbutton));
   entry_add_field(entry, value_spinbutton, refval_spinbutton);
+}
+
+gboolean fenk_size_entry_has_spinbutton(FenkSizeEntry *entry, GtkSpinButton *spinbutton) {
+  FENK_RETURN_VAL_IF_DISPOSED(entry, G_TYPE_CHECK_INSTANCE_TYPE(entry, FENK_TYPE_SIZE_ENTRY), FALSE);
+  if (!spinbutton) return FALSE;
+  for (const auto &f : *entry->fields)
+    if (f->value_spin == spinbutton || f->refval_spin == spinbutton) return TRUE;
+  return FALSE;
 }
 
 // A label above a field names both its spin buttons; one left of a row

@@ -3,6 +3,7 @@
 #include "fenkpreviews.h"
 #include "fenkintl.h"
 #include "fenkdisposed.h"
+#include "fenkclamp.h"
 
 struct FenkPreviewPrivate {
   GtkWidget *frame;
@@ -53,15 +54,15 @@ static void fenk_preview_real_draw_buffer(FenkPreview *preview, const guchar *bu
 static void fenk_preview_real_transform(FenkPreview *preview, gint src_x, gint src_y,
                                         gint *dest_x, gint *dest_y) {
   FenkPreviewPrivate *priv = priv_of(preview);
-  *dest_x = src_x - priv->xmin - priv->xoff;
-  *dest_y = src_y - priv->ymin - priv->yoff;
+  *dest_x = fenk_int_from_wide(gint64(src_x) - priv->xmin - priv->xoff);
+  *dest_y = fenk_int_from_wide(gint64(src_y) - priv->ymin - priv->yoff);
 }
 
 static void fenk_preview_real_untransform(FenkPreview *preview, gint src_x, gint src_y,
                                           gint *dest_x, gint *dest_y) {
   FenkPreviewPrivate *priv = priv_of(preview);
-  *dest_x = src_x + priv->xmin + priv->xoff;
-  *dest_y = src_y + priv->ymin + priv->yoff;
+  *dest_x = fenk_int_from_wide(gint64(src_x) + priv->xmin + priv->xoff);
+  *dest_y = fenk_int_from_wide(gint64(src_y) + priv->ymin + priv->yoff);
 }
 
 static void fenk_preview_real_update_size(FenkPreview *preview) {

@@ -64,11 +64,13 @@ static void keep_rows(FenkPreviewArea *area, gint end_row) {
 
 static guchar check_value(FenkPreviewArea *area, gint x, gint y) {
   gint size = check_sizes[area->check_size];
-  gint cx = (x + area->offset_x) / size, cy = (y + area->offset_y) / size;
+  // Offsets reach the whole int range: the source point is wider.
+  const gint64 sx = gint64(x) + area->offset_x, sy = gint64(y) + area->offset_y;
+  gint64 cx = sx / size, cy = sy / size;
   // Integer division rounds towards zero: shift negative coordinates so the
   // pattern stays regular across the origin.
-  if (x + area->offset_x < 0) cx--;
-  if (y + area->offset_y < 0) cy--;
+  if (sx < 0) cx--;
+  if (sy < 0) cy--;
   return check_colors[area->check_type][(cx + cy) & 1];
 }
 
