@@ -67,6 +67,32 @@ def change_objects():
     return {"chain_t": fenkui.ChainButton(fenkui.CHAIN_TOP), "toggle": Gtk.ToggleButton()}
 
 
+# A plug-in's own subclass (of a dialog, a preview): its calls against the
+# same calls on a Python subclass of the floor, which pays what the
+# interpreter asks of any subclass (its calls take the generic path, the
+# specialised one being for the exact type). Goal: at most 1.5 times.
+SUBCLASS_CALLS = [
+    ("subclass Ruler.get_position()", "my_ruler.get_position()",
+     "subclass of Floor.get_position()", "my_floor.get_position()"),
+    ("subclass Ruler.set_position(1.0)", "my_ruler.set_position(1.0)",
+     "subclass of Floor.store_position(1.0) METH_O", "my_floor.store_position(1.0)"),
+]
+
+
+def subclass_objects():
+    class PluginRuler(fenkui.Ruler):
+        pass
+
+    class PluginFloor(_fenkbench.Floor):
+        pass
+
+    my_ruler = PluginRuler(Gtk.Orientation.HORIZONTAL, 0.0, 100.0, 100.0)
+    my_ruler.set_position(1.0)
+    my_floor = PluginFloor()
+    my_floor.store_position(1.0)
+    return {"my_ruler": my_ruler, "my_floor": my_floor}
+
+
 def other_objects():
     pages = fenkui.PageSelector()
     pages.set_n_pages(8)
@@ -136,7 +162,7 @@ def run(quick):
                    adjustment.set_value):
         setter(1.0)
     names = {"ruler": ruler, "floor": floor, "dict_floor": dict_floor, "adjustment": adjustment,
-             **other_objects(), **field_objects(), **change_objects()}
+             **other_objects(), **field_objects(), **change_objects(), **subclass_objects()}
     statements = {
         "loop": "pass",
         "get": "ruler.get_position()",
@@ -152,7 +178,7 @@ def run(quick):
     }
     for _, subject, stmt in FIELD_CALLS:
         statements[subject] = stmt
-    for subject, stmt, reference, gi_stmt in OTHERS + CHANGES:
+    for subject, stmt, reference, gi_stmt in OTHERS + CHANGES + SUBCLASS_CALLS:
         statements[subject] = stmt
         statements[reference] = gi_stmt
     timers = {name: timeit.Timer(stmt, globals=names) for name, stmt in statements.items()}
@@ -197,6 +223,10 @@ def run(quick):
     for subject, _, reference, _ in OTHERS:
         rows.append(Row("1 call", subject, ns(net[subject]), f"gi {reference} (ref/subject)",
                         ns(net[reference]), net[reference] / net[subject]))
+    for subject, _, reference, _ in SUBCLASS_CALLS:
+        ratio = net[subject] / net[reference]
+        rows.append(Row("1 call", subject, ns(net[subject]), f"C floor {reference}",
+                        ns(net[reference]), ratio, "<= 1.5", ratio <= 1.5))
     for subject, _, reference, _ in CHANGES:
         ratio = net[reference] / net[subject]
         rows.append(Row("1 call", subject, ns(net[subject] / 2), f"gi {reference} (ref/subject)",

@@ -93,7 +93,7 @@ PyModuleDef bench_module = {PyModuleDef_HEAD_INIT, "_fenkbench",
 PyMODINIT_FUNC PyInit__fenkbench(void) {
   Floor_Type.tp_name = "_fenkbench.Floor";
   Floor_Type.tp_basicsize = sizeof(Floor);
-  Floor_Type.tp_flags = Py_TPFLAGS_DEFAULT;
+  Floor_Type.tp_flags = Py_TPFLAGS_DEFAULT | Py_TPFLAGS_BASETYPE;  // a plug-in subclass's floor
   Floor_Type.tp_doc = "A C field behind a getter and a setter: the floor of a C method call.";
   Floor_Type.tp_methods = floor_methods;
   Floor_Type.tp_new = PyType_GenericNew;

@@ -189,9 +189,10 @@ def test_a_packed_widget_without_attributes_lets_its_wrapper_go(make):
     box.destroy()
 
 
-def test_attributes_set_through_the_dictionary_are_kept_too():
+@pytest.mark.parametrize("make", list(WRAPPER_MAKERS.values()), ids=list(WRAPPER_MAKERS))
+def test_attributes_set_through_the_dictionary_are_kept_too(make):
     box = Gtk.Box()
-    widget = fenkui.Ruler(Gtk.Orientation.HORIZONTAL)
+    widget = make()
     vars(widget)["tag"] = 7
     box.add(widget)
     del widget
@@ -211,3 +212,33 @@ def test_a_cycle_through_a_packed_widgets_attributes_goes_with_the_widget():
     box.destroy()
     gc.collect()
     assert alive() is None
+
+
+class Registering:
+    """A mixin with an __init_subclass__ of its own."""
+    seen = []
+
+    def __init_subclass__(cls, **kwargs):
+        super().__init_subclass__(**kwargs)
+        Registering.seen.append(cls.__name__)
+
+
+def test_a_subclass_keeps_what_its_class_statement_gives():
+    # Subclasses of the module's classes get the module's wrappers, and
+    # keep what Python gives any subclass: the __init_subclass__ of their
+    # other bases, and a finaliser of their own.
+    finalised = []
+
+    class Tagged(fenkui.Ruler, Registering):
+        pass
+
+    class Deeper(Tagged):
+        def __del__(self):
+            finalised.append(self.get_position())
+
+    assert Registering.seen[-2:] == ["Tagged", "Deeper"]
+    widget = Deeper(Gtk.Orientation.HORIZONTAL, 0.0, 10.0, 10.0)
+    widget.set_position(4.0)
+    del widget
+    gc.collect()
+    assert finalised == [4.0]

@@ -47,6 +47,31 @@ void keep_attributes_finalize(PyObject *self) {
   PyErr_Restore(type, value, traceback);
 }
 
+// A class made by a class statement gets no finaliser unless it defines
+// __del__: a plug-in's subclass of a class of the module would make its
+// wrappers without the early dictionary, and each of their calls would
+// take the generic look-up (twice the time of the same call on the base).
+// The module's classes hand their finaliser on to each subclass as it is
+// made, unless the subclass has one of its own.
+PyObject *init_subclass(PyObject *cls, PyTypeObject *defining, PyObject *const *args,
+                        size_t nargsf, PyObject *kwnames) {
+  auto *type = reinterpret_cast<PyTypeObject *>(cls);
+  if (PyType_Check(cls) && !type->tp_finalize && defining->tp_finalize == keep_attributes_finalize)
+    type->tp_finalize = keep_attributes_finalize;
+  PyRef next_in_line(PyObject_CallFunctionObjArgs(
+      reinterpret_cast<PyObject *>(&PySuper_Type), reinterpret_cast<PyObject *>(defining), cls,
+      nullptr));
+  if (!next_in_line) return nullptr;
+  PyRef chained(PyObject_GetAttrString(next_in_line.get(), "__init_subclass__"));
+  if (!chained) return nullptr;
+  return PyObject_Vectorcall(chained.get(), args, nargsf, kwnames);
+}
+
+PyMethodDef init_subclass_def = {
+    "__init_subclass__", PYFENK_METH(&init_subclass),
+    METH_METHOD | METH_FASTCALL | METH_KEYWORDS | METH_CLASS,
+    "Gives a subclass the wrappers of its base: a dictionary from the start."};
+
 }  // namespace
 
 bool pyfenk_guard_instance_dict(PyObject *cls) {
@@ -60,7 +85,8 @@ bool pyfenk_guard_instance_dict(PyObject *cls) {
     return true;
   gi_dict_descriptor = dict_descr;
   type->tp_finalize = keep_attributes_finalize;
-  return true;
+  PyRef hook(PyDescr_NewClassMethod(type, &init_subclass_def));
+  return hook && PyObject_SetAttrString(cls, "__init_subclass__", hook.get()) == 0;
 }
 
 int pyfenk_open_instance_dict(PyObject *self) {

@@ -143,6 +143,20 @@ inline gpointer pyfenk_instance(PyObject *self, GType type) {
   if (G_LIKELY(obj && G_TYPE_CHECK_INSTANCE_TYPE(obj, type))) return obj;
   return pyfenk_instance_refused(self, type);
 }
+// The same, remembering in *conforming the last other type that passed
+// (a subclass's), which then passes without asking GObject's type tree.
+inline gpointer pyfenk_instance(PyObject *self, GType type, GType *conforming) {
+  GObject *obj = pygobject_get(self);
+  if (G_LIKELY(obj)) {
+    GType actual = G_TYPE_FROM_INSTANCE(obj);
+    if (G_LIKELY(actual == type || actual == *conforming)) return obj;
+    if (g_type_is_a(actual, type)) {
+      *conforming = actual;
+      return obj;
+    }
+  }
+  return pyfenk_instance_refused(self, type);
+}
 template <typename T>
 inline T *pyfenk_cast(PyObject *self, GType type) {
   return static_cast<T *>(pyfenk_instance(self, type));

@@ -78,6 +78,9 @@ struct Parser {
   int n_required = 0;           // units before '|'
   Unit units[8] = {};
   GType owner = G_TYPE_INVALID;  // the class of self, for the instance cast
+  // The last type of self other than owner that passed the cast: a
+  // plug-in's subclass, whose instances then pass as quickly as owner's.
+  mutable GType conforming = G_TYPE_INVALID;
   const struct Method *record = nullptr;
 
   // Binds and converts; slots has n_units entries. False with an exception.
@@ -554,13 +557,13 @@ struct CallWrapper : FastEntry<CallWrapper<Host, Result, Conv...>, Conv...> {
   static PyObject *call_with(PyObject *self, const Slot *slots) {
     Converted<Conv...> c;
     if (!c.fill(*parser, slots, std::index_sequence_for<Conv...>{})) return nullptr;
-    gpointer instance = pyfenk_instance(self, parser->owner);
+    gpointer instance = pyfenk_instance(self, parser->owner, &parser->conforming);
     if (!instance) return nullptr;
     return invoke(instance, c, std::index_sequence_for<Conv...>{});
   }
 
   static PyObject *noargs(PyObject *self, PyObject *) {
-    gpointer instance = pyfenk_instance(self, parser->owner);
+    gpointer instance = pyfenk_instance(self, parser->owner, &parser->conforming);
     if (!instance) return nullptr;
     Converted<> c;
     return invoke(instance, c, std::index_sequence<>{});
