@@ -9,6 +9,9 @@ import fenk
 import fenkui
 from gi.repository import GObject, Gtk
 
+from choosers_fixtures import LAYER_MODES
+from colour_fixtures import descendants
+
 SIMPLE = [
     (fenkui.PatternSelectButton, "pattern", ["Checks Blue", "Brick Red", "Moss", "Sand"]),
     (fenkui.GradientSelectButton, "gradient", ["Black to White", "Sunset", "Sea", "Fire"]),
@@ -125,6 +128,34 @@ def test_set_brush_with_a_bad_mode_changes_nothing():
 def test_set_brush_parse_errors(args):
     with pytest.raises(TypeError):
         fenkui.BrushSelectButton().set_brush(*args)
+
+
+def brush_mode_menu(window):
+    """The paint mode menu of a brush chooser."""
+    (menu,) = [w for w in descendants(window) if isinstance(w, Gtk.ComboBoxText)]
+    return menu
+
+
+def test_every_layer_mode_is_a_paint_mode(pump):
+    button = fenkui.BrushSelectButton(title="Every paint mode", paint_mode="hard-light-mode")
+    assert button.get_brush()[3] is fenk.HARDLIGHT_MODE
+    seen = recorder(button, "brush-set")
+    for name, value, _, _ in LAYER_MODES[::-1]:
+        button.set_brush("Dot 1", 50.0, 10, getattr(fenk, name + "_MODE"))
+        assert button.get_brush()[3] == value and button.props.brush_paint_mode == value
+    assert [args[3] for args in seen] == [value for _, value, _, _ in LAYER_MODES[::-1]]
+    window, _ = open_chooser(button)
+    menu = brush_mode_menu(window)
+    assert [row[0] for row in menu.get_model()] == [label for _, _, _, label in LAYER_MODES]
+    for row, (name, value, _, _) in enumerate(LAYER_MODES):
+        menu.set_active(row)
+        assert button.get_brush()[3] is getattr(fenk, name + "_MODE")
+        assert seen[-1][3] == value
+    button.set_brush("Dot 1", 50.0, 10, fenk.SOFTLIGHT_MODE)
+    assert menu.get_active_text() == "Soft light"
+    assert "mode Soft light" in button.get_children()[0].get_tooltip_text()
+    button.close_popup()
+    pump()
 
 
 # ------------------------------------------------------ each kind's signal

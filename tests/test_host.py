@@ -16,6 +16,8 @@ import fenkui
 from gi._gi import enum_add
 from gi.repository import GObject
 
+from choosers_fixtures import LAYER_MODES
+
 # libfenk and libfenkcolor as loaded by the fenk module (dlsym searches its
 # dependencies), so the calls below reach the very state the module uses.
 libfenk = ctypes.CDLL(fenk.__file__)
@@ -720,11 +722,23 @@ def test_layer_modes_are_a_class_of_the_fenk_module():
     klass = fenk.LayerModeEffects
     assert klass.__gtype__.name == "FenkLayerModeEffects" and klass.__module__ == "fenk"
     assert fenk.MULTIPLY_MODE is klass(3) and fenk.MULTIPLY_MODE.value_nick == "multiply-mode"
-    assert klass.LIGHTEN_ONLY_MODE is fenk.LIGHTEN_ONLY_MODE and len(klass.__enum_values__) == 11
+    assert klass.LIGHTEN_ONLY_MODE is fenk.LIGHTEN_ONLY_MODE and len(klass.__enum_values__) == 22
     assert GObject.GType.from_name("FenkLayerModeEffects").pytype is klass
     # a value a widget hands out comes back as a member of that class
     mode = fenkui.BrushSelectButton(paint_mode=fenk.SCREEN_MODE).get_brush()[3]
     assert type(mode) is klass and mode == fenk.SCREEN_MODE
+
+
+def test_every_layer_mode_is_a_member_and_a_module_constant():
+    klass = fenk.LayerModeEffects
+    assert sorted(klass.__enum_values__) == sorted(value for _, value, _, _ in LAYER_MODES)
+    assert len(klass.__enum_values__) == len(LAYER_MODES)  # distinct values
+    for name, value, nick, _ in LAYER_MODES:
+        member = getattr(fenk, name + "_MODE")
+        assert member is getattr(klass, name + "_MODE") is klass(value)
+        assert (member.value_name, member.value_nick) == ("FENK_%s_MODE" % name, nick)
+        layer = fenk.Layer(fenk.Image(2, 2), "in mode " + nick, 2, 2, mode=member)
+        layer.image.delete()
 
 
 # ------------------------------------------------- resources and context

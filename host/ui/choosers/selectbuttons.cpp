@@ -363,32 +363,6 @@ gint spacing_input(GtkSpinButton *spin, gdouble *value, gpointer) {
   return TRUE;
 }
 
-// The paint modes' names as the menu shows them.
-struct PaintModeName {
-  FenkLayerModeEffects mode;
-  const char *name;
-};
-const PaintModeName paint_mode_names[] = {
-    {FENK_NORMAL_MODE, N_("Normal")},           {FENK_DISSOLVE_MODE, N_("Dissolve")},
-    {FENK_BEHIND_MODE, N_("Behind")},           {FENK_MULTIPLY_MODE, N_("Multiply")},
-    {FENK_SCREEN_MODE, N_("Screen")},           {FENK_OVERLAY_MODE, N_("Overlay")},
-    {FENK_DIFFERENCE_MODE, N_("Difference")},   {FENK_ADDITION_MODE, N_("Addition")},
-    {FENK_SUBTRACT_MODE, N_("Subtract")},       {FENK_DARKEN_ONLY_MODE, N_("Darken only")},
-    {FENK_LIGHTEN_ONLY_MODE, N_("Lighten only")},
-};
-
-// The translated name; a mode the table lacks by its nick ("dissolve-mode"
-// as "Dissolve"), newly allocated.
-gchar *paint_mode_label(const GEnumValue *value) {
-  for (const PaintModeName &entry : paint_mode_names)
-    if (entry.mode == value->value) return g_strdup(_(entry.name));
-  gchar *label = g_strdup(value->value_nick);
-  if (g_str_has_suffix(label, "-mode")) label[strlen(label) - strlen("-mode")] = '\0';
-  g_strdelimit(label, "-", ' ');
-  label[0] = g_ascii_toupper(label[0]);
-  return label;
-}
-
 // The paint mode menu lists the modes in their enumeration's order; its
 // active row and the button's mode are kept on each other.
 gboolean mode_to_row(GBinding *, const GValue *from, GValue *to, gpointer) {
@@ -445,9 +419,8 @@ GtkWidget *brush_settings(FenkSelectButton *button) {
   GtkWidget *mode = gtk_combo_box_text_new();
   GEnumClass *modes = G_ENUM_CLASS(g_type_class_ref(FENK_TYPE_LAYER_MODE_EFFECTS));
   for (guint i = 0; i < modes->n_values; i++) {
-    gchar *label = paint_mode_label(&modes->values[i]);
-    gtk_combo_box_text_append_text(GTK_COMBO_BOX_TEXT(mode), label);
-    g_free(label);
+    gtk_combo_box_text_append_text(GTK_COMBO_BOX_TEXT(mode),
+                                   fenk_layer_mode_effects_get_label(modes->values[i].value));
   }
   g_type_class_unref(modes);
   g_object_bind_property_full(button, "brush-paint-mode", mode, "active", both, mode_to_row,
@@ -738,15 +711,11 @@ static gboolean is_paint_mode(gint mode) {
 
 static void show_brush_settings(FenkBrushSelectButton *brush) {
   if (FENK_SELECT_BUTTON(brush)->disposed) return;  // its button is gone
-  GEnumClass *modes = G_ENUM_CLASS(g_type_class_ref(FENK_TYPE_LAYER_MODE_EFFECTS));
-  GEnumValue *mode = g_enum_get_value(modes, brush->paint_mode);
-  gchar *mode_name = mode ? paint_mode_label(mode) : g_strdup("?");
+  const gchar *mode_name = fenk_layer_mode_effects_get_label(brush->paint_mode);
   gchar *tip = g_strdup_printf(_("Opacity %.1f, spacing %d, mode %s"), brush->opacity,
-                               brush->spacing, mode_name);
+                               brush->spacing, mode_name ? mode_name : "?");
   gtk_widget_set_tooltip_text(FENK_SELECT_BUTTON(brush)->button, tip);
   g_free(tip);
-  g_free(mode_name);
-  g_type_class_unref(modes);
 }
 
 static void brush_set_property(GObject *object, guint id, const GValue *value, GParamSpec *pspec) {

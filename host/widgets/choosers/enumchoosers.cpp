@@ -1,5 +1,6 @@
 // FenkEnumStore, FenkEnumComboBox and FenkEnumLabel: the values of an
 // enumeration type, chosen or shown by their descriptions.
+#include "fenk.h"
 #include "fenkchoosers.h"
 
 extern "C" {
@@ -7,6 +8,9 @@ extern "C" {
 gchar *fenk_enum_value_describe(GEnumClass *enum_class, gint value) {
   GEnumValue *enum_value = enum_class ? g_enum_get_value(enum_class, value) : nullptr;
   if (!enum_value) return nullptr;
+  // The editor's layer modes have names of their own, in the user's language.
+  if (G_ENUM_CLASS_TYPE(enum_class) == FENK_TYPE_LAYER_MODE_EFFECTS)
+    return g_strdup(fenk_layer_mode_effects_get_label(value));
   // The nick reads best: "small-checks" becomes "Small checks".
   const gchar *source = enum_value->value_nick ? enum_value->value_nick : enum_value->value_name;
   gchar *text = g_strdup(source);
