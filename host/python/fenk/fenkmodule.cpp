@@ -9,6 +9,7 @@
 #include "fenk.h"
 #include "fenkcolor.h"
 #include "fenkinstances.h"
+#include "fenkprocedures.h"
 #include "fenkresources.h"
 #include "pyfenk.h"
 
@@ -651,6 +652,110 @@ PyObject *resource_names(PyObject *, PyObject *) {
   return list;
 }
 
+// The procedure database, read from the table the procedure browser lists:
+// each record a read-only fenk.ProcedureInfo, its parameters and return
+// values fenk.ProcedureParam records.
+PyTypeObject *procedure_info_type = nullptr;
+PyTypeObject *procedure_param_type = nullptr;
+
+PyStructSequence_Field procedure_param_fields[] = {
+    {"type", "the type's name, as \"INT32\" or \"DRAWABLE\""},
+    {"name", "the parameter's name"},
+    {"description", "what it is for"},
+    {nullptr, nullptr}};
+PyStructSequence_Desc procedure_param_desc = {
+    "fenk.ProcedureParam", "A parameter or return value of a procedure: (type, name, description).",
+    procedure_param_fields, 3};
+
+PyStructSequence_Field procedure_info_fields[] = {
+    {"name", "the procedure's name"},
+    {"blurb", "what it does, in one line"},
+    {"help", "what it does, in a paragraph"},
+    {"author", "who wrote it"},
+    {"copyright", "who holds the copyright"},
+    {"date", "when it was written"},
+    {"menu_path", "where the editor's menus offer it, or None"},
+    {"kind", "\"Internal procedure\", \"Plug-in\", \"Extension\" or \"Temporary procedure\""},
+    {"params", "its parameters, a tuple of fenk.ProcedureParam"},
+    {"return_vals", "its return values, a tuple of fenk.ProcedureParam"},
+    {nullptr, nullptr}};
+PyStructSequence_Desc procedure_info_desc = {
+    "fenk.ProcedureInfo",
+    "What the procedure browser shows of a procedure; read-only (fenk.procedure_lookup).",
+    procedure_info_fields, 10};
+
+// A text of the table as a str; None for none.
+PyObject *text_or_none(const gchar *text) {
+  return text ? PyUnicode_FromString(text) : Py_NewRef(Py_None);
+}
+
+// Sets field i of a new record to value (a new reference); false when the
+// value could not be made.
+bool put(PyObject *record, Py_ssize_t i, PyObject *value) {
+  if (!value) return false;
+  PyStructSequence_SetItem(record, i, value);  // steals value
+  return true;
+}
+
+PyObject *param_record(const FenkParamDef &param) {
+  PyObject *record = PyStructSequence_New(procedure_param_type);
+  if (!record || !put(record, 0, PyUnicode_FromString(fenk_param_type_name(param.type))) ||
+      !put(record, 1, text_or_none(param.name)) || !put(record, 2, text_or_none(param.description))) {
+    Py_XDECREF(record);
+    return nullptr;
+  }
+  return record;
+}
+
+PyObject *param_tuple(const FenkParamDef *params, gint n) {
+  PyObject *tuple = PyTuple_New(n > 0 ? n : 0);
+  for (gint i = 0; tuple && i < n; i++) {
+    PyObject *param = param_record(params[i]);
+    if (!param) Py_CLEAR(tuple);
+    else PyTuple_SET_ITEM(tuple, i, param);
+  }
+  return tuple;
+}
+
+PyObject *procedure_lookup(PyObject *, PyObject *args, PyObject *kwargs) {
+  static const char *kwlist[] = {"name", nullptr};
+  const char *name;
+  if (!PyArg_ParseTupleAndKeywords(args, kwargs, "s:procedure_lookup", const_cast<char **>(kwlist),
+                                   &name))
+    return nullptr;
+  const FenkProcedure *proc = fenk_procedures_lookup(name);
+  if (!proc) {
+    PyObject *key = PyUnicode_FromString(name);
+    if (key) PyErr_SetObject(PyExc_KeyError, key);
+    Py_XDECREF(key);
+    return nullptr;
+  }
+  PyObject *record = PyStructSequence_New(procedure_info_type);
+  if (!record || !put(record, 0, text_or_none(proc->name)) ||
+      !put(record, 1, text_or_none(proc->blurb)) || !put(record, 2, text_or_none(proc->help)) ||
+      !put(record, 3, text_or_none(proc->author)) ||
+      !put(record, 4, text_or_none(proc->copyright)) ||
+      !put(record, 5, text_or_none(proc->date)) || !put(record, 6, text_or_none(proc->menu_path)) ||
+      !put(record, 7, PyUnicode_FromString(fenk_proc_type_name(proc->type))) ||
+      !put(record, 8, param_tuple(proc->params, proc->n_params)) ||
+      !put(record, 9, param_tuple(proc->return_vals, proc->n_return_vals))) {
+    Py_XDECREF(record);
+    return nullptr;
+  }
+  return record;
+}
+
+// The names of all procedures, in the browser's (name) order.
+PyObject *procedures_get_list(PyObject *, PyObject *) {
+  PyObject *list = PyList_New(0);
+  for (gint i = 0; list && i < fenk_procedures_count(); i++) {
+    PyObject *name = PyUnicode_FromString(fenk_procedures_nth(i)->name);
+    if (!name || PyList_Append(list, name) < 0) Py_CLEAR(list);
+    Py_XDECREF(name);
+  }
+  return list;
+}
+
 // Context colours cross as fenkcolor.RGB: fenkcolor's own wrapper makes
 // them, so that they come back as that class whatever was imported first.
 template <void (*get)(FenkRGB *)>
@@ -743,6 +848,13 @@ PyMethodDef fenk_functions[] = {
      reinterpret_cast<PyCFunction>(reinterpret_cast<void (*)(void)>(
          context_set_color<fenk_context_set_background, kSetBackground>)),
      METH_VARARGS | METH_KEYWORDS, "context_set_background(color): a fenkcolor.RGB"},
+    {"procedures_get_list", procedures_get_list, METH_NOARGS,
+     "The names of the editor's procedures, in name order (as the procedure browser lists them)."},
+    {"procedure_lookup",
+     reinterpret_cast<PyCFunction>(reinterpret_cast<void (*)(void)>(procedure_lookup)),
+     METH_VARARGS | METH_KEYWORDS,
+     "procedure_lookup(name) -> fenk.ProcedureInfo: what the procedure browser shows of the "
+     "procedure; KeyError for a name the editor has no procedure of."},
     {"live_object_count", live_object_count, METH_NOARGS,
      "Images, items and drawable handles alive in the editor's state."},
     {"start_instance_count", start_instance_count, METH_NOARGS,
@@ -867,6 +979,17 @@ PyMODINIT_FUNC PyInit_fenk(void) {
       add_type(module, "Channel", &PyFenkChannel_Type) < 0 ||
       add_type(module, "Vectors", &PyFenkVectors_Type) < 0 ||
       add_type(module, "Parasite", &PyFenkParasite_Type) < 0) {
+    Py_DECREF(module);
+    return nullptr;
+  }
+  if (!procedure_info_type) {  // a second import (a subinterpreter) keeps the first types
+    procedure_param_type = PyStructSequence_NewType(&procedure_param_desc);
+    procedure_info_type = procedure_param_type ? PyStructSequence_NewType(&procedure_info_desc)
+                                               : nullptr;
+  }
+  if (!procedure_info_type ||
+      PyModule_AddObjectRef(module, "ProcedureInfo", reinterpret_cast<PyObject *>(procedure_info_type)) < 0 ||
+      PyModule_AddObjectRef(module, "ProcedureParam", reinterpret_cast<PyObject *>(procedure_param_type)) < 0) {
     Py_DECREF(module);
     return nullptr;
   }
