@@ -756,6 +756,72 @@ PyObject *procedures_get_list(PyObject *, PyObject *) {
   return list;
 }
 
+// The resource data that the select buttons' signals carry, as Python
+// values of their own: bytes for pixels and masks, a tuple of floats for
+// gradient samples (both copies: GLib's value goes with the emission). None
+// sets no data; what cannot be converted is refused, and gi says so.
+PyObject *resource_data_from_value(const GValue *value) {
+  auto *bytes = static_cast<GBytes *>(g_value_get_boxed(value));
+  gsize size = 0;
+  const void *data = bytes ? g_bytes_get_data(bytes, &size) : nullptr;
+  return PyBytes_FromStringAndSize(size ? static_cast<const char *>(data) : "", size);
+}
+
+int resource_data_to_value(GValue *value, PyObject *obj) {
+  if (obj == Py_None) {
+    g_value_set_boxed(value, nullptr);
+    return 0;
+  }
+  Py_buffer view;
+  if (PyObject_GetBuffer(obj, &view, PyBUF_SIMPLE) < 0) {
+    PyErr_Clear();
+    return -1;
+  }
+  g_value_take_boxed(value, g_bytes_new(view.buf, view.len));
+  PyBuffer_Release(&view);
+  return 0;
+}
+
+PyObject *resource_samples_from_value(const GValue *value) {
+  auto *bytes = static_cast<GBytes *>(g_value_get_boxed(value));
+  gsize size = 0;
+  auto *samples = static_cast<const double *>(bytes ? g_bytes_get_data(bytes, &size) : nullptr);
+  const Py_ssize_t n = static_cast<Py_ssize_t>(size / sizeof(double));
+  PyObject *tuple = PyTuple_New(n);
+  for (Py_ssize_t i = 0; tuple && i < n; i++) {
+    PyObject *sample = PyFloat_FromDouble(samples[i]);
+    if (!sample) Py_CLEAR(tuple);
+    else PyTuple_SET_ITEM(tuple, i, sample);
+  }
+  return tuple;
+}
+
+int resource_samples_to_value(GValue *value, PyObject *obj) {
+  if (obj == Py_None) {
+    g_value_set_boxed(value, nullptr);
+    return 0;
+  }
+  PyObject *items = PySequence_Fast(obj, "samples must be a sequence of floats");
+  if (!items) {
+    PyErr_Clear();
+    return -1;
+  }
+  const Py_ssize_t n = PySequence_Fast_GET_SIZE(items);
+  double *samples = g_new(double, n);
+  for (Py_ssize_t i = 0; i < n; i++) {
+    samples[i] = PyFloat_AsDouble(PySequence_Fast_GET_ITEM(items, i));
+    if (samples[i] == -1.0 && PyErr_Occurred()) {
+      PyErr_Clear();
+      Py_DECREF(items);
+      g_free(samples);
+      return -1;
+    }
+  }
+  Py_DECREF(items);
+  g_value_take_boxed(value, g_bytes_new_take(samples, static_cast<gsize>(n) * sizeof(double)));
+  return 0;
+}
+
 // Context colours cross as fenkcolor.RGB: fenkcolor's own wrapper makes
 // them, so that they come back as that class whatever was imported first.
 template <void (*get)(FenkRGB *)>
@@ -1003,6 +1069,11 @@ PyMODINIT_FUNC PyInit_fenk(void) {
       Py_DECREF(module);
       return nullptr;
     }
+
+  pyg_register_gtype_custom(FENK_TYPE_RESOURCE_DATA, resource_data_from_value,
+                            resource_data_to_value);
+  pyg_register_gtype_custom(FENK_TYPE_RESOURCE_SAMPLES, resource_samples_from_value,
+                            resource_samples_to_value);
 
   fenk_api[PYFENK_API_IMAGE_TYPE] = &PyFenkImage_Type;
   fenk_api[PYFENK_API_WRAP_IMAGE] = api_function<PyFenkWrapID>(wrap_image);

@@ -156,36 +156,37 @@ gboolean draw_preview(GtkWidget *area, cairo_t *cr, gpointer data) {
   return TRUE;
 }
 
-// A pattern's preview repeats every two tiles each way.
-void pattern_size(const gchar *name, gint *width, gint *height) {
-  const FenkResourceInfo *info = fenk_resource_lookup(FENK_RESOURCE_PATTERN, name);
-  *width = *height = info ? gint(2 * info->size) : 0;
-}
-
-// Emits the kind's own signal with the button's settings as they are now.
-// The name is copied and the button held: a handler may set another name
-// or destroy the button.
+// Emits the kind's own signal with the button's settings as they are now
+// and the resource's data from libfenk. The name is copied, the data owned
+// here and the button held: a handler may set another name or destroy the
+// button.
 void emit_kind_signal(FenkSelectButton *button, gboolean closing) {
   FenkSelectButtonClass *klass = button_class(button);
   if (!klass->name_property || button->disposed) return;  // the bare base class has none
   guint signal = kind_signals[klass->kind];
   g_object_ref(button);
   gchar *name = g_strdup(button->resource_name);
+  GBytes *data = nullptr;
+  gint width = 0, height = 0, bpp = 0;
   switch (klass->kind) {
     case FENK_RESOURCE_BRUSH: {
       auto *brush = reinterpret_cast<FenkBrushSelectButton *>(button);
+      data = fenk_brush_get_mask(name, &width, &height);
       g_signal_emit(button, signal, 0, name, brush->opacity, brush->spacing, brush->paint_mode,
-                    closing);
+                    width, height, data, closing);
       break;
     }
-    case FENK_RESOURCE_PATTERN: {
-      gint width, height;
-      pattern_size(name, &width, &height);
-      g_signal_emit(button, signal, 0, name, width, height, closing);
+    case FENK_RESOURCE_PATTERN:
+      data = fenk_pattern_get_pixels(name, &width, &height, &bpp);
+      g_signal_emit(button, signal, 0, name, width, height, bpp, data, closing);
       break;
-    }
+    case FENK_RESOURCE_GRADIENT:
+      data = fenk_gradient_get_samples(name, FENK_GRADIENT_SAMPLES);
+      g_signal_emit(button, signal, 0, name, data ? FENK_GRADIENT_SAMPLES : 0, data, closing);
+      break;
     default: g_signal_emit(button, signal, 0, name, closing); break;
   }
+  if (data) g_bytes_unref(data);
   g_free(name);
   g_object_unref(button);
 }
@@ -642,13 +643,20 @@ static void install_kind_signal(FenkSelectButtonClass *klass, FenkResourceKind k
   auto flags = G_SIGNAL_RUN_FIRST;
   switch (kind) {
     case FENK_RESOURCE_BRUSH:
-      kind_signals[kind] = g_signal_new(name, type, flags, 0, nullptr, nullptr, nullptr, G_TYPE_NONE,
-                                        5, G_TYPE_STRING, G_TYPE_DOUBLE, G_TYPE_INT,
-                                        FENK_TYPE_LAYER_MODE_EFFECTS, G_TYPE_BOOLEAN);
+      kind_signals[kind] = g_signal_new(
+          name, type, flags, 0, nullptr, nullptr, nullptr, G_TYPE_NONE, 8, G_TYPE_STRING,
+          G_TYPE_DOUBLE, G_TYPE_INT, FENK_TYPE_LAYER_MODE_EFFECTS, G_TYPE_INT, G_TYPE_INT,
+          FENK_TYPE_RESOURCE_DATA, G_TYPE_BOOLEAN);
       break;
     case FENK_RESOURCE_PATTERN:
       kind_signals[kind] = g_signal_new(name, type, flags, 0, nullptr, nullptr, nullptr, G_TYPE_NONE,
-                                        4, G_TYPE_STRING, G_TYPE_INT, G_TYPE_INT, G_TYPE_BOOLEAN);
+                                        6, G_TYPE_STRING, G_TYPE_INT, G_TYPE_INT, G_TYPE_INT,
+                                        FENK_TYPE_RESOURCE_DATA, G_TYPE_BOOLEAN);
+      break;
+    case FENK_RESOURCE_GRADIENT:
+      kind_signals[kind] = g_signal_new(name, type, flags, 0, nullptr, nullptr, nullptr, G_TYPE_NONE,
+                                        4, G_TYPE_STRING, G_TYPE_INT, FENK_TYPE_RESOURCE_SAMPLES,
+                                        G_TYPE_BOOLEAN);
       break;
     default:
       kind_signals[kind] = g_signal_new(name, type, flags, 0, nullptr, nullptr, nullptr, G_TYPE_NONE,
