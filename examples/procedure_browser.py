@@ -4,13 +4,15 @@
 The host's procedure browser lists every procedure the editor offers;
 searching by name, description or author narrows the list and selecting
 one shows its parameters and return values. "Use" hands the chosen name
-back to the plug-in, which prints the call it would make.
+back to the plug-in, which looks the procedure up and prints the call it
+would make.
 
     make demo EXAMPLE=procedure_browser
 """
 import argparse
 import sys
 
+import fenk
 import fenkui
 from gi.repository import GLib, Gtk
 from screenshot import save_screenshot
@@ -56,6 +58,16 @@ def search_and_pick(dialog, text):
     view.get_selection().select_path(Gtk.TreePath.new_first())
 
 
+def call_text(name):
+    """The call of a procedure, from what the editor says of it:
+    "name(param, ...) -> result, ...", with its blurb."""
+    info = fenk.procedure_lookup(name)
+    call = f"{name}({', '.join(p.name for p in info.params)})"
+    if info.return_vals:
+        call += " -> " + ", ".join(r.name for r in info.return_vals)
+    return f"{call}  # {info.blurb}"
+
+
 def main():
     parser = argparse.ArgumentParser(description=(__doc__ or "").splitlines()[0])
     parser.add_argument("--screenshot", help="save the dialog as this PNG once drawn")
@@ -69,7 +81,7 @@ def main():
             name = dialog.get_selected()
             if name is None:
                 return  # nothing chosen yet: keep the browser open
-            print(f"pdb.{name.replace('-', '_')}(...)")
+            print(call_text(name))
         dialog.destroy()
 
     dialog.connect("response", respond)

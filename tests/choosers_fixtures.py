@@ -8,6 +8,34 @@ import fenk
 from gi.repository import Gtk
 
 
+# Every layer mode in the order menus list them: its member name, value,
+# nick and the label a menu shows. The first eleven values are the old ones.
+LAYER_MODES = [
+    ("NORMAL", 0, "normal-mode", "Normal"),
+    ("DISSOLVE", 1, "dissolve-mode", "Dissolve"),
+    ("BEHIND", 2, "behind-mode", "Behind"),
+    ("MULTIPLY", 3, "multiply-mode", "Multiply"),
+    ("DIVIDE", 11, "divide-mode", "Divide"),
+    ("SCREEN", 4, "screen-mode", "Screen"),
+    ("OVERLAY", 5, "overlay-mode", "Overlay"),
+    ("DODGE", 12, "dodge-mode", "Dodge"),
+    ("BURN", 13, "burn-mode", "Burn"),
+    ("HARDLIGHT", 14, "hard-light-mode", "Hard light"),
+    ("SOFTLIGHT", 15, "soft-light-mode", "Soft light"),
+    ("GRAIN_EXTRACT", 16, "grain-extract-mode", "Grain extract"),
+    ("GRAIN_MERGE", 17, "grain-merge-mode", "Grain merge"),
+    ("DIFFERENCE", 6, "difference-mode", "Difference"),
+    ("ADDITION", 7, "addition-mode", "Addition"),
+    ("SUBTRACT", 8, "subtract-mode", "Subtract"),
+    ("DARKEN_ONLY", 9, "darken-only-mode", "Darken only"),
+    ("LIGHTEN_ONLY", 10, "lighten-only-mode", "Lighten only"),
+    ("HUE", 18, "hue-mode", "Hue"),
+    ("SATURATION", 19, "saturation-mode", "Saturation"),
+    ("COLOR", 20, "color-mode", "Colour"),
+    ("VALUE", 21, "value-mode", "Value"),
+]
+
+
 @pytest.fixture
 def editor():
     """Two images: "alpha" with two layers, a channel and vectors, "beta" with

@@ -1,4 +1,6 @@
 """Helpers shared by the colour widget tests."""
+import ctypes
+
 import fenkcolor
 import fenkui
 from gi.repository import GObject, Gtk
@@ -6,6 +8,24 @@ from gi.repository import GObject, Gtk
 
 class MyRGB(fenkcolor.RGB):
     """A Python subclass of the RGB class: accepted wherever RGB is."""
+
+
+class _Record(ctypes.Structure):
+    _fields_ = [(name, ctypes.c_double) for name in "rgba"]
+
+
+def raw_rgb(r, g, b, a):
+    """A colour value holding any record, out of range too (as the host may
+    hand one out): made by fenkcolor's own wrap_rgb, which the channel rule
+    does not guard."""
+    api = ctypes.pythonapi
+    api.PyCapsule_GetPointer.argtypes = [ctypes.py_object, ctypes.c_char_p]
+    api.PyCapsule_GetPointer.restype = ctypes.c_void_p
+    table = ctypes.cast(api.PyCapsule_GetPointer(fenkcolor._PyFenkColor_API,
+                                                 b"fenkcolor._PyFenkColor_API"),
+                        ctypes.POINTER(ctypes.c_void_p))
+    wrap = ctypes.PYFUNCTYPE(ctypes.py_object, ctypes.POINTER(_Record))(table[1])
+    return wrap(ctypes.byref(_Record(r, g, b, a)))
 
 
 def rgb_tuple(color):

@@ -13,6 +13,7 @@ from gi.repository import Atk, Gdk, GLib, GObject, Gtk
 
 from a11y_fixtures import atspi_bus, demo_app  # noqa: F401  (fixtures)
 from a11y_fixtures import EXAMPLES, atspi_node, find, unnamed_controls, wait_for
+from colour_fixtures import raw_rgb
 from conftest import press, pump, run_until, window_focus_in
 
 
@@ -41,10 +42,10 @@ RGB = fenkcolor.RGB
 # The widgets that had no name (or no fitting role) before: each now tells
 # what it is and what it shows.
 WIDGETS = [
-    ("colour button", lambda: fenkui.ColorButton("Foreground", 20, 20, RGB(0.5, 0, 0, 1),
+    ("colour button", lambda: fenkui.ColorButton("Foreground", 20, 20, RGB(0.5, 0.0, 0.0, 1.0),
                                                   fenkui.COLOR_AREA_FLAT),
      "push button", "Foreground"),
-    ("colour area", lambda: fenkui.ColorArea(RGB(0.5, 0, 0, 1), fenkui.COLOR_AREA_FLAT, 0),
+    ("colour area", lambda: fenkui.ColorArea(RGB(0.5, 0.0, 0.0, 1.0), fenkui.COLOR_AREA_FLAT, 0),
      "image", "dark red, #800000"),
     ("chain button", lambda: fenkui.ChainButton(fenkui.CHAIN_TOP), "toggle button", "Link values"),
     ("pattern select button", lambda: fenkui.PatternSelectButton("Pattern"), "push button",
@@ -67,16 +68,16 @@ def test_role_and_name(factory, expected_role, expected_name):
 
 
 @pytest.mark.parametrize("color, with_alpha, name", [
-    (RGB(1, 1, 1, 1), False, "white, #ffffff"),
+    (RGB(1.0, 1.0, 1.0, 1.0), False, "white, #ffffff"),
     (RGB(0.2, 0.4, 0.9, 0.5), True, "blue, #3366e6, 50% opaque"),
     (RGB(0.2, 0.4, 0.9, 0.5), False, "blue, #3366e6"),  # alpha not shown, not said
-    (RGB(0.5, 0.5, 0.5, 1), False, "grey, #808080"),
-    (RGB(1.0, 0.9, 0.2, 1), False, "yellow, #ffe633"),
-    (RGB(float("nan"), 3.0, -1.0, 1), False, "green, #00ff00"),  # as drawn: clamped
+    (RGB(0.5, 0.5, 0.5, 1.0), False, "grey, #808080"),
+    (RGB(1.0, 0.9, 0.2, 1.0), False, "yellow, #ffe633"),
+    (raw_rgb(float("nan"), 3.0, -1.0, 1.0), False, "green, #00ff00"),  # as drawn: clamped
 ])
 def test_colour_area_says_its_colour(color, with_alpha, name):
     area_type = fenkui.COLOR_AREA_SMALL_CHECKS if with_alpha else fenkui.COLOR_AREA_FLAT
-    area = fenkui.ColorArea(RGB(0, 0, 0, 1), area_type, 0)
+    area = fenkui.ColorArea(RGB(0.0, 0.0, 0.0, 1.0), area_type, 0)
     seen = []
     accessible(area).connect("property-change::accessible-name", lambda *a: seen.append(1))
     area.set_color(color)
@@ -85,10 +86,10 @@ def test_colour_area_says_its_colour(color, with_alpha, name):
 
 
 def test_colour_button_describes_its_colour_and_a_title_given_later():
-    button = fenkui.ColorButton(None, 20, 20, RGB(0, 0, 0, 1), fenkui.COLOR_AREA_FLAT)
+    button = fenkui.ColorButton(None, 20, 20, RGB(0.0, 0.0, 0.0, 1.0), fenkui.COLOR_AREA_FLAT)
     assert accessible(button).get_name() == "black, #000000"  # no title: the colour
     button.props.title = "Background"
-    button.set_color(RGB(1, 0, 0, 1))
+    button.set_color(RGB(1.0, 0.0, 0.0, 1.0))
     assert accessible(button).get_name() == "Background"
     assert accessible(button).get_description() == "red, #ff0000"
 
@@ -351,7 +352,7 @@ def test_colour_area_copies_its_colour_as_hex(focused_area, keyval, state):
     press(focused_area, keyval, state)
     assert clipboard_text(focused_area) == "#800000"
     press(focused_area, Gdk.KEY_c, CTRL | SHIFT)  # not a binding: nothing copied
-    focused_area.set_color(RGB(0, 0, 1, 1))
+    focused_area.set_color(RGB(0.0, 0.0, 1.0, 1.0))
     press(focused_area, Gdk.KEY_c)
     assert clipboard_text(focused_area) == "#800000"
 
@@ -442,7 +443,7 @@ def test_colour_area_draws_a_focus_ring(focused_area):
 
 
 def test_colour_button_area_leaves_the_focus_to_the_button():
-    button = fenkui.ColorButton("Colour", 20, 20, RGB(0, 0, 0, 1), fenkui.COLOR_AREA_FLAT)
+    button = fenkui.ColorButton("Colour", 20, 20, RGB(0.0, 0.0, 0.0, 1.0), fenkui.COLOR_AREA_FLAT)
     assert button.get_can_focus() and not button.get_child().get_can_focus()
 
 

@@ -2,10 +2,11 @@
 fenkui.StringComboBox and the two enumeration module functions."""
 import pytest
 
+import fenk
 import fenkui
 from gi.repository import GObject, Gtk
 
-from choosers_fixtures import rows
+from choosers_fixtures import LAYER_MODES, rows
 
 ZOOM_ROWS = [("In", 0), ("Out", 1), ("In more", 2), ("Out more", 3), ("In max", 4),
              ("Out max", 5), ("To", 6)]
@@ -28,6 +29,15 @@ def test_enum_store_range(kwargs, expected):
     store = fenkui.EnumStore(fenkui.ZoomType, **kwargs)
     assert isinstance(store, fenkui.IntStore)
     assert rows(store) == expected
+
+
+def test_layer_modes_are_listed_by_their_labels_in_menu_order():
+    expected = [(label, value) for _, value, _, label in LAYER_MODES]
+    assert rows(fenkui.EnumComboBox(fenk.LayerModeEffects)) == expected
+    assert rows(fenkui.EnumStore("FenkLayerModeEffects", minimum=11)) == [
+        row for row in expected if row[1] >= 11]
+    label = fenkui.EnumLabel(fenk.LayerModeEffects, fenk.GRAIN_MERGE_MODE)
+    assert label.get_text() == "Grain merge"
 
 
 def test_enum_store_accepts_type_name_and_gtype():

@@ -60,6 +60,24 @@ class TestColourRules:
         assert second.r == 0.5
         assert get_color().r == 0.5
 
+    def test_levels_reach_the_widget_as_meant(self, holder):
+        _, set_color, get_color = holder
+        set_color(fenkcolor.RGB(255, 255, 190, 255))
+        assert rgb_tuple(get_color()) == (1.0, 1.0, 190 / 255, 1.0)
+
+    @pytest.mark.parametrize("make", [
+        lambda c: fenkui.ColorButton("Shadow", 20, 20, c),
+        lambda c: fenkui.ColorArea(c, fenkui.COLOR_AREA_FLAT, 0),
+        lambda c: GObject.new(fenkui.ColorArea, color=c),
+        lambda c: GObject.new(fenkui.ColorButton, color=c),
+    ], ids=["button", "area", "area property", "button property"])
+    def test_levels_given_at_construction(self, make):
+        widget = make(fenkcolor.RGB(128, 0, 0, 255))
+        assert rgb_tuple(widget.get_color()) == (128 / 255, 0.0, 0.0, 1.0)
+        widget.props.color = fenkcolor.RGB(0, 0, 255, 0)
+        assert rgb_tuple(widget.props.color) == (0.0, 0.0, 1.0, 0.0)
+        widget.destroy()
+
     def test_argument_by_keyword(self, holder):
         _, set_color, get_color = holder
         set_color(color=fenkcolor.RGB(1.0, 0.0, 0.0, 1.0))
@@ -104,7 +122,7 @@ class TestColorButton:
         assert area.get_size_request() == size_request
 
     def test_all_arguments(self):
-        button = fenkui.ColorButton("Pick", 20, 10, fenkcolor.RGB(1, 0, 0, 0.5),
+        button = fenkui.ColorButton("Pick", 20, 10, fenkcolor.RGB(1.0, 0.0, 0.0, 0.5),
                                     fenkui.COLOR_AREA_SMALL_CHECKS)
         assert button.get_property("title") == "Pick"
         assert rgb_tuple(button.get_color()) == (1.0, 0.0, 0.0, 0.5)
@@ -121,7 +139,7 @@ class TestColorButton:
 
     @pytest.mark.parametrize("made", ["by its class", "in C"])
     @pytest.mark.parametrize("kwargs, error", [
-        ({"title": "Other", "width": 30, "color": fenkcolor.RGB(1, 0, 0, 1)}, None),
+        ({"title": "Other", "width": 30, "color": fenkcolor.RGB(1.0, 0.0, 0.0, 1.0)}, None),
         ({"width": -5}, ValueError),
         ({"color": fenkcolor.HSV(0, 0, 0)}, TypeError),
         ({"type": object()}, TypeError),
@@ -155,7 +173,7 @@ class TestColorButton:
 
     @pytest.mark.parametrize("continuous", [True, False])
     def test_dialog_follows_update_setting(self, toplevel, pump, continuous):
-        button = fenkui.ColorButton("Pick a colour", color=fenkcolor.RGB(0, 0, 1, 1))
+        button = fenkui.ColorButton("Pick a colour", color=fenkcolor.RGB(0.0, 0.0, 1.0, 1.0))
         button.set_update(continuous)
         toplevel.add(button)
         toplevel.show_all()
@@ -169,14 +187,14 @@ class TestColorButton:
                          if isinstance(w, fenkui.ColorSelection))
         assert rgb_tuple(selection.get_old_color()) == (0.0, 0.0, 1.0, 1.0)
 
-        selection.set_color(fenkcolor.RGB(1, 0, 0, 1))
+        selection.set_color(fenkcolor.RGB(1.0, 0.0, 0.0, 1.0))
         assert button.get_color().r == (1.0 if continuous else 0.0)
         dialog.response(Gtk.ResponseType.CANCEL)
         assert rgb_tuple(button.get_color()) == (0.0, 0.0, 1.0, 1.0)
         assert not dialog.get_visible()
 
         button.clicked()
-        selection.set_color(fenkcolor.RGB(0, 1, 0, 1))
+        selection.set_color(fenkcolor.RGB(0.0, 1.0, 0.0, 1.0))
         dialog.response(Gtk.ResponseType.OK)
         assert rgb_tuple(button.get_color()) == (0.0, 1.0, 0.0, 1.0)
 

@@ -2,6 +2,7 @@
 the construction checks it shares with fenkui.Dialog."""
 import pytest
 
+import fenk
 import fenkui
 from gi.repository import Gtk
 
@@ -72,6 +73,59 @@ def test_search(dialog, text, kind, expected, absent):
     assert expected <= found and absent not in found
     search(dialog, "", kind)
     assert listed(dialog) == everything
+
+
+def shown_details(dialog):
+    """The selected procedure's details as shown, top to bottom: a label as
+    its text, a grid as its rows of texts."""
+    (box,) = [w for w in find(browser_of(dialog).get_child2(), Gtk.Box)
+              if any(isinstance(c, Gtk.Grid) for c in w.get_children())]
+
+    def read(widget):
+        if isinstance(widget, Gtk.Label):
+            return widget.get_text()
+        cells = {}
+        for child in widget.get_children():
+            top, left = (widget.child_get_property(child, p) for p in ("top-attach", "left-attach"))
+            cells.setdefault(top, {})[left] = child.get_text()
+        return [[row[left] for left in sorted(row)] for _, row in sorted(cells.items())]
+    return [read(child) for child in box.get_children()]
+
+
+def test_lookup_reads_what_the_browser_shows_of_every_procedure(dialog):
+    names = fenk.procedures_get_list()
+    assert names == listed(dialog)
+    for name in names:
+        select(dialog, name)
+        info = fenk.procedure_lookup(name)
+        assert isinstance(info, fenk.ProcedureInfo) and info.name == name
+
+        def grid(params):
+            return [[p.name, p.type, p.description] for p in params] or "(none)"
+        facts = [["Type", info.kind], ["Author", info.author], ["Copyright", info.copyright],
+                 ["Date", info.date]] + ([["Menu", info.menu_path]] if info.menu_path else [])
+        assert shown_details(dialog) == [
+            name, info.blurb, info.help, "Parameters", grid(info.params), "Return values",
+            grid(info.return_vals), "Additional information", facts]
+    assert fenk.procedure_lookup("filter-blur-gaussian").kind == "Plug-in"
+
+
+def test_lookup_record_is_read_only_and_unknown_names_raise():
+    info = fenk.procedure_lookup(name="fenk-drawable-get-pixel")
+    assert info.menu_path is None and info.kind == "Internal procedure"
+    kind, name, description = info.return_vals[1]
+    assert (kind, name) == ("INT8ARRAY", "pixel") and isinstance(info.return_vals[1], fenk.ProcedureParam)
+    with pytest.raises(AttributeError):
+        info.blurb = "Something else"
+    with pytest.raises(TypeError):
+        info.params[0] = None
+    assert fenk.procedure_lookup("fenk-drawable-get-pixel") == info
+    with pytest.raises(KeyError) as raised:
+        fenk.procedure_lookup("filter_blur_gaussian")  # the search's '_' for '-' is no lookup
+    assert raised.value.args == ("filter_blur_gaussian",)
+    for bad, error in [(None, TypeError), ("fenk-image-new\0", ValueError), (3, TypeError)]:
+        with pytest.raises(error):
+            fenk.procedure_lookup(bad)
 
 
 def test_search_without_matches_clears_the_selection(dialog):

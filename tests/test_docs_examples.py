@@ -198,6 +198,9 @@ def test_procedure_browser_hands_back_the_pick(pump):
     name = dialog.get_selected()
     assert name and "layer" in name
     dialog.destroy()
+    assert example.call_text("fenk-drawable-get-pixel") == (
+        "fenk-drawable-get-pixel(drawable, x, y) -> num-channels, pixel"
+        "  # Reads one pixel of a drawable")
 
 
 # ------------------------------------------------------------ screenshots

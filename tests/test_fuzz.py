@@ -106,8 +106,8 @@ REFUSED = [
     ("page count", lambda: fenkui.PageSelector().set_n_pages(2**31 - 1), ValueError),
     # gi hands the str's UTF-8 on unchecked: NULL reached GLib.
     ("enum type name", lambda: fenkui.EnumStore("\udcff"), UnicodeEncodeError),
-    ("selector type name", lambda: fenkui.ColorSelector("\udcff", fenkcolor.RGB(0, 0, 0, 1),
-                                                        fenkcolor.HSV(0, 0, 0, 1), 0), UnicodeEncodeError),
+    ("selector type name", lambda: fenkui.ColorSelector("\udcff", fenkcolor.RGB(0.0, 0.0, 0.0, 1.0),
+                                                        fenkcolor.HSV(0.0, 0.0, 0.0, 1.0), 0), UnicodeEncodeError),
 ]
 
 
@@ -166,10 +166,10 @@ def test_max_size_property_too_large_is_ignored(no_criticals):
 AFTER_DESTROY = [
     ("Browser", lambda: fenkui.Browser(), lambda w: (w.set_widget(Gtk.Label()), w.show_message("m"))),
     ("ChainButton", lambda: fenkui.ChainButton(fenkui.CHAIN_TOP), lambda w: (w.set_active(True), w.get_active())),
-    ("ColorButton", lambda: fenkui.ColorButton("t"), lambda w: (w.set_color(fenkcolor.RGB(1, 0, 0, 1)),
+    ("ColorButton", lambda: fenkui.ColorButton("t"), lambda w: (w.set_color(fenkcolor.RGB(1.0, 0.0, 0.0, 1.0)),
                                                                  w.has_alpha(), w.get_color())),
-    ("ColorNotebook", lambda: fenkui.ColorNotebook(fenkui.ColorNotebook, fenkcolor.RGB(0, 0, 0, 1),
-                                                   fenkcolor.HSV(0, 0, 0, 1), 0),
+    ("ColorNotebook", lambda: fenkui.ColorNotebook(fenkui.ColorNotebook, fenkcolor.RGB(0.0, 0.0, 0.0, 1.0),
+                                                   fenkcolor.HSV(0.0, 0.0, 0.0, 1.0), 0),
      lambda w: (w.set_has_page(fenkui.ColorScales, True), w.set_show_alpha(True))),
     ("Dialog", lambda: fenkui.Dialog("t", None), lambda w: (w.add_button("x", 1), w.run())),
     ("MemsizeEntry", lambda: fenkui.MemsizeEntry(1, 0, 10), lambda w: (w.set_value(5), w.get_value())),

@@ -16,6 +16,8 @@ import fenkui
 from gi._gi import enum_add
 from gi.repository import GObject
 
+from choosers_fixtures import LAYER_MODES
+
 # libfenk and libfenkcolor as loaded by the fenk module (dlsym searches its
 # dependencies), so the calls below reach the very state the module uses.
 libfenk = ctypes.CDLL(fenk.__file__)
@@ -421,7 +423,7 @@ def test_rgb_is_a_boxed_value_a_property_accepts():
 def test_rgb_values():
     c = fenkcolor.RGB()
     assert (c.r, c.g, c.b, c.a) == (0.0, 0.0, 0.0, 1.0)
-    c.g, c.b = 0.25, 1
+    c.g, c.b = 0.25, 1.0
     assert c == fenkcolor.RGB(b=1.0, g=0.25) and c != fenkcolor.RGB()
     assert repr(c) == "RGB(r=0.0, g=0.25, b=1.0, a=1.0)"
     with pytest.raises(TypeError):
@@ -436,6 +438,99 @@ def test_rgb_values():
         assert dup == c and dup is not c
         dup.r = 1.0
         assert c.r == 0.0
+
+
+class Level(int):
+    """An int subclass, as IntEnum members and the like are."""
+
+
+class Index:
+    """An integer of another kind (a numpy byte, say): it has __index__."""
+    def __init__(self, n):
+        self.n = n
+
+    def __index__(self):
+        return self.n
+
+
+class Fraction(float):
+    pass
+
+
+# What a plug-in writes, and the channels it means: an int counts levels
+# (0 to 255; for HSV h 0 to 360, s and v 0 to 100, a 0 to 255), a float is
+# the fraction 0.0 to 1.0.
+CHANNELS_WRITTEN = [
+    (fenkcolor.RGB, (255, 255, 190, 255), (1.0, 1.0, 190 / 255, 1.0)),
+    (fenkcolor.RGB, (0, 0, 0, 255), (0.0, 0.0, 0.0, 1.0)),
+    (fenkcolor.RGB, (128, 0, 0), (128 / 255, 0.0, 0.0, 1.0)),
+    (fenkcolor.RGB, (0.5, 0.2, 0.1), (0.5, 0.2, 0.1, 1.0)),
+    (fenkcolor.RGB, (0.0, 1.0, 1, 0), (0.0, 1.0, 1 / 255, 0.0)),
+    (fenkcolor.RGB, (Level(51), Index(102), Fraction(0.25), Level(0)), (0.2, 0.4, 0.25, 0.0)),
+    (fenkcolor.HSV, (360, 100, 50, 255), (1.0, 1.0, 0.5, 1.0)),
+    (fenkcolor.HSV, (90, 0, 100), (0.25, 0.0, 1.0, 1.0)),
+    (fenkcolor.HSV, (0.25, 0.5, 1.0, 0.0), (0.25, 0.5, 1.0, 0.0)),
+]
+
+
+@pytest.mark.parametrize("cls, written, meant", CHANNELS_WRITTEN)
+def test_int_channels_are_levels_and_floats_fractions(cls, written, meant):
+    names = "rgba" if cls is fenkcolor.RGB else ("h", "s", "v", "a")
+    by_position = cls(*written)
+    assert tuple(getattr(by_position, n) for n in names) == meant
+    assert all(type(getattr(by_position, n)) is float for n in names)
+    by_keyword = cls(**dict(zip(names, written)))
+    assert by_keyword == by_position
+    assigned = cls(0.0, 0.0, 0.0, 0.0)
+    for name, value in zip(names, written):
+        setattr(assigned, name, value)
+    assert tuple(getattr(assigned, n) for n in names) == meant[:len(written)] + (0.0,) * (4 - len(written))
+
+
+def test_every_level_is_exactly_its_share_of_255():
+    c = fenkcolor.RGB()
+    for n in range(256):
+        c.a = n
+        assert c.a == n / 255
+        assert fenkcolor.RGB(n, 0, 0).r == n / 255
+
+
+RGB_ARGS = dict(r=0.5, g=0.5, b=0.5, a=0.5)
+HSV_ARGS = dict(h=0.5, s=0.5, v=0.5, a=0.5)
+REFUSED_CHANNELS = [
+    (fenkcolor.RGB, "r", 256, ValueError, r"channel r: 256 is out of range \(an int is 0 to 255"),
+    (fenkcolor.RGB, "a", 256, ValueError, r"channel a: 256"),
+    (fenkcolor.RGB, "g", -1, ValueError, r"channel g: -1 "),
+    (fenkcolor.RGB, "b", 2.5, ValueError, r"channel b: 2.5 is out of range .*a float 0.0 to 1.0"),
+    (fenkcolor.RGB, "r", -0.001, ValueError, r"channel r"),
+    (fenkcolor.RGB, "g", float("nan"), ValueError, r"channel g: nan"),
+    (fenkcolor.RGB, "b", float("inf"), ValueError, r"channel b: inf"),
+    (fenkcolor.RGB, "a", 2**64, ValueError, r"channel a"),
+    (fenkcolor.RGB, "r", Level(300), ValueError, r"channel r: 300"),
+    (fenkcolor.RGB, "g", Index(256), ValueError, r"channel g"),
+    (fenkcolor.RGB, "r", True, TypeError, r"channel r must be an int \(0 to 255\) or a float .*not bool"),
+    (fenkcolor.RGB, "a", False, TypeError, r"channel a .*not bool"),
+    (fenkcolor.RGB, "b", "1.0", TypeError, r"channel b .*not str"),
+    (fenkcolor.HSV, "h", 361, ValueError, r"channel h: 361 is out of range \(an int is 0 to 360"),
+    (fenkcolor.HSV, "s", 101, ValueError, r"channel s: 101 is out of range \(an int is 0 to 100"),
+    (fenkcolor.HSV, "v", -1, ValueError, r"channel v: -1 "),
+    (fenkcolor.HSV, "a", 256, ValueError, r"channel a: 256 .*0 to 255"),
+    (fenkcolor.HSV, "h", 1.5, ValueError, r"channel h: 1.5"),
+    (fenkcolor.HSV, "s", True, TypeError, r"channel s .*not bool"),
+]
+
+
+@pytest.mark.parametrize("cls, channel, value, error, text", REFUSED_CHANNELS)
+def test_channel_out_of_its_range_is_refused_by_name(cls, channel, value, error, text):
+    good = RGB_ARGS if cls is fenkcolor.RGB else HSV_ARGS
+    with pytest.raises(error, match=text):
+        cls(**{**good, channel: value})
+    color = cls(**good)
+    with pytest.raises(error, match=text):
+        setattr(color, channel, value)
+    with pytest.raises(error, match=text):  # again on a made value: nothing written
+        color.__init__(**{**good, "a": 0.25, channel: value})
+    assert color == cls(**good)
 
 
 @pytest.mark.parametrize("rgb, hsv", [
@@ -643,11 +738,23 @@ def test_layer_modes_are_a_class_of_the_fenk_module():
     klass = fenk.LayerModeEffects
     assert klass.__gtype__.name == "FenkLayerModeEffects" and klass.__module__ == "fenk"
     assert fenk.MULTIPLY_MODE is klass(3) and fenk.MULTIPLY_MODE.value_nick == "multiply-mode"
-    assert klass.LIGHTEN_ONLY_MODE is fenk.LIGHTEN_ONLY_MODE and len(klass.__enum_values__) == 11
+    assert klass.LIGHTEN_ONLY_MODE is fenk.LIGHTEN_ONLY_MODE and len(klass.__enum_values__) == 22
     assert GObject.GType.from_name("FenkLayerModeEffects").pytype is klass
     # a value a widget hands out comes back as a member of that class
     mode = fenkui.BrushSelectButton(paint_mode=fenk.SCREEN_MODE).get_brush()[3]
     assert type(mode) is klass and mode == fenk.SCREEN_MODE
+
+
+def test_every_layer_mode_is_a_member_and_a_module_constant():
+    klass = fenk.LayerModeEffects
+    assert sorted(klass.__enum_values__) == sorted(value for _, value, _, _ in LAYER_MODES)
+    assert len(klass.__enum_values__) == len(LAYER_MODES)  # distinct values
+    for name, value, nick, _ in LAYER_MODES:
+        member = getattr(fenk, name + "_MODE")
+        assert member is getattr(klass, name + "_MODE") is klass(value)
+        assert (member.value_name, member.value_nick) == ("FENK_%s_MODE" % name, nick)
+        layer = fenk.Layer(fenk.Image(2, 2), "in mode " + nick, 2, 2, mode=member)
+        layer.image.delete()
 
 
 # ------------------------------------------------- resources and context
@@ -684,6 +791,17 @@ def test_context_colours_round_trip(kind):
         assert get().r == 0.25
     finally:
         set_(before)
+
+
+@pytest.mark.parametrize("kind", ["foreground", "background"])
+def test_context_takes_levels(kind):
+    before = getattr(fenk, "context_get_" + kind)()
+    try:
+        getattr(fenk, "context_set_" + kind)(fenkcolor.RGB(128, 0, 0))
+        got = getattr(fenk, "context_get_" + kind)()
+        assert (got.r, got.g, got.b, got.a) == (128 / 255, 0.0, 0.0, 1.0)
+    finally:
+        getattr(fenk, "context_set_" + kind)(before)
 
 
 def test_context_starts_black_on_white():

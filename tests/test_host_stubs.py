@@ -40,10 +40,19 @@ def sample(annotation):
     """A fresh value of a stubbed parameter or attribute type."""
     if typing.get_origin(annotation) in (typing.Union, types.UnionType):
         return sample(next(a for a in typing.get_args(annotation) if a is not type(None)))
+    if typing.get_origin(annotation) is tuple:
+        items = typing.get_args(annotation)
+        return () if items[-1:] == (...,) else tuple(sample(a) for a in items)
+    if typing.get_origin(annotation) is dict:
+        return {}
     makers = {bool: lambda: True, int: lambda: 1, float: lambda: 0.5, str: lambda: "sample", bytes: lambda: b"\0" * 4,
               object: object, fenk.Image: lambda: fenk.Image(4, 4), fenkcolor.RGB: fenkcolor.RGB}
     return makers[annotation]()
 
+
+# Arguments a call must be given to answer at all (a name the editor knows),
+# where a sample value would be refused and the result not be checked.
+KNOWN_ARGUMENTS = {"procedure_lookup": {"name": "fenk-layer-new"}}
 
 # instance_counts() answers only once counting runs (a second start changes nothing).
 fenk.start_instance_count()
@@ -57,6 +66,8 @@ INSTANCES = {
     "Parasite": lambda: fenk.Parasite("parasite", 1, b"data"),
     "RGB": fenkcolor.RGB,
     "HSV": lambda: fenkcolor.HSV(0.1, 0.2, 0.3),
+    "ProcedureInfo": lambda: fenk.procedure_lookup("fenk-layer-new"),
+    "ProcedureParam": lambda: fenk.procedure_lookup("fenk-layer-new").params[0],
 }
 
 
@@ -72,6 +83,12 @@ def conforms(value, annotation):
         return conforms(value, typing.get_args(annotation)[0])
     if origin in (typing.Union, types.UnionType):
         return any(conforms(value, a) for a in typing.get_args(annotation))
+    if origin is tuple:
+        items = typing.get_args(annotation)
+        if items[-1:] == (...,):
+            return isinstance(value, tuple) and all(conforms(v, items[0]) for v in value)
+        return (isinstance(value, tuple) and len(value) == len(items)
+                and all(conforms(v, a) for v, a in zip(value, items)))
     if origin is list:
         (item,) = typing.get_args(annotation)
         return isinstance(value, list) and all(conforms(v, item) for v in value)
@@ -118,7 +135,8 @@ class Checker:
         return self.problems
 
     def check_class(self, node, cls):
-        bases = [self.evaluate(b) for b in node.bases] or [object]
+        # A generic base (tuple[str, str] of a record type) is its class.
+        bases = [typing.get_origin(b) or b for b in map(self.evaluate, node.bases)] or [object]
         if bases != list(cls.__bases__):
             self.report(cls.__name__, f"bases {cls.__bases__} stubbed as {bases}")
         if issubclass(cls, BaseException):
@@ -172,7 +190,7 @@ class Checker:
             return None, function(*positional, **keywords)
         except TypeError as error:
             return (str(error) if ARGUMENT_ERROR.search(str(error)) else None), None
-        except (ValueError, fenk.error):  # the arguments were taken
+        except (ValueError, LookupError, fenk.error):  # the arguments were taken
             return None, None
 
     def check_call(self, where, function, node, skip_first, returns=None):
@@ -182,7 +200,9 @@ class Checker:
         params = params[1:] if skip_first else params
         defaults = [None] * (every - len(args.defaults)) + list(args.defaults)
         required = [d is None for d in defaults[every - len(params):]]
-        values = [sample(self.evaluate(a.annotation)) for a, _ in params]
+        known = KNOWN_ARGUMENTS.get(where, {})
+        values = [known[a.arg] if a.arg in known else sample(self.evaluate(a.annotation))
+                  for a, _ in params]
 
         def arguments(skip=None):
             positional = [values[i] for i, (_, only) in enumerate(params) if only and i != skip]
@@ -256,6 +276,12 @@ PLANTED = [
      "    def image(self) -> Image: ...\n    def delete", "Vectors.name: writable, stubbed as read-only"),
     ("fenk", "    def __new__(cls, name: str, flags: int, data: bytes) -> Parasite: ...\n", "",
      "Parasite: takes arguments, but the stub has no constructor"),
+    ("fenk", "    def menu_path(self) -> str | None: ...", "    def menu_path(self) -> str: ...",
+     "ProcedureInfo.menu_path: None is not str"),
+    ("fenk", "    def params(self) -> tuple[ProcedureParam, ...]: ...",
+     "    def params(self) -> tuple[str, ...]: ...", "ProcedureInfo.params: (fenk.ProcedureParam("),
+    ("fenk", "def procedure_lookup(name: str) -> ProcedureInfo: ...",
+     "def procedure_lookup(name: str) -> ProcedureParam: ...", "procedure_lookup: returned"),
     ("fenkcolor", "    def to_hsv(self) -> HSV: ...", "    def to_hsv(self) -> RGB: ...",
      "RGB.to_hsv: returned"),
     ("fenkcolor", "def __init__(self, h: float, s: float, v: float, a: float = ...)",
@@ -294,6 +320,9 @@ if isinstance(found, fenk.Layer):
     found.fill(b"\\0\\0\\0\\0")
 hue: float = fenkcolor.RGB(0.1, 0.2).to_hsv().h
 channel = fenk.Channel(image, "channel", 2, 2, color=fenkcolor.RGB())
+info = fenk.procedure_lookup(fenk.procedures_get_list()[0])
+kind, first_name = info.kind, [param.name for param in info.params][0]
+param_type, param_name, description = info.return_vals[0]
 fenk.Image("ten", 10)  # error: incompatible type "str"
 layer.width = 3  # error: read-only
 fenk.image_from_id(id=3)  # error: Unexpected keyword argument "id"
@@ -302,6 +331,8 @@ fenkcolor.HSV(0.1, 0.2).to_rgb()  # error: Missing positional argument "v"
 found.fill(b"\\0")  # error: Item "None" of
 fenkcolor.RGB().to_hsv().h + "x"  # error: Unsupported operand types
 layer.pixels  # error: has no attribute "pixels"
+info.blurb = "mine"  # error: read-only
+info.menu_path.upper()  # error: Item "None" of
 '''
 
 

@@ -150,6 +150,14 @@ def patterns():
                                             fenk.SCREEN_MODE))
     table["context colour"] = (
         lambda: lambda: fenk.context_set_foreground(fenk.context_get_background()), ())
+    level = 128
+    table["colour of levels"] = (lambda: lambda: fenkcolor.RGB(level, 0, 255, level), (level,))
+    table["colour channel out of range"] = (
+        lambda: failing(lambda: fenkcolor.HSV(0.5, 0.5, 0.5, 256), ValueError), ())
+    procedure = "fenk-drawable-get-pixel"
+    table["procedure record"] = (lambda: lambda: fenk.procedure_lookup(procedure), (procedure,))
+    table["unknown procedure"] = (
+        lambda: failing(lambda: fenk.procedure_lookup("no such procedure"), KeyError), ())
 
     # Module functions.
     table["module function"] = (lambda: lambda: fenkui.fenk_zoom_model_zoom_step(fenkui.ZOOM_IN, 1.0), ())

@@ -38,7 +38,7 @@ def rendered(factory, text_direction, size):
 
 def hue_scale():
     scale = fenkui.ColorScale(Gtk.Orientation.HORIZONTAL, fenkui.COLOR_SELECTOR_HUE)
-    red = fenkcolor.RGB(1, 0, 0, 1)
+    red = fenkcolor.RGB(1.0, 0.0, 0.0, 1.0)
     scale.set_color(red, red.to_hsv())
     scale.set_value(0.25)
     return scale

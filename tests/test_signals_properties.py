@@ -108,6 +108,8 @@ def test_subclasses_keep_their_own_signals_and_properties():
 def test_color_button_quirk_is_so_and_documented():
     """ColorButton() starts at alpha 100.0, GObject.new at the property's
     1.0: the reference says so under ColorButton."""
-    assert fenkui.ColorButton().get_color() == fenkcolor.RGB(0.0, 0.0, 0.0, 100.0)
-    assert GObject.new(fenkui.ColorButton).get_color() == fenkcolor.RGB(0.0, 0.0, 0.0, 1.0)
+    def channels(color):
+        return (color.r, color.g, color.b, color.a)
+    assert channels(fenkui.ColorButton().get_color()) == (0.0, 0.0, 0.0, 100.0)
+    assert channels(GObject.new(fenkui.ColorButton).get_color()) == (0.0, 0.0, 0.0, 1.0)
     assert f"Note: {facts.QUIRKS['ColorButton']}" in reference_section("ColorButton")

@@ -240,3 +240,24 @@ ENGLISH_ENUM_LABELS = {
     "Square", "Portrait", "Landscape", "Top", "Left", "Bottom", "Right", "Flat", "Small checks",
     "Large checks", "Hue", "Saturation", "Value", "Red", "Green", "Blue", "Layers", "Images",
     "None", "Size", "Resolution", "In", "Out", "In more", "Out more", "In max", "Out max", "To"}
+
+
+LAYER_MODE_LABELS = r"""
+import json, fenk, fenkui
+print(json.dumps([row[1] for row in fenkui.EnumComboBox(fenk.LayerModeEffects).get_model()]))
+"""
+
+GERMAN_LAYER_MODES = [
+    "Normal", "Auflösen", "Dahinter", "Multiplizieren", "Dividieren", "Bildschirm", "Überlagern",
+    "Abwedeln", "Nachbelichten", "Hartes Licht", "Weiches Licht", "Körnung extrahieren",
+    "Körnung zusammenführen", "Differenz", "Addition", "Subtrahieren", "Nur abdunkeln",
+    "Nur aufhellen", "Farbton", "Sättigung", "Farbe", "Wert"]
+
+
+def test_layer_modes_in_german(german):
+    env = dict(os.environ, **german)
+    env.pop("LC_MESSAGES", None)
+    run = subprocess.run([sys.executable, "-c", LAYER_MODE_LABELS], env=env, capture_output=True,
+                         text=True, timeout=60)
+    assert run.returncode == 0, run.stderr[-2000:]
+    assert json.loads(run.stdout.strip().splitlines()[-1]) == GERMAN_LAYER_MODES

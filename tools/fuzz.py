@@ -481,7 +481,7 @@ class Worker:
             ("class-button", lambda: Gtk.Button), ("class-scales", lambda: fenkui.ColorScales),
             ("gtype-int", lambda: GObject.TYPE_INT), ("gtype-name", lambda: "FenkAspectType"),
             ("gtype-bad-name", lambda: "NoSuchType"), ("label", Gtk.Label),
-            ("rgb", lambda: fenkcolor.RGB(1, 0, 0, 1)), ("hsv", lambda: fenkcolor.HSV(0.5, 0.5, 0.5, 1)),
+            ("rgb", lambda: fenkcolor.RGB(1.0, 0.0, 0.0, 1.0)), ("hsv", lambda: fenkcolor.HSV(0.5, 0.5, 0.5, 1.0)),
             ("gdk-rgba", lambda: Gdk.RGBA(1, 0, 0, 1)), ("event", lambda: Gdk.Event.new(Gdk.EventType.KEY_PRESS)),
             ("button-event", lambda: Gdk.Event.new(Gdk.EventType.BUTTON_PRESS)),
             ("enum-other", lambda: Gtk.Orientation.VERTICAL), ("enum-zoom", lambda: fenkui.ZOOM_IN),

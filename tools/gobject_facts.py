@@ -44,6 +44,8 @@ FUNDAMENTAL_TYPES = {
     "gint": "int", "guint": "int", "glong": "int", "gulong": "int", "gint64": "int",
     "guint64": "int", "gfloat": "float", "gdouble": "float", "void": "None",
     "GType": "GObject.GType", "GVariant": "GLib.Variant",
+    # The resource data of the select buttons' signals, as the fenk module hands it over.
+    "FenkResourceData": "bytes", "FenkResourceSamples": "tuple[float, ...]",
 }
 
 

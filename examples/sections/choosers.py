@@ -78,11 +78,12 @@ def build(window):
 
     settings = Gtk.Label(xalign=0.0)
 
-    def show_brush(button, name, opacity, spacing, mode, closing):
+    def show_brush(button, name, opacity, spacing, mode, width=None, height=None,
+                   mask_data=None, closing=False):
         settings.set_text(f"{name}, {opacity:.0f}% opacity, spacing {spacing}, "
                           f"{mode.value_nick}")
     brush.connect("brush-set", show_brush)
-    show_brush(brush, *brush.get_brush(), False)
+    show_brush(brush, *brush.get_brush())
     row(grid, 11, "Brush settings", settings)
 
     grid.connect("destroy", lambda widget: image.delete())

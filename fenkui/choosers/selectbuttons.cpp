@@ -119,7 +119,8 @@ Class classes[] = {
     klass("PatternSelectButton", fenk_pattern_select_button_get_type, "SelectButton",
           pattern_select_button_methods, choosers,
           "A button that shows and chooses one of the editor's patterns; signal \"pattern-set\" "
-          "(name, width, height, closing) when the pattern changes and when the chooser closes."),
+          "(name, width, height, bpp, mask_data, closing) when the pattern changes and when the "
+          "chooser closes: mask_data is the pattern's pixels, width * height * bpp bytes."),
     klass("PaletteSelectButton", fenk_palette_select_button_get_type, "SelectButton",
           palette_select_button_methods, choosers,
           "A button that shows and chooses one of the editor's palettes; signal \"palette-set\" "
@@ -127,8 +128,9 @@ Class classes[] = {
     klass("GradientSelectButton", fenk_gradient_select_button_get_type, "SelectButton",
           gradient_select_button_methods, choosers,
           "A button that shows and chooses one of the editor's gradients; signal "
-          "\"gradient-set\" (name, closing) when the gradient changes and when the chooser "
-          "closes."),
+          "\"gradient-set\" (name, width, grad_data, closing) when the gradient changes and when "
+          "the chooser closes: grad_data is width samples along it, 4 floats (r, g, b, a, 0.0 to "
+          "1.0) each."),
     klass("FontSelectButton", fenk_font_select_button_get_type, "SelectButton",
           font_select_button_methods, choosers,
           "A button that shows and chooses one of the editor's fonts; signal \"font-set\" "
@@ -136,8 +138,9 @@ Class classes[] = {
     klass("BrushSelectButton", fenk_brush_select_button_get_type, "SelectButton",
           brush_select_button_methods, choosers,
           "A button that shows and chooses a brush with its opacity, spacing and paint mode; "
-          "signal \"brush-set\" (name, opacity, spacing, paint mode, closing) when any of them "
-          "changes and when the chooser closes."),
+          "signal \"brush-set\" (name, opacity, spacing, paint_mode, width, height, mask_data, "
+          "closing) when any of them changes and when the chooser closes: mask_data is the "
+          "brush's mask, width * height bytes (255 where it paints fully)."),
 };
 
 const Method functions[] = {

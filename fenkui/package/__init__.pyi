@@ -407,7 +407,7 @@ class SelectButton(Gtk.HBox):
 
 
 class PatternSelectButton(SelectButton):
-    """A button that shows and chooses one of the editor's patterns; signal "pattern-set" (name, width, height, closing) when the pattern changes and when the chooser closes."""
+    """A button that shows and chooses one of the editor's patterns; signal "pattern-set" (name, width, height, bpp, mask_data, closing) when the pattern changes and when the chooser closes: mask_data is the pattern's pixels, width * height * bpp bytes."""
 
     class _Props:
         """The properties of PatternSelectButton, as widget.props.name (the GTK ones are Any)."""
@@ -421,7 +421,7 @@ class PatternSelectButton(SelectButton):
         pattern_name: str | None
         """The name of the chosen resource ("pattern-name", default None; readable, writable, construct)."""
     props: _Props  # type: ignore[assignment]
-    """Signals: "pattern-set": (widget: PatternSelectButton, arg1: str, arg2: int, arg3: int, arg4: bool, *user_data) -> None [run-first]."""
+    """Signals: "pattern-set": (widget: PatternSelectButton, arg1: str, arg2: int, arg3: int, arg4: int, arg5: bytes, arg6: bool, *user_data) -> None [run-first]."""
 
     def __init__(self, /, title: str | None = ..., pattern_name: str | None = ...) -> None:
         """Makes a button showing a pattern (pattern_name, the current one by default) that opens a chooser titled title."""
@@ -461,7 +461,7 @@ class PaletteSelectButton(SelectButton):
 
 
 class GradientSelectButton(SelectButton):
-    """A button that shows and chooses one of the editor's gradients; signal "gradient-set" (name, closing) when the gradient changes and when the chooser closes."""
+    """A button that shows and chooses one of the editor's gradients; signal "gradient-set" (name, width, grad_data, closing) when the gradient changes and when the chooser closes: grad_data is width samples along it, 4 floats (r, g, b, a, 0.0 to 1.0) each."""
 
     class _Props:
         """The properties of GradientSelectButton, as widget.props.name (the GTK ones are Any)."""
@@ -475,7 +475,7 @@ class GradientSelectButton(SelectButton):
         gradient_name: str | None
         """The name of the chosen resource ("gradient-name", default None; readable, writable, construct)."""
     props: _Props  # type: ignore[assignment]
-    """Signals: "gradient-set": (widget: GradientSelectButton, arg1: str, arg2: bool, *user_data) -> None [run-first]."""
+    """Signals: "gradient-set": (widget: GradientSelectButton, arg1: str, arg2: int, arg3: tuple[float, ...], arg4: bool, *user_data) -> None [run-first]."""
 
     def __init__(self, /, title: str | None = ..., gradient_name: str | None = ...) -> None:
         """Makes a button showing a gradient (gradient_name, the current one by default) that opens a chooser titled title."""
@@ -515,7 +515,7 @@ class FontSelectButton(SelectButton):
 
 
 class BrushSelectButton(SelectButton):
-    """A button that shows and chooses a brush with its opacity, spacing and paint mode; signal "brush-set" (name, opacity, spacing, paint mode, closing) when any of them changes and when the chooser closes."""
+    """A button that shows and chooses a brush with its opacity, spacing and paint mode; signal "brush-set" (name, opacity, spacing, paint_mode, width, height, mask_data, closing) when any of them changes and when the chooser closes: mask_data is the brush's mask, width * height bytes (255 where it paints fully)."""
 
     class _Props:
         """The properties of BrushSelectButton, as widget.props.name (the GTK ones are Any)."""
@@ -535,7 +535,7 @@ class BrushSelectButton(SelectButton):
         brush_paint_mode: fenk.LayerModeEffects
         """The brush's paint mode ("brush-paint-mode", default fenk.NORMAL_MODE; readable, writable, construct)."""
     props: _Props  # type: ignore[assignment]
-    """Signals: "brush-set": (widget: BrushSelectButton, arg1: str, arg2: float, arg3: int, arg4: fenk.LayerModeEffects, arg5: bool, *user_data) -> None [run-first]."""
+    """Signals: "brush-set": (widget: BrushSelectButton, arg1: str, arg2: float, arg3: int, arg4: fenk.LayerModeEffects, arg5: int, arg6: int, arg7: bytes, arg8: bool, *user_data) -> None [run-first]."""
 
     def __init__(self, /, title: str | None = ..., brush_name: str | None = ..., opacity: float = ..., spacing: int = ..., paint_mode: fenk.LayerModeEffects | int | str = ...) -> None:
         """Makes a button showing a brush with its opacity, spacing and paint mode (a fenk layer mode) that opens a chooser titled title."""

@@ -4,6 +4,7 @@
 // out (progress handlers, and through them Python) while the lock is held:
 // a thread that holds the interpreter lock may be waiting for the state lock.
 #include "fenk.h"
+#include "fenkintl.h"
 
 #include <algorithm>
 #include <atomic>
@@ -262,6 +263,44 @@ guchar *writable_pixels(Item &item) {
   return copy->data;
 }
 
+// Every layer mode once, in menu order: its value, name, nick and label.
+struct LayerMode {
+  FenkLayerModeEffects mode;
+  const char *name, *nick, *label;
+};
+#define MODE(NAME, nick, label) {FENK_##NAME##_MODE, "FENK_" #NAME "_MODE", nick "-mode", label}
+const LayerMode layer_modes[] = {
+    MODE(NORMAL, "normal", N_("Normal")),
+    MODE(DISSOLVE, "dissolve", N_("Dissolve")),
+    MODE(BEHIND, "behind", N_("Behind")),
+    MODE(MULTIPLY, "multiply", N_("Multiply")),
+    MODE(DIVIDE, "divide", N_("Divide")),
+    MODE(SCREEN, "screen", N_("Screen")),
+    MODE(OVERLAY, "overlay", N_("Overlay")),
+    MODE(DODGE, "dodge", N_("Dodge")),
+    MODE(BURN, "burn", N_("Burn")),
+    MODE(HARDLIGHT, "hard-light", N_("Hard light")),
+    MODE(SOFTLIGHT, "soft-light", N_("Soft light")),
+    MODE(GRAIN_EXTRACT, "grain-extract", N_("Grain extract")),
+    MODE(GRAIN_MERGE, "grain-merge", N_("Grain merge")),
+    MODE(DIFFERENCE, "difference", N_("Difference")),
+    MODE(ADDITION, "addition", N_("Addition")),
+    MODE(SUBTRACT, "subtract", N_("Subtract")),
+    MODE(DARKEN_ONLY, "darken-only", N_("Darken only")),
+    MODE(LIGHTEN_ONLY, "lighten-only", N_("Lighten only")),
+    MODE(HUE, "hue", N_("Hue")),
+    MODE(SATURATION, "saturation", N_("Saturation")),
+    MODE(COLOR, "color", N_("Colour")),
+    MODE(VALUE, "value", N_("Value")),
+};
+#undef MODE
+
+const LayerMode *layer_mode(gint mode) {
+  for (const LayerMode &m : layer_modes)
+    if (m.mode == mode) return &m;
+  return nullptr;
+}
+
 const char *name_or_default(const gchar *name, const char *fallback) {
   return name && *name ? name : fallback;
 }
@@ -272,24 +311,22 @@ extern "C" {
 
 GType fenk_layer_mode_effects_get_type(void) {
   static GType type = 0;
-  static const GEnumValue values[] = {
-      {FENK_NORMAL_MODE, "FENK_NORMAL_MODE", "normal-mode"},
-      {FENK_DISSOLVE_MODE, "FENK_DISSOLVE_MODE", "dissolve-mode"},
-      {FENK_BEHIND_MODE, "FENK_BEHIND_MODE", "behind-mode"},
-      {FENK_MULTIPLY_MODE, "FENK_MULTIPLY_MODE", "multiply-mode"},
-      {FENK_SCREEN_MODE, "FENK_SCREEN_MODE", "screen-mode"},
-      {FENK_OVERLAY_MODE, "FENK_OVERLAY_MODE", "overlay-mode"},
-      {FENK_DIFFERENCE_MODE, "FENK_DIFFERENCE_MODE", "difference-mode"},
-      {FENK_ADDITION_MODE, "FENK_ADDITION_MODE", "addition-mode"},
-      {FENK_SUBTRACT_MODE, "FENK_SUBTRACT_MODE", "subtract-mode"},
-      {FENK_DARKEN_ONLY_MODE, "FENK_DARKEN_ONLY_MODE", "darken-only-mode"},
-      {FENK_LIGHTEN_ONLY_MODE, "FENK_LIGHTEN_ONLY_MODE", "lighten-only-mode"},
-      {0, nullptr, nullptr}};
   if (g_once_init_enter(&type)) {
+    static GEnumValue values[G_N_ELEMENTS(layer_modes) + 1] = {};
+    static FenkEnumDescription labels[G_N_ELEMENTS(layer_modes) + 1] = {};
+    for (size_t i = 0; i < G_N_ELEMENTS(layer_modes); i++) {
+      values[i] = {layer_modes[i].mode, layer_modes[i].name, layer_modes[i].nick};
+      labels[i] = {layer_modes[i].mode, layer_modes[i].label};
+    }
     GType t = g_enum_register_static("FenkLayerModeEffects", values);
+    fenk_enum_set_descriptions(t, labels);
     g_once_init_leave(&type, t);
   }
   return type;
+}
+
+const gchar *fenk_layer_mode_effects_get_label(gint mode) {
+  return fenk_enum_get_description(fenk_layer_mode_effects_get_type(), mode);
 }
 
 gint fenk_image_type_bpp(FenkImageType type) {
@@ -414,7 +451,7 @@ gint32 fenk_layer_new(gint32 image_id, const gchar *name, gint width, gint heigh
   gint bpp = fenk_image_type_bpp(type);
   if (bpp == 0 || !valid_size(width, height)) return -1;
   if (!(opacity >= 0.0 && opacity <= 100.0)) return -1;
-  if (mode < FENK_NORMAL_MODE || mode > FENK_LIGHTEN_ONLY_MODE) return -1;
+  if (!layer_mode(mode)) return -1;
   Item item;
   item.kind = ItemKind::Layer;
   item.name = name_or_default(name, "Layer");

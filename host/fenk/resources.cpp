@@ -1,5 +1,7 @@
 // The editor's resources (brushes, patterns, gradients, fonts, palettes),
 // the current one of each and the selections open under callback names.
+#include <algorithm>
+#include <cmath>
 #include <map>
 #include <string>
 #include <vector>
@@ -105,9 +107,91 @@ void end_selection(std::map<std::string, Selection>::iterator it) {
   if (ended.callback) ended.callback(ended.last.empty() ? nullptr : ended.last.c_str(), TRUE, ended.data);
 }
 
+guchar to_byte(double channel) {
+  return static_cast<guchar>(std::lround(std::clamp(channel, 0.0, 1.0) * 255.0));
+}
+
+GType register_bytes_type(const char *name) {
+  return g_boxed_type_register_static(name, reinterpret_cast<GBoxedCopyFunc>(g_bytes_ref),
+                                      reinterpret_cast<GBoxedFreeFunc>(g_bytes_unref));
+}
+
 }  // namespace
 
 extern "C" {
+
+GType fenk_resource_data_get_type(void) {
+  static GType type = 0;
+  if (g_once_init_enter(&type)) g_once_init_leave(&type, register_bytes_type("FenkResourceData"));
+  return type;
+}
+
+GType fenk_resource_samples_get_type(void) {
+  static GType type = 0;
+  if (g_once_init_enter(&type)) g_once_init_leave(&type, register_bytes_type("FenkResourceSamples"));
+  return type;
+}
+
+GBytes *fenk_pattern_get_pixels(const gchar *name, gint *width, gint *height, gint *bpp) {
+  const FenkResourceInfo *info = fenk_resource_lookup(FENK_RESOURCE_PATTERN, name);
+  const gint tile = info ? std::max(1, static_cast<gint>(info->size)) : 0;
+  const gint side = 2 * tile, depth = info ? 3 : 0;
+  if (width) *width = side;
+  if (height) *height = side;
+  if (bpp) *bpp = depth;
+  if (!info) return nullptr;
+  std::vector<guchar> pixels(static_cast<size_t>(side) * side * depth);
+  for (gint y = 0; y < side; y++)
+    for (gint x = 0; x < side; x++) {
+      // The tiles alternate as the chooser draws them; one colour fills all.
+      const gint which = (x / tile + y / tile) % 2;
+      const FenkRGB &c = info->colors[which < info->n_colors ? which : 0];
+      guchar *pixel = &pixels[(static_cast<size_t>(y) * side + x) * depth];
+      pixel[0] = to_byte(c.r);
+      pixel[1] = to_byte(c.g);
+      pixel[2] = to_byte(c.b);
+    }
+  return g_bytes_new(pixels.data(), pixels.size());
+}
+
+GBytes *fenk_brush_get_mask(const gchar *name, gint *width, gint *height) {
+  const FenkResourceInfo *info = fenk_resource_lookup(FENK_RESOURCE_BRUSH, name);
+  const gint side = info ? std::max(1, static_cast<gint>(std::lround(info->size))) : 0;
+  if (width) *width = side;
+  if (height) *height = side;
+  if (!info) return nullptr;
+  // Full inside hardness * radius, falling off linearly to the edge, as
+  // the chooser's picture of the tip.
+  const double radius = side / 2.0, hard = radius * std::clamp(info->hardness, 0.0, 1.0);
+  std::vector<guchar> mask(static_cast<size_t>(side) * side);
+  for (gint y = 0; y < side; y++)
+    for (gint x = 0; x < side; x++) {
+      const double r = std::hypot(x + 0.5 - radius, y + 0.5 - radius);
+      double level = r <= hard ? 1.0 : r >= radius ? 0.0 : (radius - r) / (radius - hard);
+      mask[static_cast<size_t>(y) * side + x] = to_byte(level);
+    }
+  return g_bytes_new(mask.data(), mask.size());
+}
+
+GBytes *fenk_gradient_get_samples(const gchar *name, gint n_samples) {
+  const FenkResourceInfo *info = fenk_resource_lookup(FENK_RESOURCE_GRADIENT, name);
+  if (!info || info->n_colors < 1 || n_samples < 1) return nullptr;
+  std::vector<double> samples(static_cast<size_t>(n_samples) * 4);
+  const int last = info->n_colors - 1;
+  for (gint i = 0; i < n_samples; i++) {
+    // Between the evenly spaced stops, each channel runs in a straight line.
+    const double at = n_samples > 1 ? double(i) / (n_samples - 1) * last : 0.0;
+    const int stop = std::min(static_cast<int>(at), std::max(last - 1, 0));
+    const double t = last > 0 ? at - stop : 0.0;
+    const FenkRGB &a = info->colors[stop], &b = info->colors[std::min(stop + 1, last)];
+    double *sample = &samples[static_cast<size_t>(i) * 4];
+    sample[0] = a.r + (b.r - a.r) * t;
+    sample[1] = a.g + (b.g - a.g) * t;
+    sample[2] = a.b + (b.b - a.b) * t;
+    sample[3] = a.a + (b.a - a.a) * t;
+  }
+  return g_bytes_new(samples.data(), samples.size() * sizeof(double));
+}
 
 gchar **fenk_resource_list(FenkResourceKind kind) {
   if (!valid_kind(kind)) return g_new0(gchar *, 1);

@@ -29,6 +29,9 @@ typedef enum {
   FENK_INDEXEDA_IMAGE  /* bpp 2 */
 } FenkImageType;
 
+/* The layer modes. The first eleven keep the values they always had; the
+ * enumeration type lists them all in the order menus show them, from
+ * Normal, Dissolve and Behind to the colour components, Hue to Value. */
 typedef enum {
   FENK_NORMAL_MODE,
   FENK_DISSOLVE_MODE,
@@ -40,11 +43,25 @@ typedef enum {
   FENK_ADDITION_MODE,
   FENK_SUBTRACT_MODE,
   FENK_DARKEN_ONLY_MODE,
-  FENK_LIGHTEN_ONLY_MODE
+  FENK_LIGHTEN_ONLY_MODE,
+  FENK_DIVIDE_MODE,
+  FENK_DODGE_MODE,
+  FENK_BURN_MODE,
+  FENK_HARDLIGHT_MODE,
+  FENK_SOFTLIGHT_MODE,
+  FENK_GRAIN_EXTRACT_MODE,
+  FENK_GRAIN_MERGE_MODE,
+  FENK_HUE_MODE,
+  FENK_SATURATION_MODE,
+  FENK_COLOR_MODE,
+  FENK_VALUE_MODE
 } FenkLayerModeEffects;
 
 #define FENK_TYPE_LAYER_MODE_EFFECTS (fenk_layer_mode_effects_get_type())
 GType fenk_layer_mode_effects_get_type(void);
+/* A mode's name as menus show it ("Multiply"), in the user's language;
+ * NULL for a value that is no mode. */
+const gchar *fenk_layer_mode_effects_get_label(gint mode);
 
 /* Bytes per pixel of a drawable type; 0 for a value that is no type. */
 gint fenk_image_type_bpp(FenkImageType type);

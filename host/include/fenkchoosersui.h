@@ -117,10 +117,17 @@ typedef struct _FenkSelectButtonClass {
 /* Each button also has a signal of its own kind, emitted when its resource
  * changes (by the chooser, a setter or the name property) and once more
  * with closing TRUE when its chooser ends:
- *   "brush-set"    (name, opacity, spacing, paint mode, closing), also when
- *                  only a brush setting changed
- *   "pattern-set"  (name, width, height, closing): the pattern's repeat size
- *   "gradient-set", "font-set", "palette-set"  (name, closing) */
+ *   "brush-set"    (name, opacity, spacing, paint mode, width, height,
+ *                  mask data, closing), also when only a brush setting
+ *                  changed: the brush mask's size and bytes
+ *   "pattern-set"  (name, width, height, bpp, pixel data, closing): the
+ *                  pattern's repeat, its size and pixels
+ *   "gradient-set" (name, width, samples, closing): width samples of the
+ *                  gradient, 4 doubles each (FENK_GRADIENT_SAMPLES of them)
+ *   "font-set", "palette-set"  (name, closing)
+ * with the data as fenk_brush_get_mask, fenk_pattern_get_pixels and
+ * fenk_gradient_get_samples make it (FENK_TYPE_RESOURCE_DATA and
+ * FENK_TYPE_RESOURCE_SAMPLES values; NULL when the button has none). */
 
 GType fenk_select_button_get_type(void);
 /* Closes the chooser if it is open. */

@@ -5,7 +5,7 @@
 #ifndef FENK_RESOURCES_H
 #define FENK_RESOURCES_H
 
-#include <glib.h>
+#include <glib-object.h>
 #include "fenkcolor.h"
 
 G_BEGIN_DECLS
@@ -37,6 +37,28 @@ typedef struct {
 gchar **fenk_resource_list(FenkResourceKind kind);
 /* The record of a resource, kept by libfenk; NULL for an unknown name. */
 const FenkResourceInfo *fenk_resource_lookup(FenkResourceKind kind, const gchar *name);
+/* The data of a resource as the select buttons' signals hand it to
+ * plug-ins, made from its record. NULL (and sizes of 0) for a name that is
+ * no resource of the kind. */
+/* A pattern's pixels: one repeat of its tiles (two tiles each way, in its
+ * two colours), *bpp (3: RGB) bytes a pixel, rows top to bottom. */
+GBytes *fenk_pattern_get_pixels(const gchar *name, gint *width, gint *height, gint *bpp);
+/* A brush's mask: one byte a pixel, 255 where the tip paints fully and 0
+ * outside it, across its diameter. */
+GBytes *fenk_brush_get_mask(const gchar *name, gint *width, gint *height);
+/* A gradient's colours at n_samples points evenly spaced from its start to
+ * its end (n_samples >= 1), each four doubles: red, green, blue, alpha. */
+GBytes *fenk_gradient_get_samples(const gchar *name, gint n_samples);
+/* How many samples the gradient select button's signal carries. */
+#define FENK_GRADIENT_SAMPLES 256
+
+/* Boxed types of the data in signals: a GBytes of bytes (pixels, masks),
+ * and a GBytes of doubles (gradient samples). */
+#define FENK_TYPE_RESOURCE_DATA (fenk_resource_data_get_type())
+#define FENK_TYPE_RESOURCE_SAMPLES (fenk_resource_samples_get_type())
+GType fenk_resource_data_get_type(void);
+GType fenk_resource_samples_get_type(void);
+
 /* The current resource of kind (kept by libfenk), NULL when there is none. */
 const gchar *fenk_resource_get_current(FenkResourceKind kind);
 /* FALSE for an unknown name (the current one is then unchanged). */

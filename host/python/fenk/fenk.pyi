@@ -24,26 +24,48 @@ class LayerModeEffects(GObject.GEnum):
     DISSOLVE_MODE: Final[LayerModeEffects]
     BEHIND_MODE: Final[LayerModeEffects]
     MULTIPLY_MODE: Final[LayerModeEffects]
+    DIVIDE_MODE: Final[LayerModeEffects]
     SCREEN_MODE: Final[LayerModeEffects]
     OVERLAY_MODE: Final[LayerModeEffects]
+    DODGE_MODE: Final[LayerModeEffects]
+    BURN_MODE: Final[LayerModeEffects]
+    HARDLIGHT_MODE: Final[LayerModeEffects]
+    SOFTLIGHT_MODE: Final[LayerModeEffects]
+    GRAIN_EXTRACT_MODE: Final[LayerModeEffects]
+    GRAIN_MERGE_MODE: Final[LayerModeEffects]
     DIFFERENCE_MODE: Final[LayerModeEffects]
     ADDITION_MODE: Final[LayerModeEffects]
     SUBTRACT_MODE: Final[LayerModeEffects]
     DARKEN_ONLY_MODE: Final[LayerModeEffects]
     LIGHTEN_ONLY_MODE: Final[LayerModeEffects]
+    HUE_MODE: Final[LayerModeEffects]
+    SATURATION_MODE: Final[LayerModeEffects]
+    COLOR_MODE: Final[LayerModeEffects]
+    VALUE_MODE: Final[LayerModeEffects]
 
 
 NORMAL_MODE: Final[LayerModeEffects]
 DISSOLVE_MODE: Final[LayerModeEffects]
 BEHIND_MODE: Final[LayerModeEffects]
 MULTIPLY_MODE: Final[LayerModeEffects]
+DIVIDE_MODE: Final[LayerModeEffects]
 SCREEN_MODE: Final[LayerModeEffects]
 OVERLAY_MODE: Final[LayerModeEffects]
+DODGE_MODE: Final[LayerModeEffects]
+BURN_MODE: Final[LayerModeEffects]
+HARDLIGHT_MODE: Final[LayerModeEffects]
+SOFTLIGHT_MODE: Final[LayerModeEffects]
+GRAIN_EXTRACT_MODE: Final[LayerModeEffects]
+GRAIN_MERGE_MODE: Final[LayerModeEffects]
 DIFFERENCE_MODE: Final[LayerModeEffects]
 ADDITION_MODE: Final[LayerModeEffects]
 SUBTRACT_MODE: Final[LayerModeEffects]
 DARKEN_ONLY_MODE: Final[LayerModeEffects]
 LIGHTEN_ONLY_MODE: Final[LayerModeEffects]
+HUE_MODE: Final[LayerModeEffects]
+SATURATION_MODE: Final[LayerModeEffects]
+COLOR_MODE: Final[LayerModeEffects]
+VALUE_MODE: Final[LayerModeEffects]
 
 
 class error(RuntimeError):
@@ -129,6 +151,51 @@ class Parasite:
     def data(self) -> bytes: ...
 
 
+class ProcedureParam(tuple[str, str, str]):
+    """A parameter or return value of a procedure: (type, name, description)."""
+    def __new__(cls, sequence: tuple[str, str, str], dict: dict[str, object] = ...) -> ProcedureParam: ...
+    n_fields: Final[int]
+    n_sequence_fields: Final[int]
+    n_unnamed_fields: Final[int]
+    @property
+    def type(self) -> str: ...
+    @property
+    def name(self) -> str: ...
+    @property
+    def description(self) -> str: ...
+
+
+class ProcedureInfo(tuple[str, str, str, str, str, str, str | None, str,
+                          tuple[ProcedureParam, ...], tuple[ProcedureParam, ...]]):
+    """What the procedure browser shows of a procedure; read-only (fenk.procedure_lookup)."""
+    def __new__(cls, sequence: tuple[str, str, str, str, str, str, str | None, str,
+                                     tuple[ProcedureParam, ...], tuple[ProcedureParam, ...]],
+                dict: dict[str, object] = ...) -> ProcedureInfo: ...
+    n_fields: Final[int]
+    n_sequence_fields: Final[int]
+    n_unnamed_fields: Final[int]
+    @property
+    def name(self) -> str: ...
+    @property
+    def blurb(self) -> str: ...
+    @property
+    def help(self) -> str: ...
+    @property
+    def author(self) -> str: ...
+    @property
+    def copyright(self) -> str: ...
+    @property
+    def date(self) -> str: ...
+    @property
+    def menu_path(self) -> str | None: ...
+    @property
+    def kind(self) -> str: ...
+    @property
+    def params(self) -> tuple[ProcedureParam, ...]: ...
+    @property
+    def return_vals(self) -> tuple[ProcedureParam, ...]: ...
+
+
 def image_list() -> list[Image]: ...
 def image_from_id(id: int, /) -> Image | None: ...
 def item_from_id(id: int, /) -> Layer | Channel | Vectors | None: ...
@@ -144,5 +211,7 @@ def context_get_foreground() -> fenkcolor.RGB: ...
 def context_set_foreground(color: fenkcolor.RGB) -> None: ...
 def context_get_background() -> fenkcolor.RGB: ...
 def context_set_background(color: fenkcolor.RGB) -> None: ...
+def procedures_get_list() -> list[str]: ...
+def procedure_lookup(name: str) -> ProcedureInfo: ...
 def start_instance_count() -> None: ...
 def instance_counts() -> dict[str, int]: ...

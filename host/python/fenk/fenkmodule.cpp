@@ -9,6 +9,7 @@
 #include "fenk.h"
 #include "fenkcolor.h"
 #include "fenkinstances.h"
+#include "fenkprocedures.h"
 #include "fenkresources.h"
 #include "pyfenk.h"
 
@@ -666,6 +667,176 @@ PyObject *resource_names(PyObject *, PyObject *) {
   return list;
 }
 
+// The procedure database, read from the table the procedure browser lists:
+// each record a read-only fenk.ProcedureInfo, its parameters and return
+// values fenk.ProcedureParam records.
+PyTypeObject *procedure_info_type = nullptr;
+PyTypeObject *procedure_param_type = nullptr;
+
+PyStructSequence_Field procedure_param_fields[] = {
+    {"type", "the type's name, as \"INT32\" or \"DRAWABLE\""},
+    {"name", "the parameter's name"},
+    {"description", "what it is for"},
+    {nullptr, nullptr}};
+PyStructSequence_Desc procedure_param_desc = {
+    "fenk.ProcedureParam", "A parameter or return value of a procedure: (type, name, description).",
+    procedure_param_fields, 3};
+
+PyStructSequence_Field procedure_info_fields[] = {
+    {"name", "the procedure's name"},
+    {"blurb", "what it does, in one line"},
+    {"help", "what it does, in a paragraph"},
+    {"author", "who wrote it"},
+    {"copyright", "who holds the copyright"},
+    {"date", "when it was written"},
+    {"menu_path", "where the editor's menus offer it, or None"},
+    {"kind", "\"Internal procedure\", \"Plug-in\", \"Extension\" or \"Temporary procedure\""},
+    {"params", "its parameters, a tuple of fenk.ProcedureParam"},
+    {"return_vals", "its return values, a tuple of fenk.ProcedureParam"},
+    {nullptr, nullptr}};
+PyStructSequence_Desc procedure_info_desc = {
+    "fenk.ProcedureInfo",
+    "What the procedure browser shows of a procedure; read-only (fenk.procedure_lookup).",
+    procedure_info_fields, 10};
+
+// A text of the table as a str; None for none.
+PyObject *text_or_none(const gchar *text) {
+  return text ? PyUnicode_FromString(text) : Py_NewRef(Py_None);
+}
+
+// Sets field i of a new record to value (a new reference); false when the
+// value could not be made.
+bool put(PyObject *record, Py_ssize_t i, PyObject *value) {
+  if (!value) return false;
+  PyStructSequence_SetItem(record, i, value);  // steals value
+  return true;
+}
+
+PyObject *param_record(const FenkParamDef &param) {
+  PyObject *record = PyStructSequence_New(procedure_param_type);
+  if (!record || !put(record, 0, PyUnicode_FromString(fenk_param_type_name(param.type))) ||
+      !put(record, 1, text_or_none(param.name)) || !put(record, 2, text_or_none(param.description))) {
+    Py_XDECREF(record);
+    return nullptr;
+  }
+  return record;
+}
+
+PyObject *param_tuple(const FenkParamDef *params, gint n) {
+  PyObject *tuple = PyTuple_New(n > 0 ? n : 0);
+  for (gint i = 0; tuple && i < n; i++) {
+    PyObject *param = param_record(params[i]);
+    if (!param) Py_CLEAR(tuple);
+    else PyTuple_SET_ITEM(tuple, i, param);
+  }
+  return tuple;
+}
+
+PyObject *procedure_lookup(PyObject *, PyObject *args, PyObject *kwargs) {
+  static const char *kwlist[] = {"name", nullptr};
+  const char *name;
+  if (!PyArg_ParseTupleAndKeywords(args, kwargs, "s:procedure_lookup", const_cast<char **>(kwlist),
+                                   &name))
+    return nullptr;
+  const FenkProcedure *proc = fenk_procedures_lookup(name);
+  if (!proc) {
+    PyObject *key = PyUnicode_FromString(name);
+    if (key) PyErr_SetObject(PyExc_KeyError, key);
+    Py_XDECREF(key);
+    return nullptr;
+  }
+  PyObject *record = PyStructSequence_New(procedure_info_type);
+  if (!record || !put(record, 0, text_or_none(proc->name)) ||
+      !put(record, 1, text_or_none(proc->blurb)) || !put(record, 2, text_or_none(proc->help)) ||
+      !put(record, 3, text_or_none(proc->author)) ||
+      !put(record, 4, text_or_none(proc->copyright)) ||
+      !put(record, 5, text_or_none(proc->date)) || !put(record, 6, text_or_none(proc->menu_path)) ||
+      !put(record, 7, PyUnicode_FromString(fenk_proc_type_name(proc->type))) ||
+      !put(record, 8, param_tuple(proc->params, proc->n_params)) ||
+      !put(record, 9, param_tuple(proc->return_vals, proc->n_return_vals))) {
+    Py_XDECREF(record);
+    return nullptr;
+  }
+  return record;
+}
+
+// The names of all procedures, in the browser's (name) order.
+PyObject *procedures_get_list(PyObject *, PyObject *) {
+  PyObject *list = PyList_New(0);
+  for (gint i = 0; list && i < fenk_procedures_count(); i++) {
+    PyObject *name = PyUnicode_FromString(fenk_procedures_nth(i)->name);
+    if (!name || PyList_Append(list, name) < 0) Py_CLEAR(list);
+    Py_XDECREF(name);
+  }
+  return list;
+}
+
+// The resource data that the select buttons' signals carry, as Python
+// values of their own: bytes for pixels and masks, a tuple of floats for
+// gradient samples (both copies: GLib's value goes with the emission). None
+// sets no data; what cannot be converted is refused, and gi says so.
+PyObject *resource_data_from_value(const GValue *value) {
+  auto *bytes = static_cast<GBytes *>(g_value_get_boxed(value));
+  gsize size = 0;
+  const void *data = bytes ? g_bytes_get_data(bytes, &size) : nullptr;
+  return PyBytes_FromStringAndSize(size ? static_cast<const char *>(data) : "", size);
+}
+
+int resource_data_to_value(GValue *value, PyObject *obj) {
+  if (obj == Py_None) {
+    g_value_set_boxed(value, nullptr);
+    return 0;
+  }
+  Py_buffer view;
+  if (PyObject_GetBuffer(obj, &view, PyBUF_SIMPLE) < 0) {
+    PyErr_Clear();
+    return -1;
+  }
+  g_value_take_boxed(value, g_bytes_new(view.buf, view.len));
+  PyBuffer_Release(&view);
+  return 0;
+}
+
+PyObject *resource_samples_from_value(const GValue *value) {
+  auto *bytes = static_cast<GBytes *>(g_value_get_boxed(value));
+  gsize size = 0;
+  auto *samples = static_cast<const double *>(bytes ? g_bytes_get_data(bytes, &size) : nullptr);
+  const Py_ssize_t n = static_cast<Py_ssize_t>(size / sizeof(double));
+  PyObject *tuple = PyTuple_New(n);
+  for (Py_ssize_t i = 0; tuple && i < n; i++) {
+    PyObject *sample = PyFloat_FromDouble(samples[i]);
+    if (!sample) Py_CLEAR(tuple);
+    else PyTuple_SET_ITEM(tuple, i, sample);
+  }
+  return tuple;
+}
+
+int resource_samples_to_value(GValue *value, PyObject *obj) {
+  if (obj == Py_None) {
+    g_value_set_boxed(value, nullptr);
+    return 0;
+  }
+  PyObject *items = PySequence_Fast(obj, "samples must be a sequence of floats");
+  if (!items) {
+    PyErr_Clear();
+    return -1;
+  }
+  const Py_ssize_t n = PySequence_Fast_GET_SIZE(items);
+  double *samples = g_new(double, n);
+  for (Py_ssize_t i = 0; i < n; i++) {
+    samples[i] = PyFloat_AsDouble(PySequence_Fast_GET_ITEM(items, i));
+    if (samples[i] == -1.0 && PyErr_Occurred()) {
+      PyErr_Clear();
+      Py_DECREF(items);
+      g_free(samples);
+      return -1;
+    }
+  }
+  Py_DECREF(items);
+  g_value_take_boxed(value, g_bytes_new_take(samples, static_cast<gsize>(n) * sizeof(double)));
+  return 0;
+}
+
 // Context colours cross as fenkcolor.RGB: fenkcolor's own wrapper makes
 // them, so that they come back as that class whatever was imported first.
 template <void (*get)(FenkRGB *)>
@@ -758,6 +929,13 @@ PyMethodDef fenk_functions[] = {
      reinterpret_cast<PyCFunction>(reinterpret_cast<void (*)(void)>(
          context_set_color<fenk_context_set_background, kSetBackground>)),
      METH_VARARGS | METH_KEYWORDS, "context_set_background(color): a fenkcolor.RGB"},
+    {"procedures_get_list", procedures_get_list, METH_NOARGS,
+     "The names of the editor's procedures, in name order (as the procedure browser lists them)."},
+    {"procedure_lookup",
+     reinterpret_cast<PyCFunction>(reinterpret_cast<void (*)(void)>(procedure_lookup)),
+     METH_VARARGS | METH_KEYWORDS,
+     "procedure_lookup(name) -> fenk.ProcedureInfo: what the procedure browser shows of the "
+     "procedure; KeyError for a name the editor has no procedure of."},
     {"live_object_count", live_object_count, METH_NOARGS,
      "Images, items and drawable handles alive in the editor's state."},
     {"start_instance_count", start_instance_count, METH_NOARGS,
@@ -885,6 +1063,17 @@ PyMODINIT_FUNC PyInit_fenk(void) {
     Py_DECREF(module);
     return nullptr;
   }
+  if (!procedure_info_type) {  // a second import (a subinterpreter) keeps the first types
+    procedure_param_type = PyStructSequence_NewType(&procedure_param_desc);
+    procedure_info_type = procedure_param_type ? PyStructSequence_NewType(&procedure_info_desc)
+                                               : nullptr;
+  }
+  if (!procedure_info_type ||
+      PyModule_AddObjectRef(module, "ProcedureInfo", reinterpret_cast<PyObject *>(procedure_info_type)) < 0 ||
+      PyModule_AddObjectRef(module, "ProcedureParam", reinterpret_cast<PyObject *>(procedure_param_type)) < 0) {
+    Py_DECREF(module);
+    return nullptr;
+  }
   for (const Constant &c : kConstants)
     if (PyModule_AddIntConstant(module, c.name, c.value) < 0) {
       Py_DECREF(module);
@@ -895,6 +1084,11 @@ PyMODINIT_FUNC PyInit_fenk(void) {
       Py_DECREF(module);
       return nullptr;
     }
+
+  pyg_register_gtype_custom(FENK_TYPE_RESOURCE_DATA, resource_data_from_value,
+                            resource_data_to_value);
+  pyg_register_gtype_custom(FENK_TYPE_RESOURCE_SAMPLES, resource_samples_from_value,
+                            resource_samples_to_value);
 
   fenk_api[PYFENK_API_IMAGE_TYPE] = &PyFenkImage_Type;
   fenk_api[PYFENK_API_WRAP_IMAGE] = api_function<PyFenkWrapID>(wrap_image);

@@ -6,7 +6,8 @@ from gi.repository import GObject
 
 
 class RGB(GObject.GBoxed):
-    """RGB(r=0.0, g=0.0, b=0.0, a=1.0)"""
+    """RGB(r=0.0, g=0.0, b=0.0, a=1.0): each channel an int 0 to 255 or a float 0.0 to 1.0
+    (RGB(255, 128, 0) is RGB(1.0, 128 / 255, 0.0)); read back as floats."""
     r: float
     g: float
     b: float
@@ -18,7 +19,8 @@ class RGB(GObject.GBoxed):
 
 
 class HSV(GObject.GBoxed):
-    """HSV(h, s, v, a=1.0)"""
+    """HSV(h, s, v, a=1.0): as ints, h 0 to 360 (degrees), s and v 0 to 100 (percent) and a
+    0 to 255; as floats, each 0.0 to 1.0; read back as floats."""
     h: float
     s: float
     v: float

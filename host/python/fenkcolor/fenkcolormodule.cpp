@@ -52,64 +52,152 @@ PyObject *hsv_new(PyTypeObject *type, PyObject *, PyObject *) {
   return colour_alloc<FenkHSV>(type, FENK_TYPE_HSV);
 }
 
+// How a plug-in writes a channel: an int counts levels from 0 to int_max
+// (exactly n / int_max), a float is the fraction 0.0 to 1.0. A bool is
+// neither: refused rather than read as 1/255 or as 1.0.
+struct Channel {
+  const char *name;
+  long int_max;
+  size_t offset;  // of the channel's double in the record
+};
+
+bool out_of_range(PyObject *value, const Channel &c) {
+  PyErr_Format(PyExc_ValueError,
+               "channel %s: %R is out of range (an int is 0 to %ld, a float 0.0 to 1.0)", c.name,
+               value, c.int_max);
+  return false;
+}
+
+bool level_value(PyObject *value, PyObject *level, const Channel &c, double *out) {
+  int overflow = 0;
+  long n = PyLong_AsLongAndOverflow(level, &overflow);
+  if (n == -1 && PyErr_Occurred()) return false;
+  if (overflow || n < 0 || n > c.int_max) return out_of_range(value, c);
+  *out = static_cast<double>(n) / static_cast<double>(c.int_max);
+  return true;
+}
+
+bool channel_value(PyObject *value, const Channel &c, double *out) {
+  if (PyBool_Check(value)) {
+    PyErr_Format(PyExc_TypeError,
+                 "channel %s must be an int (0 to %ld) or a float (0.0 to 1.0), not bool", c.name,
+                 c.int_max);
+    return false;
+  }
+  if (PyLong_Check(value)) return level_value(value, value, c, out);
+  if (!PyFloat_Check(value) && PyIndex_Check(value)) {  // an integer of another kind
+    PyObject *level = PyNumber_Index(value);
+    if (!level) return false;
+    bool ok = level_value(value, level, c, out);
+    Py_DECREF(level);
+    return ok;
+  }
+  double v = PyFloat_AsDouble(value);
+  if (v == -1.0 && PyErr_Occurred()) {
+    if (PyErr_ExceptionMatches(PyExc_TypeError)) {
+      PyErr_Clear();
+      PyErr_Format(PyExc_TypeError, "channel %s must be an int (0 to %ld) or a float (0.0 to 1.0), not %.100s",
+                   c.name, c.int_max, Py_TYPE(value)->tp_name);
+    }
+    return false;
+  }
+  if (!(v >= 0.0 && v <= 1.0)) return out_of_range(value, c);  // NaN too
+  *out = v;
+  return true;
+}
+
+const Channel rgb_channels[] = {{"r", 255, offsetof(FenkRGB, r)},
+                                {"g", 255, offsetof(FenkRGB, g)},
+                                {"b", 255, offsetof(FenkRGB, b)},
+                                {"a", 255, offsetof(FenkRGB, a)}};
+// Hue in degrees, saturation and value in percent, as the colour selector
+// shows them; alpha in levels, as for RGB.
+const Channel hsv_channels[] = {{"h", 360, offsetof(FenkHSV, h)},
+                                {"s", 100, offsetof(FenkHSV, s)},
+                                {"v", 100, offsetof(FenkHSV, v)},
+                                {"a", 255, offsetof(FenkHSV, a)}};
+
+double &channel_of(void *record, const Channel &c) {
+  return *reinterpret_cast<double *>(static_cast<char *>(record) + c.offset);
+}
+
+// Writes the given channels (a value not given keeps the record's) only
+// once all of them are known good.
+bool set_channels(void *record, const Channel (&channels)[4], PyObject *const (&values)[4]) {
+  double converted[4];
+  for (int i = 0; i < 4; i++)
+    if (values[i] && !channel_value(values[i], channels[i], &converted[i])) return false;
+  for (int i = 0; i < 4; i++)
+    if (values[i]) channel_of(record, channels[i]) = converted[i];
+  return true;
+}
+
 int rgb_init(PyObject *self, PyObject *args, PyObject *kwargs) {
   static const char *kwlist[] = {"r", "g", "b", "a", nullptr};
-  double r = 0.0, g = 0.0, b = 0.0, a = 1.0;
-  if (!PyArg_ParseTupleAndKeywords(args, kwargs, "|dddd:fenkcolor.RGB.__init__",
-                                   const_cast<char **>(kwlist), &r, &g, &b, &a))
+  PyObject *values[4] = {};
+  if (!PyArg_ParseTupleAndKeywords(args, kwargs, "|OOOO:fenkcolor.RGB.__init__",
+                                   const_cast<char **>(kwlist), &values[0], &values[1],
+                                   &values[2], &values[3]))
     return -1;
   FenkRGB *rgb = rgb_of(self);
   if (!rgb) return -1;
-  fenk_rgba_set(rgb, r, g, b, a);
+  FenkRGB fresh = {0.0, 0.0, 0.0, 1.0};
+  if (!set_channels(&fresh, rgb_channels, values)) return -1;
+  *rgb = fresh;
   return 0;
 }
 
 int hsv_init(PyObject *self, PyObject *args, PyObject *kwargs) {
   static const char *kwlist[] = {"h", "s", "v", "a", nullptr};
-  double h, s, v, a = 1.0;
-  if (!PyArg_ParseTupleAndKeywords(args, kwargs, "ddd|d:fenkcolor.HSV.__init__",
-                                   const_cast<char **>(kwlist), &h, &s, &v, &a))
+  PyObject *values[4] = {};
+  if (!PyArg_ParseTupleAndKeywords(args, kwargs, "OOO|O:fenkcolor.HSV.__init__",
+                                   const_cast<char **>(kwlist), &values[0], &values[1],
+                                   &values[2], &values[3]))
     return -1;
   FenkHSV *hsv = hsv_of(self);
   if (!hsv) return -1;
-  fenk_hsv_set(hsv, h, s, v);
-  hsv->a = a;
+  FenkHSV fresh = {0.0, 0.0, 0.0, 1.0};
+  if (!set_channels(&fresh, hsv_channels, values)) return -1;
+  *hsv = fresh;
   return 0;
 }
 
-// Attribute access by the offset of a double in the record.
+// Attribute access to one channel; the closure is its Channel.
 template <typename T, T *(*of)(PyObject *)>
-PyObject *channel_get(PyObject *self, void *offset) {
+PyObject *channel_get(PyObject *self, void *closure) {
   T *record = of(self);
   if (!record) return nullptr;
-  return PyFloat_FromDouble(
-      *reinterpret_cast<double *>(reinterpret_cast<char *>(record) + reinterpret_cast<size_t>(offset)));
+  return PyFloat_FromDouble(channel_of(record, *static_cast<const Channel *>(closure)));
 }
 
 template <typename T, T *(*of)(PyObject *)>
-int channel_set(PyObject *self, PyObject *value, void *offset) {
+int channel_set(PyObject *self, PyObject *value, void *closure) {
   if (!value) {
     PyErr_SetString(PyExc_TypeError, "colour channels cannot be deleted");
     return -1;
   }
-  double v = PyFloat_AsDouble(value);
-  if (v == -1.0 && PyErr_Occurred()) return -1;
+  const Channel &c = *static_cast<const Channel *>(closure);
+  double v;
+  if (!channel_value(value, c, &v)) return -1;
   T *record = of(self);
   if (!record) return -1;
-  *reinterpret_cast<double *>(reinterpret_cast<char *>(record) + reinterpret_cast<size_t>(offset)) = v;
+  channel_of(record, c) = v;
   return 0;
 }
 
-#define RGB_CHANNEL(field)                                                        \
-  {#field, channel_get<FenkRGB, rgb_of>, channel_set<FenkRGB, rgb_of>, nullptr,   \
-   reinterpret_cast<void *>(offsetof(FenkRGB, field))}
-#define HSV_CHANNEL(field)                                                        \
-  {#field, channel_get<FenkHSV, hsv_of>, channel_set<FenkHSV, hsv_of>, nullptr,   \
-   reinterpret_cast<void *>(offsetof(FenkHSV, field))}
+#define CHANNEL(Record, of, channels, i)                                          \
+  {channels[i].name, channel_get<Record, of>, channel_set<Record, of>, nullptr,   \
+   const_cast<Channel *>(&channels[i])}
 
-PyGetSetDef rgb_getset[] = {RGB_CHANNEL(r), RGB_CHANNEL(g), RGB_CHANNEL(b), RGB_CHANNEL(a),
+PyGetSetDef rgb_getset[] = {CHANNEL(FenkRGB, rgb_of, rgb_channels, 0),
+                            CHANNEL(FenkRGB, rgb_of, rgb_channels, 1),
+                            CHANNEL(FenkRGB, rgb_of, rgb_channels, 2),
+                            CHANNEL(FenkRGB, rgb_of, rgb_channels, 3),
                             {nullptr, nullptr, nullptr, nullptr, nullptr}};
-PyGetSetDef hsv_getset[] = {HSV_CHANNEL(h), HSV_CHANNEL(s), HSV_CHANNEL(v), HSV_CHANNEL(a),
+PyGetSetDef hsv_getset[] = {CHANNEL(FenkHSV, hsv_of, hsv_channels, 0),
+                            CHANNEL(FenkHSV, hsv_of, hsv_channels, 1),
+                            CHANNEL(FenkHSV, hsv_of, hsv_channels, 2),
+                            CHANNEL(FenkHSV, hsv_of, hsv_channels, 3),
                             {nullptr, nullptr, nullptr, nullptr, nullptr}};
 
 // The class name without the module, for reprs of subclasses too.
@@ -283,6 +371,13 @@ void setup_type(PyTypeObject *type, const char *name, const char *doc, newfunc n
   type->tp_getset = getset;
 }
 
+constexpr char kRGBDoc[] =
+    "RGB(r=0.0, g=0.0, b=0.0, a=1.0): each channel an int 0 to 255 or a float 0.0 to 1.0 "
+    "(RGB(255, 128, 0) is RGB(1.0, 128 / 255, 0.0)); read back as floats.";
+constexpr char kHSVDoc[] =
+    "HSV(h, s, v, a=1.0): as ints, h 0 to 360 (degrees), s and v 0 to 100 (percent) and a "
+    "0 to 255; as floats, each 0.0 to 1.0; read back as floats.";
+
 PyModuleDef fenkcolor_module = {PyModuleDef_HEAD_INIT, "fenkcolor",
                                 "The editor's colour values (RGB and HSV).", -1, nullptr};
 
@@ -292,9 +387,9 @@ PyMODINIT_FUNC PyInit_fenkcolor(void) {
   pygobject_init(-1, -1, -1);
   if (PyErr_Occurred()) return nullptr;
 
-  setup_type(&PyFenkRGB_Type, "fenkcolor.RGB", "RGB(r=0.0, g=0.0, b=0.0, a=1.0)", rgb_new,
+  setup_type(&PyFenkRGB_Type, "fenkcolor.RGB", kRGBDoc, rgb_new,
              rgb_init, rgb_repr, rgb_richcompare, rgb_methods, rgb_getset);
-  setup_type(&PyFenkHSV_Type, "fenkcolor.HSV", "HSV(h, s, v, a=1.0)", hsv_new, hsv_init,
+  setup_type(&PyFenkHSV_Type, "fenkcolor.HSV", kHSVDoc, hsv_new, hsv_init,
              hsv_repr, hsv_richcompare, hsv_methods, hsv_getset);
 
   PyObject *module = PyModule_Create(&fenkcolor_module);

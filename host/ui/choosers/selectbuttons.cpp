@@ -156,36 +156,37 @@ gboolean draw_preview(GtkWidget *area, cairo_t *cr, gpointer data) {
   return TRUE;
 }
 
-// A pattern's preview repeats every two tiles each way.
-void pattern_size(const gchar *name, gint *width, gint *height) {
-  const FenkResourceInfo *info = fenk_resource_lookup(FENK_RESOURCE_PATTERN, name);
-  *width = *height = info ? gint(2 * info->size) : 0;
-}
-
-// Emits the kind's own signal with the button's settings as they are now.
-// The name is copied and the button held: a handler may set another name
-// or destroy the button.
+// Emits the kind's own signal with the button's settings as they are now
+// and the resource's data from libfenk. The name is copied, the data owned
+// here and the button held: a handler may set another name or destroy the
+// button.
 void emit_kind_signal(FenkSelectButton *button, gboolean closing) {
   FenkSelectButtonClass *klass = button_class(button);
   if (!klass->name_property || button->disposed) return;  // the bare base class has none
   guint signal = kind_signals[klass->kind];
   g_object_ref(button);
   gchar *name = g_strdup(button->resource_name);
+  GBytes *data = nullptr;
+  gint width = 0, height = 0, bpp = 0;
   switch (klass->kind) {
     case FENK_RESOURCE_BRUSH: {
       auto *brush = reinterpret_cast<FenkBrushSelectButton *>(button);
+      data = fenk_brush_get_mask(name, &width, &height);
       g_signal_emit(button, signal, 0, name, brush->opacity, brush->spacing, brush->paint_mode,
-                    closing);
+                    width, height, data, closing);
       break;
     }
-    case FENK_RESOURCE_PATTERN: {
-      gint width, height;
-      pattern_size(name, &width, &height);
-      g_signal_emit(button, signal, 0, name, width, height, closing);
+    case FENK_RESOURCE_PATTERN:
+      data = fenk_pattern_get_pixels(name, &width, &height, &bpp);
+      g_signal_emit(button, signal, 0, name, width, height, bpp, data, closing);
       break;
-    }
+    case FENK_RESOURCE_GRADIENT:
+      data = fenk_gradient_get_samples(name, FENK_GRADIENT_SAMPLES);
+      g_signal_emit(button, signal, 0, name, data ? FENK_GRADIENT_SAMPLES : 0, data, closing);
+      break;
     default: g_signal_emit(button, signal, 0, name, closing); break;
   }
+  if (data) g_bytes_unref(data);
   g_free(name);
   g_object_unref(button);
 }
@@ -363,32 +364,6 @@ gint spacing_input(GtkSpinButton *spin, gdouble *value, gpointer) {
   return TRUE;
 }
 
-// The paint modes' names as the menu shows them.
-struct PaintModeName {
-  FenkLayerModeEffects mode;
-  const char *name;
-};
-const PaintModeName paint_mode_names[] = {
-    {FENK_NORMAL_MODE, N_("Normal")},           {FENK_DISSOLVE_MODE, N_("Dissolve")},
-    {FENK_BEHIND_MODE, N_("Behind")},           {FENK_MULTIPLY_MODE, N_("Multiply")},
-    {FENK_SCREEN_MODE, N_("Screen")},           {FENK_OVERLAY_MODE, N_("Overlay")},
-    {FENK_DIFFERENCE_MODE, N_("Difference")},   {FENK_ADDITION_MODE, N_("Addition")},
-    {FENK_SUBTRACT_MODE, N_("Subtract")},       {FENK_DARKEN_ONLY_MODE, N_("Darken only")},
-    {FENK_LIGHTEN_ONLY_MODE, N_("Lighten only")},
-};
-
-// The translated name; a mode the table lacks by its nick ("dissolve-mode"
-// as "Dissolve"), newly allocated.
-gchar *paint_mode_label(const GEnumValue *value) {
-  for (const PaintModeName &entry : paint_mode_names)
-    if (entry.mode == value->value) return g_strdup(_(entry.name));
-  gchar *label = g_strdup(value->value_nick);
-  if (g_str_has_suffix(label, "-mode")) label[strlen(label) - strlen("-mode")] = '\0';
-  g_strdelimit(label, "-", ' ');
-  label[0] = g_ascii_toupper(label[0]);
-  return label;
-}
-
 // The paint mode menu lists the modes in their enumeration's order; its
 // active row and the button's mode are kept on each other.
 gboolean mode_to_row(GBinding *, const GValue *from, GValue *to, gpointer) {
@@ -445,9 +420,8 @@ GtkWidget *brush_settings(FenkSelectButton *button) {
   GtkWidget *mode = gtk_combo_box_text_new();
   GEnumClass *modes = G_ENUM_CLASS(g_type_class_ref(FENK_TYPE_LAYER_MODE_EFFECTS));
   for (guint i = 0; i < modes->n_values; i++) {
-    gchar *label = paint_mode_label(&modes->values[i]);
-    gtk_combo_box_text_append_text(GTK_COMBO_BOX_TEXT(mode), label);
-    g_free(label);
+    gtk_combo_box_text_append_text(GTK_COMBO_BOX_TEXT(mode),
+                                   fenk_layer_mode_effects_get_label(modes->values[i].value));
   }
   g_type_class_unref(modes);
   g_object_bind_property_full(button, "brush-paint-mode", mode, "active", both, mode_to_row,
@@ -669,13 +643,20 @@ static void install_kind_signal(FenkSelectButtonClass *klass, FenkResourceKind k
   auto flags = G_SIGNAL_RUN_FIRST;
   switch (kind) {
     case FENK_RESOURCE_BRUSH:
-      kind_signals[kind] = g_signal_new(name, type, flags, 0, nullptr, nullptr, nullptr, G_TYPE_NONE,
-                                        5, G_TYPE_STRING, G_TYPE_DOUBLE, G_TYPE_INT,
-                                        FENK_TYPE_LAYER_MODE_EFFECTS, G_TYPE_BOOLEAN);
+      kind_signals[kind] = g_signal_new(
+          name, type, flags, 0, nullptr, nullptr, nullptr, G_TYPE_NONE, 8, G_TYPE_STRING,
+          G_TYPE_DOUBLE, G_TYPE_INT, FENK_TYPE_LAYER_MODE_EFFECTS, G_TYPE_INT, G_TYPE_INT,
+          FENK_TYPE_RESOURCE_DATA, G_TYPE_BOOLEAN);
       break;
     case FENK_RESOURCE_PATTERN:
       kind_signals[kind] = g_signal_new(name, type, flags, 0, nullptr, nullptr, nullptr, G_TYPE_NONE,
-                                        4, G_TYPE_STRING, G_TYPE_INT, G_TYPE_INT, G_TYPE_BOOLEAN);
+                                        6, G_TYPE_STRING, G_TYPE_INT, G_TYPE_INT, G_TYPE_INT,
+                                        FENK_TYPE_RESOURCE_DATA, G_TYPE_BOOLEAN);
+      break;
+    case FENK_RESOURCE_GRADIENT:
+      kind_signals[kind] = g_signal_new(name, type, flags, 0, nullptr, nullptr, nullptr, G_TYPE_NONE,
+                                        4, G_TYPE_STRING, G_TYPE_INT, FENK_TYPE_RESOURCE_SAMPLES,
+                                        G_TYPE_BOOLEAN);
       break;
     default:
       kind_signals[kind] = g_signal_new(name, type, flags, 0, nullptr, nullptr, nullptr, G_TYPE_NONE,
@@ -738,15 +719,11 @@ static gboolean is_paint_mode(gint mode) {
 
 static void show_brush_settings(FenkBrushSelectButton *brush) {
   if (FENK_SELECT_BUTTON(brush)->disposed) return;  // its button is gone
-  GEnumClass *modes = G_ENUM_CLASS(g_type_class_ref(FENK_TYPE_LAYER_MODE_EFFECTS));
-  GEnumValue *mode = g_enum_get_value(modes, brush->paint_mode);
-  gchar *mode_name = mode ? paint_mode_label(mode) : g_strdup("?");
+  const gchar *mode_name = fenk_layer_mode_effects_get_label(brush->paint_mode);
   gchar *tip = g_strdup_printf(_("Opacity %.1f, spacing %d, mode %s"), brush->opacity,
-                               brush->spacing, mode_name);
+                               brush->spacing, mode_name ? mode_name : "?");
   gtk_widget_set_tooltip_text(FENK_SELECT_BUTTON(brush)->button, tip);
   g_free(tip);
-  g_free(mode_name);
-  g_type_class_unref(modes);
 }
 
 static void brush_set_property(GObject *object, guint id, const GValue *value, GParamSpec *pspec) {
