@@ -117,7 +117,8 @@ def test_wheel_is_stripped_and_keeps_its_data_in_its_own_folders(wheels, tmp_pat
     folders = {n for n in top if not re.search(r"\.(so|pyi|pth)$", n)}
     assert [f for f in sorted(folders) if f"{f}/LICENSE" not in names] == []
     assert {n for n in names if n.startswith("fenkui.libs/share/")} == {
-        "fenkui.libs/share/locale/de/LC_MESSAGES/fenk-ui.mo"}
+        "fenkui.libs/share/locale/de/LC_MESSAGES/fenk-ui.mo",
+        "fenkui.libs/share/glade/catalogs/fenkui.xml"}
     binaries = [n for n in names if re.search(r"\.so(\.\d+)*$", n)]
     assert len(binaries) == 7
     kept = {n: sorted(s for s in elf_sections(str(tmp_path / n))
