@@ -226,6 +226,19 @@ def test_sdist_leaves_out_what_git_does_not_track(tmp_path):
     assert copied.sdist_files() == ["VERSION", "tools/wheel_backend.py"]
 
 
+def test_sdist_unpacked_inside_another_checkout_is_taken_whole(tmp_path):
+    """An unpacked sdist in a folder of another project's git checkout
+    (which tracks none of it) is not a checkout of its own."""
+    run(["git", "init", "-q", str(tmp_path)])
+    unpacked = tmp_path / "fenkui-1.0"
+    (unpacked / "tools").mkdir(parents=True)
+    shutil.copy(os.path.join(ROOT, "tools", "wheel_backend.py"), unpacked / "tools")
+    (unpacked / "PKG-INFO").write_text("Metadata-Version: 2.1\n")
+    (unpacked / "VERSION").write_text("1.0\n")
+    copied = load_file("unpacked_backend", unpacked / "tools" / "wheel_backend.py")
+    assert copied.sdist_files() == ["VERSION", "tools/wheel_backend.py"]
+
+
 # ------------------------------------------------------------ installs
 
 @pytest.fixture(scope="module")

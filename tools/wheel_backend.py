@@ -386,8 +386,13 @@ def build_editable(wheel_directory, config_settings=None, metadata_directory=Non
 # ------------------------------------------------------------ sdist
 
 def _git_files():
-    """The files git tracks (and that exist), or None outside a checkout."""
+    """The files git tracks (and that exist), or None where ROOT is not the
+    top of a checkout (an sdist unpacked inside another project's, say)."""
     try:
+        top = subprocess.run(["git", "-C", ROOT, "rev-parse", "--show-toplevel"],
+                             capture_output=True, text=True, check=True).stdout.strip()
+        if os.path.realpath(top) != os.path.realpath(ROOT):
+            return None
         listed = subprocess.run(["git", "-C", ROOT, "ls-files", "-z", "--cached"],
                                 capture_output=True, check=True).stdout
     except (OSError, subprocess.CalledProcessError):
