@@ -21,12 +21,16 @@ configure: $(BUILD)/CMakeCache.txt
 build: deps configure
 	cmake --build $(BUILD) -j$(JOBS)
 
-# make install: the modules, the package and the host libraries into PREFIX
-# (import with PYTHONPATH=PREFIX/lib/python3.X/site-packages); the tree can
-# be moved whole.
+# make install: the modules, the package and the host libraries into PREFIX;
+# the modules go into the site folder the interpreter reads under PREFIX
+# (Debian's /usr/local/lib/python3.X/dist-packages), or, for a PREFIX it
+# reads none from, lib/python3.X/site-packages (import with PYTHONPATH).
+# The tree can be moved whole.
 PREFIX ?= /usr/local
 install: build
-	cmake --install $(BUILD) --prefix $(PREFIX)
+	cmake -S . -B $(BUILD) -DCMAKE_INSTALL_PREFIX=$(PREFIX) >/dev/null
+	cmake --build $(BUILD) -j$(JOBS)
+	cmake --install $(BUILD)
 
 demo: build
 	@py=$$(tools/find-python); \

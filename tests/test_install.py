@@ -8,6 +8,7 @@ import json
 import os
 import re
 import shutil
+import site
 import subprocess
 import sys
 import tarfile
@@ -21,7 +22,7 @@ import fenkui
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 MODULES = (_fenkui, fenk, fenkcolor)
-HOST_LIBRARY = re.compile(r"/libfenk\w*\.so$")
+HOST_LIBRARY = re.compile(r"/libfenk\w*\.so(\.\d+)*$")
 
 
 def load_backend():
@@ -33,6 +34,9 @@ def load_backend():
 
 
 backend = load_backend()
+sys.path.insert(0, os.path.join(ROOT, "tools"))
+import site_folder  # noqa: E402
+from locale_fixtures import german  # noqa: E402,F401
 
 with open(os.path.join(ROOT, "VERSION"), encoding="utf-8") as _f:
     VERSION = _f.read().strip()
@@ -44,10 +48,21 @@ def host_libraries_mapped():
         return sorted({line.split()[-1] for line in maps if HOST_LIBRARY.search(line.strip())})
 
 
+def soname_links(library):
+    """The links beside a library that point to it (libfenk.so.0, the name
+    the loader looks for)."""
+    folder = os.path.dirname(library)
+    return sorted(os.path.join(folder, name) for name in os.listdir(folder)
+                  if os.path.islink(os.path.join(folder, name))
+                  and os.path.realpath(os.path.join(folder, name)) == os.path.realpath(library))
+
+
 def files_in_use():
-    """The modules, the package folder and the host libraries imported here."""
+    """The modules, the package folder and the host libraries imported here,
+    with their SONAME links."""
     return ([m.__file__ for m in MODULES] + [os.path.dirname(fenkui.__file__)]
-            + host_libraries_mapped())
+            + host_libraries_mapped()
+            + [link for lib in host_libraries_mapped() for link in soname_links(lib)])
 
 
 def runpath_problems(path):
@@ -75,7 +90,7 @@ import json, re, _fenkui, fenk, fenkcolor, fenkui
 maps = open("/proc/self/maps").read().split("\\n")
 print(json.dumps({"modules": [m.__file__ for m in (_fenkui, fenk, fenkcolor, fenkui)],
                   "libraries": sorted({l.split()[-1] for l in maps
-                                       if re.search(r"/libfenk\\w*\\.so$", l.strip())}),
+                                       if re.search(r"/libfenk\\w*\\.so(\\.\\d+)*$", l.strip())}),
                   "version": fenkui.__version__}))
 """
 
@@ -131,7 +146,7 @@ def copy_tree_in_use(destination):
         if os.path.isdir(path):
             shutil.copytree(path, target, ignore=shutil.ignore_patterns("__pycache__"))
         else:
-            shutil.copy2(path, target)
+            shutil.copy2(path, target, follow_symlinks=False)
     return os.path.join(destination, os.path.relpath(os.path.dirname(_fenkui.__file__), root))
 
 
@@ -167,7 +182,7 @@ def test_tree_without_its_libraries_does_not_import(tmp_path):
         os.remove(copied)
     proc = import_from(pydir)
     assert proc.returncode != 0
-    assert re.search(r"libfenk\w*\.so: cannot open shared object file", proc.stderr)
+    assert re.search(r"libfenk\w*\.so\.\d+: cannot open shared object file", proc.stderr)
 
 
 # ------------------------------------------------------------ cmake --install
@@ -178,19 +193,46 @@ def build_tree():
     return candidate if os.path.exists(os.path.join(candidate, "CMakeCache.txt")) else None
 
 
-@pytest.mark.skipif(build_tree() is None, reason="the modules in use are not from a build tree")
-def test_cmake_install_gives_a_prefix_that_can_be_moved(tmp_path):
-    prefix = tmp_path / "prefix"
+def cmake_cache(name):
+    with open(os.path.join(build_tree(), "CMakeCache.txt"), encoding="utf-8") as cache:
+        found = re.search(rf"^{name}:\w+=(.*)$", cache.read(), re.M)
+    return found.group(1) if found else None
+
+
+def soname(path):
+    out = subprocess.run(["readelf", "-d", "-W", path], capture_output=True, text=True,
+                         check=True).stdout
+    found = re.search(r"\(SONAME\)\s+Library soname: \[(.*)\]", out)
+    return found.group(1) if found else None
+
+
+CHAIN_NAME = ("import fenkui; chain = fenkui.ChainButton(fenkui.CHAIN_TOP); "
+              "print(chain.get_accessible().get_name())")
+
+
+@pytest.fixture(scope="module")
+def installed_prefix(tmp_path_factory):
+    """What `cmake --install` of the build tree in use puts into a prefix,
+    moved elsewhere afterwards."""
+    if build_tree() is None:
+        pytest.skip("the modules in use are not from a build tree")
+    prefix = tmp_path_factory.mktemp("install") / "prefix"
     subprocess.run(["cmake", "--install", build_tree(), "--prefix", str(prefix)], check=True,
                    capture_output=True)
-    moved = tmp_path / "moved"
+    moved = prefix.parent / "moved"
     prefix.rename(moved)
+    return moved
+
+
+def test_cmake_install_gives_a_prefix_that_can_be_moved(installed_prefix):
+    moved = installed_prefix
     installed = sorted(str(p.relative_to(moved)) for p in moved.rglob("*") if p.is_file())
     pydir = os.path.dirname(next(str(p) for p in moved.rglob("_fenkui*.so")))
     package = os.path.relpath(os.path.join(pydir, "fenkui"), moved)
-    for name in ("__init__.py", "__init__.pyi", "py.typed", "_version.py"):
+    for name in ("__init__.py", "__init__.pyi", "py.typed", "_version.py", "LICENSE"):
         assert os.path.join(package, name) in installed
-    binaries = [os.path.join(moved, p) for p in installed if p.endswith(".so")]
+    binaries = [os.path.join(moved, p) for p in installed
+                if re.search(r"\.so(\.\d+)*$", p) and not os.path.islink(os.path.join(moved, p))]
     assert len(binaries) == 7  # three modules, four host libraries
     assert {p: runpath_problems(p) for p in binaries} == {p: [] for p in binaries}
     proc = import_from(pydir)
@@ -198,6 +240,58 @@ def test_cmake_install_gives_a_prefix_that_can_be_moved(tmp_path):
     report = json.loads(proc.stdout)
     assert outside(report, str(moved)) == []
     assert report["version"] == VERSION
+
+
+def test_installed_host_libraries_carry_versioned_sonames(installed_prefix):
+    libraries = sorted(installed_prefix.glob("lib/libfenk*"))
+    names = {p.name: (os.readlink(p) if p.is_symlink() else soname(str(p))) for p in libraries}
+    major = cmake_cache("FENKUI_SOVERSION") or "0"
+    expected = {}
+    for lib in ("fenk", "fenkcolor", "fenkui", "fenkwidgets"):
+        expected[f"lib{lib}.so.{major}"] = f"lib{lib}.so.{VERSION}"  # the link
+        expected[f"lib{lib}.so.{VERSION}"] = f"lib{lib}.so.{major}"  # the file's SONAME
+    assert names == expected
+
+
+def test_cmake_install_puts_the_modules_where_the_interpreter_reads(installed_prefix):
+    """Relative to the configured prefix, the modules' folder is one the
+    interpreter that the build was configured for reads (Debian's
+    dist-packages under /usr/local), when it reads any there."""
+    python = cmake_cache("Python3_EXECUTABLE")
+    configured = cmake_cache("CMAKE_INSTALL_PREFIX")
+    pydir = os.path.dirname(next(str(p) for p in installed_prefix.rglob("_fenkui*.so")))
+    ask = ("import os, site, sys; p = os.path.realpath(sys.argv[1]); "
+           "print('\\n'.join(os.path.relpath(os.path.realpath(f), p) "
+           "for f in site.getsitepackages() if os.path.realpath(f).startswith(p + os.sep)))")
+    read = subprocess.run([python, "-c", ask, configured], capture_output=True, text=True,
+                          check=True).stdout.split()
+    if not read:
+        pytest.skip(f"{python} reads no site folder under {configured}")
+    assert os.path.relpath(pydir, installed_prefix) in read
+
+
+@pytest.mark.parametrize("prefix, reads", sorted({
+    (os.path.dirname(os.path.dirname(os.path.dirname(p))), True) for p in site.getsitepackages()
+    if os.path.basename(os.path.dirname(os.path.dirname(p))) == "lib"
+}) + [("/nonexistent/prefix", False)], ids=str)
+def test_site_folder_is_one_the_interpreter_reads(prefix, reads):
+    folder, read = site_folder.site_folder(prefix)
+    assert read == reads
+    if reads:
+        assert os.path.join(prefix, folder) in site.getsitepackages()
+    else:
+        assert folder == f"lib/python{sys.version_info[0]}.{sys.version_info[1]}/site-packages"
+
+
+def test_moved_prefix_speaks_german(installed_prefix, german):
+    """The host finds share/locale beside the resolved lib/, however deep
+    the modules lie below the prefix (lib/python3.X/site-packages/../..)."""
+    pydir = os.path.dirname(next(str(p) for p in installed_prefix.rglob("_fenkui*.so")))
+    run = subprocess.run([sys.executable, "-c", CHAIN_NAME], capture_output=True, text=True,
+                         env=dict(os.environ, PYTHONPATH=pydir, NO_AT_BRIDGE="1", **german),
+                         timeout=60, cwd=pydir, stdin=subprocess.DEVNULL)
+    assert run.returncode == 0, run.stderr[-2000:]
+    assert run.stdout.strip() == "Werte verketten"
 
 
 # ------------------------------------------------------------ the installed package
@@ -235,16 +329,21 @@ def test_one_version_everywhere(tmp_path):
 
 def test_wheel_lays_the_staged_prefix_out(tmp_path):
     """The python folder's files at the wheel's root, the rest in its data
-    folder, compiled files left out."""
+    folder, compiled files left out; a library under its SONAME alone."""
     staged = {"platlib/fenk.so": "", "platlib/fenkui/__init__.py": "",
               "platlib/fenkui/__pycache__/__init__.pyc": "",
-              "platlib/fenkui.libs/libfenk.so": "", "share/locale/de/x.mo": ""}
-    for name in staged:
+              "platlib/fenkui.libs/lib/libfenk.so.0.1.0": "library",
+              "platlib/fenkui.libs/share/locale/de/x.mo": "", "share/doc/x": ""}
+    for name, text in staged.items():
         (tmp_path / name).parent.mkdir(parents=True, exist_ok=True)
-        (tmp_path / name).write_text("")
-    names = sorted(arc for arc, _ in backend._staged_files(str(tmp_path)))
-    assert names == sorted(["fenk.so", "fenkui.libs/libfenk.so", "fenkui/__init__.py",
-                            f"fenkui-{VERSION}.data/data/share/locale/de/x.mo"])
+        (tmp_path / name).write_text(text)
+    (tmp_path / "platlib/fenkui.libs/lib/libfenk.so.0").symlink_to("libfenk.so.0.1.0")
+    laid = dict(backend._staged_files(str(tmp_path)))
+    assert sorted(laid) == sorted(["fenk.so", "fenkui.libs/lib/libfenk.so.0",
+                                   "fenkui/__init__.py", "fenkui.libs/share/locale/de/x.mo",
+                                   f"fenkui-{VERSION}.data/data/share/doc/x"])
+    with open(laid["fenkui.libs/lib/libfenk.so.0"], encoding="utf-8") as f:
+        assert f.read() == "library"
 
 
 def test_sdist_holds_the_sources_and_no_build(tmp_path):

@@ -6,7 +6,8 @@ wrapper's keywords, argument types, real defaults, summary and result
 each class's line and group (_fenkui._classes); each class's own signals
 and properties from its GType (tools/gobject_facts.py); and the stubs of
 the PyGObject classes the module derives from, from the system's GIR files
-(tools/gi_stubs.py, into stubs/).
+(tools/gi_stubs.py, into stubs/); and the Glade catalogue of the classes
+(tools/gen_glade.py, glade/fenkui.xml.in).
 
 Run after a build, with the built modules on the path and a display:
 
@@ -20,6 +21,7 @@ import re
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import gen_glade  # noqa: E402
 import gi_stubs  # noqa: E402
 import gobject_facts  # noqa: E402
 
@@ -347,6 +349,7 @@ def outputs(model):
     files = {STUBS: stubs, REFERENCE: reference_text(model)}
     for rel, text in gi_stubs.write_tree(gi_roots(model, stubs), None).items():
         files[os.path.join(GI_STUBS, rel)] = text
+    files[gen_glade.CATALOGUE] = gen_glade.catalogue_text()
     return files
 
 

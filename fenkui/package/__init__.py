@@ -7,7 +7,12 @@ stubs next to this file say the same to editors and type checkers.
 """
 from collections.abc import Mapping as _Mapping
 
-import _fenkui
+try:
+    import _fenkui
+except ImportError as _error:
+    from ._gi_hints import note_missing_gi
+    note_missing_gi(_error)
+    raise
 from _fenkui import *  # noqa: F401,F403
 
 from ._classdocs import CLASS_DOCS as _CLASS_DOCS

@@ -2,6 +2,7 @@
 #include "fenkintl.h"
 
 #include <dlfcn.h>
+#include <stdlib.h>
 #include <libintl.h>
 
 namespace {
@@ -10,7 +11,11 @@ gchar *find_locale_dir() {
   // Found from where this library was loaded, not from a fixed prefix.
   Dl_info info{};
   if (dladdr(reinterpret_cast<void *>(&fenk_gettext), &info) && info.dli_fname) {
-    gchar *lib_dir = g_path_get_dirname(info.dli_fname);
+    // The loader names the library by the path its RUNPATH led to, which
+    // holds ".." for a module deeper than lib/ (lib/python3.X/site-packages
+    // /../../libfenk.so.0): the prefix is the folder above the resolved one.
+    g_autofree gchar *real = realpath(info.dli_fname, nullptr);
+    gchar *lib_dir = g_path_get_dirname(real ? real : info.dli_fname);
     gchar *prefix = g_path_get_dirname(lib_dir);
     gchar *dir = g_build_filename(prefix, "share", "locale", nullptr);
     g_free(prefix);
