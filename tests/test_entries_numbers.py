@@ -4,7 +4,7 @@ import pytest
 import fenkui
 from gi.repository import Gtk
 
-from entries_fixtures import check_second_init
+from entries_fixtures import check_second_init, german_numbers  # noqa: F401 (fixture)
 
 MAX_U64 = 2**64 - 1
 
@@ -198,6 +198,27 @@ class TestNumberPairEntry:
         type_text(pair, text)
         assert pair.get_values() == values
         assert pair.get_user_override() is override
+
+    # Numbers in the locale's form, shown and read, and in the C form read
+    # too. Where the locale's mark is also a separator, a number reads first:
+    # "4,3" is 4.3 beside ":", and a text that reads two ways is refused;
+    # where the marks are all the separators there are, they separate.
+    @pytest.mark.parametrize("separators, values, shown, typed", [
+        (":x,/", (1.25, 1.0), "1,25:1", {"2,5:1": (2.5, 1.0), "2.5:1": (2.5, 1.0),
+                                         "2,5": (2.5, 1.0), "4,3": (4.3, 1.0),
+                                         "16x9": (16.0, 9.0), "2,5,1": None, "1,2,3:4": None}),
+        (",", (2.5, 1.0), "2.5,1", {"4,3": (4.0, 3.0), "2.5,1": (2.5, 1.0), "2,5,1": None}),
+    ])
+    def test_numbers_in_the_locales_form(self, german_numbers, separators, values, shown, typed):
+        entry = fenkui.NumberPairEntry(separators, False, 0.001, 1000.0)
+        entry.set_values(*values)
+        assert entry.get_text() == shown
+        type_text(entry, shown)
+        assert entry.get_values() == values
+        for text, read in typed.items():
+            entry.set_values(7, 7)
+            type_text(entry, text)
+            assert entry.get_values() == (read or (7.0, 7.0)), text
 
     def test_override_off_returns_to_defaults(self, pair):
         pair.set_default_values(4, 3)
