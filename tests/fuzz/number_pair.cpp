@@ -17,7 +17,7 @@ struct Setting {
 };
 const Setting kSettings[] = {
     {":x,/", "."}, {":x,/", ","}, {",", ","}, {":", ","}, {"x", "."},
-    {"\u00d7:", "\u066b"}, {"/", "."}, {",x", "."},
+    {"\u00d7:", "\u066b"}, {"/", "."}, {",x", "."}, {"-", "."}, {"+", ","},
 };
 
 void check_shown_reads_back(double left, double right, const Setting &s, const std::string &from) {
