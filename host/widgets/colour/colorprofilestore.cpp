@@ -72,7 +72,7 @@ bool read_history(const gchar *path, gchar **text, gsize *length, GError **error
 // error, for a loop of links.
 gchar *history_target(const gchar *path, GError **error) {
   gchar *current = g_strdup(path);
-  for (int depth = 0; depth < 40; depth++) {
+  for (int depth = 0; depth < 40; depth++) {  // the kernel follows as many
     struct stat st;
     if (lstat(current, &st) < 0 || !S_ISLNK(st.st_mode)) return current;
     gchar *target = g_file_read_link(current, error);

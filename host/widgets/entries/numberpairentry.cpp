@@ -1,8 +1,5 @@
 // FenkNumberPairEntry: a text entry holding two numbers such as "4:3" or
 // "640x480".
-#include <cmath>
-#include <cstdlib>
-#include <cstring>
 #include <utility>
 
 #include "fenkentries.h"
@@ -54,7 +51,6 @@ static const gchar *pair_separators(const FenkNumberPairEntry *entry) {
   return entry->separators && *entry->separators ? entry->separators : kDefaultSeparators;
 }
 
-// Whole numbers shown reduced when allowed: 640x480 as 4x3.
 static void pair_set_text(FenkNumberPairEntry *entry, const gchar *text) {
   entry->showing = TRUE;
   gtk_entry_set_text(GTK_ENTRY(entry), text);
@@ -63,8 +59,9 @@ static void pair_set_text(FenkNumberPairEntry *entry, const gchar *text) {
 }
 
 // Fractions are shown to a few decimals (what a unit conversion leaves is
-// noise to a reader), in the locale's form; the numbers themselves stay
-// exact, and text the user did not edit is never read back.
+// noise to a reader), in the locale's form, and whole numbers reduced when
+// allowed (640x480 as 4x3); the numbers themselves stay exact, and text the
+// user did not edit is never read back.
 static void pair_show(FenkNumberPairEntry *entry) {
   if (!entry->user_override && entry->default_text) {
     pair_set_text(entry, entry->default_text);
