@@ -5,7 +5,7 @@ EXAMPLE ?= demo
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS ?=
 
-.PHONY: all deps configure build install demo test test-installed bench asan fuzz valgrind clean
+.PHONY: all deps configure build install demo test test-installed bench asan fuzz fuzz-parsers valgrind clean
 
 all: build
 
@@ -60,13 +60,28 @@ bench: build
 	FENKUI_XVFB=1 PYTHONPATH=$(BUILD)/python tools/with-display $$py bench/run.py $(BENCH_ARGS)
 
 # make fuzz: the long pass of tools/fuzz.py (FUZZ_CALLS calls from FUZZ_SEED;
-# call i of a seed is reproduced alone by --seed S --start i --calls 1).
+# call i of a seed is reproduced alone by --seed S --start i --calls 1), then
+# make fuzz-parsers: each text parser's coverage-guided fuzz target
+# (tests/fuzz: libFuzzer from clang, under ASan and UBSan, built in
+# FUZZ_BUILD) for FUZZ_SECONDS seconds, FUZZ_JOBS of them at a time
+# (tools/fuzz_parsers.py: findings in FUZZ_BUILD/fuzz-findings/).
 FUZZ_CALLS ?= 100000
 FUZZ_SEED ?= 1
+FUZZ_BUILD ?= build-fuzz
+FUZZ_SECONDS ?= 60
+FUZZ_JOBS ?= 6
 fuzz: build
 	@py=$$(tools/find-python); \
 	FENKUI_XVFB=1 PYTHONPATH=$(BUILD)/python tools/with-display $$py tools/fuzz.py \
 	  --calls $(FUZZ_CALLS) --seed $(FUZZ_SEED) $(FUZZ_ARGS)
+	$(MAKE) fuzz-parsers
+
+fuzz-parsers: deps
+	@py=$$(tools/find-python) && \
+	cmake -S . -B $(FUZZ_BUILD) -DPython3_EXECUTABLE=$$py -DCMAKE_C_COMPILER=clang \
+	  -DCMAKE_CXX_COMPILER=clang++ -DFENKUI_FUZZ=ON >/dev/null && \
+	cmake --build $(FUZZ_BUILD) --target fuzz-targets -j$(JOBS) && \
+	$$py tools/fuzz_parsers.py --build $(FUZZ_BUILD) --seconds $(FUZZ_SECONDS) --jobs $(FUZZ_JOBS)
 
 # make asan: the whole test suite on a build with AddressSanitizer and
 # UndefinedBehaviorSanitizer. The interpreter is not instrumented, so the

@@ -1,5 +1,7 @@
 """Shared helpers of the entries tests: size entries made the way a plug-in
 gets one, showing a widget in a toplevel, and a second __init__."""
+import locale
+
 import pytest
 
 import fenkui
@@ -23,6 +25,24 @@ def make_size_entry():
     yield make
     for entry in made:
         entry.destroy()
+
+
+@pytest.fixture
+def german_numbers():
+    """Numbers in the form of a German session ("1,5": LC_NUMERIC, which the
+    toolkit's spin buttons follow) for the test's length; skipped where the
+    system has no German locale (tools/install-deps makes one)."""
+    before = locale.setlocale(locale.LC_NUMERIC)
+    for name in ("de_DE.UTF-8", "de_DE.utf8"):
+        try:
+            locale.setlocale(locale.LC_NUMERIC, name)
+            break
+        except locale.Error:
+            continue
+    else:
+        pytest.skip("no German locale")
+    yield
+    locale.setlocale(locale.LC_NUMERIC, before)
 
 
 def show(toplevel, widget):

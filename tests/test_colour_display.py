@@ -300,6 +300,68 @@ class TestColorProfileStore:
         fenkui.ColorProfileStore(history).add(name, label)
         assert profiles(fenkui.ColorProfileStore(history)) == [(name, label)]
 
+    # A history reached through a symbolic link is written where the link
+    # points, and the link stays; a loop of links is refused with a warning.
+    @pytest.mark.parametrize("link", [
+        {"profilerc": "real/history"},                       # relative
+        {"profilerc": "{tmp}/real/history"},                 # absolute
+        {"profilerc": "chain", "chain": "real/history"},      # a link to a link
+    ])
+    @pytest.mark.parametrize("exists", [True, False])
+    def test_history_written_through_a_symlink(self, tmp_path, link, exists):
+        (tmp_path / "real").mkdir()
+        target = tmp_path / "real" / "history"
+        if exists:
+            fenkui.ColorProfileStore(str(target)).add("/p/old.icc", "Old")
+        for name, to in link.items():
+            os.symlink(to.format(tmp=tmp_path), tmp_path / name)
+        store = fenkui.ColorProfileStore(str(tmp_path / "profilerc"))
+        store.add("/p/new.icc", "New")
+        assert all(os.path.islink(tmp_path / name) for name in link)
+        wanted = [("/p/new.icc", "New")] + ([("/p/old.icc", "Old")] if exists else [])
+        assert profiles(fenkui.ColorProfileStore(str(target))) == wanted
+        assert sorted(os.listdir(tmp_path / "real")) == ["history"]
+
+    def test_history_in_a_loop_of_links_is_left_alone(self, tmp_path, capfd):
+        os.symlink("b", tmp_path / "a")
+        os.symlink("a", tmp_path / "b")
+        fenkui.ColorProfileStore(str(tmp_path / "a")).add("/p/one.icc", "One")
+        assert "cannot save colour profile history" in capfd.readouterr().err
+        assert sorted(os.listdir(tmp_path)) == ["a", "b"] and os.path.islink(tmp_path / "a")
+
+    # Names exactly as the file holds them: a backslash that starts no
+    # escape (one at the end, "\q") stands for itself, with no GLib warning;
+    # a name that is no UTF-8 (written as octal escapes) comes back as
+    # os.fsdecode reads it and names the same profile when passed back.
+    def test_history_names_kept_exactly(self, tmp_path, capfd):
+        history = tmp_path / "profilerc"
+        history.write_bytes(b"# fenk colour profile history 1\n"
+                            b"/p/ends in\\\tLabel\\\n"
+                            b"C:\\q\\x.icc\tOdd \\q\n"
+                            b"/p/caf\\351.icc\tCaf\\303\\251\n")
+        store = fenkui.ColorProfileStore(str(history))
+        odd = os.fsdecode(b"/p/caf\xe9.icc")
+        assert [row[2] for row in store if row[0] == 0] == ["Label\\", "Odd \\q", "Caf\u00e9"]
+        dialog = Gtk.FileChooserDialog(title="Pick a profile")
+        combo = fenkui.ColorProfileComboBox(dialog, store)
+        try:
+            wanted = ["/p/ends in\\", "C:\\q\\x.icc", odd]
+            for row, name in enumerate(wanted):
+                Gtk.ComboBox.set_active(combo, row)
+                assert combo.get_active() == name
+            Gtk.ComboBox.set_active(combo, 0)
+            combo.set_active(odd, "Again")  # the same profile: chosen, none added
+            assert combo.get_active() == odd and len(combo.get_model()) == 4
+            combo.add(os.fsdecode(b"/p/na\xefve.icc"), "Naive")
+        finally:
+            combo.destroy()
+        assert "g_strcompress" not in capfd.readouterr().err
+        assert history.read_bytes() == (b"# fenk colour profile history 1\n"
+                                        b"/p/na\\357ve.icc\tNaive\n"
+                                        b"/p/ends in\\\\\tLabel\\\\\n"
+                                        b"C:\\\\q\\\\x.icc\tOdd \\\\q\n"
+                                        b"/p/caf\\351.icc\tCaf\\303\\251\n")
+
     @pytest.mark.parametrize("content", [b"garbage\n", b"\x00\x01\x02", b"",
                                          b"# fenk colour profile history 1\nno tab\n"])
     def test_corrupt_history_gives_empty_store_and_warning(self, tmp_path, capfd, content):

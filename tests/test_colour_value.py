@@ -298,6 +298,7 @@ class TestColorHexEntry:
         (" Navy ", (0.0, 0.0, 128 / 255), "000080"),
         ("rgb(0,255,0)", (0.0, 1.0, 0.0), "00ff00"),
         ("abc", (2 / 3, 11 / 15, 0.8), "aabbcc"),  # hex before names
+        (" 0000ff\t", (0.0, 0.0, 1.0), "0000ff"),  # hex with spaces around, as names
         ("", (1.0, 0.0, 0.0), "ff0000"),
     ])
     def test_typed_text_taken_on_activate(self, text, expected, shown):

@@ -4,7 +4,7 @@ import pytest
 import fenkui
 from gi.repository import Gtk
 
-from entries_fixtures import check_second_init
+from entries_fixtures import check_second_init, german_numbers  # noqa: F401 (fixture)
 
 MAX_U64 = 2**64 - 1
 
@@ -117,6 +117,37 @@ class TestMemsizeEntry:
         assert (spin.get_text(), units.get_active_text()) == ("3", "MiB")
 
 
+    # Typed text is read exactly: a fraction of the unit shown becomes bytes
+    # (never a number ten times as large), a unit typed after the number
+    # is taken (and then shown), a number in the locale's form too; text
+    # that names no size is refused and the size shown comes back.
+    @pytest.mark.parametrize("german", [False, True])
+    @pytest.mark.parametrize("typed, size, shown", [
+        ("0.5", 1 << 19, ("0.5", "MiB")),
+        (" 3 ", 3 << 20, ("3", "MiB")),
+        ("512 KiB", 1 << 19, ("512", "KiB")),
+        ("1.5gib", 3 << 29, ("1.5", "GiB")),
+        ("0.0000001", 0, ("0", "MiB")),            # rounded to the nearest byte
+        ("9" * 30 + " GiB", 8 << 30, ("8192", "MiB")),  # clamped to the upper bound
+        ("2.5 bytes", None, None),                 # no fraction of a byte
+        ("-1", None, None), ("1e3", None, None), ("3 parsecs", None, None),
+        ("", None, None), ("1.2.3", None, None),
+    ])
+    def test_typed_sizes(self, request, german, typed, size, shown):
+        if german:
+            request.getfixturevalue("german_numbers")
+            typed = typed.replace(".", ",")
+            shown = shown and (shown[0].replace(".", ","), shown[1])
+        entry = fenkui.MemsizeEntry(64 << 20, 0, 8 << 30)
+        spin, units = memsize_parts(entry)
+        spin.set_text(typed)
+        spin.update()  # what Return and losing the focus do
+        if size is None:
+            size, shown = 64 << 20, ("64", "MiB")
+        assert entry.get_value() == size
+        assert (spin.get_text(), units.get_active_text()) == shown
+
+
 @pytest.mark.parametrize("make, again, wrong, state", [
     (lambda: fenkui.MemsizeEntry(1, 0, 10), (5, 0, 10), ("5", 0, 10), lambda e: e.get_value()),
     (lambda: fenkui.NumberPairEntry(":", True, 0.0, 10.0), ("/", False, 1.0, 2.0),
@@ -198,6 +229,27 @@ class TestNumberPairEntry:
         type_text(pair, text)
         assert pair.get_values() == values
         assert pair.get_user_override() is override
+
+    # Numbers in the locale's form, shown and read, and in the C form read
+    # too. Where the locale's mark is also a separator, a number reads first:
+    # "4,3" is 4.3 beside ":", and a text that reads two ways is refused;
+    # where the marks are all the separators there are, they separate.
+    @pytest.mark.parametrize("separators, values, shown, typed", [
+        (":x,/", (1.25, 1.0), "1,25:1", {"2,5:1": (2.5, 1.0), "2.5:1": (2.5, 1.0),
+                                         "2,5": (2.5, 1.0), "4,3": (4.3, 1.0),
+                                         "16x9": (16.0, 9.0), "2,5,1": None, "1,2,3:4": None}),
+        (",", (2.5, 1.0), "2.5,1", {"4,3": (4.0, 3.0), "2.5,1": (2.5, 1.0), "2,5,1": None}),
+    ])
+    def test_numbers_in_the_locales_form(self, german_numbers, separators, values, shown, typed):
+        entry = fenkui.NumberPairEntry(separators, False, 0.001, 1000.0)
+        entry.set_values(*values)
+        assert entry.get_text() == shown
+        type_text(entry, shown)
+        assert entry.get_values() == values
+        for text, read in typed.items():
+            entry.set_values(7, 7)
+            type_text(entry, text)
+            assert entry.get_values() == (read or (7.0, 7.0)), text
 
     def test_override_off_returns_to_defaults(self, pair):
         pair.set_default_values(4, 3)

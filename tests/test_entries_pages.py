@@ -528,6 +528,45 @@ class TestPathEditor:
         finally:
             window.destroy()
 
+    # File names are bytes: a folder whose name is no UTF-8, added with the
+    # editor's own Add button, comes back as os.fsdecode gives it (the path
+    # opens that folder), is shown through g_filename_display_name with no
+    # Pango warning, and names the same folder when passed back; an edit
+    # that leaves its shown name as it was keeps the bytes.
+    def test_folder_name_that_is_no_utf8_kept_exactly(self, tmp_path, capfd):
+        folder = os.path.join(os.fsencode(tmp_path), b"caf\xe9")
+        os.mkdir(folder)
+        name = os.fsdecode(folder)
+        editor = fenkui.PathEditor("Folders", "/other")
+        window = Gtk.Window()
+        add = next(w for w in descendants(editor) if isinstance(w, Gtk.Button)
+                   and w.get_tooltip_text() == "Add a folder")
+        try:
+            show(window, editor)
+            add.clicked()
+            chooser, = [w for w in Gtk.Window.list_toplevels()
+                        if isinstance(w, Gtk.FileChooserDialog) and w.get_visible()]
+            chooser.set_current_folder(name)
+            assert run_until(lambda: chooser.get_filename() == name)
+            chooser.response(Gtk.ResponseType.ACCEPT)
+            assert editor.get_path() == SEP.join(["/other", name])
+            assert os.path.isdir(editor.get_path().split(SEP)[1])
+            view = next(w for w in descendants(editor) if isinstance(w, Gtk.TreeView))
+            renderer = view.get_column(1).get_cells()[0]
+            shown = view.get_model()[1][2]
+            assert shown == os.fsdecode(tmp_path) + "/caf\ufffd"
+            renderer.emit("edited", "1", shown)
+            editor.set_dir_writable(name, True)
+            assert editor.get_writable_path() == name and editor.get_dir_writable(name)
+            editor.set_path(SEP.join([name, "/new"]))
+            assert editor.get_path() == SEP.join([name, "/new"])
+            assert editor.get_writable_path() == name
+            view.queue_draw()
+            pump(0.1)
+        finally:
+            window.destroy()
+        assert "Pango" not in capfd.readouterr().err
+
     @pytest.mark.parametrize("method", ["set_path", "set_writable_path", "get_dir_writable"])
     def test_strings_required(self, method):
         with pytest.raises(TypeError):

@@ -7,7 +7,8 @@ import pytest
 import fenkui
 from gi.repository import GObject, Gtk
 
-from entries_fixtures import INCH, MM, PICA, PIXEL, POINT, make_size_entry, show  # noqa: F401
+from entries_fixtures import (INCH, MM, PICA, PIXEL, POINT, german_numbers,  # noqa: F401
+                              make_size_entry, show)
 from test_after_destroy import no_criticals  # noqa: F401  (a fixture)
 
 
@@ -101,6 +102,65 @@ class TestConversions:
         spin.set_text("3.00")
         spin.update()
         assert entry.get_refval(0) == pytest.approx(216.0)
+
+    # What a user types is what the field then shows and what the plug-in
+    # reads: rounded to the field's digits, a unit typed after a number
+    # converted, a simple sum added up; text that is none of these is
+    # refused and the value shows again, never cut at a letter or a sign.
+    @pytest.mark.parametrize("unit, typed, value, refval", [
+        (PIXEL, "12.7", 13.0, 13.0),
+        (PIXEL, "3in", 216.0, 216.0),
+        (PIXEL, "100+50", 150.0, 150.0),
+        (PIXEL, " 1 in + 10 px - 2 ", 80.0, 80.0),
+        (PIXEL, "25.4 millimetres", 72.0, 72.0),
+        (PIXEL, "-5 + 20", 15.0, 15.0),
+        (INCH, "1.234", 1.23, 88.56),
+        (INCH, "36 pt + 0.5", 1.0, 72.0),
+        (MM, "1 inch", None, None),        # not as the menu names it: "inches"
+        (PIXEL, "3 parsecs", None, None),
+        (PIXEL, "100+", None, None),
+        (PIXEL, "100++50", None, None),
+        (PIXEL, "1,5", None, None),       # no decimal mark of this locale
+        (PIXEL, "", None, None),
+    ])
+    def test_typed_values(self, make_size_entry, unit, typed, value, refval):
+        entry = make_size_entry(unit=unit)
+        entry.set_resolution(0, 72.0, 1)
+        entry.set_refval(0, 7.0)
+        before = (entry.get_value(0), entry.get_refval(0))
+        spin = entry.get_help_widget(0)
+        spin.set_text(typed)
+        spin.update()  # what Return and losing the focus do
+        got = (entry.get_value(0), entry.get_refval(0))
+        assert got == pytest.approx(before if value is None else (value, refval))
+        assert spin.get_text() == "%.*f" % (spin.get_digits(), got[0])
+
+    def test_typed_values_in_the_locales_form(self, make_size_entry, german_numbers):
+        entry = make_size_entry(unit=INCH, show_refval=True)
+        entry.set_resolution(0, 100.0, 1)
+        entry.set_refval(0, 100.0)
+        spin = entry.get_help_widget(0)
+        assert spin.get_text() == "1,00"
+        for typed, refval in [("2,5", 250.0), ("1.5 in + 10 px", 160.0), ("1,5,0", 160.0)]:
+            spin.set_text(typed)
+            spin.update()
+            assert entry.get_refval(0) == pytest.approx(refval), typed
+        # A refval field holds pixels: a size in another unit is converted.
+        refval_spin = next(w for w in entry.get_children()
+                           if isinstance(w, Gtk.SpinButton) and w is not spin
+                           and w.get_adjustment().get_value() == pytest.approx(160.0))
+        refval_spin.set_text("0,5 in")
+        refval_spin.update()
+        assert (entry.get_value(0), entry.get_refval(0)) == pytest.approx((0.5, 50.0))
+
+    def test_typed_units_only_where_a_field_holds_a_size(self, make_size_entry):
+        entry = make_size_entry(unit=INCH, update_policy=fenkui.SIZE_ENTRY_UPDATE_RESOLUTION)
+        entry.set_refval(0, 300.0)
+        spin = entry.get_help_widget(0)
+        for typed, value in [("2in", 300.0), ("100 + 200.5", 300.5)]:
+            spin.set_text(typed)
+            spin.update()
+            assert entry.get_value(0) == pytest.approx(value), typed
 
     def test_boundaries_clamp(self, make_size_entry):
         entry = make_size_entry(unit=INCH)

@@ -104,15 +104,25 @@ def none_is_absent(key, fmt):
             if code == "O!" and default == "None"}
 
 
+def file_names(key):
+    """Keywords of file name units: there a str with surrogate escapes (what
+    os.fsdecode makes of bytes that are no UTF-8) is taken, encoded back as
+    os.fsencode does, where the interpreter's "s" refuses it."""
+    return set(_fenkui._records.get(key, {}).get("file_names", ()))
+
+
 def mismatches(key, fmt, keywords, classes, seed=0):
     rng = random.Random(f"{key}:{seed}")
     targets = targets_of(key)
     absent = none_is_absent(key, fmt)
+    escaped = file_names(key)
     found = []
     for args, kwargs in cases(list(keywords), rng):
         given = dict(zip(keywords, args), **kwargs)
         if any(given.get(k, 0) is None for k in absent):
             continue  # the module's own rule, checked where the class is tested
+        if any(given.get(k) == "\udc80" for k in escaped):
+            continue  # the same
         expected = reference_parse(fmt, keywords, classes, args, kwargs)
         if expected is None:
             continue

@@ -903,7 +903,8 @@ class Worker:
         model = obj if isinstance(obj, Gtk.TreeModel) else (
             obj.get_model() if isinstance(obj, Gtk.ComboBox) else None)
         if model is not None:
-            values["<rows>"] = [tuple(normal(v) for v in row) for row in model]
+            values["<rows>"] = [tuple(cell(row, i) for i in range(model.get_n_columns()))
+                                for row in model]
         return values
 
     def stable_properties(self, obj):
@@ -957,6 +958,15 @@ NO_HOST_CALL = {"DrawablePreview.draw_region"}
 # Entry points whose partial effect on a failing argument is designed: the
 # search types, and the label/value pairs, before a bad one stay added.
 PARTIAL_EFFECTS = {"Browser.add_search_types", "IntComboBox.append", "IntComboBox.prepend"}
+
+
+def cell(row, column):
+    """A model cell as state; gi reads a string column as UTF-8, and a file
+    name that is none (kept as its bytes) stands as one marker."""
+    try:
+        return normal(row[column])
+    except UnicodeDecodeError:
+        return "<not UTF-8>"
 
 
 def normal(value):

@@ -122,13 +122,13 @@ const Method color_profile_combo_box_methods[] = {
         {"Gtk.Dialog", "Gtk.TreeModel"},
         "Makes a combo box of the profiles in model (a ColorProfileStore) that opens dialog to "
         "pick another file."),
-    call<fenk_color_profile_combo_box_add, Void, Str, Str>(
+    call<fenk_color_profile_combo_box_add, Void, FileName, Str>(
         "add", "ss:Fenk.ColorProfileComboBox.add", {"filename", "label"},
         "Adds the profile filename, shown as label."),
-    call<fenk_color_profile_combo_box_set_active, Void, Str, Str>(
+    call<fenk_color_profile_combo_box_set_active, Void, FileName, Str>(
         "set_active", "ss:Fenk.ColorProfileComboBox.set_active", {"filename", "label"},
         "Chooses the profile filename, added when new."),
-    call<fenk_color_profile_combo_box_get_active, OwnedStr>(
+    call<fenk_color_profile_combo_box_get_active, OwnedFileName>(
         "get_active", "The file name of the chosen profile."),
 };
 
@@ -139,7 +139,7 @@ const Method color_profile_store_methods[] = {
         "O:fenkui.ColorProfileStore.__init__", {"history"}, {"history"}, {"str | None"},
         "Makes a store of colour profiles that remembers them in the file history (None: not "
         "kept)."),
-    call<fenk_color_profile_store_add, Void, Str, Str>(
+    call<fenk_color_profile_store_add, Void, FileName, Str>(
         "add", "ss:Fenk.ColorProfileStore.add", {"filename", "label"},
         "Adds the profile filename, shown as label."),
 };

@@ -112,6 +112,12 @@ PyObject *pyfenk_owned_string(gchar *text) {
   return pyfenk_borrowed_string(owned.get());
 }
 
+PyObject *pyfenk_owned_filename(gchar *name) {
+  GMem<gchar> owned(name);
+  if (!name) Py_RETURN_NONE;
+  return PyUnicode_DecodeFSDefault(name);
+}
+
 PyObject *pyfenk_gobject(gpointer obj) {
   if (!obj) Py_RETURN_NONE;
   return pygobject_new(static_cast<GObject *>(obj));

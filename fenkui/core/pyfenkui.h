@@ -182,6 +182,9 @@ PyObject *pyfenk_int(long value);
 PyObject *pyfenk_float(double value);
 PyObject *pyfenk_borrowed_string(const gchar *text);  // the host keeps it
 PyObject *pyfenk_owned_string(gchar *text);           // freed here
+// A file name handed over (freed here): its bytes as os.fsdecode gives
+// them, so that a name that is no UTF-8 opens the same file.
+PyObject *pyfenk_owned_filename(gchar *name);
 PyObject *pyfenk_gobject(gpointer obj);               // None for nullptr
 PyObject *pyfenk_enum(GType type, gint value);
 

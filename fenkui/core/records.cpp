@@ -7,6 +7,7 @@
 #include "records.h"
 
 #include <climits>
+#include <cstring>
 
 namespace pyfenk {
 
@@ -22,11 +23,25 @@ bool unit_error(const Parser &p, int position, const char *expected, PyObject *o
   return false;
 }
 
+// A file name's bytes, held in the slot's view until the call returns.
+const char *file_name_unit(PyObject *obj, Slot &slot, Py_ssize_t *length) {
+  PyRef encoded(PyUnicode_EncodeFSDefault(obj));
+  if (!encoded || PyObject_GetBuffer(encoded.get(), &slot.view, PyBUF_SIMPLE) != 0) return nullptr;
+  slot.has_view = true;
+  *length = slot.view.len;
+  return static_cast<const char *>(slot.view.buf);  // a bytes object's, NUL-terminated
+}
+
 bool text_unit(const Parser &p, int position, PyObject *obj, Slot &slot, const char *expected) {
   if (!PyUnicode_Check(obj)) return unit_error(p, position, expected, obj);
   Py_ssize_t length = 0;
-  const char *text = pyfenk_c_text(obj, &length);
-  if (!text) return false;
+  const char *text = p.units[position - 1].file_name ? file_name_unit(obj, slot, &length)
+                                                     : pyfenk_c_text(obj, &length);
+  if (!text) return false;  // the encoder's own error, or a NUL in the text
+  if (strlen(text) != static_cast<size_t>(length)) {  // a NUL in a file name
+    PyErr_SetString(PyExc_ValueError, "embedded null character");
+    return false;
+  }
   slot.string.text = text;
   slot.string.length = length;
   return true;

@@ -64,6 +64,8 @@ struct Unit {
   // PyGObject takes optional arguments, where the interpreter's own parser
   // refuses None for a class.
   bool none_is_absent;
+  // An "s" unit of a FileName: encoded with the file system's encoding.
+  bool file_name;
   long long integer_default;
   double number_default;
 };
@@ -202,6 +204,12 @@ struct Str {
   using value_type = const char *;
   static std::string annotation(const Unit &) { return "str"; }
   static bool convert(const Slot &s, const char *&v, const Unit &) { v = s.string.text; return true; }
+};
+// "s" naming a file: the str encoded as os.fsencode does, so that a name
+// read from the host (with surrogate escapes for bytes that are no UTF-8)
+// names the same file when it is passed back.
+struct FileName : Str {
+  static constexpr bool file_name = true;
 };
 struct StrOrNone {
   static constexpr char unit[] = "z";
@@ -350,6 +358,11 @@ struct OwnedStr {
   static constexpr const char *annotation = "str | None";
   static PyObject *from(gchar *v) { return pyfenk_owned_string(v); }
 };
+// A file name (or a search path of them) handed over, as os.fsdecode reads it.
+struct OwnedFileName {
+  static constexpr const char *annotation = "str | None";
+  static PyObject *from(gchar *v) { return pyfenk_owned_filename(v); }
+};
 // A GObject (None for nullptr); the record names its class.
 struct ObjectResult {
   static constexpr const char *annotation = "GObject.Object | None";
@@ -382,6 +395,7 @@ struct ArgInfo {
   std::string (*annotation)(const Unit &);
   GType (*class_type)();        // Instance<>: the class's GType
   PyTypeObject *(*class_slot)();  // InstanceOf<>: the class itself
+  bool file_name;               // FileName
 };
 
 template <class C, class = void>
@@ -393,11 +407,17 @@ struct has_cls : std::false_type {};
 template <class C>
 struct has_cls<C, std::void_t<decltype(C::cls())>> : std::true_type {};
 
+template <class C, class = void>
+struct is_file_name : std::false_type {};
+template <class C>
+struct is_file_name<C, std::void_t<decltype(C::file_name)>> : std::true_type {};
+
 template <class C>
 constexpr ArgInfo arg_info() {
-  ArgInfo info{C::unit, &C::annotation, nullptr, nullptr};
+  ArgInfo info{C::unit, &C::annotation, nullptr, nullptr, false};
   if constexpr (has_gtype<C>::value) info.class_type = &C::type;
   if constexpr (has_cls<C>::value) info.class_slot = &C::cls;
+  if constexpr (is_file_name<C>::value) info.file_name = C::file_name;
   return info;
 }
 

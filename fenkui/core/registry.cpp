@@ -190,6 +190,7 @@ Parser *build_parser(const Method &m, GType owner, const std::string &key) {
     if (eq && strcmp(eq + 1, "None") == 0 && u.code == UnitCode::ObjectOfClass &&
         i >= p->n_required)
       u.none_is_absent = true;
+    u.file_name = m.args[i].file_name;
     const bool number = u.code == UnitCode::Int || u.code == UnitCode::LongLong ||
                         u.code == UnitCode::Double;
     if (eq && number) {
@@ -380,12 +381,17 @@ bool export_record(PyObject *specs, PyObject *records, const Documented &d) {
     PyRef spec(Py_BuildValue("(sOO)", m.format, keyword_tuple.get(), classes.get()));
     if (!spec || PyDict_SetItemString(specs, d.key.c_str(), spec.get()) < 0) return false;
   }
+  std::vector<std::string> file_names;  // units encoded as os.fsencode does
+  for (size_t i = 0; i < keywords.size(); i++)
+    if (d.parser->units[i].file_name) file_names.push_back(keywords[i]);
+  PyRef file_name_tuple(tuple_of(file_names, false));
+  if (!file_name_tuple) return false;
   std::string returns = returns_text(m);
-  PyRef record(Py_BuildValue("{s:z,s:O,s:O,s:O,s:z,s:z,s:z}", "format", m.format, "keywords",
+  PyRef record(Py_BuildValue("{s:z,s:O,s:O,s:O,s:z,s:z,s:z,s:O}", "format", m.format, "keywords",
                              keyword_tuple.get(), "annotations", annotation_tuple.get(),
                              "defaults", default_tuple.get(), "summary", m.summary, "returns",
                              returns.empty() ? nullptr : returns.c_str(), "signature",
-                             m.signature));
+                             m.signature, "file_names", file_name_tuple.get()));
   return record && PyDict_SetItemString(records, d.key.c_str(), record.get()) == 0;
 }
 

@@ -115,7 +115,7 @@ const Method page_selector_methods[] = {
 // Methods taking one path string.
 template <auto Host>
 Method path_setter(const char *name, const char *format, const char *summary) {
-  return call<Host, Void, Str>(name, format, {"path"}, summary);
+  return call<Host, Void, FileName>(name, format, {"path"}, summary);
 }
 
 const Method path_editor_methods[] = {
@@ -124,18 +124,18 @@ const Method path_editor_methods[] = {
         {"str | None", "str | None"},
         "Makes an editor of a search path (directories joined by the path separator) with a "
         "folder chooser titled title."),
-    call<fenk_path_editor_get_path, OwnedStr>("get_path", "The path.", "str"),
+    call<fenk_path_editor_get_path, OwnedFileName>("get_path", "The path.", "str"),
     path_setter<fenk_path_editor_set_path>("set_path", "s:Fenk.PathEditor.set_path",
                                            "Sets the path."),
-    call<fenk_path_editor_get_writable_path, OwnedStr>(
+    call<fenk_path_editor_get_writable_path, OwnedFileName>(
         "get_writable_path", "The directories of the path marked writable, as a path.", "str"),
     path_setter<fenk_path_editor_set_writable_path>(
         "set_writable_path", "s:Fenk.PathEditor.set_writable_path",
         "Marks the directories of path writable, the others not."),
-    call<fenk_path_editor_get_dir_writable, Bool, Str>(
+    call<fenk_path_editor_get_dir_writable, Bool, FileName>(
         "get_dir_writable", "s:Fenk.PathEditor.get_dir_writable", {"directory"},
         "Whether directory is marked writable."),
-    call<fenk_path_editor_set_dir_writable, Void, Str, IntBool>(
+    call<fenk_path_editor_set_dir_writable, Void, FileName, IntBool>(
         "set_dir_writable", "si:Fenk.PathEditor.set_dir_writable", {"directory", "writable"},
         "Marks directory writable, or not."),
 };

@@ -10,6 +10,7 @@
 #include <gtk/gtk.h>
 #include "fenkbutton.h"
 #include "fenkcolor.h"
+#include "fenkcolortext.h"
 #include "fenkenums.h"
 
 G_BEGIN_DECLS
@@ -105,10 +106,6 @@ GType fenk_color_hex_entry_get_type(void);
 GtkWidget *fenk_color_hex_entry_new(void);
 void fenk_color_hex_entry_set_color(FenkColorHexEntry *entry, const FenkRGB *color);
 void fenk_color_hex_entry_get_color(FenkColorHexEntry *entry, FenkRGB *color);
-/* Reads text as the entry takes it: hex ("ff8800", "#f80"), else a colour
- * name the toolkit knows. Sets red, green and blue only; FALSE (and the
- * colour left alone) for other text. */
-gboolean fenk_color_hex_entry_parse(const gchar *text, FenkRGB *color);
 
 G_END_DECLS
 

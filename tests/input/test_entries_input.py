@@ -1,8 +1,10 @@
 """Entries with mouse and keyboard: the memory size entry's unit menu, typing
-number pairs, and placing an image in a smaller canvas by dragging."""
+number pairs, sizes and values (in English and German number forms), and
+placing an image in a smaller canvas by dragging."""
 import fenkui
-from gi.repository import Gtk
+from gi.repository import GObject, Gtk
 
+from entries_fixtures import german_numbers  # noqa: F401 (fixture)
 from input_fixtures import descendants, desktop, window  # noqa: F401 (fixtures)
 
 MiB, GiB = 1 << 20, 1 << 30
@@ -67,6 +69,67 @@ def test_number_pair_typed_and_shown(desktop, window):
     desktop.focus(other)
     assert pair.get_values() == (141.7322835, 100.5669291)
     desktop.screenshot("number_pair_rounded")
+
+
+def type_into(desktop, widget, text):
+    desktop.focus(widget)
+    desktop.key("ctrl+a")
+    desktop.type(text)
+    desktop.key("Return")
+
+
+def test_size_entry_takes_what_the_user_sees(desktop, window):
+    # A pixel field shows whole pixels: what is typed is taken as shown,
+    # units and sums are understood, anything else comes back as it was.
+    entry = GObject.new(fenkui.SizeEntry, number_of_fields=1, unit=0, show_refval=False,
+                        spinbutton_width=10, update_policy=fenkui.SIZE_ENTRY_UPDATE_SIZE)
+    entry.set_resolution(0, 72.0, 1)
+    entry.set_refval_boundaries(0, 0.0, 10000.0)
+    spin = entry.get_help_widget(0)
+    window(entry, 300, 60)
+    for typed, pixels in [("12.7", 13.0), ("3in", 216.0), ("100+50", 150.0), ("7 apples", 150.0)]:
+        type_into(desktop, spin, typed)
+        assert desktop.until(lambda: spin.get_text() == "%d" % pixels), (typed, spin.get_text())
+        assert (entry.get_value(0), entry.get_refval(0)) == (pixels, pixels), typed
+        desktop.screenshot("size_entry_typed_" + typed)
+
+
+def test_memsize_fraction_of_a_whole_unit(desktop, window):
+    entry = fenkui.MemsizeEntry(64 * MiB, 0, 4 * GiB)
+    spin, units = entry.get_children()
+    window(entry, 260, 50)
+    assert (spin.get_text(), units.get_active_text()) == ("64", "MiB")
+    type_into(desktop, spin, "0.5")
+    assert desktop.until(lambda: entry.get_value() == MiB // 2), entry.get_value()
+    assert (spin.get_text(), units.get_active_text()) == ("0.5", "MiB")
+    type_into(desktop, spin, "2 GiB")
+    assert desktop.until(lambda: entry.get_value() == 2 * GiB)
+    assert (spin.get_text(), units.get_active_text()) == ("2", "GiB")
+    desktop.screenshot("memsize_typed_fraction")
+
+
+def test_numbers_in_german(desktop, window, german_numbers):
+    # The pair shows its numbers as the spin buttons beside it do, and
+    # takes them typed that way; the memory size takes a German fraction.
+    pair = fenkui.NumberPairEntry(":x,/", False, 0.001, 10000.0)
+    pair.set_values(1.25, 1.0)
+    spin = Gtk.SpinButton.new_with_range(0.0, 10.0, 0.01)
+    spin.set_value(1.6)
+    memsize = fenkui.MemsizeEntry(64 * MiB, 0, 4 * GiB)
+    memsize_spin, _ = memsize.get_children()
+    box = Gtk.Box(orientation=Gtk.Orientation.VERTICAL, spacing=6)
+    for widget in (pair, spin, memsize):
+        box.pack_start(widget, False, False, 0)
+    window(box, 300, 140)
+    assert (pair.get_text(), spin.get_text()) == ("1,25:1", "1,60")
+    desktop.screenshot("numbers_in_german")
+    type_into(desktop, pair, "2,5:1")
+    assert desktop.until(lambda: pair.get_values() == (2.5, 1.0)), pair.get_text()
+    assert pair.get_text() == "2,5:1"
+    type_into(desktop, memsize_spin, "0,25")
+    assert desktop.until(lambda: memsize.get_value() == MiB // 4), memsize.get_value()
+    assert memsize_spin.get_text() == "0,25"
+    desktop.screenshot("numbers_in_german_typed")
 
 
 def test_offset_area_shows_the_kept_region_and_drags(desktop, window):

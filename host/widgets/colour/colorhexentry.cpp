@@ -25,18 +25,6 @@ static void show_color(FenkColorHexEntry *entry) {
   g_free(hex);
 }
 
-// Hex first, so that "abc" stays a hex colour; then the toolkit's names.
-gboolean fenk_color_hex_entry_parse(const gchar *text, FenkRGB *parsed) {
-  g_return_val_if_fail(parsed != nullptr, FALSE);
-  if (fenk_rgb_parse_hex(parsed, text, -1)) return TRUE;
-  gchar *stripped = g_strstrip(g_strdup(text ? text : ""));
-  GdkRGBA rgba;
-  const bool known = *stripped && gdk_rgba_parse(&rgba, stripped);
-  g_free(stripped);
-  if (known) fenk_rgb_set(parsed, rgba.red, rgba.green, rgba.blue);
-  return known;
-}
-
 static void take_text(FenkColorHexEntry *entry) {
   const gchar *text = gtk_entry_get_text(GTK_ENTRY(entry));
   FenkRGB parsed = entry->color;

@@ -2,11 +2,14 @@
 // followed by a row that asks for another file. The history file holds a
 // header line and then one "filename<TAB>label" line per profile, both
 // fields escaped. It is replaced atomically (a new file renamed over the old
-// one) with the old one's permission bits. A file at the history's path
-// that is no history is never lost: it is kept under a backup name first,
-// and what is no regular file is not written over at all.
+// one) with the old one's permission bits; a history reached through a
+// symbolic link is replaced where the link points, and the link stays. A
+// file at the history's path that is no history is never lost: it is kept
+// under a backup name first, and what is no regular file is not written
+// over at all.
 #include "fenkcolourdisplay.h"
 #include "fenkintl.h"
+#include "fenkprofilehistory.h"
 
 #include <fcntl.h>
 #include <glib/gstdio.h>
@@ -20,21 +23,7 @@ namespace {
 
 enum { PROP_0, PROP_HISTORY };
 
-const char history_header[] = "# fenk colour profile history 1";
 const char dialog_label[] = N_("Select color profile from disk...");
-
-struct Profile {
-  gchar *filename;
-  gchar *label;
-};
-
-void profiles_free(GArray *profiles) {
-  for (guint i = 0; i < profiles->len; i++) {
-    g_free(g_array_index(profiles, Profile, i).filename);
-    g_free(g_array_index(profiles, Profile, i).label);
-  }
-  g_array_free(profiles, TRUE);
-}
 
 // Far more than a history of FENK_COLOR_PROFILE_STORE_MAX_HISTORY profiles.
 constexpr gsize max_history_bytes = 1 << 20;
@@ -78,29 +67,29 @@ bool read_history(const gchar *path, gchar **text, gsize *length, GError **error
   return true;
 }
 
-// The profiles of a history text; nullptr when the text is not a history.
-GArray *parse_history(const gchar *text, gsize length) {
-  if (memchr(text, '\0', length)) return nullptr;
-  gchar **lines = g_strsplit(text, "\n", -1);
-  GArray *profiles = g_array_new(FALSE, FALSE, sizeof(Profile));
-  bool ok = lines[0] && strcmp(lines[0], history_header) == 0;
-  for (int i = 1; ok && lines[i]; i++) {
-    if (!lines[i][0]) continue;  // the final newline, or a blank line
-    gchar **fields = g_strsplit(lines[i], "\t", 3);
-    ok = g_strv_length(fields) == 2 && fields[0][0];
-    if (ok) {
-      Profile p = {g_strcompress(fields[0]), g_strcompress(fields[1])};
-      ok = p.filename[0] && g_utf8_validate(p.label, -1, nullptr);
-      g_array_append_val(profiles, p);
+// The file a history's path names, through any symbolic links: a new
+// history renamed over a link would replace the link. nullptr, with an
+// error, for a loop of links.
+gchar *history_target(const gchar *path, GError **error) {
+  gchar *current = g_strdup(path);
+  for (int depth = 0; depth < 40; depth++) {  // the kernel follows as many
+    struct stat st;
+    if (lstat(current, &st) < 0 || !S_ISLNK(st.st_mode)) return current;
+    gchar *target = g_file_read_link(current, error);
+    if (target && !g_path_is_absolute(target)) {
+      gchar *folder = g_path_get_dirname(current);
+      gchar *joined = g_build_filename(folder, target, nullptr);
+      g_free(folder);
+      g_free(target);
+      target = joined;
     }
-    g_strfreev(fields);
+    g_free(current);
+    if (!target) return nullptr;
+    current = target;
   }
-  g_strfreev(lines);
-  if (!ok) {
-    profiles_free(profiles);
-    return nullptr;
-  }
-  return profiles;
+  g_free(current);
+  g_set_error(error, G_FILE_ERROR, G_FILE_ERROR_LOOP, "too many levels of symbolic links");
+  return nullptr;
 }
 
 gchar *default_label(const gchar *filename) {
@@ -141,7 +130,7 @@ static void store_load(FenkColorProfileStore *store) {
     g_error_free(error);
     return;
   }
-  GArray *profiles = parse_history(text, length);
+  GArray *profiles = fenk_profile_history_parse(text, length);
   g_free(text);
   if (!profiles) {
     g_warning("colour profile history '%s' is corrupt: starting with an empty history",
@@ -150,10 +139,10 @@ static void store_load(FenkColorProfileStore *store) {
   }
   const guint n = MIN(profiles->len, guint(FENK_COLOR_PROFILE_STORE_MAX_HISTORY));
   for (guint i = 0; i < n; i++) {
-    const Profile &p = g_array_index(profiles, Profile, i);
+    const FenkProfileEntry &p = g_array_index(profiles, FenkProfileEntry, i);
     store_insert(store, i, p.filename, p.label);
   }
-  profiles_free(profiles);
+  fenk_profile_history_free(profiles);
 }
 
 // A file of the history's name that holds anything but a history keeps its
@@ -205,10 +194,11 @@ static bool ready_to_replace(const gchar *history, mode_t *mode, bool *existed, 
   gchar *text = nullptr;
   gsize length = 0;
   GArray *profiles = nullptr;
-  if (read_history(history, &text, &length, nullptr)) profiles = parse_history(text, length);
+  if (read_history(history, &text, &length, nullptr))
+    profiles = fenk_profile_history_parse(text, length);
   g_free(text);
   if (profiles) {
-    profiles_free(profiles);
+    fenk_profile_history_free(profiles);
     return true;
   }
   gchar *kept_as = nullptr;
@@ -221,29 +211,26 @@ static bool ready_to_replace(const gchar *history, mode_t *mode, bool *existed, 
 static void store_save(FenkColorProfileStore *store) {
   if (!store->history) return;
   GtkTreeModel *model = GTK_TREE_MODEL(store);
-  GString *text = g_string_new(history_header);
-  g_string_append_c(text, '\n');
+  GArray *profiles = g_array_new(FALSE, FALSE, sizeof(FenkProfileEntry));
   GtkTreeIter iter;
   for (gboolean valid = gtk_tree_model_get_iter_first(model, &iter); valid;
        valid = gtk_tree_model_iter_next(model, &iter)) {
     if (dialog_row(model, &iter)) continue;
-    gchar *filename = nullptr, *label = nullptr;
-    gtk_tree_model_get(model, &iter, FENK_COLOR_PROFILE_STORE_FILENAME, &filename,
-                       FENK_COLOR_PROFILE_STORE_LABEL, &label, -1);
-    gchar *f = g_strescape(filename ? filename : "", nullptr);
-    gchar *l = g_strescape(label ? label : "", nullptr);
-    g_string_append_printf(text, "%s\t%s\n", f, l);
-    g_free(f);
-    g_free(l);
-    g_free(filename);
-    g_free(label);
+    FenkProfileEntry p = {nullptr, nullptr};
+    gtk_tree_model_get(model, &iter, FENK_COLOR_PROFILE_STORE_FILENAME, &p.filename,
+                       FENK_COLOR_PROFILE_STORE_LABEL, &p.label, -1);
+    g_array_append_val(profiles, p);
   }
+  gchar *text = fenk_profile_history_format(&g_array_index(profiles, FenkProfileEntry, 0),
+                                            profiles->len);
+  fenk_profile_history_free(profiles);
   GError *error = nullptr;
   mode_t mode = 0666;
   bool existed = false;
+  gchar *target = history_target(store->history, &error);
   const bool saved =
-      ready_to_replace(store->history, &mode, &existed, &error) &&
-      g_file_set_contents_full(store->history, text->str, static_cast<gssize>(text->len),
+      target && ready_to_replace(target, &mode, &existed, &error) &&
+      g_file_set_contents_full(target, text, -1,
                                static_cast<GFileSetContentsFlags>(G_FILE_SET_CONTENTS_CONSISTENT |
                                                                   G_FILE_SET_CONTENTS_ONLY_EXISTING),
                                static_cast<int>(mode), &error);
@@ -252,9 +239,10 @@ static void store_save(FenkColorProfileStore *store) {
     g_error_free(error);
   } else if (existed) {
     // The new file was made with the umask applied: the old bits exactly.
-    g_chmod(store->history, static_cast<int>(mode));
+    g_chmod(target, static_cast<int>(mode));
   }
-  g_string_free(text, TRUE);
+  g_free(target);
+  g_free(text);
 }
 
 static void fenk_color_profile_store_constructed(GObject *object) {

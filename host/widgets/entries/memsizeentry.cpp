@@ -7,6 +7,8 @@
 #include "fenkintl.h"
 #include "fenkhold.h"
 #include "fenkdisposed.h"
+#include "fenkmemsizetext.h"
+#include "fenknumbertext.h"
 
 struct _FenkMemsizeEntry {
   GtkHBox parent_instance;
@@ -17,6 +19,11 @@ struct _FenkMemsizeEntry {
   GtkWidget *spin, *units;
   gulong units_handler;  // set once construction is done
   gboolean updating;
+  // A size typed into the spin button, read exactly, until the adjustment
+  // takes the number it gave (in the unit shown then), and the unit typed.
+  gboolean has_typed;
+  guint64 typed;
+  guint typed_shift;
 };
 struct FenkMemsizeEntryClass {
   GtkHBoxClass parent_class;
@@ -88,10 +95,62 @@ static guint64 bytes_from_units(double units, guint shift) {
   return whole_from_double(std::round(std::ldexp(units, int(shift))));
 }
 
+// The text the spin button shows for the adjustment's number.
+static bool spin_shows_its_number(GtkSpinButton *spin) {
+  gchar *shown = g_strdup_printf("%0.*f", gtk_spin_button_get_digits(spin),
+                                 gtk_adjustment_get_value(gtk_spin_button_get_adjustment(spin)));
+  const bool same = g_strcmp0(shown, gtk_entry_get_text(GTK_ENTRY(spin))) == 0;
+  g_free(shown);
+  return same;
+}
+
+// Typed text is read exactly, a fraction of a unit converted into bytes,
+// in the unit shown or one typed after the number (as the menu names it).
+// Other text is refused: the number shown comes back, with the error bell.
+// The spin button then sets the adjustment to the number returned (in the
+// unit shown, within its bounds), and memsize_spin_changed takes the size.
+static gint memsize_spin_input(GtkSpinButton *spin, gdouble *new_value, gpointer data) {
+  auto *entry = static_cast<FenkMemsizeEntry *>(data);
+  if (fenk_object_is_disposed(entry)) return FALSE;  // a spin button taken out of it
+  entry->has_typed = FALSE;
+  *new_value = gtk_adjustment_get_value(entry->adjustment);
+  if (spin_shows_its_number(spin)) return TRUE;  // unedited: the size stays exact
+  const gchar *words[FENK_MEMSIZE_N_UNITS][3];
+  const gchar *const *unit_words[FENK_MEMSIZE_N_UNITS];
+  for (int k = 0; k < FENK_MEMSIZE_N_UNITS; k++) {
+    words[k][0] = kUnitNames[k];
+    words[k][1] = _(kUnitNames[k]);
+    words[k][2] = nullptr;
+    unit_words[k] = words[k];
+  }
+  guint64 bytes = 0;
+  guint shift = entry->shift;
+  if (!fenk_memsize_parse(gtk_entry_get_text(GTK_ENTRY(spin)), fenk_decimal_mark(), entry->shift,
+                          unit_words, &bytes, &shift)) {
+    gtk_widget_error_bell(GTK_WIDGET(spin));
+    return GTK_INPUT_ERROR;
+  }
+  entry->has_typed = TRUE;
+  entry->typed = bytes;
+  entry->typed_shift = shift;
+  *new_value = std::ldexp(double(bytes), -int(entry->shift));
+  return TRUE;
+}
+
 static void memsize_spin_changed(GtkAdjustment *adjustment, gpointer data) {
   auto *entry = static_cast<FenkMemsizeEntry *>(data);
   if (entry->updating) return;
   const double units = gtk_adjustment_get_value(adjustment);
+  const bool typed = entry->has_typed && units == std::ldexp(double(entry->typed), -int(entry->shift));
+  entry->has_typed = FALSE;
+  if (typed) {
+    // The unit the user typed in stays, and shows the size as a decimal
+    // where it is no whole number of it.
+    entry->shift = entry->typed_shift;
+    entry->unit_chosen = TRUE;
+    memsize_store(entry, entry->typed);
+    return;
+  }
   const double shown = std::ldexp(double(entry->value), -int(entry->shift));
   const guint digits = gtk_spin_button_get_digits(GTK_SPIN_BUTTON(entry->spin));
   if (digits > 0 && std::fabs(units - shown) < 0.5 * std::pow(10.0, -double(digits))) return;
@@ -192,7 +251,7 @@ static void fenk_memsize_entry_init(FenkMemsizeEntry *entry) {
   entry->adjustment = GTK_ADJUSTMENT(g_object_ref_sink(gtk_adjustment_new(0, 0, 0, 1, 10, 0)));
   entry->spin = gtk_spin_button_new(entry->adjustment, 1.0, 0);
   gtk_entry_set_width_chars(GTK_ENTRY(entry->spin), 10);
-  gtk_spin_button_set_numeric(GTK_SPIN_BUTTON(entry->spin), TRUE);
+  g_signal_connect(entry->spin, "input", G_CALLBACK(memsize_spin_input), entry);
   gtk_box_pack_start(GTK_BOX(entry), entry->spin, FALSE, FALSE, 0);
   entry->units = gtk_combo_box_text_new();
   for (const char *name : kUnitNames)

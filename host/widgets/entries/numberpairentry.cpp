@@ -1,13 +1,12 @@
 // FenkNumberPairEntry: a text entry holding two numbers such as "4:3" or
 // "640x480".
-#include <cmath>
-#include <cstdlib>
-#include <cstring>
 #include <utility>
 
 #include "fenkentries.h"
 #include "fenkaccessible.h"
 #include "fenkintl.h"
+#include "fenknumberpair.h"
+#include "fenknumbertext.h"
 
 struct _FenkNumberPairEntry {
   GtkEntry parent_instance;
@@ -52,30 +51,6 @@ static const gchar *pair_separators(const FenkNumberPairEntry *entry) {
   return entry->separators && *entry->separators ? entry->separators : kDefaultSeparators;
 }
 
-// Fractions are shown to a few decimals (what a unit conversion leaves is
-// noise to a reader); the numbers themselves stay exact, and text the user
-// did not edit is never read back.
-constexpr int kShownDecimals = 3;
-
-static double shown_number(double number) {
-  const double scale = std::pow(10.0, kShownDecimals);
-  const double rounded = std::round(number * scale) / scale;
-  return std::isfinite(rounded) ? rounded : number;
-}
-
-static void format_number(gchar *buffer, gsize size, double number) {
-  if (number == 0.0) number = 0.0;  // "-0" is no number to show
-  if (number == std::floor(number) || !std::isfinite(number)) {
-    g_ascii_formatd(buffer, size, "%.10g", number);
-    return;
-  }
-  g_ascii_formatd(buffer, size, "%.3f", shown_number(number));
-  gchar *end = buffer + strlen(buffer);  // "1.500" as "1.5"
-  while (end > buffer && end[-1] == '0') *--end = '\0';
-  if (end > buffer && end[-1] == '.') *--end = '\0';
-}
-
-// Whole numbers shown reduced when allowed: 640x480 as 4x3.
 static void pair_set_text(FenkNumberPairEntry *entry, const gchar *text) {
   entry->showing = TRUE;
   gtk_entry_set_text(GTK_ENTRY(entry), text);
@@ -83,28 +58,19 @@ static void pair_set_text(FenkNumberPairEntry *entry, const gchar *text) {
   entry->edited = FALSE;
 }
 
+// Fractions are shown to a few decimals (what a unit conversion leaves is
+// noise to a reader), in the locale's form, and whole numbers reduced when
+// allowed (640x480 as 4x3); the numbers themselves stay exact, and text the
+// user did not edit is never read back.
 static void pair_show(FenkNumberPairEntry *entry) {
   if (!entry->user_override && entry->default_text) {
     pair_set_text(entry, entry->default_text);
     return;
   }
-  double left = shown_number(entry->left), right = shown_number(entry->right);
-  if (entry->allow_simplification && left == std::floor(left) && right == std::floor(right) &&
-      std::fabs(left) < 1e15 && std::fabs(right) < 1e15 && left != 0 && right != 0) {
-    long long a = std::llabs((long long)left), b = std::llabs((long long)right);
-    while (b) { long long t = a % b; a = b; b = t; }
-    left /= double(a);
-    right /= double(a);
-  }
-  gchar left_text[G_ASCII_DTOSTR_BUF_SIZE], right_text[G_ASCII_DTOSTR_BUF_SIZE];
-  format_number(left_text, sizeof left_text, left);
-  format_number(right_text, sizeof right_text, right);
-  const gchar *separators = pair_separators(entry);
-  gchar *separator = g_strndup(separators, g_utf8_next_char(separators) - separators);
-  gchar *text = g_strconcat(left_text, separator, right_text, nullptr);
+  gchar *text = fenk_number_pair_format(entry->left, entry->right, entry->allow_simplification,
+                                        pair_separators(entry), fenk_decimal_mark());
   pair_set_text(entry, text);
   g_free(text);
-  g_free(separator);
 }
 
 static void pair_store(FenkNumberPairEntry *entry, double left, double right) {
@@ -130,27 +96,14 @@ static const gchar *skip_spaces(const gchar *p) {
   return p;
 }
 
-// "left<separator>right" or a lone number (a ratio, right 1); both within
-// the valid range.
+// A pair (or a lone number, a ratio) within the valid range.
 static gboolean pair_parse(const FenkNumberPairEntry *entry, const gchar *text, double *left,
                            double *right) {
-  const gchar *p = skip_spaces(text);
-  gchar *end;
-  double a = g_ascii_strtod(p, &end);
-  if (end == p) return FALSE;
-  p = skip_spaces(end);
-  double b = 1.0;
-  if (*p) {
-    gunichar c = g_utf8_get_char_validated(p, -1);
-    if (c == gunichar(-1) || c == gunichar(-2) || !g_utf8_strchr(pair_separators(entry), -1, c))
-      return FALSE;
-    p = skip_spaces(g_utf8_next_char(p));
-    b = g_ascii_strtod(p, &end);
-    if (end == p || *skip_spaces(end)) return FALSE;
-  }
+  double a, b;
+  if (!fenk_number_pair_parse(text, pair_separators(entry), fenk_decimal_mark(), &a, &b))
+    return FALSE;
   for (double number : {a, b})
-    if (!std::isfinite(number) || number < entry->min_valid || number > entry->max_valid)
-      return FALSE;
+    if (number < entry->min_valid || number > entry->max_valid) return FALSE;
   *left = a;
   *right = b;
   return TRUE;
@@ -170,6 +123,8 @@ static void pair_commit_text(FenkNumberPairEntry *entry) {
       g_object_notify(G_OBJECT(entry), "user-override");
     }
     pair_store(entry, left, right);
+  } else {
+    gtk_widget_error_bell(GTK_WIDGET(entry));  // and the numbers it had come back
   }
   pair_show(entry);
 }

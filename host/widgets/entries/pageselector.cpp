@@ -11,6 +11,7 @@
 #include "fenkintl.h"
 #include "fenkdisposed.h"
 #include "fenkhold.h"
+#include "fenkpagerange.h"
 
 struct _FenkPageSelector {
   GtkVBox parent_instance;
@@ -918,47 +919,12 @@ gint *fenk_page_selector_get_selected_pages(FenkPageSelector *selector, gint *n_
   return result;
 }
 
-static std::string trimmed(const std::string &text) {
-  size_t first = text.find_first_not_of(" \t"), last = text.find_last_not_of(" \t");
-  return first == std::string::npos ? std::string() : text.substr(first, last - first + 1);
-}
-
-// A page number as users write it (from 1); false for anything else.
-static bool parse_page_number(const std::string &text, gint64 *number) {
-  std::string digits = trimmed(text);
-  if (digits.empty() || !g_ascii_isdigit(digits[0])) return false;
-  gchar *end;
-  *number = g_ascii_strtoll(digits.c_str(), &end, 10);
-  return !*end;
-}
-
 void fenk_page_selector_select_range(FenkPageSelector *selector, const gchar *range) {
   CHECK_SELECTOR_VOID(selector);
   g_return_if_fail(range != nullptr);
   gint count = n_pages(selector);
   std::vector<guint8> wanted(count, 0);
-  gchar **parts = g_strsplit(range, ",", -1);
-  for (gchar **part = parts; *part; part++) {
-    std::string text(*part);
-    gint64 first, last;
-    size_t dash = text.find('-');
-    if (dash == std::string::npos) {
-      if (!parse_page_number(text, &first)) continue;
-      last = first;
-    } else {
-      std::string left = trimmed(text.substr(0, dash)), right = trimmed(text.substr(dash + 1));
-      bool open_left = left.empty(), open_right = right.empty();
-      if (open_left && open_right) continue;
-      if (!open_left && !parse_page_number(left, &first)) continue;
-      if (!open_right && !parse_page_number(right, &last)) continue;
-      if (open_left) first = 1;
-      if (open_right) last = count;
-    }
-    if (first > last) std::swap(first, last);
-    for (gint64 page = std::max<gint64>(first, 1); page <= std::min<gint64>(last, count); page++)
-      wanted[page - 1] = true;
-  }
-  g_strfreev(parts);
+  fenk_page_range_parse(range, count, wanted.data());
   // A "selection-changed" handler (the selector's or its view's) may
   // destroy the selector, and its view and entry with it.
   FenkHold hold(selector);
@@ -973,19 +939,5 @@ void fenk_page_selector_select_range(FenkPageSelector *selector, const gchar *ra
 
 gchar *fenk_page_selector_get_selected_range(FenkPageSelector *selector) {
   CHECK_SELECTOR(selector, nullptr);
-  GString *range = g_string_new(nullptr);
-  gint count = n_pages(selector);
-  const std::vector<guint8> &selected = *selector->selected;
-  for (gint i = 0; i < count; i++) {
-    if (!selected[i]) continue;
-    gint last = i;
-    while (last + 1 < count && selected[last + 1]) last++;
-    if (range->len) g_string_append_c(range, ',');
-    if (last == i)
-      g_string_append_printf(range, "%d", i + 1);
-    else
-      g_string_append_printf(range, "%d-%d", i + 1, last + 1);
-    i = last;
-  }
-  return g_string_free(range, FALSE);
+  return fenk_page_range_format(selector->selected->data(), n_pages(selector));
 }

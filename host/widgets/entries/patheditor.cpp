@@ -1,5 +1,6 @@
 // FenkPathEditor: an editable list of directories with writable marks,
-// read and written as search paths.
+// read and written as search paths. A directory's name is kept as the bytes
+// it has (no UTF-8, maybe) and shown as g_filename_display_name shows it.
 #include <set>
 #include <string>
 #include <vector>
@@ -25,7 +26,8 @@ struct FenkPathEditorClass {
 
 G_DEFINE_TYPE(FenkPathEditor, fenk_path_editor, GTK_TYPE_VBOX)
 
-enum { COLUMN_DIRECTORY, COLUMN_WRITABLE, N_COLUMNS };
+// COLUMN_SHOWN: the directory's name as text, for the view.
+enum { COLUMN_DIRECTORY, COLUMN_WRITABLE, COLUMN_SHOWN, N_COLUMNS };
 enum { PROP_0, PROP_TITLE, PROP_PATH, PROP_WRITABLE_PATH };
 enum { PATH_CHANGED, WRITABLE_CHANGED, N_SIGNALS };
 static guint editor_signals[N_SIGNALS];
@@ -51,6 +53,18 @@ std::vector<std::string> split_path(const gchar *path) {
 }
 
 }  // namespace
+
+// A new row (row_iter nullptr: appended) or a row's new name.
+static void store_directory(GtkListStore *store, GtkTreeIter *row_iter, const gchar *name,
+                            bool writable) {
+  gchar *shown = g_filename_display_name(name);
+  if (row_iter)
+    gtk_list_store_set(store, row_iter, COLUMN_DIRECTORY, name, COLUMN_SHOWN, shown, -1);
+  else
+    gtk_list_store_insert_with_values(store, nullptr, -1, COLUMN_DIRECTORY, name, COLUMN_WRITABLE,
+                                      writable, COLUMN_SHOWN, shown, -1);
+  g_free(shown);
+}
 
 static std::vector<Dir> editor_dirs(FenkPathEditor *editor) {
   std::vector<Dir> dirs;
@@ -156,18 +170,29 @@ static void writable_toggled(GtkCellRendererToggle *, gchar *path, gpointer data
 }
 
 // An edited name: empty removes the row, a name already listed is refused.
+// The text is the shown name: left as it was, it keeps the name's bytes.
 static void directory_edited(GtkCellRendererText *, gchar *path, gchar *text, gpointer data) {
   auto *editor = static_cast<FenkPathEditor *>(data);
   GtkTreeIter iter, other;
   if (!gtk_tree_model_get_iter_from_string(GTK_TREE_MODEL(editor->store), &iter, path)) return;
-  if (*text && find_dir(editor, text, &other)) return;
+  gchar *shown = nullptr;
+  gtk_tree_model_get(GTK_TREE_MODEL(editor->store), &iter, COLUMN_SHOWN, &shown, -1);
+  const bool unchanged = g_strcmp0(shown, text) == 0;
+  g_free(shown);
+  if (unchanged) return;
+  gchar *name = *text ? g_filename_from_utf8(text, -1, nullptr, nullptr, nullptr) : nullptr;
+  if (*text && (!name || find_dir(editor, name, &other))) {
+    g_free(name);
+    return;
+  }
   if (editor_change(editor, [&] {
-        if (*text)
-          gtk_list_store_set(editor->store, &iter, COLUMN_DIRECTORY, text, -1);
+        if (name)
+          store_directory(editor->store, &iter, name, false);
         else
           gtk_list_store_remove(editor->store, &iter);
       }))
     update_buttons(editor);
+  g_free(name);
 }
 
 static void chooser_response(GtkDialog *dialog, gint response, gpointer data) {
@@ -178,10 +203,7 @@ static void chooser_response(GtkDialog *dialog, gint response, gpointer data) {
     gchar *folder = gtk_file_chooser_get_filename(GTK_FILE_CHOOSER(dialog));
     GtkTreeIter iter;
     if (folder && !find_dir(editor, folder, &iter))
-      editor_change(editor, [&] {
-        gtk_list_store_insert_with_values(editor->store, &iter, -1, COLUMN_DIRECTORY, folder,
-                                          COLUMN_WRITABLE, FALSE, -1);
-      });
+      editor_change(editor, [&] { store_directory(editor->store, nullptr, folder, false); });
     g_free(folder);
   }
   gtk_widget_destroy(GTK_WIDGET(dialog));
@@ -335,7 +357,7 @@ static void fenk_path_editor_class_init(FenkPathEditorClass *klass) {
 static void fenk_path_editor_init(FenkPathEditor *editor) {
   GtkBox *box = GTK_BOX(editor);
   gtk_box_set_spacing(box, 4);
-  editor->store = gtk_list_store_new(N_COLUMNS, G_TYPE_STRING, G_TYPE_BOOLEAN);
+  editor->store = gtk_list_store_new(N_COLUMNS, G_TYPE_STRING, G_TYPE_BOOLEAN, G_TYPE_STRING);
 
   GtkWidget *row = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 2);
   gtk_box_pack_start(box, row, FALSE, FALSE, 0);
@@ -364,7 +386,7 @@ static void fenk_path_editor_init(FenkPathEditor *editor) {
   g_object_set(text, "editable", TRUE, nullptr);
   g_signal_connect(text, "edited", G_CALLBACK(directory_edited), editor);
   gtk_tree_view_insert_column_with_attributes(GTK_TREE_VIEW(editor->view), -1, _("Folder"), text,
-                                              "text", COLUMN_DIRECTORY, nullptr);
+                                              "text", COLUMN_SHOWN, nullptr);
   g_signal_connect(gtk_tree_view_get_selection(GTK_TREE_VIEW(editor->view)), "changed",
                    G_CALLBACK(selection_changed), editor);
   update_buttons(editor);
@@ -395,11 +417,8 @@ void fenk_path_editor_set_path(FenkPathEditor *editor, const gchar *path) {
   GtkListStore *store = editor->store;  // held by editor_change
   if (editor_change(editor, [&] {
         gtk_list_store_clear(store);
-        for (const std::string &name : split_path(path)) {
-          GtkTreeIter iter;
-          gtk_list_store_insert_with_values(store, &iter, -1, COLUMN_DIRECTORY, name.c_str(),
-                                            COLUMN_WRITABLE, writable.count(name) > 0, -1);
-        }
+        for (const std::string &name : split_path(path))
+          store_directory(store, nullptr, name.c_str(), writable.count(name) > 0);
       }))
     update_buttons(editor);
 }

@@ -9,6 +9,8 @@
 #include "fenkhold.h"
 #include "fenkaccessible.h"
 #include "fenkintl.h"
+#include "fenknumbertext.h"
+#include "fenksizetext.h"
 
 // ------------------------------------------------------------------ units
 
@@ -342,16 +344,51 @@ static void field_refval_changed(GtkAdjustment *adj, gpointer data) {
   field_edited(FENK_SIZE_ENTRY(data), adj, false);
 }
 
-// A spin button reads its text back when it loses the focus. Text that
-// still shows the current value keeps the exact value: 200 pixels shown as
-// "2.78" inches must not become 200.16 pixels by tabbing through.
-static gint field_spin_input(GtkSpinButton *spin, gdouble *new_value, gpointer) {
+// A spin button reads its text back when it loses the focus (and on
+// Return). Text that still shows the current value keeps the exact value:
+// 200 pixels shown as "2.78" inches must not become 200.16 pixels by tabbing
+// through. Typed text is a number or a simple sum ("100+50"), in the
+// locale's form or the C form, each term in the field's unit or in one
+// typed after it ("3in") where the field holds a size; the value taken is
+// what the field then shows (rounded to its digits). Other text is refused:
+// the value stays and shows again, with the error bell.
+static gint field_spin_input(GtkSpinButton *spin, gdouble *new_value, gpointer data) {
+  auto *entry = FENK_SIZE_ENTRY(data);
   double current = gtk_adjustment_get_value(gtk_spin_button_get_adjustment(spin));
-  gchar *shown = g_strdup_printf("%0.*f", gtk_spin_button_get_digits(spin), current);
-  bool unchanged = g_strcmp0(shown, gtk_entry_get_text(GTK_ENTRY(spin))) == 0;
-  g_free(shown);
-  if (!unchanged) return FALSE;  // the spin button parses it as usual
   *new_value = current;
+  const gint digits = gtk_spin_button_get_digits(spin);
+  gchar *shown = g_strdup_printf("%0.*f", digits, current);
+  const gchar *text = gtk_entry_get_text(GTK_ENTRY(spin));
+  bool unchanged = g_strcmp0(shown, text) == 0;
+  g_free(shown);
+  if (unchanged) return TRUE;
+  const SizeField *f = nullptr;
+  for (gint i = 0; i < entry_n_fields(entry) && !f; i++)
+    if (entry_field(entry, i)->value_spin == spin || entry_field(entry, i)->refval_spin == spin)
+      f = entry_field(entry, i);
+  if (!f) return FALSE;  // no longer the entry's (disposed, say): the spin button's own reading
+  // Units where the field holds a size: the value in the entry's unit, the
+  // refval in pixels.
+  const gchar *words[FENK_UNIT_END][4];
+  FenkSizeTextUnit units[FENK_UNIT_END];
+  for (gint u = 0; u < FENK_UNIT_END; u++) {
+    words[u][0] = kUnits[u].abbreviation;
+    words[u][1] = kUnits[u].name;
+    words[u][2] = _(kUnits[u].name);
+    words[u][3] = nullptr;
+    units[u] = {words[u], kUnits[u].per_inch};
+  }
+  const bool sized = entry->update_policy == FENK_SIZE_ENTRY_UPDATE_SIZE;
+  const gint field_unit = f->value_spin == spin ? gint(entry->unit) : gint(FENK_UNIT_PIXEL);
+  double typed = 0.0;
+  if (!fenk_size_text_parse(text, fenk_decimal_mark(), units, sized ? FENK_UNIT_END : 0,
+                            field_unit, f->resolution, &typed)) {
+    gtk_widget_error_bell(GTK_WIDGET(spin));
+    return GTK_INPUT_ERROR;
+  }
+  const double scale = std::pow(10.0, digits);
+  const double rounded = std::round(typed * scale) / scale;
+  *new_value = std::isfinite(rounded) ? rounded : typed;
   return TRUE;
 }
 
