@@ -102,6 +102,23 @@ def test_argument_errors_create_nothing(no_dialog_left, kwargs, error, text):
     assert fenk_toplevels() == []
 
 
+# Two bad arguments: the one checked first is named, in the order parent,
+# flags, buttons, help function, whatever the keywords' order in the call.
+@pytest.mark.parametrize("kwargs, error, text", [
+    ({"parent": "main", "flags": "no-such-flag"}, TypeError, "parent must be a GtkWindow or None"),
+    ({"flags": 1.5, "buttons": ("A",)}, TypeError, "flag values must be"),
+    ({"buttons": ("A",), "help_func": 5}, RuntimeError,
+     "buttons tuple must contain text/response id pairs"),
+    ({"help_func": 5, "buttons": ["A", 1]}, TypeError,
+     "buttons must be a tuple containing text/response pairs or None"),
+    ({"parent": "main", "help_func": 5}, TypeError, "parent must be a GtkWindow or None"),
+])
+def test_argument_checks_in_order(no_dialog_left, kwargs, error, text):
+    with pytest.raises(error) as info:
+        fenkui.Dialog("t", None, **kwargs)
+    assert text in str(info.value)
+    assert fenk_toplevels() == []
+
 @pytest.mark.parametrize("buttons, error, text", [
     (("OK", 1, 2, 2), RuntimeError,
      "first member of each text/response id pair must be a string"),

@@ -103,6 +103,16 @@ def test_errors_leave_no_dialog(no_dialog_left, kwargs, error, text):
     assert fenk_toplevels() == []
 
 
+@pytest.mark.parametrize("buttons, error, text", [
+    (("A",), RuntimeError, "buttons tuple must contain text/response id pairs"),
+    (["A", 1], TypeError, "buttons must be a tuple containing text/response pairs or None"),
+])
+def test_buttons_checked_before_the_help_function(no_dialog_left, buttons, error, text):
+    with pytest.raises(error) as info:
+        fenkui.ProcBrowserDialog("t", None, help_func=5, buttons=buttons)
+    assert str(info.value) == text
+    assert fenk_toplevels() == []
+
 def test_buttons_help_and_run(made):
     calls = []
     dialog = fenkui.ProcBrowserDialog("Procedures", "fenk-procs", help_id="proc-browser",
