@@ -89,6 +89,11 @@ GtkListStore *fenk_enum_store_new_with_range(GType enum_type, gint minimum, gint
   return GTK_LIST_STORE(store);
 }
 
+void fenk_enum_store_fill(FenkEnumStore *store, GType enum_type, gint minimum, gint maximum) {
+  g_return_if_fail(FENK_IS_ENUM_STORE(store));
+  if (is_enumeration(enum_type)) fill_store(store, enum_type, minimum, maximum);
+}
+
 // The values of enum_type within the range, each once, in the type's order.
 static void fill_store(FenkEnumStore *store, GType enum_type, gint minimum, gint maximum) {
   if (store->enum_class) return;  // filled once
