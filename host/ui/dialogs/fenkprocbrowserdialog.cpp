@@ -5,6 +5,7 @@
 #include "fenkintl.h"
 #include "fenkprocedures.h"
 #include "fenkdisposed.h"
+#include "fenkhold.h"
 
 namespace {
 
@@ -121,6 +122,7 @@ G_DEFINE_TYPE(FenkProcBrowserDialog, fenk_proc_browser_dialog, FENK_TYPE_DIALOG)
 static void fenk_proc_browser_dialog_init(FenkProcBrowserDialog *dialog) {
   gtk_window_set_default_size(GTK_WINDOW(dialog), 640, 420);
   dialog->browser = fenk_browser_new();
+  FenkSunkChild held_browser(dialog->browser);  // its search types emit "search"
   FenkBrowser *browser = FENK_BROWSER(dialog->browser);
   fenk_browser_add_search_types(browser, _("by name"), FENK_PROC_SEARCH_BY_NAME, _("by description"),
                                 FENK_PROC_SEARCH_BY_DESCRIPTION, _("by author"),

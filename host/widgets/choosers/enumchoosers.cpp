@@ -1,6 +1,7 @@
 // FenkEnumStore, FenkEnumComboBox and FenkEnumLabel: the values of an
 // enumeration type, chosen or shown by their descriptions.
 #include "fenkchoosers.h"
+#include "fenkhold.h"
 
 extern "C" {
 
@@ -183,6 +184,7 @@ static void fenk_enum_combo_box_init(FenkEnumComboBox *) {}
 GtkWidget *fenk_enum_combo_box_new_with_model(FenkEnumStore *enum_store) {
   g_return_val_if_fail(FENK_IS_ENUM_STORE(enum_store), nullptr);
   GtkWidget *combo = GTK_WIDGET(g_object_new(FENK_TYPE_ENUM_COMBO_BOX, "model", enum_store, nullptr));
+  FenkHold hold(combo);  // choosing the first value emits on it
   gtk_combo_box_set_active(GTK_COMBO_BOX(combo), 0);
   return combo;
 }

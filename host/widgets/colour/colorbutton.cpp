@@ -226,12 +226,14 @@ static void on_button_drag_data_received(GtkWidget *, GdkDragContext *context, g
 }
 
 static void fenk_color_button_init(FenkColorButton *button) {
+  FenkHold hold(button);  // packing its area emits on it
   static GtkTargetEntry color_target = {const_cast<gchar *>("application/x-color"), 0, 0};
   gtk_drag_dest_set(GTK_WIDGET(button), GTK_DEST_DEFAULT_ALL, &color_target, 1, GDK_ACTION_COPY);
   g_signal_connect(button, "drag-data-received", G_CALLBACK(on_button_drag_data_received),
                    button);
   FenkRGB black = {0.0, 0.0, 0.0, 1.0};
   button->color_area = fenk_color_area_new(&black, FENK_COLOR_AREA_FLAT, GdkModifierType(0));
+  FenkSunkChild area(button->color_area);
   fenk_color_area_set_draw_border(FENK_COLOR_AREA(button->color_area), TRUE);
   gtk_widget_set_can_focus(button->color_area, FALSE);  // the button takes the focus
   g_signal_connect_object(button->color_area, "color-changed", G_CALLBACK(on_area_color_changed),

@@ -7,6 +7,7 @@
 
 #include "fenkentries.h"
 #include "fenkaccessible.h"
+#include "fenkhold.h"
 #include "fenkintl.h"
 
 struct _FenkNumberPairEntry {
@@ -77,6 +78,7 @@ static void format_number(gchar *buffer, gsize size, double number) {
 
 // Whole numbers shown reduced when allowed: 640x480 as 4x3.
 static void pair_set_text(FenkNumberPairEntry *entry, const gchar *text) {
+  FenkHold hold(entry);  // the text's signals reach handlers, also while it is made
   entry->showing = TRUE;
   gtk_entry_set_text(GTK_ENTRY(entry), text);
   entry->showing = FALSE;

@@ -697,6 +697,7 @@ static void fenk_page_selector_class_init(FenkPageSelectorClass *klass) {
 }
 
 static void fenk_page_selector_init(FenkPageSelector *selector) {
+  FenkHold hold(selector);  // filling it emits on it
   GtkBox *box = GTK_BOX(selector);
   gtk_box_set_spacing(box, 6);
   selector->target = FENK_PAGE_SELECTOR_TARGET_LAYERS;
@@ -712,6 +713,7 @@ static void fenk_page_selector_init(FenkPageSelector *selector) {
   gtk_box_pack_start(box, scrolled, TRUE, TRUE, 0);
   selector->view =
       GTK_WIDGET(g_object_new(fenk_page_view_get_type(), "model", selector->store, nullptr));
+  FenkSunkChild view(selector->view);
   gtk_icon_view_set_pixbuf_column(icon_view(selector), COLUMN_ICON);
   gtk_icon_view_set_text_column(icon_view(selector), COLUMN_TEXT);
   gtk_icon_view_set_selection_mode(icon_view(selector), GTK_SELECTION_MULTIPLE);

@@ -333,6 +333,7 @@ static void fenk_path_editor_class_init(FenkPathEditorClass *klass) {
 }
 
 static void fenk_path_editor_init(FenkPathEditor *editor) {
+  FenkHold hold(editor);  // filling it emits on it
   GtkBox *box = GTK_BOX(editor);
   gtk_box_set_spacing(box, 4);
   editor->store = gtk_list_store_new(N_COLUMNS, G_TYPE_STRING, G_TYPE_BOOLEAN);

@@ -86,6 +86,7 @@ static void unit_menu_get_property(GObject *object, guint id, GValue *value, GPa
 
 // The combo box has its cell area and cell view only once constructed.
 static void unit_menu_constructed(GObject *object) {
+  FenkHold hold(object);  // choosing the unit emits on it
   G_OBJECT_CLASS(fenk_unit_menu_parent_class)->constructed(object);
   FenkUnitMenu *menu = FENK_UNIT_MENU(object);
   GtkListStore *store = gtk_list_store_new(1, G_TYPE_STRING);
