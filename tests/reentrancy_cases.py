@@ -781,8 +781,8 @@ def scenario_size_entry_destroyed_in_its_handlers():
                 entry.get_help_widget(0).set_value(9.0)
             else:
                 entry.props.unit_menu.set_active(2)
-            if destroyed:  # no field is left to read
-                assert entry.get_value(0) == 0.0 and entry.props.number_of_fields == 0
+            if destroyed:  # its fields as they were then
+                assert entry.props.number_of_fields == 2
             else:
                 entry.destroy()
             del entry
@@ -835,9 +835,10 @@ def scenario_path_editor_destroyed_by_user_edits():
             editor.set_path("/tmp/a" + os.pathsep + "/tmp/b")
             fired = []
             editor.connect(signal, lambda e: fired.append(e.destroy()))
+            before = editor.get_path()
             edit(editor)
-            if fired:
-                assert editor.get_path() is None, name
+            if fired:  # destroyed after the edit: its folders as they were then
+                assert editor.get_path() != before or name == "toggle", name
             editor.destroy()
 
 
@@ -849,7 +850,7 @@ def scenario_path_editor_destroyed_in_set_path():
         editor.set_path("/tmp/a" + os.pathsep + "/tmp/b")
         editor.set_writable_path("/tmp/a")
         editor.set_dir_writable("/tmp/b", True)
-        assert editor.get_path() is None
+        assert editor.get_path() == "/tmp/a" + os.pathsep + "/tmp/b", signal  # what it had
 
 
 def scenario_progress_bar_window_destroyed_in_notify_text():
@@ -971,7 +972,7 @@ def scenario_page_selector_destroyed_by_its_store():
         find(selector, Gtk.IconView)[0].get_model().connect(
             signal, lambda *_: selector.destroy())
         change(selector)
-        assert selector.get_n_pages() == 0, signal  # destroyed: no pages left to count
+        assert selector.get_n_pages() == 3, signal  # destroyed: the count it had
 
 
 def scenario_colour_selection_ended_by_a_part_it_updates():

@@ -277,11 +277,9 @@ def test_properties_after_destroy(no_criticals, layer, name, shown):
 
 # What a plug-in reads after closing its dialog is what the widget showed:
 # every getter of the module's classes, and every property of the host's
-# own, gives after destroy() the value it gave before. Only what needs the
-# widget's toolkit parts (a child widget, a model) may refuse: a clean
-# exception, or None.
-NEEDS_PARTS = {"Preview.get_area", "Preview.get_controls", "ZoomPreview.get_model",
-               "SizeEntry.get_help_widget", "PageSelector.get_page_thumbnail"}
+# own, gives after destroy() the value it gave before. Only what gives the
+# widget's toolkit parts (a child widget, a model, an image) may refuse: a
+# clean exception, or None.
 # The getters that take arguments, and what to call them with.
 GETTER_ARGS = {
     "SizeEntry.get_value": [(0,), (1,)], "SizeEntry.get_refval": [(0,), (1,)],
@@ -295,6 +293,8 @@ PREPARE = {
     "PageSelector": lambda w: (w.set_n_pages(3), w.set_page_label(2, "last"), w.select_page(1)),
     "PathEditor": lambda w: w.set_dir_writable("/tmp", True),
     "SizeEntry": lambda w: (w.set_refval_boundaries(0, 0, 1000), w.set_refval(0, 250.0)),
+    "ProcBrowserDialog": lambda w: next(v for v in all_children([w]) if isinstance(v, Gtk.TreeView))
+    .get_selection().select_path(Gtk.TreePath.new_first()),
 }
 
 
@@ -355,7 +355,8 @@ def changed_by_destroy(before, after):
         now = after[key]
         if now == value:
             continue
-        if key[0] in NEEDS_PARTS and (now is None or (isinstance(now, type) and issubclass(now, CLEAN))):
+        is_part = isinstance(value, tuple) and value[:1] == ("object",)
+        if is_part and (now is None or (isinstance(now, type) and issubclass(now, CLEAN))):
             continue
         changed[key] = (value, now)
     return changed
@@ -378,9 +379,10 @@ def test_getters_after_destroy_give_the_last_state(no_criticals, layer, name, sh
 
 
 def test_a_getter_that_forgets_is_reported():
-    before = {("ColorButton.get_color", ()): RGB, ("Preview.get_area", ()): ("object", 1)}
+    before = {("ColorButton.get_color", ()): RGB, ("Preview.get_area", ()): ("object", 1),
+              ("Preview.get_controls", ()): ("object", 2)}
     after = {("ColorButton.get_color", ()): fenkcolor.RGB(0.0, 0.0, 0.0, 0.0),
-             ("Preview.get_area", ()): None}
+             ("Preview.get_area", ()): None, ("Preview.get_controls", ()): RuntimeError}
     assert changed_by_destroy(before, after) == {
         ("ColorButton.get_color", ()): (RGB, fenkcolor.RGB(0.0, 0.0, 0.0, 0.0))}
 
@@ -425,7 +427,7 @@ def destroy_on_selection_changed():
     selector.set_n_pages(4)
     selector.connect("selection-changed", lambda s: s.destroy())
     selector.select_range("1-2")
-    assert selector.get_selected_range() is None
+    assert selector.get_selected_range() == "1-2"  # what it had when destroyed
 
 
 def notebook_page_destroys_notebook():

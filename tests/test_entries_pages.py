@@ -519,7 +519,7 @@ def test_disposed_mark_counted_while_its_object_lives():
     selector.destroy()  # dispose again: still one mark
     assert lib.fenk_object_marked_alive() == before + 1
     selector.select_page(1)  # disposed: nothing happens
-    assert selector.get_n_pages() == 0 and selector.get_selected_pages() == ()
+    assert selector.get_n_pages() == 3 and selector.get_selected_pages() == ()
     del selector
     gc.collect()
     assert lib.fenk_object_marked_alive() == before

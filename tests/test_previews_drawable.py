@@ -253,12 +253,12 @@ def test_get_source_errors(make_layer):
 @pytest.mark.parametrize("end", ["none", "destroy", "run_dispose"])
 def test_get_source_before_a_size_and_after_the_end(make_layer, end):
     preview = fenkui.ZoomPreview(make_layer(8, 8))
+    before = preview.get_source()
     if end != "none":
         getattr(preview, end)()
     pixels, width, height, bpp = preview.get_source()
     assert len(pixels) == width * height * bpp and bpp == 3
-    if end != "none":
-        assert (pixels, width, height) == (b"", 0, 0)  # a preview gone shows nothing
+    assert (pixels, width, height, bpp) == before  # a preview gone gives what it showed
 
 
 # --------------------------------------------------------------- painting

@@ -155,7 +155,21 @@ static void fenk_enum_combo_box_get_property(GObject *object, guint id, GValue *
     return;
   }
   GtkTreeModel *model = gtk_combo_box_get_model(GTK_COMBO_BOX(object));
-  set_enum_type_name(value, FENK_IS_ENUM_STORE(model) ? FENK_ENUM_STORE(model)->enum_class : nullptr);
+  if (FENK_IS_ENUM_STORE(model) && FENK_ENUM_STORE(model)->enum_class) {
+    set_enum_type_name(value, FENK_ENUM_STORE(model)->enum_class);
+    return;
+  }
+  auto type = GType(GPOINTER_TO_SIZE(g_object_get_data(object, "fenk-enum-combo-box-type")));
+  g_value_set_string(value, type ? g_type_name(type) : nullptr);
+}
+
+// The model goes with dispose; the enumeration it listed stays the box's.
+static void fenk_enum_combo_box_dispose(GObject *object) {
+  GtkTreeModel *model = gtk_combo_box_get_model(GTK_COMBO_BOX(object));
+  if (FENK_IS_ENUM_STORE(model) && FENK_ENUM_STORE(model)->enum_class)
+    g_object_set_data(object, "fenk-enum-combo-box-type",
+                      GSIZE_TO_POINTER(G_TYPE_FROM_CLASS(FENK_ENUM_STORE(model)->enum_class)));
+  G_OBJECT_CLASS(fenk_enum_combo_box_parent_class)->dispose(object);
 }
 
 static void fenk_enum_combo_box_constructed(GObject *object) {
@@ -176,6 +190,7 @@ static void fenk_enum_combo_box_class_init(FenkEnumComboBoxClass *klass) {
   object_class->set_property = fenk_enum_combo_box_set_property;
   object_class->get_property = fenk_enum_combo_box_get_property;
   object_class->constructed = fenk_enum_combo_box_constructed;
+  object_class->dispose = fenk_enum_combo_box_dispose;
   g_object_class_install_property(object_class, PROP_ENUM_TYPE, enum_type_pspec());
 }
 

@@ -300,6 +300,6 @@ void fenk_chain_button_set_active(FenkChainButton *button, gboolean active) {
 }
 
 gboolean fenk_chain_button_get_active(FenkChainButton *button) {
-  FENK_RETURN_VAL_IF_DISPOSED(button, G_TYPE_CHECK_INSTANCE_TYPE(button, FENK_TYPE_CHAIN_BUTTON), FALSE);
+  g_return_val_if_fail(G_TYPE_CHECK_INSTANCE_TYPE(button, FENK_TYPE_CHAIN_BUTTON), FALSE);
   return button->active;
 }
