@@ -491,6 +491,8 @@ def case_names():
                       for b in ("fires",) + BEHAVIOURS]
     for (owner, callback), recipe in sorted(CALLBACK_RECIPES.items()):
         names += ["%s::%s::%s" % (owner, callback, b) for b in ("fires",) + recipe.behaviours]
+    names += ["construct::%s" % name for name in sorted(construction_makers())
+              if name not in NOT_CONSTRUCTED]
     return names + sorted(SCENARIOS)
 
 
@@ -567,6 +569,174 @@ def cleanup(ctx, handler_id):
     gc.collect()
 
 
+# ------------------------------------------- construction under emission hooks
+#
+# While each class of the module is made, an emission hook sits on every
+# signal of every type that exists. Whenever the object emitting is one of
+# the host's (or an object argument is), it wraps that object through
+# PyGObject, as a Python emission hook does with each of its arguments, and
+# drops the wrapper again. Wrapping an object that is still floating takes
+# its floating reference, and dropping the wrapper drops it: host code that
+# emits, or calls out, on an object it is still making must hold that
+# object first. (A Python hook through gi on every signal would wrap the
+# toolkit's own objects too, and the toolkit makes and emits on floating
+# children of its own: a plain Gtk.ComboBox() does not survive it.)
+# Each case makes the object once without hooks (so that every class it
+# uses exists), then again under the hooks, and compares the two; it prints
+# the signals on which the hook wrapped something.
+
+def construction_makers():
+    """name -> make(): every class of the module, and the module functions
+    that make objects."""
+    from test_after_destroy import RECIPES
+    recipes = dict(RECIPES, ColorProfileStore=lambda cls, layer: cls(None),
+                   EnumStore=lambda cls, layer: cls(fenkui.ZoomType),
+                   ColorDisplay=lambda cls, layer: display("FenkColorDisplayGamma", gamma=2.0)())
+    makers = {}
+    for name in dir(fenkui):
+        cls = getattr(fenkui, name)
+        if isinstance(cls, type) and issubclass(cls, GObject.Object) and cls.__module__ == "fenkui":
+            recipe = recipes.get(name, lambda cls, layer: cls())
+            makers[name] = lambda recipe=recipe, cls=cls: recipe(cls, new_layer())
+    makers["fenk_enum_combo_box_new_with_model"] = lambda: (
+        fenkui.fenk_enum_combo_box_new_with_model(fenkui.EnumStore(fenkui.AspectType)))
+    makers["fenk_enum_store_new_with_range"] = lambda: (
+        fenkui.fenk_enum_store_new_with_range(fenkui.ZoomType, 1, 4))
+    return makers
+
+
+# Abstract classes whose recipe makes a subclass that has its own case.
+NOT_CONSTRUCTED = {"Preview", "ScrolledPreview", "SelectButton"}
+
+
+def classed_types(root=GObject.TYPE_OBJECT):
+    """The types under root (classes, or interfaces under GObject.TYPE_INTERFACE)."""
+    found = []
+    for gtype in GObject.type_children(root):
+        found.append(gtype)
+        found += classed_types(gtype)
+    return found
+
+
+class WrappingHooks:
+    """The emission hooks, installed on entry and removed on exit; .seen
+    holds "Type::signal" of each emission on which one wrapped an object."""
+
+    GVALUE_SIZE = 24  # a GType and two 64-bit data words
+    TYPE_OBJECT = 20 << 2  # G_TYPE_OBJECT, as a number
+
+    def __init__(self, is_hosts=lambda type_name: type_name.startswith(b"Fenk")):
+        import ctypes
+        self.ctypes, self.is_hosts, self.seen = ctypes, is_hosts, set()
+        lib = self.gobject = ctypes.CDLL("libgobject-2.0.so.0")
+        self.HOOK = ctypes.CFUNCTYPE(ctypes.c_int, ctypes.c_void_p, ctypes.c_uint,
+                                     ctypes.c_void_p, ctypes.c_void_p)
+        lib.g_signal_add_emission_hook.restype = ctypes.c_ulong
+        lib.g_signal_add_emission_hook.argtypes = [ctypes.c_uint, ctypes.c_uint32, self.HOOK,
+                                                   ctypes.c_void_p, ctypes.c_void_p]
+        lib.g_signal_remove_emission_hook.argtypes = [ctypes.c_uint, ctypes.c_ulong]
+        for name in ("g_value_peek_pointer", "g_value_get_object"):
+            getattr(lib, name).argtypes = [ctypes.c_void_p]
+            getattr(lib, name).restype = ctypes.c_void_p
+        lib.g_type_name.restype = ctypes.c_char_p
+        lib.g_type_name.argtypes = [ctypes.c_size_t]
+        lib.g_type_is_a.argtypes = [ctypes.c_size_t, ctypes.c_size_t]
+        # PyGObject's own wrapping of a GObject, the one its hooks use.
+        from gi import _gi
+        get_pointer = ctypes.pythonapi.PyCapsule_GetPointer
+        get_pointer.restype, get_pointer.argtypes = ctypes.c_void_p, [ctypes.py_object, ctypes.c_char_p]
+        api = get_pointer(_gi._PyGObject_API, b"gobject._PyGObject_API")
+        newgobj = ctypes.cast(api + 3 * ctypes.sizeof(ctypes.c_void_p),
+                              ctypes.POINTER(ctypes.c_void_p)).contents.value
+        self.wrap = ctypes.PYFUNCTYPE(ctypes.py_object, ctypes.c_void_p)(newgobj)
+        self.callbacks, self.installed, self.errors = {}, [], []
+
+    def instance_type(self, instance):
+        ptr = self.ctypes.POINTER(self.ctypes.c_size_t)
+        g_class = self.ctypes.cast(instance, ptr)[0]
+        return self.ctypes.cast(g_class, ptr)[0]
+
+    def hook_for(self, key):
+        def hook(hint, n_values, values, data):
+            try:
+                return look(n_values, values)
+            except BaseException as error:  # a hook that fails must fail the case
+                self.errors.append("%s: %r" % (key, error))
+                return 1
+
+        def look(n_values, values):
+            wrapped = False
+            for i in range(n_values):
+                value = values + i * self.GVALUE_SIZE
+                value_type = self.ctypes.cast(value, self.ctypes.POINTER(self.ctypes.c_size_t))[0]
+                if i == 0:
+                    obj = self.gobject.g_value_peek_pointer(value)
+                elif self.gobject.g_type_is_a(value_type, self.TYPE_OBJECT):
+                    obj = self.gobject.g_value_get_object(value)
+                else:
+                    continue
+                if not obj or not self.gobject.g_type_is_a(self.instance_type(obj), self.TYPE_OBJECT):
+                    continue
+                if self.is_hosts(self.gobject.g_type_name(self.instance_type(obj))):
+                    wrapper = self.wrap(obj)
+                    del wrapper  # dropped at once, as a hook's arguments are
+                    wrapped = True
+            if wrapped:
+                self.seen.add(key)
+            return 1  # stays installed
+        return self.HOOK(hook)
+
+    def __enter__(self):
+        for gtype in classed_types() + classed_types(GObject.TYPE_INTERFACE):
+            for signal_id in GObject.signal_list_ids(gtype):
+                query = GObject.signal_query(signal_id)
+                if query.signal_flags & GObject.SignalFlags.NO_HOOKS:
+                    continue
+                key = "%s::%s" % (gtype.name, query.signal_name)
+                self.callbacks[key] = callback = self.hook_for(key)
+                self.installed.append(
+                    (signal_id, self.gobject.g_signal_add_emission_hook(signal_id, 0, callback,
+                                                                        None, None)))
+        return self
+
+    def __exit__(self, *exc):
+        for signal_id, hook_id in self.installed:
+            self.gobject.g_signal_remove_emission_hook(signal_id, hook_id)
+        self.installed.clear()
+
+
+def shape(obj):
+    """What a construction made, to compare: the classes of a widget's
+    descendants, the rows of a model."""
+    if isinstance(obj, Gtk.Widget):
+        return [type(w).__name__ for w in descendants(obj)]
+    if isinstance(obj, Gtk.TreeModel):
+        return [tuple(row) for row in obj]
+    return type(obj).__name__
+
+
+def run_construction_case(name):
+    make = construction_makers()[name]
+    first = make()
+    expected = shape(first)
+    dispose(first)
+    del first
+    pump()
+    gc.collect()
+    with WrappingHooks() as hooks:
+        obj = make()
+    sys.stderr.write("wrapped on: %s\n" % " ".join(sorted(hooks.seen)))
+    try:
+        if hooks.errors:
+            return "fail: the hook failed: %s" % hooks.errors[0]
+        if shape(obj) != expected:
+            return "fail: made under the hooks, it differs: %r, not %r" % (shape(obj), expected)
+        return None
+    finally:
+        dispose(obj)
+        cleanup(Context(None), None)
+
+
 # ---------------------------------------------------------------- scenarios
 #
 # The faults found by hand, kept as cases of their own.
@@ -611,8 +781,8 @@ def scenario_size_entry_destroyed_in_its_handlers():
                 entry.get_help_widget(0).set_value(9.0)
             else:
                 entry.props.unit_menu.set_active(2)
-            if destroyed:  # no field is left to read
-                assert entry.get_value(0) == 0.0 and entry.props.number_of_fields == 0
+            if destroyed:  # its fields as they were then
+                assert entry.props.number_of_fields == 2
             else:
                 entry.destroy()
             del entry
@@ -665,9 +835,10 @@ def scenario_path_editor_destroyed_by_user_edits():
             editor.set_path("/tmp/a" + os.pathsep + "/tmp/b")
             fired = []
             editor.connect(signal, lambda e: fired.append(e.destroy()))
+            before = editor.get_path()
             edit(editor)
-            if fired:
-                assert editor.get_path() is None, name
+            if fired:  # destroyed after the edit: its folders as they were then
+                assert editor.get_path() != before or name == "toggle", name
             editor.destroy()
 
 
@@ -679,7 +850,7 @@ def scenario_path_editor_destroyed_in_set_path():
         editor.set_path("/tmp/a" + os.pathsep + "/tmp/b")
         editor.set_writable_path("/tmp/a")
         editor.set_dir_writable("/tmp/b", True)
-        assert editor.get_path() is None
+        assert editor.get_path() == "/tmp/a" + os.pathsep + "/tmp/b", signal  # what it had
 
 
 def scenario_progress_bar_window_destroyed_in_notify_text():
@@ -801,7 +972,7 @@ def scenario_page_selector_destroyed_by_its_store():
         find(selector, Gtk.IconView)[0].get_model().connect(
             signal, lambda *_: selector.destroy())
         change(selector)
-        assert selector.get_n_pages() == 0, signal  # destroyed: no pages left to count
+        assert selector.get_n_pages() == 3, signal  # destroyed: the count it had
 
 
 def scenario_colour_selection_ended_by_a_part_it_updates():
@@ -884,9 +1055,29 @@ def planted_failure_at_exit():
     atexit.register(os._exit, 3)
 
 
+def planted_emission_on_floating():
+    """Host code that emits on an object it is making without holding it:
+    under the hooks the object is gone by the time it is sunk."""
+    import ctypes
+    widgets = ctypes.CDLL(os.path.join(os.path.dirname(fenkui._fenkui.__file__), os.pardir, "lib",
+                                       "libfenkwidgets.so"))
+    gobject = ctypes.CDLL("libgobject-2.0.so.0")
+    widgets.fenk_browser_new.restype = ctypes.c_void_p
+    gobject.g_signal_emit_by_name.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_char_p,
+                                              ctypes.c_int]
+    gobject.g_object_ref_sink.argtypes = [ctypes.c_void_p]
+    gobject.g_object_unref.argtypes = [ctypes.c_void_p]
+    with WrappingHooks():
+        browser = widgets.fenk_browser_new()
+        gobject.g_signal_emit_by_name(browser, b"search", b"", 0)
+    gobject.g_object_ref_sink(browser)
+    gobject.g_object_unref(browser)
+
+
 # Faults planted on purpose, to show that the harness reports them; run
 # only when named.
 PLANTED = {"planted-warning": planted_warning, "planted-critical": planted_critical,
+           "planted-emission-on-floating": planted_emission_on_floating,
            "planted-use-after-free": planted_use_after_free,
            "planted-failure-at-exit": planted_failure_at_exit}
 
@@ -899,6 +1090,8 @@ def run_case(name):
         SCENARIOS[name]()
         return None
     parts = name.split("::")
+    if parts[0] == "construct":
+        return run_construction_case(parts[1])
     if len(parts) == 4:
         return run_signal_case(*parts)
     return run_callback_case(*parts)

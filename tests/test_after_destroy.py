@@ -273,6 +273,119 @@ def test_properties_after_destroy(no_criticals, layer, name, shown):
         pump()
 
 
+# ------------------------------------------- getters give the last state
+
+# What a plug-in reads after closing its dialog is what the widget showed:
+# every getter of the module's classes, and every property of the host's
+# own, gives after destroy() the value it gave before. Only what gives the
+# widget's toolkit parts (a child widget, a model, an image) may refuse: a
+# clean exception, or None.
+# The getters that take arguments, and what to call them with.
+GETTER_ARGS = {
+    "SizeEntry.get_value": [(0,), (1,)], "SizeEntry.get_refval": [(0,), (1,)],
+    "SizeEntry.get_help_widget": [(0,)],
+    "PageSelector.get_page_thumbnail": [(0,), (2,)], "PageSelector.get_page_label": [(0,), (2,)],
+    "PathEditor.get_dir_writable": [("/tmp",), ("/",)],
+}
+# A state other than the one a new widget has, where writing the host's
+# properties does not give one.
+PREPARE = {
+    "PageSelector": lambda w: (w.set_n_pages(3), w.set_page_label(2, "last"), w.select_page(1)),
+    "PathEditor": lambda w: w.set_dir_writable("/tmp", True),
+    "SizeEntry": lambda w: (w.set_refval_boundaries(0, 0, 1000), w.set_refval(0, 250.0)),
+    "ProcBrowserDialog": lambda w: next(v for v in all_children([w]) if isinstance(v, Gtk.TreeView))
+    .get_selection().select_path(Gtk.TreePath.new_first()),
+}
+
+
+def getters(widget):
+    """name -> (record name, bound method) of the getters of the module's
+    classes that the widget has."""
+    found = {}
+    for cls in type(widget).__mro__:
+        if cls.__module__ != "fenkui":
+            continue
+        for method in vars(cls):
+            record = f"{cls.__name__}.{method}"
+            if method.startswith(("get_", "has_")) and record in fenkui._fenkui._records:
+                found.setdefault(method, (record, getattr(widget, method)))
+    return found
+
+
+def comparable(value):
+    if isinstance(value, GObject.Object):
+        return ("object", id(value))
+    if isinstance(value, (tuple, list)):
+        return tuple(comparable(v) for v in value)
+    return value
+
+
+def read_state(widget):
+    """{what: value or the exception's type} of every getter and host property."""
+    state = {}
+    for method, (record, getter) in getters(widget).items():
+        for args in GETTER_ARGS.get(record, [()]):
+            try:
+                state[(record, args)] = comparable(getter(*args))
+            except CLEAN as error:
+                state[(record, args)] = type(error)
+    for pspec in widget.list_properties():
+        if readable(pspec) and pspec.owner_type.name.startswith("Fenk"):
+            try:
+                state[("props", pspec.name)] = comparable(widget.get_property(pspec.name))
+            except CLEAN as error:
+                state[("props", pspec.name)] = type(error)
+    return state
+
+
+def set_other_values(widget):
+    for pspec in widget.list_properties():
+        if readable(pspec) and writable(pspec) and not isinstance(widget, fenkui.SizeEntry):
+            value = other_value(pspec, widget.get_property(pspec.name))
+            if value is not None:
+                with contextlib.suppress(*CLEAN):
+                    widget.set_property(pspec.name, value)
+
+
+def changed_by_destroy(before, after):
+    """What a getter or property gives differently after destroy; a getter
+    that needs the toolkit parts may refuse or give None."""
+    changed = {}
+    for key, value in before.items():
+        now = after[key]
+        if now == value:
+            continue
+        is_part = isinstance(value, tuple) and value[:1] == ("object",)
+        if is_part and (now is None or (isinstance(now, type) and issubclass(now, CLEAN))):
+            continue
+        changed[key] = (value, now)
+    return changed
+
+
+@pytest.mark.parametrize("shown", [False, True], ids=["alone", "shown"])
+@pytest.mark.parametrize("name", sorted(CLASSES))
+def test_getters_after_destroy_give_the_last_state(no_criticals, layer, name, shown):
+    widget = make(CLASSES[name], layer)
+    set_other_values(widget)
+    PREPARE.get(name, lambda w: None)(widget)
+    window = show(widget) if shown else None
+    before = read_state(widget)
+    widget.destroy()
+    pump()
+    assert changed_by_destroy(before, read_state(widget)) == {}
+    if window:
+        window.destroy()
+        pump()
+
+
+def test_a_getter_that_forgets_is_reported():
+    before = {("ColorButton.get_color", ()): RGB, ("Preview.get_area", ()): ("object", 1),
+              ("Preview.get_controls", ()): ("object", 2)}
+    after = {("ColorButton.get_color", ()): fenkcolor.RGB(0.0, 0.0, 0.0, 0.0),
+             ("Preview.get_area", ()): None, ("Preview.get_controls", ()): RuntimeError}
+    assert changed_by_destroy(before, after) == {
+        ("ColorButton.get_color", ()): (RGB, fenkcolor.RGB(0.0, 0.0, 0.0, 0.0))}
+
 def test_every_widget_class_has_a_case():
     """The cases follow the module: a class that cannot be made without
     arguments and has no recipe fails its case."""
@@ -314,7 +427,7 @@ def destroy_on_selection_changed():
     selector.set_n_pages(4)
     selector.connect("selection-changed", lambda s: s.destroy())
     selector.select_range("1-2")
-    assert selector.get_selected_range() is None
+    assert selector.get_selected_range() == "1-2"  # what it had when destroyed
 
 
 def notebook_page_destroys_notebook():
@@ -435,13 +548,15 @@ def test_brush_select_button_after_destroy(no_criticals):
     assert button.get_brush()[0] == "Dot 1"
 
 
-@pytest.mark.parametrize("name, default", [("color", fenkcolor.RGB(0.0, 0.0, 0.0, 0.0)),
-                                           ("type", fenkui.COLOR_AREA_FLAT)], ids=["color", "type"])
-def test_color_button_properties_after_destroy(no_criticals, name, default):
+def test_color_button_keeps_its_state_after_destroy(no_criticals):
     button = fenkui.ColorButton("t", 16, 16, RGB, fenkui.COLOR_AREA_SMALL_CHECKS)
-    button.destroy()  # its colour area is gone: the defaults
-    assert button.get_property(name) == default
-    assert button.get_color() == fenkcolor.RGB(0.0, 0.0, 0.0, 0.0)
+    button.set_update(True)
+    button.destroy()  # its colour area goes with its children
+    assert (button.get_color(), button.props.color) == (RGB, RGB)
+    assert (button.props.type, button.has_alpha(), button.get_update()) == \
+        (fenkui.COLOR_AREA_SMALL_CHECKS, True, True)
+    button.set_color(fenkcolor.RGB(1.0, 1.0, 1.0, 1.0))  # refused: nothing shows it
+    assert button.get_color() == RGB
 
 
 # ---------------------------------------------------------- the child run

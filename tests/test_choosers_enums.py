@@ -78,14 +78,6 @@ def test_enum_store_stock_prefix_sets_icon_names():
         store.set_stock_prefix(None)
 
 
-def test_enum_store_subclass_is_not_checked():
-    class Zooms(fenkui.EnumStore):
-        pass
-
-    store = Zooms(fenkui.ZoomType, maximum=1)
-    assert type(store) is Zooms and rows(store) == ZOOM_ROWS[:2]
-
-
 # ------------------------------------------------------------ module functions
 
 def test_enum_store_new_with_range():
@@ -135,15 +127,6 @@ def test_enum_combo_box_stock_prefix():
     combo = fenkui.EnumComboBox(enum_type=fenkui.AspectType)
     combo.set_stock_prefix(stock_prefix="fenk-aspect")
     assert [row[2] for row in combo.get_model()][0] == "fenk-aspect-square"
-
-
-def test_enum_combo_box_subclass_wraps_a_plain_host_combo_box():
-    class Zoom(fenkui.EnumComboBox):
-        pass
-
-    combo = Zoom(fenkui.ZoomType)
-    assert type(combo) is Zoom
-    assert rows(combo) == ZOOM_ROWS and combo.get_active() == 0
 
 
 # ---------------------------------------------------------------- EnumLabel

@@ -18,6 +18,10 @@ class MyScale(fenkui.ColorScale):
     pass
 
 
+class MyNotebook(fenkui.ColorNotebook):
+    pass
+
+
 RGB = fenkcolor.RGB(0.2, 0.4, 0.6, 1.0)
 HSV = RGB.to_hsv()
 
@@ -135,11 +139,34 @@ class TestColorSelector:
         page = fenkui.ColorNotebook(fenkui.ColorNotebook, *selector_args()).set_has_page(
             MyScales, True)
         assert type(page) is MyScales
-        # Made by the host, it has its wrapper already: no second one for another class.
-        with pytest.raises(RuntimeError, match="^could not create FenkColorSelector object$"):
-            fenkui.ColorSelector(MyScales, *selector_args())
         del selector, page
         gc.collect()
+
+    @pytest.mark.parametrize("cls", [fenkui.ColorSelector, fenkui.ColorNotebook, MyNotebook])
+    def test_python_selector_type_for_another_class_is_refused_and_freed(self, cls):
+        # The host's selector of a Python class has that class's wrapper
+        # already: it cannot be cls's, and goes.
+        gc.collect()
+        alive = sum(type(o) is MyScales for o in gc.get_objects())
+        with pytest.raises(RuntimeError) as raised:
+            cls(MyScales, *selector_args())
+        assert str(raised.value) == (f"{cls.__name__ if cls is MyNotebook else 'fenkui.' + cls.__name__}"
+                                     " cannot hold a selector of the Python class MyScales: "
+                                     "make it by calling MyScales itself")
+        gc.collect()
+        assert sum(type(o) is MyScales for o in gc.get_objects()) == alive
+
+    @pytest.mark.parametrize("selector_type", [fenkui.ColorScales, fenkui.ColorSelector])
+    def test_python_subclass_of_the_selector_type_gets_its_own(self, selector_type):
+        def shown(selector):  # the scales' values and the channel chosen
+            return ([round(w.get_value(), 6) for w in descendants(selector)
+                     if isinstance(w, fenkui.ColorScale)],
+                    [w.get_active() for w in descendants(selector) if isinstance(w, Gtk.RadioButton)])
+
+        args = selector_args(fenkui.COLOR_SELECTOR_BLUE)
+        selector = MyScales(selector_type, *args)
+        assert type(selector) is MyScales and gtype_name(selector) == MyScales.__gtype__.name
+        assert shown(selector) == shown(fenkui.ColorScales(fenkui.ColorScales, *args))
 
     def test_type_that_is_no_selector_is_not_created(self):
         with pytest.raises(RuntimeError, match="^could not create FenkColorSelector object$"):

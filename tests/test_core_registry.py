@@ -4,8 +4,13 @@ import gc
 import pytest
 
 import _fenkui
+import fenk
 import fenkui
 from gi.repository import GdkPixbuf, GObject, Gtk  # noqa: F401
+
+from choosers_fixtures import rows
+from conftest import run_until
+from test_after_destroy import HSV, RECIPES, RGB, make
 
 # (class, Python base, kind of constructor) in registration order.
 CLASSES = [
@@ -131,6 +136,82 @@ def test_subclass_instances_work_and_chain_up():
     box.add(obj)
     assert box.get_children()[0] is obj
 
+
+def instance_gtype(obj):
+    """The GType of the object itself (its class's __gtype__ is the
+    wrapper's)."""
+    return obj.g_type_instance.g_class.g_type
+
+
+# A Python subclass is made as an object of its own GType, so that what it
+# declares (properties, virtual methods) works, and with the state the
+# host's creation function gives its own type.
+def subclass_of(base, drawn):
+    class Sub(base):
+        tag = GObject.Property(type=int, default=3)
+
+        def do_draw(self, cr):
+            drawn.append(type(self))
+            return base.do_draw(self, cr)
+
+    return Sub
+
+
+OWN_TYPE = [
+    (fenkui.OffsetArea, (8, 6), lambda o: (o.props.orig_width, o.props.orig_height)),
+    (fenkui.MemsizeEntry, (5 << 20, 0, -1),  # -1: all 64 bits
+     lambda o: (o.get_value(), o.props.lower, o.props.upper, o.get_children()[1].get_active())),
+    (fenkui.EnumComboBox, (fenkui.ZoomType,), lambda o: (rows(o), o.get_active())),
+    (fenkui.EnumStore, (fenkui.ZoomType, 2, 4), rows),
+]
+
+
+@pytest.mark.parametrize("base, args, state", OWN_TYPE, ids=[c[0].__name__ for c in OWN_TYPE])
+def test_python_subclass_gets_its_own_gtype(toplevel, base, args, state):
+    drawn = []
+    sub = subclass_of(base, drawn)
+    obj = sub(*args)
+    assert type(obj) is sub and instance_gtype(obj) == sub.__gtype__
+    obj.props.tag = 7
+    assert obj.props.tag == 7
+    assert state(obj) == state(base(*args))
+    if isinstance(obj, Gtk.Widget):
+        toplevel.add(obj)
+        toplevel.show_all()
+        assert run_until(lambda: drawn == [sub])
+
+
+@pytest.mark.parametrize("base, args", [(fenkui.OffsetArea, (0, 6)),
+                                        (fenkui.MemsizeEntry, (1, 10, 5)),
+                                        (fenkui.EnumComboBox, (Gtk.Window,))])
+def test_python_subclass_refused_as_the_host_refuses(base, args):
+    with pytest.raises(RuntimeError, match=f"^could not create Fenk{base.__name__} object$"):
+        subclass_of(base, [])(*args)
+
+
+# Classes that a Python subclass cannot construct by design: the abstract
+# ones, and the item combo boxes, which ask for GObject.Object.__init__.
+NOT_SUBCLASSED = {"Preview", "ScrolledPreview", "SelectButton", "SizeEntry", "UnitMenu",
+                  "ImageComboBox", "DrawableComboBox", "ChannelComboBox", "LayerComboBox",
+                  "VectorsComboBox"}
+SUBCLASS_RECIPES = dict(
+    RECIPES, ColorProfileStore=lambda cls, layer: cls(None),
+    EnumStore=lambda cls, layer: cls(fenkui.ZoomType),
+    # A subclass of the type it names.
+    ColorSelector=lambda cls, layer: cls(fenkui.ColorSelector, RGB, HSV, fenkui.COLOR_SELECTOR_RED))
+
+
+@pytest.mark.parametrize("name", sorted(n for n, _, _ in CLASSES if n not in NOT_SUBCLASSED))
+def test_every_subclass_is_of_its_own_gtype(name):
+    sub = type(name, (getattr(fenkui, name),), {})  # named as the recipes know it
+    image = fenk.Image(8, 8)
+    try:
+        obj = make(sub, fenk.Layer(image, "layer", 8, 8), recipes=SUBCLASS_RECIPES)
+        assert instance_gtype(obj) == sub.__gtype__
+        if isinstance(obj, Gtk.Widget):
+            obj.destroy()
+    finally:
+        image.delete()
 
 def test_methods_refuse_a_wrapper_without_gobject():
     class Lazy(fenkui.Ruler):

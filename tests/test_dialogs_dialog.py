@@ -2,6 +2,9 @@
 handling, run and set_transient."""
 import gc
 import inspect
+import signal
+import subprocess
+import sys
 import weakref
 
 import pytest
@@ -113,6 +116,23 @@ def test_argument_errors_create_nothing(no_dialog_left, kwargs, error, text):
         assert text in str(info.value)
     assert fenk_toplevels() == []
 
+
+# Two bad arguments: the one checked first is named, in the order parent,
+# flags, buttons, help function, whatever the keywords' order in the call.
+@pytest.mark.parametrize("kwargs, error, text", [
+    ({"parent": "main", "flags": "no-such-flag"}, TypeError, "parent must be a GtkWindow or None"),
+    ({"flags": 1.5, "buttons": ("A",)}, TypeError, "flag values must be"),
+    ({"buttons": ("A",), "help_func": 5}, RuntimeError,
+     "buttons tuple must contain text/response id pairs"),
+    ({"help_func": 5, "buttons": ["A", 1]}, TypeError,
+     "buttons must be a tuple containing text/response pairs or None"),
+    ({"parent": "main", "help_func": 5}, TypeError, "parent must be a GtkWindow or None"),
+])
+def test_argument_checks_in_order(no_dialog_left, kwargs, error, text):
+    with pytest.raises(error) as info:
+        fenkui.Dialog("t", None, **kwargs)
+    assert text in str(info.value)
+    assert fenk_toplevels() == []
 
 @pytest.mark.parametrize("buttons, error, text", [
     (("OK", 1, 2, 2), RuntimeError,
@@ -385,6 +405,43 @@ def test_run_of_a_destroyed_dialog_returns_none_response(made):
     dialog = fenkui.Dialog("t", None)
     assert run_with_timeout(dialog, dialog.destroy) == Gtk.ResponseType.NONE
 
+
+# A plug-in run from a terminal, interrupted while its dialog runs: with
+# Python's own SIGINT handler run() raises KeyboardInterrupt (the dialog
+# destroyed), as Gtk.Dialog.run() does; a handler of the plug-in's own runs
+# while the dialog waits.
+INTERRUPTED_PLUG_IN = """
+import signal, sys
+import fenkui
+from gi.repository import GLib, Gtk
+cls = {"Gtk": Gtk.Dialog, "Dialog": fenkui.Dialog,
+       "ProcBrowserDialog": fenkui.ProcBrowserDialog}[sys.argv[1]]
+dialog = cls() if cls is Gtk.Dialog else cls("t", None)
+if sys.argv[2] == "own":
+    signal.signal(signal.SIGINT, lambda *_: dialog.response(7))
+dialog.connect("map", lambda _: GLib.idle_add(lambda: print("shown", flush=True)))
+try:
+    print("response", dialog.run())
+except KeyboardInterrupt:
+    print("interrupted")
+print("destroyed" if dialog.in_destruction() or not dialog.get_realized() else "alive")
+"""
+
+
+@pytest.mark.parametrize("cls", ["Gtk", "Dialog", "ProcBrowserDialog"])
+@pytest.mark.parametrize("handler, ends", [("python", ["interrupted", "destroyed"]),
+                                           ("own", ["response 7", "alive"])])
+def test_sigint_during_run(cls, handler, ends):
+    proc = subprocess.Popen([sys.executable, "-c", INTERRUPTED_PLUG_IN, cls, handler],
+                            stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+    try:
+        assert proc.stdout.readline() == "shown\n"
+        proc.send_signal(signal.SIGINT)
+        out, err = proc.communicate(timeout=30)
+    finally:
+        proc.kill()
+        proc.wait()
+    assert out.split("\n") == ends + [""], err
 
 def test_add_button(made):
     dialog = fenkui.Dialog("t", None)

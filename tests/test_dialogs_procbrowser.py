@@ -1,5 +1,9 @@
 """fenkui.ProcBrowserDialog: the initial search, searching, get_selected and
 the construction checks it shares with fenkui.Dialog."""
+import os
+import subprocess
+import sys
+
 import pytest
 
 import fenk
@@ -157,6 +161,36 @@ def test_errors_leave_no_dialog(no_dialog_left, kwargs, error, text):
     assert str(info.value) == text
     assert fenk_toplevels() == []
 
+
+@pytest.mark.parametrize("buttons, error, text", [
+    (("A",), RuntimeError, "buttons tuple must contain text/response id pairs"),
+    (["A", 1], TypeError, "buttons must be a tuple containing text/response pairs or None"),
+])
+def test_buttons_checked_before_the_help_function(no_dialog_left, buttons, error, text):
+    with pytest.raises(error) as info:
+        fenkui.ProcBrowserDialog("t", None, help_func=5, buttons=buttons)
+    assert str(info.value) == text
+    assert fenk_toplevels() == []
+
+SEARCH_HOOKED = """
+import fenkui
+from gi.repository import GObject
+fenkui.Browser.list_properties()  # the class, and so its signal, exist
+seen = []
+GObject.add_emission_hook(fenkui.Browser, "search",
+                          lambda browser, text, kind: seen.append(type(browser).__name__) or True)
+dialog = fenkui.ProcBrowserDialog("t", None)
+print(seen, "Browser" in [type(c).__name__ for c in dialog.get_content_area().get_children()])
+"""
+
+
+def test_an_emission_hook_on_search_leaves_the_browser_alone():
+    # The hook wraps the browser while the dialog is being made, before it
+    # is packed; the wrapper would take its floating reference with it.
+    proc = subprocess.run([sys.executable, "-c", SEARCH_HOOKED], capture_output=True, text=True,
+                          env=dict(os.environ, G_DEBUG="fatal-criticals"), timeout=120)
+    assert proc.returncode == 0, proc.stderr[-3000:]
+    assert proc.stdout.split("\n")[0] == "['Browser', 'Browser'] True"
 
 def test_buttons_help_and_run(made):
     calls = []

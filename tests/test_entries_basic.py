@@ -104,6 +104,29 @@ class TestCellRenderers:
             assert r == g == b != 0  # the checks show through
 
 
+    def test_color_renderer_in_a_tree_view(self, toplevel):
+        # A tree view asks its cells for one size at a time (the other
+        # pointer empty), and draws each swatch at the size they gave.
+        store = Gtk.ListStore(fenkcolor.RGB)
+        store.append([fenkcolor.RGB(0.0, 0.0, 1.0, 1.0)])
+        view = Gtk.TreeView(model=store, headers_visible=False)
+        view.append_column(Gtk.TreeViewColumn("colour", fenkui.CellRendererColor(), color=0))
+        drawn = []
+        view.connect_after("draw", lambda *_: drawn.append(True))
+        show(toplevel, view)
+        assert run_until(lambda: drawn)
+        area = view.get_cell_area(Gtk.TreePath.new_first(), view.get_column(0))
+        assert (area.width, area.height) >= (16, 16)  # the menu icon's swatch
+        surface = cairo.ImageSurface(cairo.FORMAT_RGB24, view.get_allocated_width(),
+                                     view.get_allocated_height())
+        view.draw(cairo.Context(surface))
+        surface.flush()
+        x, y = view.convert_bin_window_to_widget_coords(area.x + area.width // 2,
+                                                        area.y + area.height // 2)
+        offset = (y * surface.get_width() + x) * 4
+        b, g, r, _ = surface.get_data()[offset:offset + 4]
+        assert (r, g, b) == (0, 0, 255)
+
 class TestChainButton:
     def test_position_required(self):
         with pytest.raises(TypeError, match="fenkui.ChainButton.__init__"):

@@ -60,14 +60,6 @@ class TestMemsizeEntry:
         with pytest.raises(RuntimeError, match="^could not create FenkMemsizeEntry object$"):
             fenkui.MemsizeEntry(0, 10, 5)
 
-    def test_subclass_gets_host_object(self):
-        class Quota(fenkui.MemsizeEntry):
-            pass
-
-        quota = Quota(1, 0, 2)
-        assert isinstance(quota, Quota) and "(FenkMemsizeEntry at " in repr(quota)
-        assert quota.get_value() == 1
-
     @pytest.mark.parametrize("value, shown, unit", [(3 << 20, 3, "MiB"), (1536, 1536, "bytes"),
                                                     (5 << 30, 5, "GiB")])
     def test_shows_exact_size(self, value, shown, unit):

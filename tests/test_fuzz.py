@@ -192,11 +192,14 @@ def test_calls_after_destroy(no_criticals, make, use):
 
 def test_preview_after_destroy(no_criticals, layer):
     preview = fenkui.DrawablePreview(layer)
+    size = preview.get_size()
     preview.destroy()
     assert preview.get_area() is None and preview.get_controls() is None
     preview.set_position(3, 3)
-    preview.draw_buffer(bytes(16 * 16 * 3), 48)
-    assert preview.get_size() == (0, 0)
+    preview.draw_buffer(bytes(16 * 16 * layer.bpp), 16 * layer.bpp)  # nothing shows it
+    with pytest.raises(ValueError):  # checked as for a preview on the screen
+        preview.draw_buffer(bytes(16 * 16 * 3), 48)
+    assert preview.get_size() == size == (16, 16)
 
 
 # ------------------------------------------------------- faults in the core

@@ -84,6 +84,13 @@ def patterns():
     table["failed colour constructor"] = (
         lambda: failing(lambda: fenkui.ColorArea(color=hsv), TypeError), (hsv,))
 
+    class PythonSelector(fenkui.ColorScales):
+        pass
+
+    table["refused selector of a Python class"] = (
+        lambda: failing(lambda: fenkui.ColorSelector(PythonSelector, rgb, hsv, 0), RuntimeError),
+        (rgb, hsv))
+
     # Methods on one widget each.
     def on(make, use, *arguments):
         def factory():

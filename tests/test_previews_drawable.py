@@ -253,12 +253,12 @@ def test_get_source_errors(make_layer):
 @pytest.mark.parametrize("end", ["none", "destroy", "run_dispose"])
 def test_get_source_before_a_size_and_after_the_end(make_layer, end):
     preview = fenkui.ZoomPreview(make_layer(8, 8))
+    before = preview.get_source()
     if end != "none":
         getattr(preview, end)()
     pixels, width, height, bpp = preview.get_source()
     assert len(pixels) == width * height * bpp and bpp == 3
-    if end != "none":
-        assert (pixels, width, height) == (b"", 0, 0)  # a preview gone shows nothing
+    assert (pixels, width, height, bpp) == before  # a preview gone gives what it showed
 
 
 # --------------------------------------------------------------- painting
@@ -475,6 +475,19 @@ def test_zoom_model_zooms_within_its_range():
     assert model.get_factor() == 0.5
     assert zoomed == [(1.0, 1.5), (1.5, 2.0), (2.0, 0.5)]
 
+
+@pytest.mark.parametrize("low, high, text", [
+    (2.0, 0.5, "zoom range 2 to 0.5 is not a range"),
+    (float("nan"), 1.0, "zoom range nan to 1 is not a range"),
+    (1e300, -1e300, "zoom range 1e+300 to -1e+300 is not a range"),
+])
+def test_zoom_model_refuses_a_reversed_range_naming_it(low, high, text):
+    model = fenkui.ZoomModel()
+    model.set_range(0.5, 2.0)
+    with pytest.raises(ValueError) as raised:
+        model.set_range(low, high)
+    assert str(raised.value) == text
+    assert (model.props.minimum, model.props.maximum) == (0.5, 2.0)
 
 @pytest.mark.parametrize("factor, fraction", [
     (1.0, (1, 1)), (1.5, (3, 2)), (2 / 3, (2, 3)), (1 / 256, (1, 256)), (256.0, (256, 1)),

@@ -144,6 +144,16 @@ def test_harness_reports_warnings_criticals_and_goes_on():
     assert results["FenkZoomModel::zoomed::zoom::fires"][0] == "ok"
 
 
+def test_construction_hooks_wrap_what_is_emitted_on_and_catch_a_floating_object():
+    results = run_cases(["construct::ProcBrowserDialog", "planted-emission-on-floating"])
+    outcome, printed = results["construct::ProcBrowserDialog"]
+    assert outcome == "ok", printed[-3000:]
+    wrapped = re.search(r"^wrapped on: (.*)$", printed, re.M).group(1).split()
+    assert {"FenkBrowser::search", "GtkWidget::show"} <= set(wrapped)
+    outcome, printed = results["planted-emission-on-floating"]
+    assert outcome in ("crashed (SIGTRAP)", "crashed (SIGABRT)", "crashed (SIGSEGV)"), outcome
+
+
 def test_harness_reports_a_process_that_fails_after_its_cases():
     results = run_cases(["FenkZoomModel::zoomed::zoom::fires", "planted-failure-at-exit"])
     assert results["FenkZoomModel::zoomed::zoom::fires"][0] == "ok"

@@ -90,8 +90,14 @@ const Method enum_label_methods[] = {
 
 int build_enum_combo_box(PyObject *self, GType enum_type) {
   // The host makes nothing of a type that is no enumeration.
-  return pyfenk_adopt(self, is_enumeration(enum_type) ? fenk_enum_combo_box_new(enum_type) : nullptr,
-                      "FenkEnumComboBox");
+  if (!is_enumeration(enum_type)) return pyfenk_adopt(self, nullptr, "FenkEnumComboBox");
+  if (!pyfenk_has_own_gtype(self, FENK_TYPE_ENUM_COMBO_BOX))
+    return pyfenk_adopt(self, fenk_enum_combo_box_new(enum_type), "FenkEnumComboBox");
+  // A Python subclass gets its own type; named by its enumeration, the box
+  // makes the same store and first choice as the creation function.
+  PyRef type_name(PyUnicode_FromString(g_type_name(enum_type)));
+  if (!type_name) return -1;
+  return pyfenk_construct(self, {{"enum-type", type_name.get()}});
 }
 
 const Method enum_combo_box_methods[] = {
@@ -112,8 +118,15 @@ int build_enum_store(PyObject *self, GType enum_type, OptionalInt32 minimum,
   if (!minimum.given) minimum.value = enum_class->minimum;
   if (!maximum.given) maximum.value = enum_class->maximum;
   g_type_class_unref(enum_class);
-  return pyfenk_adopt(self, fenk_enum_store_new_with_range(enum_type, minimum.value, maximum.value),
-                      "FenkEnumStore");
+  if (!pyfenk_has_own_gtype(self, FENK_TYPE_ENUM_STORE))
+    return pyfenk_adopt(self, fenk_enum_store_new_with_range(enum_type, minimum.value, maximum.value),
+                        "FenkEnumStore");
+  // A Python subclass gets its own type, filled as the creation function fills.
+  if (pyfenk_construct(self, {}) < 0) return -1;
+  auto *store = pyfenk_cast<FenkEnumStore>(self, FENK_TYPE_ENUM_STORE);
+  if (!store) return -1;
+  fenk_enum_store_fill(store, enum_type, minimum.value, maximum.value);
+  return 0;
 }
 
 const Method enum_store_methods[] = {

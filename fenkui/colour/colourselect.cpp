@@ -74,21 +74,30 @@ bool is_host_selector_type(GType type) {
          type == fenk_color_notebook_get_type();
 }
 
-// The GType gi gave self's class (0 if none).
-GType class_gtype(PyObject *self) {
-  const GType type = pyg_type_from_object(reinterpret_cast<PyObject *>(Py_TYPE(self)));
-  if (!type) PyErr_Clear();
-  return type;
-}
-
 // Whether obj already has a Python wrapper (gi keeps it under this key).
 bool has_other_wrapper(gpointer obj) {
   const GQuark key = g_quark_try_string("PyGObject::wrapper");
   return key && g_object_get_qdata(G_OBJECT(obj), key);
 }
 
-// The selector_type argument alone decides which selector is made, also
-// for fenkui.ColorScales and fenkui.ColorNotebook, which inherit this.
+// A selector of a Python-defined class that the host made for another
+// wrapper: it has a wrapper of its own already (gi makes one as the object
+// is made, holding the object's only reference), so it cannot be self's.
+// That wrapper is taken and the selector destroyed with it.
+int refuse_python_selector(PyObject *self, GtkWidget *selector) {
+  PyRef own_wrapper(pygobject_new(G_OBJECT(selector)));
+  const char *python_class =
+      own_wrapper ? Py_TYPE(own_wrapper.get())->tp_name : G_OBJECT_TYPE_NAME(selector);
+  PyErr_Format(PyExc_RuntimeError,
+               "%s cannot hold a selector of the Python class %s: make it by calling %s itself",
+               pyfenk_type_name(self), python_class, python_class);
+  gtk_widget_destroy(selector);
+  return -1;
+}
+
+// The selector_type argument decides which selector is made, also for
+// fenkui.ColorScales and fenkui.ColorNotebook, which inherit this; a
+// Python subclass whose own type is one of selector_type gets its own.
 int build_color_selector(PyObject *self, GType selector_type, gpointer rgb, gpointer hsv,
                          gint channel) {
   const auto *rgb_value = static_cast<const FenkRGB *>(rgb);
@@ -96,9 +105,11 @@ int build_color_selector(PyObject *self, GType selector_type, gpointer rgb, gpoi
   const auto channel_value = static_cast<FenkColorSelectorChannel>(channel);
   // gi wraps every instance of a Python-defined GType the moment it is made,
   // unless it is made through gi's own initialiser with self marked as the
-  // wrapper. So a Python subclass naming its own type is built that way and
-  // then given what the host constructor gives a new selector.
-  if (selector_type == class_gtype(self) && !is_host_selector_type(selector_type)) {
+  // wrapper. So a Python subclass is built that way and then given what the
+  // host constructor gives a new selector.
+  const GType own_type = pyg_type_from_object(reinterpret_cast<PyObject *>(Py_TYPE(self)));
+  if (!own_type) PyErr_Clear();
+  if (own_type && !is_host_selector_type(own_type) && g_type_is_a(own_type, selector_type)) {
     if (pyfenk_construct(self, nullptr, 0) < 0) return -1;
     auto *selector = pyfenk_cast<FenkColorSelector>(self, FENK_TYPE_COLOR_SELECTOR);
     if (!selector) return -1;
@@ -107,12 +118,7 @@ int build_color_selector(PyObject *self, GType selector_type, gpointer rgb, gpoi
     return 0;
   }
   GtkWidget *widget = fenk_color_selector_new(selector_type, rgb_value, hsv_value, channel_value);
-  if (widget && has_other_wrapper(widget)) {
-    // Another class's Python-defined selector: it has its wrapper already,
-    // and a second one would outlive the object. It stays with its own.
-    PyErr_SetString(PyExc_RuntimeError, "could not create FenkColorSelector object");
-    return -1;
-  }
+  if (widget && has_other_wrapper(widget)) return refuse_python_selector(self, widget);
   return pyfenk_adopt(self, widget, "FenkColorSelector");
 }
 

@@ -209,6 +209,15 @@ int pyfenk_construct(PyObject *self, const PyFenkProp *props, size_t n_props) {
   return pyfenk_open_instance_dict(self);
 }
 
+bool pyfenk_has_own_gtype(PyObject *self, GType host_type) {
+  GType type = pyg_type_from_object(reinterpret_cast<PyObject *>(Py_TYPE(self)));
+  if (!type) {
+    PyErr_Clear();
+    return false;
+  }
+  return type != host_type;
+}
+
 int pyfenk_adopt(PyObject *self, gpointer obj, const char *gtype_name) {
   if (!obj) {
     PyErr_Format(PyExc_RuntimeError, "could not create %s object",

@@ -240,6 +240,10 @@ int pyfenk_construct(PyObject *self, const PyFenkProp *props, size_t n_props);
 inline int pyfenk_construct(PyObject *self, std::initializer_list<PyFenkProp> props) {
   return pyfenk_construct(self, props.begin(), props.size());
 }
+// True when self's class is a Python subclass with a GType of its own (gi
+// registers one for each subclass) rather than the class of host_type: a
+// host creation function, which makes host_type itself, cannot make it.
+bool pyfenk_has_own_gtype(PyObject *self, GType host_type);
 // Gives a new wrapper of a class that guards it an empty instance
 // dictionary (see instancedict.cpp). 0 or -1.
 int pyfenk_open_instance_dict(PyObject *self);

@@ -489,12 +489,26 @@ struct host_traits<R (*)(P...)> {
 
 // ---------------------------------------------------------------- wrappers
 
+// A converter whose check must come after those of the arguments that
+// follow it also has `static bool check_after(const value_type &)`, run once
+// every argument is converted.
+template <class Conv, class = void>
+struct HasCheckAfter : std::false_type {};
+template <class Conv>
+struct HasCheckAfter<Conv, std::void_t<decltype(&Conv::check_after)>> : std::true_type {};
+template <class Conv>
+inline bool check_after(const typename Conv::value_type &v) {
+  if constexpr (HasCheckAfter<Conv>::value) return Conv::check_after(v);
+  else return true;
+}
+
 template <class... Conv>
 struct Converted {
   std::tuple<typename Conv::value_type...> values;
   template <size_t... I>
   bool fill(const Parser &p, const Slot *slots, std::index_sequence<I...>) {
-    return (Conv::convert(slots[I], std::get<I>(values), p.units[I]) && ...);
+    return (Conv::convert(slots[I], std::get<I>(values), p.units[I]) && ...) &&
+           (check_after<Conv>(std::get<I>(values)) && ...);
   }
 };
 

@@ -4,6 +4,7 @@
 #include "dialogparts.h"
 
 #include <cstring>
+#include <utility>
 
 namespace {
 
@@ -205,15 +206,81 @@ int build_dialog(PyObject *self, const char *title, const char *role, gpointer p
   return pyfenk_dialogs::set_help_data(self, help_func);
 }
 
+// The context managers PyGObject puts around its own main loops, entered
+// in order and left in reverse: Python's signal handlers run while the loop
+// waits (a wake-up descriptor the loop watches), and a SIGINT under
+// Python's default handler calls the given function, then raises
+// KeyboardInterrupt once the loop has returned. Without PyGObject's helper
+// module the loop runs as it is.
+class SignalScope {
+ public:
+  explicit SignalScope(PyObject *on_interrupt) {
+    PyRef helper(PyImport_ImportModule("gi._ossighelper"));
+    if (!helper) {
+      PyErr_Clear();
+      return;
+    }
+    PyRef fallback(PyObject_CallMethod(helper.get(), "register_sigint_fallback", "O",
+                                       on_interrupt));
+    if (!fallback || !enter(std::move(fallback))) return;
+    PyRef wakeup(PyObject_CallMethod(helper.get(), "wakeup_on_signal", nullptr));
+    if (wakeup) enter(std::move(wakeup));
+  }
+  SignalScope(const SignalScope &) = delete;
+  SignalScope &operator=(const SignalScope &) = delete;
+  ~SignalScope() { leave(); }
+
+  // Leaves every scope entered, passing a pending exception on to each
+  // one as Python's with statement does. False with the exception that
+  // remains (an entry that failed, or KeyboardInterrupt).
+  bool leave() {
+    while (entered_ > 0) {
+      PyRef manager(std::move(managers_[--entered_]));
+      PyObject *type, *value, *traceback;
+      PyErr_Fetch(&type, &value, &traceback);
+      PyErr_NormalizeException(&type, &value, &traceback);
+      if (value && traceback) PyException_SetTraceback(value, traceback);
+      PyRef result(PyObject_CallMethod(manager.get(), "__exit__", "OOO", type ? type : Py_None,
+                                       value ? value : Py_None,
+                                       traceback ? traceback : Py_None));
+      if (result && type) {
+        PyErr_Restore(type, value, traceback);  // neither scope swallows one
+      } else {
+        Py_XDECREF(type);
+        Py_XDECREF(value);
+        Py_XDECREF(traceback);
+      }
+    }
+    return !PyErr_Occurred();
+  }
+
+ private:
+  bool enter(PyRef manager) {
+    PyRef result(PyObject_CallMethod(manager.get(), "__enter__", nullptr));
+    if (!result) return false;
+    managers_[entered_++] = std::move(manager);
+    return true;
+  }
+
+  PyRef managers_[2];
+  int entered_ = 0;
+};
+
 PyObject *dialog_run(PyObject *self) {
   auto *dialog = pyfenk_cast<FenkDialog>(self, FENK_TYPE_DIALOG);
   if (!dialog) return nullptr;
-  gint response;
-  {
+  // Ctrl+C in the plug-in's terminal destroys the dialog, as for a
+  // Gtk.Dialog, and the run ends in KeyboardInterrupt.
+  PyRef destroy(PyObject_GetAttrString(self, "destroy"));
+  if (!destroy) return nullptr;
+  SignalScope signals(destroy.get());
+  gint response = GTK_RESPONSE_NONE;
+  if (!PyErr_Occurred()) {
     // The nested main loop calls back into Python (help, handlers).
     GilRelease unlocked;
     response = fenk_dialog_run(dialog);
   }
+  if (!signals.leave()) return nullptr;
   return pyfenk_int(response);
 }
 

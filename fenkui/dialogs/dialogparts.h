@@ -11,7 +11,9 @@
 namespace pyfenk_dialogs {
 
 // "O": a callable called as help_func(help_id, dialog), or None (not
-// given: None, the standard help function).
+// given: None, the standard help function). Whether it is callable is
+// checked after the button list: a dialog's arguments are checked as
+// parent, flags, buttons, help function, whatever their place in the call.
 struct HelpFunc {
   static constexpr char unit[] = "O";
   using value_type = PyObject *;  // nullptr for None
@@ -20,6 +22,9 @@ struct HelpFunc {
   }
   static bool convert(const pyfenk::Slot &s, PyObject *&v, const pyfenk::Unit &) {
     v = s.object == Py_None ? nullptr : s.object;
+    return true;
+  }
+  static bool check_after(PyObject *const &v) {
     if (v && !PyCallable_Check(v)) {
       PyErr_SetString(PyExc_TypeError, "help_func must be callable");
       return false;

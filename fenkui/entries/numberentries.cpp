@@ -29,10 +29,26 @@ Method pair_getter(const char *name, const char *summary) {
   return custom<get_pair<Getter>>(name, summary, "tuple[float, float]");
 }
 
+// The host's creation function makes a FenkMemsizeEntry; a Python subclass
+// gets its own type with the same sizes, refused as the host refuses.
+int build_memsize_entry(PyObject *self, long long value, long long lower, long long upper) {
+  const auto host_value = static_cast<guint64>(value), host_lower = static_cast<guint64>(lower),
+             host_upper = static_cast<guint64>(upper);
+  if (!pyfenk_has_own_gtype(self, FENK_TYPE_MEMSIZE_ENTRY))
+    return pyfenk_adopt(self, fenk_memsize_entry_new(host_value, host_lower, host_upper), nullptr);
+  if (host_lower > host_upper) return pyfenk_adopt(self, nullptr, nullptr);
+  PyRef py_value(PyLong_FromUnsignedLongLong(host_value));
+  PyRef py_lower(PyLong_FromUnsignedLongLong(host_lower));
+  PyRef py_upper(PyLong_FromUnsignedLongLong(host_upper));
+  if (!py_value || !py_lower || !py_upper) return -1;
+  return pyfenk_construct(
+      self, {{"lower", py_lower.get()}, {"upper", py_upper.get()}, {"value", py_value.get()}});
+}
+
 // Memory sizes are parsed as signed 64 bits and handed over bit for bit:
 // -1 reaches the host as 2**64 - 1.
 const Method memsize_entry_methods[] = {
-    direct_constructor<fenk_memsize_entry_new, LongLong, LongLong, LongLong>(
+    constructor<build_memsize_entry, LongLong, LongLong, LongLong>(
         "LLL:FenkMemsizeEntry.__init__", {"value", "lower", "upper"},
         "Makes an entry of a memory size in bytes between lower and upper, with a unit menu."),
     call<fenk_memsize_entry_set_value, Void, LongLong>(

@@ -10,10 +10,19 @@ using namespace pyfenk;
 
 // ------------------------------------------------------------ OffsetArea
 
-// Always a FenkOffsetArea, whatever the Python subclass: the host's
-// creation function makes exactly that type.
+// The host's creation function makes a FenkOffsetArea; a Python subclass
+// gets its own type with the same image size, refused as the host refuses.
+int build_offset_area(PyObject *self, int orig_width, int orig_height) {
+  if (!pyfenk_has_own_gtype(self, FENK_TYPE_OFFSET_AREA))
+    return pyfenk_adopt(self, fenk_offset_area_new(orig_width, orig_height), nullptr);
+  if (orig_width < 1 || orig_height < 1) return pyfenk_adopt(self, nullptr, nullptr);
+  PyRef width(PyLong_FromLong(orig_width)), height(PyLong_FromLong(orig_height));
+  if (!width || !height) return -1;
+  return pyfenk_construct(self, {{"orig-width", width.get()}, {"orig-height", height.get()}});
+}
+
 const Method offset_area_methods[] = {
-    direct_constructor<fenk_offset_area_new, Int, Int>(
+    constructor<build_offset_area, Int, Int>(
         "ii:Fenk.OffsetArea.__init__", {"orig_width", "orig_height"},
         "Makes an area for placing an image of orig_width x orig_height inside a new size."),
     call<fenk_offset_area_set_pixbuf, Void, Instance<gdk_pixbuf_get_type>>(

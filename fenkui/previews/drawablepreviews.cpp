@@ -130,7 +130,10 @@ PyObject *zoom_model_set_range(PyObject *self, double min, double max) {
   if (!model) return nullptr;
   // The host refuses these with a critical: a plug-in gets an exception.
   if (std::isnan(min) || std::isnan(max) || min > max) {
-    PyErr_Format(PyExc_ValueError, "zoom range %g to %g is not a range", min, max);
+    // PyErr_Format knows no %g: the numbers are written by GLib.
+    char text[128];
+    g_snprintf(text, sizeof text, "zoom range %g to %g is not a range", min, max);
+    PyErr_SetString(PyExc_ValueError, text);
     return nullptr;
   }
   fenk_zoom_model_set_range(model, min, max);

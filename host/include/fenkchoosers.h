@@ -102,6 +102,9 @@ GType fenk_enum_store_get_type(void);
 /* A store of the values of enum_type from minimum to maximum (inclusive),
  * labelled by their descriptions; NULL when enum_type is no enumeration. */
 GtkListStore *fenk_enum_store_new_with_range(GType enum_type, gint minimum, gint maximum);
+/* Fills a store made empty (a subclass's) as fenk_enum_store_new_with_range
+ * fills its own; a store that lists an enumeration already is left as it is. */
+void fenk_enum_store_fill(FenkEnumStore *store, GType enum_type, gint minimum, gint maximum);
 /* Sets each row's icon name to "<prefix>-<value nick>". */
 void fenk_enum_store_set_stock_prefix(FenkEnumStore *store, const gchar *stock_prefix);
 

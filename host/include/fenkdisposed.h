@@ -1,8 +1,10 @@
 /* Host objects after dispose. A widget that a plug-in destroyed lives on
- * while its Python wrapper does, and the plug-in may go on calling it; its
- * children and models are gone by then. So every public function of a host
- * widget that reaches them does nothing once the widget was disposed, and
- * getters answer their defaults. */
+ * while its Python wrapper does, and the plug-in may go on calling it (and
+ * reads its values after closing its dialog); its children and models are
+ * gone by then. So every public function of a host widget that would reach
+ * them does nothing once the widget was disposed, and getters answer the
+ * last state the widget had (kept in its own fields, or taken from its
+ * children as they go); only a getter of a child or a model answers none. */
 #ifndef FENK_DISPOSED_H
 #define FENK_DISPOSED_H
 

@@ -5,6 +5,7 @@
 #include "fenkintl.h"
 #include "fenkprocedures.h"
 #include "fenkdisposed.h"
+#include "fenkhold.h"
 
 namespace {
 
@@ -123,7 +124,9 @@ G_DEFINE_TYPE(FenkProcBrowserDialog, fenk_proc_browser_dialog, FENK_TYPE_DIALOG)
 
 static void fenk_proc_browser_dialog_init(FenkProcBrowserDialog *dialog) {
   gtk_window_set_default_size(GTK_WINDOW(dialog), 640, 420);
-  dialog->browser = fenk_browser_new();
+  // The dialog's own reference: sunk before its search types emit "search",
+  // and kept after destroy for what the browser had selected.
+  dialog->browser = GTK_WIDGET(g_object_ref_sink(fenk_browser_new()));
   FenkBrowser *browser = FENK_BROWSER(dialog->browser);
   fenk_browser_add_search_types(browser, _("by name"), FENK_PROC_SEARCH_BY_NAME, _("by description"),
                                 FENK_PROC_SEARCH_BY_DESCRIPTION, _("by author"),
@@ -136,7 +139,14 @@ static void fenk_proc_browser_dialog_init(FenkProcBrowserDialog *dialog) {
   gtk_widget_show(dialog->browser);
 }
 
-static void fenk_proc_browser_dialog_class_init(FenkProcBrowserDialogClass *) {}
+static void fenk_proc_browser_dialog_finalize(GObject *object) {
+  g_clear_object(&FENK_PROC_BROWSER_DIALOG(object)->browser);
+  G_OBJECT_CLASS(fenk_proc_browser_dialog_parent_class)->finalize(object);
+}
+
+static void fenk_proc_browser_dialog_class_init(FenkProcBrowserDialogClass *klass) {
+  G_OBJECT_CLASS(klass)->finalize = fenk_proc_browser_dialog_finalize;
+}
 
 GtkWidget *fenk_proc_browser_dialog_new(const gchar *title, const gchar *role,
                                         FenkHelpFunc help_func, const gchar *help_id) {
@@ -147,6 +157,6 @@ GtkWidget *fenk_proc_browser_dialog_new(const gchar *title, const gchar *role,
 }
 
 gchar *fenk_proc_browser_dialog_get_selected(FenkProcBrowserDialog *dialog) {
-  FENK_RETURN_VAL_IF_DISPOSED(dialog, FENK_IS_PROC_BROWSER_DIALOG(dialog), nullptr);
+  g_return_val_if_fail(FENK_IS_PROC_BROWSER_DIALOG(dialog), nullptr);
   return fenk_browser_get_selected(FENK_BROWSER(dialog->browser));
 }

@@ -2,6 +2,7 @@
 // enumeration type, chosen or shown by their descriptions.
 #include "fenkchoosers.h"
 #include "fenkintl.h"
+#include "fenkhold.h"
 
 extern "C" {
 
@@ -93,6 +94,11 @@ GtkListStore *fenk_enum_store_new_with_range(GType enum_type, gint minimum, gint
   return GTK_LIST_STORE(store);
 }
 
+void fenk_enum_store_fill(FenkEnumStore *store, GType enum_type, gint minimum, gint maximum) {
+  g_return_if_fail(FENK_IS_ENUM_STORE(store));
+  if (is_enumeration(enum_type)) fill_store(store, enum_type, minimum, maximum);
+}
+
 // The values of enum_type within the range, each once, in the type's order.
 static void fill_store(FenkEnumStore *store, GType enum_type, gint minimum, gint maximum) {
   if (store->enum_class) return;  // filled once
@@ -153,7 +159,21 @@ static void fenk_enum_combo_box_get_property(GObject *object, guint id, GValue *
     return;
   }
   GtkTreeModel *model = gtk_combo_box_get_model(GTK_COMBO_BOX(object));
-  set_enum_type_name(value, FENK_IS_ENUM_STORE(model) ? FENK_ENUM_STORE(model)->enum_class : nullptr);
+  if (FENK_IS_ENUM_STORE(model) && FENK_ENUM_STORE(model)->enum_class) {
+    set_enum_type_name(value, FENK_ENUM_STORE(model)->enum_class);
+    return;
+  }
+  auto type = GType(GPOINTER_TO_SIZE(g_object_get_data(object, "fenk-enum-combo-box-type")));
+  g_value_set_string(value, type ? g_type_name(type) : nullptr);
+}
+
+// The model goes with dispose; the enumeration it listed stays the box's.
+static void fenk_enum_combo_box_dispose(GObject *object) {
+  GtkTreeModel *model = gtk_combo_box_get_model(GTK_COMBO_BOX(object));
+  if (FENK_IS_ENUM_STORE(model) && FENK_ENUM_STORE(model)->enum_class)
+    g_object_set_data(object, "fenk-enum-combo-box-type",
+                      GSIZE_TO_POINTER(G_TYPE_FROM_CLASS(FENK_ENUM_STORE(model)->enum_class)));
+  G_OBJECT_CLASS(fenk_enum_combo_box_parent_class)->dispose(object);
 }
 
 static void fenk_enum_combo_box_constructed(GObject *object) {
@@ -174,6 +194,7 @@ static void fenk_enum_combo_box_class_init(FenkEnumComboBoxClass *klass) {
   object_class->set_property = fenk_enum_combo_box_set_property;
   object_class->get_property = fenk_enum_combo_box_get_property;
   object_class->constructed = fenk_enum_combo_box_constructed;
+  object_class->dispose = fenk_enum_combo_box_dispose;
   g_object_class_install_property(object_class, PROP_ENUM_TYPE, enum_type_pspec());
 }
 
@@ -182,6 +203,7 @@ static void fenk_enum_combo_box_init(FenkEnumComboBox *) {}
 GtkWidget *fenk_enum_combo_box_new_with_model(FenkEnumStore *enum_store) {
   g_return_val_if_fail(FENK_IS_ENUM_STORE(enum_store), nullptr);
   GtkWidget *combo = GTK_WIDGET(g_object_new(FENK_TYPE_ENUM_COMBO_BOX, "model", enum_store, nullptr));
+  FenkHold hold(combo);  // choosing the first value emits on it
   gtk_combo_box_set_active(GTK_COMBO_BOX(combo), 0);
   return combo;
 }

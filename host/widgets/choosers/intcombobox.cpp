@@ -57,6 +57,9 @@ struct FenkIntComboBoxPrivate {
   gchar *folded_search;  // the entry's text, case folded, while the list filters by it
   gulong model_row_inserted;
   GtkTreeModel *watched_model;  // whose "row-inserted" is watched
+  // The active value when the box was destroyed (its model goes with it).
+  gboolean destroyed_with_active;
+  gint destroyed_active;
 };
 
 G_DEFINE_TYPE_WITH_PRIVATE(FenkIntComboBox, fenk_int_combo_box, GTK_TYPE_COMBO_BOX)
@@ -587,8 +590,10 @@ static void fenk_int_combo_box_dispose(GObject *object) {
     }
     return;
   }
-  fenk_object_mark_disposed(object);
   FenkIntComboBoxPrivate *priv = priv_of(combo);
+  if (!fenk_object_is_disposed(object))
+    priv->destroyed_with_active = fenk_int_combo_box_get_active(combo, &priv->destroyed_active);
+  fenk_object_mark_disposed(object);
   clear_sensitivity(combo);
   watch_model(combo, nullptr);
   if (priv->popup) {
@@ -697,6 +702,10 @@ gboolean fenk_int_combo_box_set_active(FenkIntComboBox *combo_box, gint value) {
 gboolean fenk_int_combo_box_get_active(FenkIntComboBox *combo_box, gint *value) {
   g_return_val_if_fail(FENK_IS_INT_COMBO_BOX(combo_box), FALSE);
   g_return_val_if_fail(value != nullptr, FALSE);
+  if (fenk_object_is_disposed(combo_box)) {
+    *value = priv_of(combo_box)->destroyed_active;
+    return priv_of(combo_box)->destroyed_with_active;
+  }
   GtkTreeModel *model = gtk_combo_box_get_model(GTK_COMBO_BOX(combo_box));
   GtkTreeIter iter;
   if (!has_value_column(model) || !gtk_combo_box_get_active_iter(GTK_COMBO_BOX(combo_box), &iter))

@@ -131,11 +131,7 @@ static void fenk_color_button_get_property(GObject *object, guint id, GValue *va
   FenkColorButton *button = FENK_COLOR_BUTTON(object);
   switch (id) {
     case PROP_TITLE: g_value_set_string(value, button->title); break;
-    // The area goes with the button's children: after that, the defaults.
-    case PROP_TYPE:
-      g_value_set_enum(value, fenk_object_is_disposed(button) ? FENK_COLOR_AREA_FLAT
-                                                               : button_area(button)->type);
-      break;
+    case PROP_TYPE: g_value_set_enum(value, button_area(button)->type); break;
     case PROP_COLOR: {
       FenkRGB color = {};
       fenk_color_button_get_color(button, &color);
@@ -160,6 +156,7 @@ static void fenk_color_button_dispose(GObject *object) {
 
 static void fenk_color_button_finalize(GObject *object) {
   g_free(FENK_COLOR_BUTTON(object)->title);
+  g_clear_object(&FENK_COLOR_BUTTON(object)->color_area);
   G_OBJECT_CLASS(fenk_color_button_parent_class)->finalize(object);
 }
 
@@ -226,12 +223,16 @@ static void on_button_drag_data_received(GtkWidget *, GdkDragContext *context, g
 }
 
 static void fenk_color_button_init(FenkColorButton *button) {
+  FenkHold hold(button);  // packing its area emits on it
   static GtkTargetEntry color_target = {const_cast<gchar *>("application/x-color"), 0, 0};
   gtk_drag_dest_set(GTK_WIDGET(button), GTK_DEST_DEFAULT_ALL, &color_target, 1, GDK_ACTION_COPY);
   g_signal_connect(button, "drag-data-received", G_CALLBACK(on_button_drag_data_received),
                    button);
   FenkRGB black = {0.0, 0.0, 0.0, 1.0};
-  button->color_area = fenk_color_area_new(&black, FENK_COLOR_AREA_FLAT, GdkModifierType(0));
+  // The button's own reference: the area goes with the button's children,
+  // and its colour and type are still the button's after that.
+  button->color_area =
+      GTK_WIDGET(g_object_ref_sink(fenk_color_area_new(&black, FENK_COLOR_AREA_FLAT, GdkModifierType(0))));
   fenk_color_area_set_draw_border(FENK_COLOR_AREA(button->color_area), TRUE);
   gtk_widget_set_can_focus(button->color_area, FALSE);  // the button takes the focus
   g_signal_connect_object(button->color_area, "color-changed", G_CALLBACK(on_area_color_changed),
@@ -253,13 +254,14 @@ void fenk_color_button_set_color(FenkColorButton *button, const FenkRGB *color) 
   fenk_color_area_set_color(button_area(button), color);
 }
 
+// The getters answer from the area, which the button keeps after destroy.
 void fenk_color_button_get_color(FenkColorButton *button, FenkRGB *color) {
-  FENK_RETURN_IF_DISPOSED(button, FENK_IS_COLOR_BUTTON(button) && color);
+  g_return_if_fail(FENK_IS_COLOR_BUTTON(button) && color);
   fenk_color_area_get_color(button_area(button), color);
 }
 
 gboolean fenk_color_button_has_alpha(FenkColorButton *button) {
-  FENK_RETURN_VAL_IF_DISPOSED(button, FENK_IS_COLOR_BUTTON(button), FALSE);
+  g_return_val_if_fail(FENK_IS_COLOR_BUTTON(button), FALSE);
   return fenk_color_area_has_alpha(button_area(button));
 }
 
@@ -271,7 +273,7 @@ void fenk_color_button_set_type(FenkColorButton *button, FenkColorAreaType type)
 }
 
 gboolean fenk_color_button_get_update(FenkColorButton *button) {
-  FENK_RETURN_VAL_IF_DISPOSED(button, FENK_IS_COLOR_BUTTON(button), FALSE);
+  g_return_val_if_fail(FENK_IS_COLOR_BUTTON(button), FALSE);
   return button->continuous_update;
 }
 

@@ -52,6 +52,7 @@ static gboolean fenk_color_hex_entry_focus_out(GtkWidget *widget, GdkEventFocus 
 // GtkEntry sets its "buffer" at construction, after init, which empties
 // the text: the first colour is shown once construction is done.
 static void fenk_color_hex_entry_constructed(GObject *object) {
+  FenkHold hold(object);  // showing the colour emits on it
   G_OBJECT_CLASS(fenk_color_hex_entry_parent_class)->constructed(object);
   show_color(FENK_COLOR_HEX_ENTRY(object));
 }

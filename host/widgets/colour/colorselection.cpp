@@ -159,7 +159,7 @@ void fenk_color_selection_set_show_alpha(FenkColorSelection *selection, gboolean
 }
 
 gboolean fenk_color_selection_get_show_alpha(FenkColorSelection *selection) {
-  FENK_RETURN_VAL_IF_DISPOSED(selection, FENK_IS_COLOR_SELECTION(selection), FALSE);
+  g_return_val_if_fail(FENK_IS_COLOR_SELECTION(selection), FALSE);
   return selection->show_alpha;
 }
 
@@ -173,7 +173,7 @@ void fenk_color_selection_set_color(FenkColorSelection *selection, const FenkRGB
 }
 
 void fenk_color_selection_get_color(FenkColorSelection *selection, FenkRGB *color) {
-  FENK_RETURN_IF_DISPOSED(selection, FENK_IS_COLOR_SELECTION(selection) && color);
+  g_return_if_fail(FENK_IS_COLOR_SELECTION(selection) && color);
   *color = selection->rgb;
 }
 
@@ -184,7 +184,7 @@ void fenk_color_selection_set_old_color(FenkColorSelection *selection, const Fen
 }
 
 void fenk_color_selection_get_old_color(FenkColorSelection *selection, FenkRGB *color) {
-  FENK_RETURN_IF_DISPOSED(selection, FENK_IS_COLOR_SELECTION(selection) && color);
+  g_return_if_fail(FENK_IS_COLOR_SELECTION(selection) && color);
   *color = selection->old_rgb;
 }
 

@@ -69,6 +69,7 @@ GtkWidget *fenk_color_selector_new(GType selector_type, const FenkRGB *rgb, cons
       G_TYPE_IS_ABSTRACT(selector_type))
     return nullptr;
   auto *selector = FENK_COLOR_SELECTOR(g_object_new(selector_type, nullptr));
+  FenkHold hold(selector);  // setting it up emits on it
   fenk_color_selector_set_channel(selector, channel);
   fenk_color_selector_set_color(selector, rgb, hsv);
   return GTK_WIDGET(selector);
@@ -233,6 +234,7 @@ static void fenk_color_scales_class_init(FenkColorScalesClass *klass) {
 }
 
 static void fenk_color_scales_init(FenkColorScales *scales) {
+  FenkHold hold(scales);  // filling it emits on it
   GtkWidget *grid = gtk_grid_new();
   gtk_grid_set_row_spacing(GTK_GRID(grid), 1);
   gtk_grid_set_column_spacing(GTK_GRID(grid), 4);
@@ -244,6 +246,7 @@ static void fenk_color_scales_init(FenkColorScales *scales) {
     gtk_widget_set_tooltip_text(toggle, _(channel_info[i].tooltip));
     GtkWidget *label = gtk_label_new_with_mnemonic(_(channel_info[i].label));
     GtkWidget *slider = fenk_color_scale_new(GTK_ORIENTATION_HORIZONTAL, channel);
+    FenkSunkChild held_slider(slider);
     gtk_widget_set_hexpand(slider, TRUE);
     gtk_widget_set_size_request(slider, 120, -1);
     GtkWidget *spin = gtk_spin_button_new_with_range(0.0, channel_info[i].max, 1.0);

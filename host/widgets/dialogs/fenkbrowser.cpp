@@ -123,8 +123,14 @@ static void fenk_browser_init(FenkBrowser *browser) {
   gtk_widget_show_all(right);
 }
 
+// The selection goes with the result list; the name selected last stays.
+constexpr char kSelectedWhenDestroyed[] = "fenk-browser-selected";
+
 static void fenk_browser_dispose(GObject *object) {
   FenkBrowser *browser = FENK_BROWSER(object);
+  if (!fenk_object_is_disposed(object))
+    g_object_set_data_full(object, kSelectedWhenDestroyed, fenk_browser_get_selected(browser),
+                           g_free);
   if (browser->results) {
     g_signal_handlers_disconnect_by_data(browser->results, browser);
     g_clear_object(&browser->results);
@@ -234,7 +240,9 @@ void fenk_browser_append_result(FenkBrowser *browser, const gchar *name,
 }
 
 gchar *fenk_browser_get_selected(FenkBrowser *browser) {
-  FENK_RETURN_VAL_IF_DISPOSED(browser, FENK_IS_BROWSER(browser), nullptr);
+  g_return_val_if_fail(FENK_IS_BROWSER(browser), nullptr);
+  if (fenk_object_is_disposed(browser))
+    return g_strdup(static_cast<const gchar *>(g_object_get_data(G_OBJECT(browser), kSelectedWhenDestroyed)));
   GtkTreeModel *model;
   GtkTreeIter iter;
   GtkTreeSelection *selection = gtk_tree_view_get_selection(GTK_TREE_VIEW(browser->result_view));

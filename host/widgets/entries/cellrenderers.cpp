@@ -51,12 +51,18 @@ static void color_cell_swatch_size(FenkCellRendererColor *cell, gint *width, gin
   if (!gtk_icon_size_lookup(cell->icon_size, width, height)) *width = *height = 16;
 }
 
+// Views ask for one of the two sizes alone and pass nullptr for the other.
+static void color_cell_store_size(gint size, gint *minimum, gint *natural) {
+  if (minimum) *minimum = size;
+  if (natural) *natural = size;
+}
+
 static void color_cell_get_preferred_width(GtkCellRenderer *renderer, GtkWidget *,
                                            gint *minimum, gint *natural) {
   gint width, height, xpad, ypad;
   color_cell_swatch_size(COLOR_CELL(renderer), &width, &height);
   gtk_cell_renderer_get_padding(renderer, &xpad, &ypad);
-  *minimum = *natural = width + 2 * xpad;
+  color_cell_store_size(width + 2 * xpad, minimum, natural);
 }
 
 static void color_cell_get_preferred_height(GtkCellRenderer *renderer, GtkWidget *,
@@ -64,7 +70,7 @@ static void color_cell_get_preferred_height(GtkCellRenderer *renderer, GtkWidget
   gint width, height, xpad, ypad;
   color_cell_swatch_size(COLOR_CELL(renderer), &width, &height);
   gtk_cell_renderer_get_padding(renderer, &xpad, &ypad);
-  *minimum = *natural = height + 2 * ypad;
+  color_cell_store_size(height + 2 * ypad, minimum, natural);
 }
 
 static void color_cell_render(GtkCellRenderer *renderer, cairo_t *cr, GtkWidget *,

@@ -181,11 +181,13 @@ static void chain_clicked(GtkButton *, gpointer data) {
 
 static void chain_button_constructed(GObject *object) {
   G_OBJECT_CLASS(fenk_chain_button_parent_class)->constructed(object);
+  FenkHold hold(object);  // the set-up below emits on it
   FenkChainButton *button = FENK_CHAIN_BUTTON(object);
   GtkTable *table = GTK_TABLE(object);
   bool horizontal = chain_is_horizontal(button);
 
   button->button = GTK_WIDGET(g_object_new(fenk_chain_toggle_get_type(), nullptr));
+  FenkSunkChild toggle(button->button);
   gtk_button_set_relief(GTK_BUTTON(button->button), GTK_RELIEF_NONE);
   gtk_widget_set_focus_on_click(button->button, FALSE);
   button->chain = gtk_drawing_area_new();
@@ -298,6 +300,6 @@ void fenk_chain_button_set_active(FenkChainButton *button, gboolean active) {
 }
 
 gboolean fenk_chain_button_get_active(FenkChainButton *button) {
-  FENK_RETURN_VAL_IF_DISPOSED(button, G_TYPE_CHECK_INSTANCE_TYPE(button, FENK_TYPE_CHAIN_BUTTON), FALSE);
+  g_return_val_if_fail(G_TYPE_CHECK_INSTANCE_TYPE(button, FENK_TYPE_CHAIN_BUTTON), FALSE);
   return button->active;
 }

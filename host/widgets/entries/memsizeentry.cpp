@@ -289,6 +289,6 @@ static void memsize_store(FenkMemsizeEntry *entry, guint64 value) {
 }
 
 guint64 fenk_memsize_entry_get_value(FenkMemsizeEntry *entry) {
-  FENK_RETURN_VAL_IF_DISPOSED(entry, G_TYPE_CHECK_INSTANCE_TYPE(entry, FENK_TYPE_MEMSIZE_ENTRY), 0);
+  g_return_val_if_fail(G_TYPE_CHECK_INSTANCE_TYPE(entry, FENK_TYPE_MEMSIZE_ENTRY), 0);
   return entry->value;
 }

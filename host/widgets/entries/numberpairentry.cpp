@@ -4,6 +4,7 @@
 
 #include "fenkentries.h"
 #include "fenkaccessible.h"
+#include "fenkhold.h"
 #include "fenkintl.h"
 #include "fenknumberpair.h"
 #include "fenknumbertext.h"
@@ -52,6 +53,7 @@ static const gchar *pair_separators(const FenkNumberPairEntry *entry) {
 }
 
 static void pair_set_text(FenkNumberPairEntry *entry, const gchar *text) {
+  FenkHold hold(entry);  // the text's signals reach handlers, also while it is made
   entry->showing = TRUE;
   gtk_entry_set_text(GTK_ENTRY(entry), text);
   entry->showing = FALSE;

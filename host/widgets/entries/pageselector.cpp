@@ -665,12 +665,14 @@ static void selector_dispose(GObject *object) {
     gtk_icon_view_unselect_all(icon_view(selector));
     selector->view = nullptr;
   }
-  g_clear_object(&selector->store);
   fenk_object_mark_disposed(object);  // its children go with the chain-up
   G_OBJECT_CLASS(fenk_page_selector_parent_class)->dispose(object);
 }
 
+// The store and the selection stay until finalize: the getters answer the
+// last pages after destroy.
 static void selector_finalize(GObject *object) {
+  g_clear_object(&FENK_PAGE_SELECTOR(object)->store);
   delete FENK_PAGE_SELECTOR(object)->selected;
   G_OBJECT_CLASS(fenk_page_selector_parent_class)->finalize(object);
 }
@@ -698,6 +700,7 @@ static void fenk_page_selector_class_init(FenkPageSelectorClass *klass) {
 }
 
 static void fenk_page_selector_init(FenkPageSelector *selector) {
+  FenkHold hold(selector);  // filling it emits on it
   GtkBox *box = GTK_BOX(selector);
   gtk_box_set_spacing(box, 6);
   selector->target = FENK_PAGE_SELECTOR_TARGET_LAYERS;
@@ -713,6 +716,7 @@ static void fenk_page_selector_init(FenkPageSelector *selector) {
   gtk_box_pack_start(box, scrolled, TRUE, TRUE, 0);
   selector->view =
       GTK_WIDGET(g_object_new(fenk_page_view_get_type(), "model", selector->store, nullptr));
+  FenkSunkChild view(selector->view);
   gtk_icon_view_set_pixbuf_column(icon_view(selector), COLUMN_ICON);
   gtk_icon_view_set_text_column(icon_view(selector), COLUMN_TEXT);
   gtk_icon_view_set_selection_mode(icon_view(selector), GTK_SELECTION_MULTIPLE);
@@ -750,10 +754,10 @@ GtkWidget *fenk_page_selector_new(void) {
   return GTK_WIDGET(g_object_new(FENK_TYPE_PAGE_SELECTOR, nullptr));
 }
 
-#define CHECK_SELECTOR(selector, ...)                                                    \
-  FENK_RETURN_VAL_IF_DISPOSED(selector,                                                 \
-                              G_TYPE_CHECK_INSTANCE_TYPE(selector, FENK_TYPE_PAGE_SELECTOR), \
-                              __VA_ARGS__)
+// The getters' check: they read the store and the selection, kept after
+// destroy.
+#define CHECK_SELECTOR_KEPT(selector, ...) \
+  g_return_val_if_fail(G_TYPE_CHECK_INSTANCE_TYPE(selector, FENK_TYPE_PAGE_SELECTOR), __VA_ARGS__)
 #define CHECK_SELECTOR_VOID(selector) \
   FENK_RETURN_IF_DISPOSED(selector, G_TYPE_CHECK_INSTANCE_TYPE(selector, FENK_TYPE_PAGE_SELECTOR))
 
@@ -803,7 +807,7 @@ void fenk_page_selector_set_n_pages(FenkPageSelector *selector, gint count) {
 }
 
 gint fenk_page_selector_get_n_pages(FenkPageSelector *selector) {
-  CHECK_SELECTOR(selector, 0);
+  CHECK_SELECTOR_KEPT(selector, 0);
   return n_pages(selector);
 }
 
@@ -818,7 +822,7 @@ void fenk_page_selector_set_target(FenkPageSelector *selector, FenkPageSelectorT
 }
 
 FenkPageSelectorTarget fenk_page_selector_get_target(FenkPageSelector *selector) {
-  CHECK_SELECTOR(selector, FENK_PAGE_SELECTOR_TARGET_LAYERS);
+  CHECK_SELECTOR_KEPT(selector, FENK_PAGE_SELECTOR_TARGET_LAYERS);
   return selector->target;
 }
 
@@ -846,7 +850,7 @@ void fenk_page_selector_set_page_thumbnail(FenkPageSelector *selector, gint page
 }
 
 GdkPixbuf *fenk_page_selector_get_page_thumbnail(FenkPageSelector *selector, gint page_no) {
-  CHECK_SELECTOR(selector, nullptr);
+  CHECK_SELECTOR_KEPT(selector, nullptr);
   GtkTreeIter iter;
   if (!page_iter(selector, page_no, &iter)) return nullptr;
   GdkPixbuf *thumbnail = nullptr;
@@ -863,7 +867,7 @@ void fenk_page_selector_set_page_label(FenkPageSelector *selector, gint page_no,
 }
 
 gchar *fenk_page_selector_get_page_label(FenkPageSelector *selector, gint page_no) {
-  CHECK_SELECTOR(selector, nullptr);
+  CHECK_SELECTOR_KEPT(selector, nullptr);
   GtkTreeIter iter;
   if (!page_iter(selector, page_no, &iter)) return nullptr;
   gchar *label = nullptr;
@@ -902,14 +906,14 @@ void fenk_page_selector_unselect_page(FenkPageSelector *selector, gint page_no) 
 }
 
 gboolean fenk_page_selector_page_is_selected(FenkPageSelector *selector, gint page_no) {
-  CHECK_SELECTOR(selector, FALSE);
+  CHECK_SELECTOR_KEPT(selector, FALSE);
   if (page_no < 0 || page_no >= n_pages(selector)) return FALSE;
   return (*selector->selected)[page_no] != 0;
 }
 
 gint *fenk_page_selector_get_selected_pages(FenkPageSelector *selector, gint *n_selected) {
   if (n_selected) *n_selected = 0;
-  CHECK_SELECTOR(selector, nullptr);
+  CHECK_SELECTOR_KEPT(selector, nullptr);
   g_return_val_if_fail(n_selected != nullptr, nullptr);
   std::vector<gint> pages = selected_pages(selector);
   *n_selected = pages.size();
@@ -938,6 +942,6 @@ void fenk_page_selector_select_range(FenkPageSelector *selector, const gchar *ra
 }
 
 gchar *fenk_page_selector_get_selected_range(FenkPageSelector *selector) {
-  CHECK_SELECTOR(selector, nullptr);
+  CHECK_SELECTOR_KEPT(selector, nullptr);
   return fenk_page_range_format(selector->selected->data(), n_pages(selector));
 }

@@ -68,7 +68,6 @@ static void store_directory(GtkListStore *store, GtkTreeIter *row_iter, const gc
 
 static std::vector<Dir> editor_dirs(FenkPathEditor *editor) {
   std::vector<Dir> dirs;
-  if (!editor->store) return dirs;  // disposed
   GtkTreeModel *model = GTK_TREE_MODEL(editor->store);
   GtkTreeIter iter;
   for (gboolean ok = gtk_tree_model_get_iter_first(model, &iter); ok;
@@ -316,12 +315,14 @@ static void editor_dispose(GObject *object) {
     editor->chooser = nullptr;
     gtk_widget_destroy(chooser);
   }
-  g_clear_object(&editor->store);
   fenk_object_mark_disposed(object);  // its children go with the chain-up
   G_OBJECT_CLASS(fenk_path_editor_parent_class)->dispose(object);
 }
 
+// The store stays until finalize: the getters answer the last folders
+// after destroy.
 static void editor_finalize(GObject *object) {
+  g_clear_object(&FENK_PATH_EDITOR(object)->store);
   g_free(FENK_PATH_EDITOR(object)->title);
   G_OBJECT_CLASS(fenk_path_editor_parent_class)->finalize(object);
 }
@@ -355,6 +356,7 @@ static void fenk_path_editor_class_init(FenkPathEditorClass *klass) {
 }
 
 static void fenk_path_editor_init(FenkPathEditor *editor) {
+  FenkHold hold(editor);  // filling it emits on it
   GtkBox *box = GTK_BOX(editor);
   gtk_box_set_spacing(box, 4);
   editor->store = gtk_list_store_new(N_COLUMNS, G_TYPE_STRING, G_TYPE_BOOLEAN, G_TYPE_STRING);
@@ -398,14 +400,14 @@ GtkWidget *fenk_path_editor_new(const gchar *title, const gchar *path) {
   return GTK_WIDGET(g_object_new(FENK_TYPE_PATH_EDITOR, "title", title, "path", path, nullptr));
 }
 
-#define CHECK_EDITOR(editor, ...) \
-  FENK_RETURN_VAL_IF_DISPOSED(editor, G_TYPE_CHECK_INSTANCE_TYPE(editor, FENK_TYPE_PATH_EDITOR), \
-                              __VA_ARGS__)
+// The getters read the store, kept after destroy.
+#define CHECK_EDITOR_KEPT(editor, ...) \
+  g_return_val_if_fail(G_TYPE_CHECK_INSTANCE_TYPE(editor, FENK_TYPE_PATH_EDITOR), __VA_ARGS__)
 #define CHECK_EDITOR_VOID(editor) \
   FENK_RETURN_IF_DISPOSED(editor, G_TYPE_CHECK_INSTANCE_TYPE(editor, FENK_TYPE_PATH_EDITOR))
 
 gchar *fenk_path_editor_get_path(FenkPathEditor *editor) {
-  CHECK_EDITOR(editor, nullptr);
+  CHECK_EDITOR_KEPT(editor, nullptr);
   return join_dirs(editor_dirs(editor), false);
 }
 
@@ -424,7 +426,7 @@ void fenk_path_editor_set_path(FenkPathEditor *editor, const gchar *path) {
 }
 
 gchar *fenk_path_editor_get_writable_path(FenkPathEditor *editor) {
-  CHECK_EDITOR(editor, nullptr);
+  CHECK_EDITOR_KEPT(editor, nullptr);
   return join_dirs(editor_dirs(editor), true);
 }
 
@@ -448,7 +450,7 @@ void fenk_path_editor_set_writable_path(FenkPathEditor *editor, const gchar *pat
 }
 
 gboolean fenk_path_editor_get_dir_writable(FenkPathEditor *editor, const gchar *directory) {
-  CHECK_EDITOR(editor, FALSE);
+  CHECK_EDITOR_KEPT(editor, FALSE);
   GtkTreeIter iter;
   if (!directory || !find_dir(editor, directory, &iter)) return FALSE;
   gboolean writable = FALSE;

@@ -111,7 +111,14 @@ static void pick_button_finalize(GObject *object) {
   G_OBJECT_CLASS(fenk_pick_button_parent_class)->finalize(object);
 }
 
+// GtkButton's own constructed() packs the image, emitting on the button.
+static void pick_button_constructed(GObject *object) {
+  FenkHold hold(object);
+  G_OBJECT_CLASS(fenk_pick_button_parent_class)->constructed(object);
+}
+
 static void fenk_pick_button_class_init(FenkPickButtonClass *klass) {
+  G_OBJECT_CLASS(klass)->constructed = pick_button_constructed;
   G_OBJECT_CLASS(klass)->dispose = pick_button_dispose;
   G_OBJECT_CLASS(klass)->finalize = pick_button_finalize;
   GTK_BUTTON_CLASS(klass)->clicked = pick_button_clicked;

@@ -50,7 +50,9 @@ const gchar *fenk_unit_get_abbreviation(FenkUnit unit) {
 struct _FenkUnitMenu {
   GtkComboBox parent_instance;
   gint pixel_digits;
-  gint construct_unit;  // the unit given before the combo box is complete
+  // The unit given before the combo box is complete, then the one chosen:
+  // the last one stays when the combo box loses its rows (destroyed).
+  gint unit;
   gboolean constructed;
 };
 struct FenkUnitMenuClass {
@@ -62,6 +64,8 @@ G_DEFINE_TYPE(FenkUnitMenu, fenk_unit_menu, GTK_TYPE_COMBO_BOX)
 enum { MENU_PROP_0, MENU_PROP_UNIT, MENU_PROP_PIXEL_DIGITS };
 
 static void unit_menu_changed(GtkComboBox *combo) {
+  const gint active = gtk_combo_box_get_active(combo);
+  if (FENK_UNIT_MENU(combo)->constructed && unit_valid(active)) FENK_UNIT_MENU(combo)->unit = active;
   if (GTK_COMBO_BOX_CLASS(fenk_unit_menu_parent_class)->changed)
     GTK_COMBO_BOX_CLASS(fenk_unit_menu_parent_class)->changed(combo);
   g_object_notify(G_OBJECT(combo), "unit");
@@ -88,6 +92,7 @@ static void unit_menu_get_property(GObject *object, guint id, GValue *value, GPa
 
 // The combo box has its cell area and cell view only once constructed.
 static void unit_menu_constructed(GObject *object) {
+  FenkHold hold(object);  // choosing the unit emits on it
   G_OBJECT_CLASS(fenk_unit_menu_parent_class)->constructed(object);
   FenkUnitMenu *menu = FENK_UNIT_MENU(object);
   GtkListStore *store = gtk_list_store_new(1, G_TYPE_STRING);
@@ -102,7 +107,7 @@ static void unit_menu_constructed(GObject *object) {
   gtk_cell_layout_pack_start(GTK_CELL_LAYOUT(menu), text, TRUE);
   gtk_cell_layout_add_attribute(GTK_CELL_LAYOUT(menu), text, "text", 0);
   menu->constructed = TRUE;
-  gtk_combo_box_set_active(GTK_COMBO_BOX(menu), menu->construct_unit);
+  gtk_combo_box_set_active(GTK_COMBO_BOX(menu), menu->unit);
   fenk_accessible_set_name(GTK_WIDGET(menu), _("Unit"), nullptr);
 }
 
@@ -127,7 +132,7 @@ static void fenk_unit_menu_class_init(FenkUnitMenuClass *klass) {
 }
 
 static void fenk_unit_menu_init(FenkUnitMenu *menu) {
-  menu->construct_unit = FENK_UNIT_PIXEL;
+  menu->unit = FENK_UNIT_PIXEL;
 }
 
 GtkWidget *fenk_unit_menu_new(FenkUnit unit) {
@@ -144,14 +149,14 @@ void fenk_unit_menu_set_unit(FenkUnitMenu *menu, FenkUnit unit) {
   if (menu->constructed)
     gtk_combo_box_set_active(GTK_COMBO_BOX(menu), unit);
   else
-    menu->construct_unit = unit;
+    menu->unit = unit;
 }
 
 FenkUnit fenk_unit_menu_get_unit(FenkUnitMenu *menu) {
-  FENK_RETURN_VAL_IF_DISPOSED(menu, G_TYPE_CHECK_INSTANCE_TYPE(menu, FENK_TYPE_UNIT_MENU), FENK_UNIT_PIXEL);
-  if (!menu->constructed) return FenkUnit(menu->construct_unit);
-  gint active = gtk_combo_box_get_active(GTK_COMBO_BOX(menu));
-  return unit_valid(active) ? FenkUnit(active) : FENK_UNIT_PIXEL;
+  g_return_val_if_fail(G_TYPE_CHECK_INSTANCE_TYPE(menu, FENK_TYPE_UNIT_MENU), FENK_UNIT_PIXEL);
+  // The row chosen, also to the handlers of "changed" that run first.
+  const gint active = menu->constructed ? gtk_combo_box_get_active(GTK_COMBO_BOX(menu)) : -1;
+  return FenkUnit(unit_valid(active) ? active : menu->unit);
 }
 
 void fenk_unit_menu_set_pixel_digits(FenkUnitMenu *menu, gint digits) {
@@ -163,7 +168,7 @@ void fenk_unit_menu_set_pixel_digits(FenkUnitMenu *menu, gint digits) {
 }
 
 gint fenk_unit_menu_get_pixel_digits(FenkUnitMenu *menu) {
-  FENK_RETURN_VAL_IF_DISPOSED(menu, G_TYPE_CHECK_INSTANCE_TYPE(menu, FENK_TYPE_UNIT_MENU), 0);
+  g_return_val_if_fail(G_TYPE_CHECK_INSTANCE_TYPE(menu, FENK_TYPE_UNIT_MENU), 0);
   return menu->pixel_digits;
 }
 
@@ -240,6 +245,14 @@ static gint entry_n_fields(FenkSizeEntry *entry) {
                        __VA_ARGS__);                                            \
   SizeField *f = entry_field(entry, field);                                     \
   if (!f) return __VA_ARGS__
+
+// A getter's field: the fields outlive dispose (see size_entry_dispose),
+// holding the last values the entry had.
+#define KEPT_FIELD(entry, field, ...)                                           \
+  g_return_val_if_fail(G_TYPE_CHECK_INSTANCE_TYPE(entry, FENK_TYPE_SIZE_ENTRY), \
+                       __VA_ARGS__);                                            \
+  if (field < 0 || field >= gint(entry->fields->size())) return __VA_ARGS__;    \
+  SizeField *f = (*entry->fields)[field].get()
 
 #define CHECK_FIELD_VOID(entry, field)                                   \
   g_return_if_fail(G_TYPE_CHECK_INSTANCE_TYPE(entry, FENK_TYPE_SIZE_ENTRY)); \
@@ -576,7 +589,7 @@ static void size_entry_get_property(GObject *object, guint id, GValue *value,
                                     GParamSpec *pspec) {
   FenkSizeEntry *entry = FENK_SIZE_ENTRY(object);
   switch (id) {
-    case ENTRY_PROP_NUMBER_OF_FIELDS: g_value_set_int(value, entry_n_fields(entry)); break;
+    case ENTRY_PROP_NUMBER_OF_FIELDS: g_value_set_int(value, gint(entry->fields->size())); break;
     case ENTRY_PROP_UNIT: g_value_set_int(value, entry->unit); break;
     case ENTRY_PROP_SHOW_REFVAL: g_value_set_boolean(value, entry->show_refval); break;
     case ENTRY_PROP_SPINBUTTON_WIDTH: g_value_set_int(value, entry->spinbutton_width); break;
@@ -748,7 +761,7 @@ void fenk_size_entry_set_value_boundaries(FenkSizeEntry *entry, gint field, gdou
 }
 
 gdouble fenk_size_entry_get_value(FenkSizeEntry *entry, gint field) {
-  CHECK_FIELD(entry, field, 0.0);
+  KEPT_FIELD(entry, field, 0.0);
   return gtk_adjustment_get_value(f->value_adj);
 }
 
@@ -787,7 +800,7 @@ void fenk_size_entry_set_refval_digits(FenkSizeEntry *entry, gint field, gint di
 }
 
 gdouble fenk_size_entry_get_refval(FenkSizeEntry *entry, gint field) {
-  CHECK_FIELD(entry, field, 0.0);
+  KEPT_FIELD(entry, field, 0.0);
   return gtk_adjustment_get_value(f->refval_adj);
 }
 
@@ -809,7 +822,7 @@ void fenk_size_entry_set_unit(FenkSizeEntry *entry, FenkUnit unit) {
 }
 
 FenkUnit fenk_size_entry_get_unit(FenkSizeEntry *entry) {
-  FENK_RETURN_VAL_IF_DISPOSED(entry, G_TYPE_CHECK_INSTANCE_TYPE(entry, FENK_TYPE_SIZE_ENTRY), FENK_UNIT_PIXEL);
+  g_return_val_if_fail(G_TYPE_CHECK_INSTANCE_TYPE(entry, FENK_TYPE_SIZE_ENTRY), FENK_UNIT_PIXEL);
   return entry->unit;
 }
 
@@ -852,6 +865,6 @@ GtkWidget *fenk_size_entry_get_help_widget(FenkSizeEntry *entry, gint field) {
 }
 
 gint fenk_size_entry_get_n_fields(FenkSizeEntry *entry) {
-  FENK_RETURN_VAL_IF_DISPOSED(entry, G_TYPE_CHECK_INSTANCE_TYPE(entry, FENK_TYPE_SIZE_ENTRY), 0);
-  return entry_n_fields(entry);
+  g_return_val_if_fail(G_TYPE_CHECK_INSTANCE_TYPE(entry, FENK_TYPE_SIZE_ENTRY), 0);
+  return gint(entry->fields->size());
 }

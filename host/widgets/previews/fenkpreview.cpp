@@ -171,7 +171,7 @@ void fenk_preview_set_update(FenkPreview *preview, gboolean update) {
 }
 
 gboolean fenk_preview_get_update(FenkPreview *preview) {
-  FENK_RETURN_VAL_IF_DISPOSED(preview, FENK_IS_PREVIEW(preview), FALSE);
+  g_return_val_if_fail(FENK_IS_PREVIEW(preview), FALSE);
   return priv_of(preview)->update;
 }
 
@@ -192,7 +192,7 @@ void fenk_preview_set_bounds(FenkPreview *preview, gint xmin, gint ymin, gint xm
 }
 
 void fenk_preview_get_bounds(FenkPreview *preview, gint *xmin, gint *ymin, gint *xmax, gint *ymax) {
-  FENK_RETURN_IF_DISPOSED(preview, FENK_IS_PREVIEW(preview));
+  g_return_if_fail(FENK_IS_PREVIEW(preview));
   FenkPreviewPrivate *priv = priv_of(preview);
   if (xmin) *xmin = priv->xmin;
   if (ymin) *ymin = priv->ymin;
@@ -201,14 +201,14 @@ void fenk_preview_get_bounds(FenkPreview *preview, gint *xmin, gint *ymin, gint 
 }
 
 void fenk_preview_get_position(FenkPreview *preview, gint *x, gint *y) {
-  FENK_RETURN_IF_DISPOSED(preview, FENK_IS_PREVIEW(preview));
+  g_return_if_fail(FENK_IS_PREVIEW(preview));
   FenkPreviewPrivate *priv = priv_of(preview);
   if (x) *x = priv->xmin + priv->xoff;
   if (y) *y = priv->ymin + priv->yoff;
 }
 
 void fenk_preview_get_size(FenkPreview *preview, gint *width, gint *height) {
-  FENK_RETURN_IF_DISPOSED(preview, FENK_IS_PREVIEW(preview));
+  g_return_if_fail(FENK_IS_PREVIEW(preview));
   FenkPreviewPrivate *priv = priv_of(preview);
   if (width) *width = priv->width;
   if (height) *height = priv->height;
@@ -282,7 +282,7 @@ GtkWidget *fenk_preview_get_controls(FenkPreview *preview) {
 }
 
 FenkImageType fenk_preview_get_image_type(FenkPreview *preview) {
-  FENK_RETURN_VAL_IF_DISPOSED(preview, FENK_IS_PREVIEW(preview), FENK_RGB_IMAGE);
+  g_return_val_if_fail(FENK_IS_PREVIEW(preview), FENK_RGB_IMAGE);
   return priv_of(preview)->image_type;
 }
 
@@ -310,7 +310,7 @@ void fenk_preview_set_offsets(FenkPreview *preview, gint xoff, gint yoff) {
 }
 
 void fenk_preview_get_offsets(FenkPreview *preview, gint *xoff, gint *yoff) {
-  FENK_RETURN_IF_DISPOSED(preview, FENK_IS_PREVIEW(preview));
+  g_return_if_fail(FENK_IS_PREVIEW(preview));
   FenkPreviewPrivate *priv = priv_of(preview);
   if (xoff) *xoff = priv->xoff;
   if (yoff) *yoff = priv->yoff;
