@@ -120,17 +120,30 @@ def other_objects():
 # field: each against the METH_NOARGS / METH_O floor (goal 1.5) and the gi
 # call of the same kind (goal: at least 5 times faster).
 FIELD_CALLS = [
-    ("get", "Ruler.get_position()", "ruler.get_position()"),
-    ("get", "ChainButton.get_active()", "chain.get_active()"),
-    ("get", "NumberPairEntry.get_ratio()", "pair.get_ratio()"),
-    ("get", "ZoomModel.get_factor()", "zoom.get_factor()"),
-    ("get", "Preview.get_update()", "preview.get_update()"),
-    ("get", "ColorButton.get_update()", "color_button.get_update()"),
-    ("set", "Ruler.set_position(1.0)", "ruler.set_position(1.0)"),
-    ("set", "ChainButton.set_active(True)", "chain.set_active(True)"),
-    ("set", "Preview.set_update(True)", "preview.set_update(True)"),
-    ("set", "ColorArea.set_draw_border(True)", "area.set_draw_border(True)"),
+    ("get", "float", "Ruler.get_position()", "ruler.get_position()"),
+    ("get", "bool", "ChainButton.get_active()", "chain.get_active()"),
+    ("get", "float", "NumberPairEntry.get_ratio()", "pair.get_ratio()"),
+    ("get", "float", "ZoomModel.get_factor()", "zoom.get_factor()"),
+    ("get", "bool", "Preview.get_update()", "preview.get_update()"),
+    ("get", "bool", "ColorButton.get_update()", "color_button.get_update()"),
+    ("get", "int", "PageSelector.get_n_pages()", "pages.get_n_pages()"),
+    ("set", "float", "Ruler.set_position(1.0)", "ruler.set_position(1.0)"),
+    ("set", "bool", "ChainButton.set_active(True)", "chain.set_active(True)"),
+    ("set", "bool", "Preview.set_update(True)", "preview.set_update(True)"),
+    ("set", "bool", "ColorArea.set_draw_border(True)", "area.set_draw_border(True)"),
+    ("set", "int", "PageSelector.set_n_pages(8)", "pages.set_n_pages(8)"),
 ]
+
+# The floor of each shape: a METH_NOARGS getter returning that kind of value
+# from a C field, a METH_O setter converting and storing it.
+FLOORS = {
+    ("get", "float"): ("Floor.get_position()", "floor.get_position()"),
+    ("get", "bool"): ("Floor.get_flag()", "floor.get_flag()"),
+    ("get", "int"): ("Floor.get_count()", "floor.get_count()"),
+    ("set", "float"): ("Floor.store_position(1.0) METH_O", "floor.store_position(1.0)"),
+    ("set", "bool"): ("Floor.store_flag(True) METH_O", "floor.store_flag(True)"),
+    ("set", "int"): ("Floor.store_count(8) METH_O", "floor.store_count(8)"),
+}
 
 
 def field_objects():
@@ -176,8 +189,10 @@ def run(quick):
         "set floor O": "floor.store_position(1.0)",
         "set dict floor O": "dict_floor.store_position(1.0)",
     }
-    for _, subject, stmt in FIELD_CALLS:
+    for _, _, subject, stmt in FIELD_CALLS:
         statements[subject] = stmt
+    for text, stmt in FLOORS.values():
+        statements[text] = stmt
     for subject, stmt, reference, gi_stmt in OTHERS + CHANGES + SUBCLASS_CALLS:
         statements[subject] = stmt
         statements[reference] = gi_stmt
@@ -204,19 +219,19 @@ def run(quick):
         # construct), on which the interpreter looks methods up the slow way.
         rows.append(Row("1 call", subject, ns(mine), "C floor, empty dict slot (lookup)",
                         ns(net[f"{kind} dict floor"]), mine / net[f"{kind} dict floor"]))
-    # Every field getter and setter against the floor of its kind: METH_NOARGS
-    # for getters, METH_O for setters (the least a one-argument call costs).
-    for kind, subject, _ in FIELD_CALLS:
-        floor_name = "get floor" if kind == "get" else "set floor O"
-        floor_text = "Floor.get_position()" if kind == "get" else "Floor.store_position(1.0) METH_O"
-        ratio = net[subject] / net[floor_name]
+    # Every field getter and setter against the floor of its shape: METH_NOARGS
+    # returning the same kind of value for getters, METH_O converting it for
+    # setters (the least a one-argument call costs).
+    for kind, value_kind, subject, _ in FIELD_CALLS:
+        floor_text, _ = FLOORS[(kind, value_kind)]
+        ratio = net[subject] / net[floor_text]
         rows.append(Row("1 call", subject, ns(net[subject]), f"C floor {floor_text}",
-                        ns(net[floor_name]), ratio, "<= 1.5", ratio <= 1.5))
+                        ns(net[floor_text]), ratio, "<= 1.5", ratio <= 1.5))
         gi_ratio = net[f"{kind} gi"] / net[subject]
         rows.append(Row("1 call", subject, ns(net[subject]), f"gi Adjustment.{kind}_value (ref/subject)",
                         ns(net[f"{kind} gi"]), gi_ratio, ">= 5", gi_ratio >= 5.0))
-        # Not a goal: the same floor laid out like a GObject wrapper without
-        # its instance dictionary (see above).
+        # Not a goal: the float floor laid out like a GObject wrapper
+        # without its instance dictionary (see above).
         dict_name = "get dict floor" if kind == "get" else "set dict floor O"
         rows.append(Row("1 call", subject, ns(net[subject]), "C floor, empty dict slot (lookup)",
                         ns(net[dict_name]), net[subject] / net[dict_name]))

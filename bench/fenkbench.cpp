@@ -8,6 +8,7 @@
 #define PY_SSIZE_T_CLEAN
 #include <Python.h>
 
+#include <climits>
 #include <cstddef>
 #include <cstring>
 
@@ -16,6 +17,8 @@ namespace {
 struct Floor {
   PyObject_HEAD
   double position;
+  long count;   // the int floors' field
+  bool flag;    // the bool floors'
 };
 
 PyObject *floor_get_position(PyObject *self, PyObject *) {
@@ -40,7 +43,40 @@ PyObject *floor_store_position(PyObject *self, PyObject *arg) {
   Py_RETURN_NONE;
 }
 
+// The same shapes for the other kinds of value a field holds: an int
+// (range-checked to the host's 32 bits) and a truth value (an int read as
+// true or false), each stored by METH_O and returned by METH_NOARGS.
+PyObject *floor_store_count(PyObject *self, PyObject *arg) {
+  long count = PyLong_AsLong(arg);
+  if (count == -1 && PyErr_Occurred()) return nullptr;
+  if (count < INT_MIN || count > INT_MAX) {
+    PyErr_SetString(PyExc_OverflowError, "signed integer is greater than maximum");
+    return nullptr;
+  }
+  reinterpret_cast<Floor *>(self)->count = count;
+  Py_RETURN_NONE;
+}
+
+PyObject *floor_get_count(PyObject *self, PyObject *) {
+  return PyLong_FromLong(reinterpret_cast<Floor *>(self)->count);
+}
+
+PyObject *floor_store_flag(PyObject *self, PyObject *arg) {
+  long flag = PyLong_AsLong(arg);
+  if (flag == -1 && PyErr_Occurred()) return nullptr;
+  reinterpret_cast<Floor *>(self)->flag = flag != 0;
+  Py_RETURN_NONE;
+}
+
+PyObject *floor_get_flag(PyObject *self, PyObject *) {
+  return PyBool_FromLong(reinterpret_cast<Floor *>(self)->flag);
+}
+
 PyMethodDef floor_methods[] = {
+    {"store_count", floor_store_count, METH_O, "store_count(count), METH_O: an int."},
+    {"get_count", floor_get_count, METH_NOARGS, "The stored int."},
+    {"store_flag", floor_store_flag, METH_O, "store_flag(flag), METH_O: a truth value."},
+    {"get_flag", floor_get_flag, METH_NOARGS, "The stored truth value."},
     {"get_position", floor_get_position, METH_NOARGS, "The stored position."},
     {"store_position", floor_store_position, METH_O, "store_position(position), METH_O."},
     {"set_position",

@@ -8,6 +8,17 @@
 // -------------------------------------------------------------- instance
 
 // The instance cast's refusals; the accepting path is inline.
+// Out of line, so that the common path above stays a few loads and a
+// compare: a subclass's first call, or an object of another class.
+gpointer pyfenk_instance_of_other_type(PyObject *self, GType type, GType *conforming) {
+  GObject *obj = pygobject_get(self);
+  if (obj && g_type_is_a(G_TYPE_FROM_INSTANCE(obj), type)) {
+    *conforming = G_TYPE_FROM_INSTANCE(obj);
+    return obj;
+  }
+  return pyfenk_instance_refused(self, type);
+}
+
 gpointer pyfenk_instance_refused(PyObject *self, GType type) {
   GObject *obj = pygobject_get(self);
   if (!obj) {

@@ -145,17 +145,14 @@ inline gpointer pyfenk_instance(PyObject *self, GType type) {
 }
 // The same, remembering in *conforming the last other type that passed
 // (a subclass's), which then passes without asking GObject's type tree.
+gpointer pyfenk_instance_of_other_type(PyObject *self, GType type, GType *conforming);
 inline gpointer pyfenk_instance(PyObject *self, GType type, GType *conforming) {
   GObject *obj = pygobject_get(self);
   if (G_LIKELY(obj)) {
     GType actual = G_TYPE_FROM_INSTANCE(obj);
     if (G_LIKELY(actual == type || actual == *conforming)) return obj;
-    if (g_type_is_a(actual, type)) {
-      *conforming = actual;
-      return obj;
-    }
   }
-  return pyfenk_instance_refused(self, type);
+  return pyfenk_instance_of_other_type(self, type, conforming);
 }
 template <typename T>
 inline T *pyfenk_cast(PyObject *self, GType type) {
