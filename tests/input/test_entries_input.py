@@ -1,5 +1,9 @@
 """Entries with mouse and keyboard: the memory size entry's unit menu, typing
 number pairs, and placing an image in a smaller canvas by dragging."""
+from collections import Counter
+
+import pytest
+
 import fenkui
 from gi.repository import Gtk
 
@@ -162,3 +166,22 @@ def test_pages_clicked_and_keyed_over_a_large_selection(desktop, window):
     desktop.settle()
     assert seen == [] and len(selector.get_selected_pages()) == n
     assert len(view.get_selected_items()) == n
+
+
+@pytest.mark.parametrize("direction", [Gtk.TextDirection.LTR, Gtk.TextDirection.RTL])
+def test_ruler_numbers_its_first_tick(desktop, window, direction):
+    ruler = fenkui.Ruler(Gtk.Orientation.HORIZONTAL, 0.0, 100.0, 100.0)
+    ruler.set_direction(direction)
+    ruler.set_size_request(400, -1)
+    box = Gtk.Box(orientation=Gtk.Orientation.VERTICAL)
+    box.pack_start(ruler, False, False, 0)
+    window(box, 420, 60)
+    assert desktop.until(lambda: ruler.get_allocated_width() >= 400)
+    shot = desktop.screenshot("ruler_" + direction.value_nick)
+    # The "0" at the left end, beside its tick: glyph pixels just right of
+    # the tick, in the numbers' band at the top.
+    band = Counter(desktop.pixel(shot, *desktop.point(ruler, x, 5)) for x in range(400))
+    background = band.most_common(1)[0][0]
+    dark = [(x, y) for x in range(2, 12) for y in range(1, 10)
+            if sum(desktop.pixel(shot, *desktop.point(ruler, x, y))) < sum(background) - 150]
+    assert len(dark) >= 4, dark
