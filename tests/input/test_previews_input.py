@@ -123,3 +123,16 @@ def test_keys_scroll_the_focused_area(desktop, shown_preview):
     desktop.key("ctrl+Home")
     assert desktop.until(lambda: preview.get_position()[0] == 0), preview.get_position()
     desktop.screenshot("preview_keys_scrolled")
+
+
+def test_click_gives_the_area_the_keyboard(desktop, shown_preview):
+    preview = shown_preview("drawable")
+    area = preview.get_area()
+    toggle = preview.get_controls().get_children()[0]  # the keyboard elsewhere
+    toggle.grab_focus()
+    assert desktop.until(toggle.has_focus)
+    desktop.click(area, 40, 40)
+    assert desktop.until(area.has_focus), "the click left the keyboard where it was"
+    assert preview.get_position() == (100, 100)  # a click is no pan
+    desktop.key("End")
+    assert desktop.until(lambda: preview.get_position()[1] > 100), preview.get_position()
