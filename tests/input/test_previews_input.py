@@ -136,3 +136,35 @@ def test_click_gives_the_area_the_keyboard(desktop, shown_preview):
     assert preview.get_position() == (100, 100)  # a click is no pan
     desktop.key("End")
     assert desktop.until(lambda: preview.get_position()[1] > 100), preview.get_position()
+
+
+def test_controls_stay_with_the_picture(desktop, window, make_layer):
+    preview = fenkui.ZoomPreview(make_layer(200, 150))
+    top = window(preview, 300, 260)
+    controls = preview.get_controls()
+    frame = next(w for w in descendants(preview) if isinstance(w, Gtk.Frame))
+
+    def place(widget):
+        x, y = widget.translate_coordinates(top, 0, 0)
+        return x, y, widget.get_allocated_width(), widget.get_allocated_height()
+
+    top.resize(640, 560)  # the dialog enlarged: the preview has room to spare
+    assert desktop.until(lambda: preview.get_allocated_height() > 400), preview.get_allocation()
+    desktop.screenshot("zoom_preview_enlarged")
+    fx, fy, fw, fh = place(frame)
+    cx, cy, cw, ch = place(controls)
+    assert 0 <= cy - (fy + fh) <= 10, (fy + fh, cy)  # right under the picture
+    assert abs((cx + cw / 2) - (fx + fw / 2)) <= 1  # and centred with it
+    assert cw <= max(fw, controls.get_preferred_width()[1]) + 1, (cw, fw)
+    # The picture itself sits in the middle of the room, with its row.
+    px, py, pw, ph = place(preview)
+    assert abs((fy - py) - (py + ph - (cy + ch))) <= 2, (fy - py, py + ph - cy - ch)
+    # Zoomed out, the picture shrinks inside its room: the row stays put
+    # under the pointer, for the next click.
+    zoom_out = next(w for w in descendants(controls)
+                    if isinstance(w, Gtk.Button) and w.get_label() == "\u2212")
+    desktop.click(zoom_out)
+    assert desktop.until(lambda: preview.get_factor() < 1.0)
+    desktop.settle()
+    assert place(controls) == (cx, cy, cw, ch)
+    assert frame.get_allocated_height() < fh
