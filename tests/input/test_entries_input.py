@@ -136,16 +136,16 @@ def test_pages_clicked_and_keyed_over_a_large_selection(desktop, window):
     first = view.get_cell_rect(Gtk.TreePath.new_from_indices([0]))[1]
     step(lambda: desktop.click(view, first.x + first.width + view.get_column_spacing() // 2,
                                page_point(0)[1]), ())
-    grid = page_grid(view, range(n))
-    (row0, col0), (row1, col1) = grid[2], grid[8]
-    box = tuple(p for p, (r, c) in grid.items()
-                if min(row0, row1) <= r <= max(row0, row1) and min(col0, col1) <= c <= max(col0, col1))
+    # A Shift-click takes the pages from the one clicked before, in order,
+    # whatever rows they are on.
+    assert page_grid(view, [2])[2][0] != page_grid(view, [8])[8][0]
 
     def shift_click():
         desktop.xdotool("keydown", "shift")
         desktop.click(view, *page_point(8))
         desktop.xdotool("keyup", "shift")
-    step(shift_click, box)
+    step(lambda: desktop.click(view, *page_point(2)), (2,))
+    step(shift_click, tuple(range(2, 9)))
     step(lambda: desktop.key("Right"), (9,))
 
     def ctrl_click():
@@ -185,3 +185,46 @@ def test_ruler_numbers_its_first_tick(desktop, window, direction):
     dark = [(x, y) for x in range(2, 12) for y in range(1, 10)
             if sum(desktop.pixel(shot, *desktop.point(ruler, x, y))) < sum(background) - 150]
     assert len(dark) >= 4, dark
+
+
+@pytest.mark.parametrize("direction", [Gtk.TextDirection.LTR, Gtk.TextDirection.RTL])
+def test_shift_takes_the_pages_in_between(desktop, window, direction):
+    selector = fenkui.PageSelector()
+    selector.set_n_pages(20)
+    selector.set_direction(direction)
+    for widget in descendants(selector):
+        widget.set_direction(direction)
+    window(selector, 600, 420)
+    view = page_list(selector)
+    entry = next(w for w in descendants(selector) if isinstance(w, Gtk.Entry))
+    assert desktop.until(lambda: view.get_item_row(Gtk.TreePath.new_from_indices([19])) > 0)
+    columns = sum(1 for page in range(20)
+                  if view.get_item_row(Gtk.TreePath.new_from_indices([page])) == 0)
+    assert 2 < columns < 7  # pages 2 and 7 on two rows
+
+    def page_point(page):
+        rect = view.get_cell_rect(Gtk.TreePath.new_from_indices([page]))[1]
+        return rect.x + rect.width // 2, rect.y + rect.height // 3
+
+    def with_key(key, page):
+        desktop.xdotool("keydown", key)
+        desktop.click(view, *page_point(page))
+        desktop.xdotool("keyup", key)
+
+    desktop.click(view, *page_point(1))  # page 2
+    assert desktop.until(lambda: entry.get_text() == "2")
+    with_key("shift", 6)  # to page 7
+    assert desktop.until(lambda: entry.get_text() == "2-7"), entry.get_text()
+    desktop.screenshot("pages_shift_click_" + direction.value_nick)
+    desktop.key("shift+Down")  # a row further: still from page 2
+    assert desktop.until(lambda: entry.get_text() == "2-%d" % (7 + columns)), entry.get_text()
+    desktop.key("shift+End")
+    assert desktop.until(lambda: entry.get_text() == "2-20"), entry.get_text()
+    desktop.key("shift+Home")
+    assert desktop.until(lambda: entry.get_text() == "1-2"), entry.get_text()
+    # Control moves the anchor with a click: the next range starts there.
+    with_key("ctrl", 9)
+    assert desktop.until(lambda: entry.get_text() == "1-2,10"), entry.get_text()
+    with_key("shift", 12)
+    assert desktop.until(lambda: entry.get_text() == "10-13"), entry.get_text()
+    assert selector.get_selected_pages() == (9, 10, 11, 12)

@@ -45,6 +45,12 @@ struct FenkPageView {
   gboolean quiet;
   guint reports;  // "selection-changed" emissions, counted
   HeldNotices *held;  // the items' notices of the change GTK is making, held back
+  // A range taken with Shift runs from the anchor (the page last clicked or
+  // moved to without Shift, or -1) to the cursor, in page order; ranging
+  // while GTK takes one (it takes the rectangle of the grid between them),
+  // fixing while the view's flags are made the range page by page.
+  gint anchor;
+  gboolean ranging, fixing;
 };
 struct FenkPageViewClass {
   GtkIconViewClass parent_class;
@@ -59,9 +65,13 @@ static AtkObject *page_view_get_accessible(GtkWidget *widget) {
 }
 
 static void page_view_send_held(FenkPageView *page_view);
+static void page_view_take_range(FenkPageView *page_view);
 
 static void page_view_selection_changed(GtkIconView *view) {
   auto *page_view = G_TYPE_CHECK_INSTANCE_CAST(view, fenk_page_view_get_type(), FenkPageView);
+  if (page_view->fixing) return;
+  // GTK's rectangle becomes the range before anyone hears of the change.
+  if (page_view->ranging) page_view_take_range(page_view);
   page_view->quiet = FALSE;
   page_view->reports++;
   page_view_send_held(page_view);
@@ -69,7 +79,14 @@ static void page_view_selection_changed(GtkIconView *view) {
     chain(view);
 }
 
-static void fenk_page_view_init(FenkPageView *) {}
+static void page_view_model_changed(GObject *object, GParamSpec *, gpointer) {
+  G_TYPE_CHECK_INSTANCE_CAST(object, fenk_page_view_get_type(), FenkPageView)->anchor = -1;
+}
+
+static void fenk_page_view_init(FenkPageView *page_view) {
+  page_view->anchor = -1;
+  g_signal_connect(page_view, "notify::model", G_CALLBACK(page_view_model_changed), nullptr);
+}
 
 // Changes of more items than this are made with the view's accessible quiet.
 static const gsize kQuietChange = 64;
@@ -330,15 +347,69 @@ static void page_view_send_held(FenkPageView *page_view) {
   }
 }
 
+// Makes the view's selection the pages from the anchor to the cursor, in
+// the middle of GTK's report of its own (no report of this one): in one walk
+// where the view's records can be trusted, else page by page.
+static void page_view_take_range(FenkPageView *page_view) {
+  page_view->ranging = FALSE;
+  GtkIconView *view = GTK_ICON_VIEW(page_view);
+  const gint cursor = page_view_cursor(view);
+  const gint n = page_view_count(view, false);
+  if (cursor < 0 || cursor >= n) return;
+  if (page_view->anchor < 0 || page_view->anchor >= n) page_view->anchor = cursor;
+  const gint first = MIN(page_view->anchor, cursor), last = MAX(page_view->anchor, cursor);
+  std::vector<guint8> wanted(n, 0);
+  std::fill(wanted.begin() + first, wanted.begin() + last + 1, 1);
+  bool changed;
+  if (item_flags::write(view, wanted, &changed)) return;
+  FenkHold hold(view);  // GTK's own handlers of each change run meanwhile
+  page_view->fixing = TRUE;
+  for (gint i = 0; i < n && gtk_icon_view_get_model(view); i++) {
+    GtkTreePath *path = gtk_tree_path_new_from_indices(i, -1);
+    if (bool(gtk_icon_view_path_is_selected(view, path)) != bool(wanted[i])) {
+      if (wanted[i])
+        gtk_icon_view_select_path(view, path);
+      else
+        gtk_icon_view_unselect_path(view, path);
+    }
+    gtk_tree_path_free(path);
+  }
+  page_view->fixing = FALSE;
+}
+
+// Runs chain (GTK's handling) of a click or a cursor move; range says
+// whether GTK takes a range with it, which the page list makes one of page
+// order. Without one, the anchor is where the cursor lands.
+template <typename Chain>
+static auto page_view_ranged(GtkIconView *view, bool range, bool moves_anchor, Chain chain) {
+  FenkPageView *page_view = G_TYPE_CHECK_INSTANCE_CAST(view, fenk_page_view_get_type(),
+                                                       FenkPageView);
+  FenkHold hold(view);  // a handler may destroy it
+  page_view->ranging = range;
+  auto result = chain();
+  if (page_view->ranging && gtk_icon_view_get_model(view)) {
+    // GTK reported no change: the range may still differ from what it left.
+    const std::vector<guint8> before = item_flags::read(view);
+    page_view_take_range(page_view);
+    if (before.empty() || before != item_flags::read(view))
+      g_signal_emit_by_name(view, "selection-changed");
+  }
+  page_view->ranging = FALSE;
+  if (!range && moves_anchor && gtk_icon_view_get_model(view))
+    page_view->anchor = page_view_cursor(view);
+  return result;
+}
+
 // Runs chain (GTK's handling) with the items' notices held back when it
-// extends the selection of a view of many items.
+// extends the selection.
 template <typename Chain>
 static auto page_view_held_back(GtkIconView *view, bool extend, Chain chain) {
   FenkPageView *page_view = G_TYPE_CHECK_INSTANCE_CAST(view, fenk_page_view_get_type(),
                                                        FenkPageView);
   HeldNotices held{};
-  if (extend && !page_view->held && gsize(page_view_count(view, false)) > kQuietChange)
-    held.before = item_flags::read(view);
+  // Held whenever it extends: the page list makes GTK's range its own, and
+  // tells of the pages that changed from before GTK's change to after its own.
+  if (extend && !page_view->held) held.before = item_flags::read(view);
   if (held.before.empty()) return chain();
   held.cursor = page_view_cursor(view);
   FenkHold hold(view);  // a handler may destroy it
@@ -398,10 +469,13 @@ static gboolean page_view_button_press(GtkWidget *widget, GdkEventButton *event)
   const bool on_page = event->button == GDK_BUTTON_PRIMARY && event->type == GDK_BUTTON_PRESS &&
                        page_view_press_on_page(widget, event);
   GtkIconView *view = GTK_ICON_VIEW(widget);
-  return page_view_held_back(view, on_page && page_view_extends(widget, event->state), [&] {
-    return page_view_cleared_first(view, on_page && !page_view_modifies(widget, event->state),
-                                   [&] {
-      return GTK_WIDGET_CLASS(fenk_page_view_parent_class)->button_press_event(widget, event);
+  const bool range = on_page && page_view_extends(widget, event->state);
+  return page_view_ranged(view, range, on_page, [&] {
+    return page_view_held_back(view, range, [&] {
+      return page_view_cleared_first(view, on_page && !page_view_modifies(widget, event->state),
+                                     [&] {
+        return GTK_WIDGET_CLASS(fenk_page_view_parent_class)->button_press_event(widget, event);
+      });
     });
   });
 }
@@ -410,9 +484,13 @@ static gboolean page_view_move_cursor(GtkIconView *view, GtkMovementStep step, g
   GdkModifierType state = GdkModifierType(0);
   gtk_get_current_event_state(&state);
   GtkWidget *widget = GTK_WIDGET(view);
-  return page_view_held_back(view, page_view_extends(widget, state), [&] {
-    return page_view_cleared_first(view, !page_view_modifies(widget, state), [&] {
-      return GTK_ICON_VIEW_CLASS(fenk_page_view_parent_class)->move_cursor(view, step, count);
+  // With Control the cursor moves alone (and takes the anchor along).
+  const bool range = page_view_extends(widget, state) && !page_view_modifies(widget, state);
+  return page_view_ranged(view, range, true, [&] {
+    return page_view_held_back(view, range, [&] {
+      return page_view_cleared_first(view, !page_view_modifies(widget, state), [&] {
+        return GTK_ICON_VIEW_CLASS(fenk_page_view_parent_class)->move_cursor(view, step, count);
+      });
     });
   });
 }
@@ -518,7 +596,9 @@ static void mark_selected(GtkIconView *, GtkTreePath *path, gpointer data) {
 // The user changed the selection in the view: it is read back once.
 static void view_selection_changed(GtkIconView *view, gpointer data) {
   auto *selector = static_cast<FenkPageSelector *>(data);
-  if (selector->updating) return;
+  if (selector->updating ||
+      G_TYPE_CHECK_INSTANCE_CAST(view, fenk_page_view_get_type(), FenkPageView)->fixing)
+    return;
   std::fill(selector->selected->begin(), selector->selected->end(), 0);
   gtk_icon_view_selected_foreach(view, mark_selected, selector->selected);
   selection_report(selector);
