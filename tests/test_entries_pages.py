@@ -277,7 +277,8 @@ class TestPageSelector:
 
     # A page's label or thumbnail set on a shown selector skips the view's
     # clearing of every item's size: the view must still lay the page out
-    # as it would from the start.
+    # as it would from the start. Every page cell has one size (a long
+    # label is cut to a line, a large thumbnail scaled to the icon).
     def test_pages_changed_when_shown_are_laid_out_afresh(self):
         def changed(selector):
             selector.set_page_label(3, "A label long enough to wrap over lines " * 3)
@@ -299,12 +300,11 @@ class TestPageSelector:
             if before_shown:
                 changed(selector)
             show(window, selector)
-            first = cells(selector)
             if not before_shown:
                 changed(selector)
-                assert run_until(lambda: cells(selector) != first)
             pump()
             layouts.append(cells(selector))
+            assert len({(w, h) for _, _, w, h in layouts[-1]}) == 1, layouts[-1]
             window.destroy()
         assert layouts[0] == layouts[1]
 

@@ -5,7 +5,7 @@ from collections import Counter
 import pytest
 
 import fenkui
-from gi.repository import Gtk
+from gi.repository import GdkPixbuf, Gtk
 
 from input_fixtures import descendants, desktop, window  # noqa: F401 (fixtures)
 
@@ -228,3 +228,47 @@ def test_shift_takes_the_pages_in_between(desktop, window, direction):
     with_key("shift", 12)
     assert desktop.until(lambda: entry.get_text() == "10-13"), entry.get_text()
     assert selector.get_selected_pages() == (9, 10, 11, 12)
+
+
+def test_the_most_pages_shown_resized_and_read(desktop, window):
+    n = 65536  # the selector's limit
+    selector = fenkui.PageSelector()
+    selector.set_n_pages(n)
+    label = "A label far too long for the line under a page"
+    selector.set_page_label(0, label)
+    thumbnail = GdkPixbuf.Pixbuf.new(GdkPixbuf.Colorspace.RGB, False, 8, 300, 200)
+    thumbnail.fill(0x3366ccff)
+    selector.set_page_thumbnail(1, thumbnail)
+    top = window(selector, 600, 420)
+    view = page_list(selector)
+
+    def columns():
+        return sum(1 for page in range(40)
+                   if view.get_item_row(Gtk.TreePath.new_from_indices([page])) == 0)
+
+    assert desktop.until(lambda: columns() > 1)
+    narrow = columns()
+    top.resize(900, 500)
+    assert desktop.until(lambda: columns() > narrow), columns()
+    # Every page has the same cell: a long label and a large thumbnail too.
+    rects = [view.get_cell_rect(Gtk.TreePath.new_from_indices([page]))[1] for page in range(3)]
+    assert len({(r.width, r.height) for r in rects}) == 1, [(r.width, r.height) for r in rects]
+    shot = desktop.screenshot("pages_the_most")
+    inside = rects[1].x + rects[1].width // 2, rects[1].y + rects[1].height // 3
+    assert desktop.pixel(shot, *desktop.point(view, *inside)) == (0x33, 0x66, 0xcc)
+    # The label cut to a line reads whole in the page's tooltip.
+    desktop.move(view, rects[0].x + rects[0].width // 2, rects[0].y + rects[0].height // 3)
+
+    def tooltip_shown():
+        return any(w.get_mapped() and any(isinstance(d, Gtk.Label) and d.get_text() == label
+                                          for d in descendants(w))
+                   for w in Gtk.Window.list_toplevels())
+    assert desktop.until(tooltip_shown), "no tooltip with the whole label"
+    desktop.screenshot("pages_the_most_tooltip")
+    # The last page, from the keyboard: shown and taken.
+    desktop.click(view, *inside)
+    assert desktop.until(lambda: selector.get_selected_pages() == (1,))
+    desktop.key("End")
+    assert desktop.until(lambda: selector.get_selected_pages() == (n - 1,))
+    assert desktop.until(lambda: view.get_visible_range()[-1].get_indices()[0] == n - 1)
+    desktop.screenshot("pages_the_most_last")

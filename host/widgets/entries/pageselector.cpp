@@ -51,6 +51,7 @@ struct FenkPageView {
   // fixing while the view's flags are made the range page by page.
   gint anchor;
   gboolean ranging, fixing;
+  gboolean icon_room;  // whether the cells keep the thumbnails' room (once one is set)
 };
 struct FenkPageViewClass {
   GtkIconViewClass parent_class;
@@ -507,12 +508,247 @@ static void fenk_page_view_class_init(FenkPageViewClass *klass) {
   gtk_widget_class_set_accessible_type(widget_class, fenk_page_view_accessible_get_type());
 }
 
+// The page list's cells. GTK's icon view measures every item whenever it
+// lays out (each size request and allocation), and before measuring or
+// drawing an item it sets the item's values into the cell renderers, whose
+// notifications cost more than the rest: 65,536 pages took 3.6 s to show
+// and 2.8 s for each resize. Every page cell has the same size (the icon's
+// room and one line of label, see page_cells_fix_sizes), so measuring needs
+// no item's values: this area keeps the values GTK hands it and sets them
+// into the renderers only when something draws, handles an event, or walks
+// the cells. The item is kept as a row of the model, held; a deleted row is
+// forgotten (its iterator is gone). The view also asks for a copy of its
+// layout context for each row of items, and the box keeps a list of its
+// contexts from which each one, when dropped, is removed from its place:
+// dropping 11,000 rows' contexts in the order made walked the list for each
+// (the square). Rows of cells of one size lay out alike: they share one copy
+// of the context, made afresh once the rows drop it.
+struct FenkPageCells {
+  GtkCellAreaBox parent_instance;
+  GtkTreeModel *model;  // held while set; the rows' deletions watched
+  gulong deleted_handler;
+  GtkTreeIter iter;
+  gboolean pending, is_expander, is_expanded;
+  // The box finds which of its cells show as it applies values: the first
+  // values (after a cell comes or goes through the area's add and remove;
+  // the view packs its two before any) are applied at once.
+  gboolean cells_known;
+  GtkCellAreaContext *row_context;  // the rows' copy while they hold it (a weak pointer)
+  GtkCellAreaContext *row_source;   // the context it was copied from
+};
+struct FenkPageCellsClass {
+  GtkCellAreaBoxClass parent_class;
+};
+
+G_DEFINE_TYPE(FenkPageCells, fenk_page_cells, GTK_TYPE_CELL_AREA_BOX)
+
+static FenkPageCells *page_cells(GtkCellArea *area) {
+  return G_TYPE_CHECK_INSTANCE_CAST(area, fenk_page_cells_get_type(), FenkPageCells);
+}
+
+static void page_cells_row_deleted(GtkTreeModel *, GtkTreePath *, gpointer data) {
+  static_cast<FenkPageCells *>(data)->pending = FALSE;
+}
+
+static void page_cells_watch(FenkPageCells *cells, GtkTreeModel *model) {
+  if (cells->model == model) return;
+  if (cells->model) {
+    g_signal_handler_disconnect(cells->model, cells->deleted_handler);
+    g_object_unref(cells->model);
+  }
+  cells->model = model ? GTK_TREE_MODEL(g_object_ref(model)) : nullptr;
+  cells->deleted_handler =
+      model ? g_signal_connect(model, "row-deleted", G_CALLBACK(page_cells_row_deleted), cells) : 0;
+  cells->pending = FALSE;
+}
+
+static void page_cells_flush(GtkCellArea *area);
+
+static void page_cells_apply_attributes(GtkCellArea *area, GtkTreeModel *model, GtkTreeIter *iter,
+                                        gboolean is_expander, gboolean is_expanded) {
+  FenkPageCells *cells = page_cells(area);
+  page_cells_watch(cells, model);
+  cells->iter = *iter;
+  cells->is_expander = is_expander;
+  cells->is_expanded = is_expanded;
+  cells->pending = model != nullptr;
+  if (!cells->cells_known) {
+    cells->cells_known = TRUE;
+    page_cells_flush(area);
+  }
+}
+
+// The kept values into the renderers, before anything that shows or reads them.
+static void page_cells_flush(GtkCellArea *area) {
+  FenkPageCells *cells = page_cells(area);
+  if (!cells->pending) return;
+  cells->pending = FALSE;
+  GTK_CELL_AREA_CLASS(fenk_page_cells_parent_class)
+      ->apply_attributes(area, cells->model, &cells->iter, cells->is_expander, cells->is_expanded);
+}
+
+static void page_cells_foreach(GtkCellArea *area, GtkCellCallback callback, gpointer data) {
+  page_cells_flush(area);
+  GTK_CELL_AREA_CLASS(fenk_page_cells_parent_class)->foreach(area, callback, data);
+}
+
+static void page_cells_foreach_alloc(GtkCellArea *area, GtkCellAreaContext *context,
+                                     GtkWidget *widget, const GdkRectangle *cell_area,
+                                     const GdkRectangle *background_area,
+                                     GtkCellAllocCallback callback, gpointer data) {
+  page_cells_flush(area);
+  GTK_CELL_AREA_CLASS(fenk_page_cells_parent_class)
+      ->foreach_alloc(area, context, widget, cell_area, background_area, callback, data);
+}
+
+static gint page_cells_event(GtkCellArea *area, GtkCellAreaContext *context, GtkWidget *widget,
+                             GdkEvent *event, const GdkRectangle *cell_area,
+                             GtkCellRendererState flags) {
+  page_cells_flush(area);
+  return GTK_CELL_AREA_CLASS(fenk_page_cells_parent_class)
+      ->event(area, context, widget, event, cell_area, flags);
+}
+
+static void page_cells_render(GtkCellArea *area, GtkCellAreaContext *context, GtkWidget *widget,
+                              cairo_t *cr, const GdkRectangle *background_area,
+                              const GdkRectangle *cell_area, GtkCellRendererState flags,
+                              gboolean paint_focus) {
+  page_cells_flush(area);
+  GTK_CELL_AREA_CLASS(fenk_page_cells_parent_class)
+      ->render(area, context, widget, cr, background_area, cell_area, flags, paint_focus);
+}
+
+static gboolean page_cells_focus(GtkCellArea *area, GtkDirectionType direction) {
+  page_cells_flush(area);
+  return GTK_CELL_AREA_CLASS(fenk_page_cells_parent_class)->focus(area, direction);
+}
+
+static gboolean page_cells_is_activatable(GtkCellArea *area) {
+  page_cells_flush(area);
+  return GTK_CELL_AREA_CLASS(fenk_page_cells_parent_class)->is_activatable(area);
+}
+
+static gboolean page_cells_activate(GtkCellArea *area, GtkCellAreaContext *context,
+                                    GtkWidget *widget, const GdkRectangle *cell_area,
+                                    GtkCellRendererState flags, gboolean edit_only) {
+  page_cells_flush(area);
+  return GTK_CELL_AREA_CLASS(fenk_page_cells_parent_class)
+      ->activate(area, context, widget, cell_area, flags, edit_only);
+}
+
+static void page_cells_add(GtkCellArea *area, GtkCellRenderer *renderer) {
+  page_cells(area)->cells_known = FALSE;
+  GTK_CELL_AREA_CLASS(fenk_page_cells_parent_class)->add(area, renderer);
+}
+
+static void page_cells_remove(GtkCellArea *area, GtkCellRenderer *renderer) {
+  page_cells(area)->cells_known = FALSE;
+  GTK_CELL_AREA_CLASS(fenk_page_cells_parent_class)->remove(area, renderer);
+}
+
+static GtkCellAreaContext *page_cells_copy_context(GtkCellArea *area,
+                                                   GtkCellAreaContext *context) {
+  FenkPageCells *cells = page_cells(area);
+  // The same source, laid out as wide as when copied: the rows' copy serves.
+  gint width = -1, copied_width = -2;
+  if (cells->row_context && cells->row_source == context) {
+    gtk_cell_area_context_get_allocation(context, &width, nullptr);
+    gtk_cell_area_context_get_allocation(cells->row_context, &copied_width, nullptr);
+  }
+  if (width == copied_width) return GTK_CELL_AREA_CONTEXT(g_object_ref(cells->row_context));
+  if (cells->row_context)
+    g_object_remove_weak_pointer(G_OBJECT(cells->row_context),
+                                 reinterpret_cast<gpointer *>(&cells->row_context));
+  cells->row_context =
+      GTK_CELL_AREA_CLASS(fenk_page_cells_parent_class)->copy_context(area, context);
+  cells->row_source = context;
+  g_object_add_weak_pointer(G_OBJECT(cells->row_context),
+                            reinterpret_cast<gpointer *>(&cells->row_context));
+  return cells->row_context;
+}
+
+static void page_cells_dispose(GObject *object) {
+  FenkPageCells *cells = page_cells(GTK_CELL_AREA(object));
+  if (cells->row_context) {
+    g_object_remove_weak_pointer(G_OBJECT(cells->row_context),
+                                 reinterpret_cast<gpointer *>(&cells->row_context));
+    cells->row_context = nullptr;
+  }
+  page_cells_watch(cells, nullptr);
+  G_OBJECT_CLASS(fenk_page_cells_parent_class)->dispose(object);
+}
+
+static void fenk_page_cells_class_init(FenkPageCellsClass *klass) {
+  G_OBJECT_CLASS(klass)->dispose = page_cells_dispose;
+  GtkCellAreaClass *area_class = GTK_CELL_AREA_CLASS(klass);
+  area_class->apply_attributes = page_cells_apply_attributes;
+  area_class->foreach = page_cells_foreach;
+  area_class->foreach_alloc = page_cells_foreach_alloc;
+  area_class->event = page_cells_event;
+  area_class->render = page_cells_render;
+  area_class->focus = page_cells_focus;
+  area_class->is_activatable = page_cells_is_activatable;
+  area_class->activate = page_cells_activate;
+  area_class->copy_context = page_cells_copy_context;
+  area_class->add = page_cells_add;
+  area_class->remove = page_cells_remove;
+}
+
+static void fenk_page_cells_init(FenkPageCells *) {}
+
 enum { COLUMN_THUMBNAIL, COLUMN_ICON, COLUMN_LABEL, COLUMN_TEXT, N_COLUMNS };
 enum { PROP_0, PROP_N_PAGES, PROP_TARGET };
 enum { SELECTION_CHANGED, N_SIGNALS };
 static guint selector_signals[N_SIGNALS];
 
 static const int kIconSize = 64;
+static const int kItemWidth = kIconSize + 16;
+
+// Every page cell has the same size: the thumbnail's room (from the first
+// thumbnail on), and one line of label as wide as an item, ellipsized (its
+// font's height, found again when the style changes).
+static void page_cells_fix_sizes(GtkWidget *view) {
+  const bool icon_room =
+      G_TYPE_CHECK_INSTANCE_CAST(view, fenk_page_view_get_type(), FenkPageView)->icon_room;
+  PangoLayout *layout = gtk_widget_create_pango_layout(view, "Ag");
+  gint line = 0;
+  pango_layout_get_pixel_size(layout, nullptr, &line);
+  g_object_unref(layout);
+  GList *renderers = gtk_cell_layout_get_cells(GTK_CELL_LAYOUT(view));
+  for (GList *l = renderers; l; l = l->next) {
+    auto *renderer = GTK_CELL_RENDERER(l->data);
+    gint xpad = 0, ypad = 0;
+    gtk_cell_renderer_get_padding(renderer, &xpad, &ypad);
+    if (GTK_IS_CELL_RENDERER_TEXT(renderer)) {
+      g_object_set(renderer, "ellipsize", PANGO_ELLIPSIZE_END, nullptr);
+      gtk_cell_renderer_set_fixed_size(renderer, kItemWidth, line + 2 * ypad);
+    } else if (icon_room) {
+      gtk_cell_renderer_set_fixed_size(renderer, kIconSize + 2 * xpad, kIconSize + 2 * ypad);
+    } else {
+      gtk_cell_renderer_set_fixed_size(renderer, 0, 0);
+    }
+  }
+  g_list_free(renderers);
+  gtk_widget_queue_resize(view);
+}
+
+static gboolean page_view_query_tooltip(GtkWidget *widget, gint x, gint y, gboolean keyboard,
+                                        GtkTooltip *tooltip, gpointer) {
+  GtkIconView *view = GTK_ICON_VIEW(widget);
+  GtkTreeModel *model = nullptr;
+  GtkTreePath *path = nullptr;
+  GtkTreeIter iter;
+  if (!gtk_icon_view_get_tooltip_context(view, &x, &y, keyboard, &model, &path, &iter))
+    return FALSE;
+  gchar *text = nullptr;
+  gtk_tree_model_get(model, &iter, COLUMN_TEXT, &text, -1);
+  const bool shown = text && *text;
+  // No tip area: GTK asks again as the pointer moves to another page.
+  if (shown) gtk_tooltip_set_text(tooltip, text);
+  g_free(text);
+  gtk_tree_path_free(path);
+  return shown;
+}
 // More pages than this added or removed at once go in with the view detached.
 static const gint kDetachedChange = 64;
 
@@ -790,12 +1026,19 @@ static void fenk_page_selector_init(FenkPageSelector *selector) {
   gtk_scrolled_window_set_shadow_type(GTK_SCROLLED_WINDOW(scrolled), GTK_SHADOW_IN);
   gtk_widget_set_size_request(scrolled, -1, 120);
   gtk_box_pack_start(box, scrolled, TRUE, TRUE, 0);
-  selector->view =
-      GTK_WIDGET(g_object_new(fenk_page_view_get_type(), "model", selector->store, nullptr));
+  selector->view = GTK_WIDGET(g_object_new(fenk_page_view_get_type(), "model", selector->store,
+                                            "cell-area",
+                                            g_object_new(fenk_page_cells_get_type(), nullptr),
+                                            nullptr));
   gtk_icon_view_set_pixbuf_column(icon_view(selector), COLUMN_ICON);
   gtk_icon_view_set_text_column(icon_view(selector), COLUMN_TEXT);
   gtk_icon_view_set_selection_mode(icon_view(selector), GTK_SELECTION_MULTIPLE);
-  gtk_icon_view_set_item_width(icon_view(selector), kIconSize + 16);
+  gtk_icon_view_set_item_width(icon_view(selector), kItemWidth);
+  page_cells_fix_sizes(selector->view);
+  g_signal_connect(selector->view, "style-updated", G_CALLBACK(page_cells_fix_sizes), nullptr);
+  // A label cut short by the one line it has is read whole in a tooltip.
+  gtk_widget_set_has_tooltip(selector->view, TRUE);
+  g_signal_connect(selector->view, "query-tooltip", G_CALLBACK(page_view_query_tooltip), nullptr);
   gtk_container_add(GTK_CONTAINER(scrolled), selector->view);
   g_signal_connect(selector->view, "selection-changed", G_CALLBACK(view_selection_changed),
                    selector);
@@ -918,6 +1161,12 @@ void fenk_page_selector_set_page_thumbnail(FenkPageSelector *selector, gint page
       icon = gdk_pixbuf_scale_simple(thumbnail, std::max(1, int(w * scale)),
                                      std::max(1, int(h * scale)), GDK_INTERP_BILINEAR);
     }
+  }
+  auto *page_view = G_TYPE_CHECK_INSTANCE_CAST(selector->view, fenk_page_view_get_type(),
+                                               FenkPageView);
+  if (icon && !page_view->icon_room) {
+    page_view->icon_room = TRUE;
+    page_cells_fix_sizes(selector->view);
   }
   RowChange change(selector);
   gtk_list_store_set(selector->store, &iter, COLUMN_THUMBNAIL, thumbnail, COLUMN_ICON, icon, -1);
