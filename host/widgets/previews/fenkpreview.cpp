@@ -327,11 +327,17 @@ static gboolean emit_invalidated(gpointer data) {
   return G_SOURCE_REMOVE;
 }
 
+// Ahead of GDK's redraw:
+// the plug-in's pixels are in the area before the frame after a change is
+// painted, so that it shows them, not the unprocessed ones drawn with the
+// change (a frame later they flashed on every move of the view).
+constexpr gint kInvalidatedPriority = GDK_PRIORITY_REDRAW - 10;
+
 void fenk_preview_invalidate(FenkPreview *preview) {
   FENK_RETURN_IF_DISPOSED(preview, FENK_IS_PREVIEW(preview));
   FenkPreviewPrivate *priv = priv_of(preview);
   if (priv->update && !priv->idle_id)
-    priv->idle_id = g_idle_add_full(G_PRIORITY_DEFAULT_IDLE, emit_invalidated, preview, nullptr);
+    priv->idle_id = g_idle_add_full(kInvalidatedPriority, emit_invalidated, preview, nullptr);
 }
 
 void fenk_preview_set_default_cursor(FenkPreview *preview, GdkCursor *cursor) {
