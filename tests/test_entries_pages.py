@@ -300,8 +300,10 @@ class TestPageSelector:
             if before_shown:
                 changed(selector)
             show(window, selector)
+            first = cells(selector)
             if not before_shown:
-                changed(selector)
+                changed(selector)  # the first thumbnail: the cells take its room
+                assert run_until(lambda: cells(selector) != first)
             pump()
             layouts.append(cells(selector))
             assert len({(w, h) for _, _, w, h in layouts[-1]}) == 1, layouts[-1]

@@ -742,7 +742,22 @@ static gboolean page_view_query_tooltip(GtkWidget *widget, gint x, gint y, gbool
     return FALSE;
   gchar *text = nullptr;
   gtk_tree_model_get(model, &iter, COLUMN_TEXT, &text, -1);
-  const bool shown = text && *text;
+  // Only a label longer than its line (the text cell's width, which the
+  // view sets from the item's) needs one.
+  gint room = -1, xpad = 0, width = 0;
+  GList *renderers = gtk_cell_layout_get_cells(GTK_CELL_LAYOUT(view));
+  for (GList *l = renderers; l; l = l->next) {
+    if (!GTK_IS_CELL_RENDERER_TEXT(l->data)) continue;
+    gtk_cell_renderer_get_fixed_size(GTK_CELL_RENDERER(l->data), &room, nullptr);
+    gtk_cell_renderer_get_padding(GTK_CELL_RENDERER(l->data), &xpad, nullptr);
+  }
+  g_list_free(renderers);
+  if (text && *text) {
+    PangoLayout *layout = gtk_widget_create_pango_layout(widget, text);
+    pango_layout_get_pixel_size(layout, &width, nullptr);
+    g_object_unref(layout);
+  }
+  const bool shown = text && *text && width > room - 2 * xpad;
   // No tip area: GTK asks again as the pointer moves to another page.
   if (shown) gtk_tooltip_set_text(tooltip, text);
   g_free(text);
