@@ -230,8 +230,8 @@ def close_shown():
 
 def shift_range_step(n):
     """A shown page selector of n pages, two a row, the second page
-    selected: a range taken from it with Shift+End (the second column, half
-    the pages), then given back with Shift+Home (the first row)."""
+    selected: a range taken from it with Shift+End (every page from the
+    second on), then given back with Shift+Home (the first row)."""
     def prepare():
         close_shown()
         selector = fenkui.PageSelector()
@@ -256,7 +256,7 @@ def shift_range_step(n):
 
         def run():
             key_press(view, "End", Gdk.ModifierType.SHIFT_MASK)
-            assert len(selector.get_selected_pages()) == n // 2
+            assert len(selector.get_selected_pages()) == n - 1
             key_press(view, "Home", Gdk.ModifierType.SHIFT_MASK)
             assert selector.get_selected_pages() == (0, 1)
         return run

@@ -26,6 +26,7 @@ import construction  # noqa: E402
 import growth  # noqa: E402
 import pixels  # noqa: E402
 import startup  # noqa: E402
+import views  # noqa: E402
 from timing import format_markdown, format_table  # noqa: E402
 
 FIGURES = {
@@ -35,6 +36,7 @@ FIGURES = {
     "constraint": constraint,
     "startup": startup,
     "growth": growth,
+    "views": views,
 }
 
 

@@ -292,7 +292,8 @@ class TestPageSelector:
 
     # A page's label or thumbnail set on a shown selector skips the view's
     # clearing of every item's size: the view must still lay the page out
-    # as it would from the start.
+    # as it would from the start. Every page cell has one size (a long
+    # label is cut to a line, a large thumbnail scaled to the icon).
     def test_pages_changed_when_shown_are_laid_out_afresh(self):
         def changed(selector):
             selector.set_page_label(3, "A label long enough to wrap over lines " * 3)
@@ -316,10 +317,11 @@ class TestPageSelector:
             show(window, selector)
             first = cells(selector)
             if not before_shown:
-                changed(selector)
+                changed(selector)  # the first thumbnail: the cells take its room
                 assert run_until(lambda: cells(selector) != first)
             pump()
             layouts.append(cells(selector))
+            assert len({(w, h) for _, _, w, h in layouts[-1]}) == 1, layouts[-1]
             window.destroy()
         assert layouts[0] == layouts[1]
 
@@ -656,9 +658,15 @@ SHIFT, CTRL = Gdk.ModifierType.SHIFT_MASK, Gdk.ModifierType.CONTROL_MASK
 # A range taken with Shift on a view of many pages: GTK's own item-by-item
 # notices are held back, and the page list sends them itself. GTK's plain
 # icon view, laid out alike and sent the same keys and clicks, is the
-# reference: the same selection and reports, the same focus notices, and the
-# same net notices of the items (each changed item once for a small change,
-# none for one of more than 64 pages).
+# reference for the cursor, the reports and the focus notices; the range is
+# the pages from the anchor to the cursor in page order (GTK's is the
+# rectangle of the grid between them); the net notices of the items tell of
+# each page whose selection changed once for a small change, of none for one
+# of more than 64 pages.
+def page_cursor(view):
+    return view.get_cursor()[1].get_indices()[0]
+
+
 def test_shift_ranges_tell_as_gtk_does():
     n = 300
     selector = fenkui.PageSelector()
@@ -678,16 +686,33 @@ def test_shift_ranges_tell_as_gtk_does():
              (send_click, 277, SHIFT), (send_key, "Home", SHIFT), (send_key, "Up", SHIFT),
              (send_click, 5, SHIFT), (send_click, 150, SHIFT | CTRL)]
     sizes = []
+    anchor = None
     try:
         for action, *args in steps:
+            before = ours.selected()
             got, wanted = ours.step(action, *args), reference.step(action, *args)
             selection, reports, focus, changed, selected_notices = got
-            assert (selection, reports, focus) == wanted[:3], (action.__name__, args)
-            if len(wanted[3]) > 64:
+            cursor = page_cursor(reference.view)
+            assert page_cursor(ours.view) == cursor
+            state = args[-1]
+            if not state & SHIFT:
+                anchor, expected = cursor, (cursor,)
+            elif action is send_key and state & CTRL:
+                anchor, expected = cursor, before  # the cursor alone moves
+            else:
+                expected = tuple(range(min(anchor, cursor), max(anchor, cursor) + 1))
+            assert selection == expected, (action.__name__, args)
+            assert (reports, focus) == ([selection] * len(wanted[1]), wanted[2]), \
+                (action.__name__, args)
+            # Without a range the selection is GTK's, and so are the notices.
+            ranged = state & SHIFT and not (action is send_key and state & CTRL)
+            diff = set(before) ^ set(selection)
+            net = {i: i in selection for i in diff} if ranged else wanted[3]
+            if len(net) > 64:
                 assert selected_notices == []
             else:
-                assert changed == wanted[3] and len(selected_notices) == len(changed)
-            sizes.append((len(wanted[3]), bool(focus)))
+                assert changed == net and len(selected_notices) == len(changed)
+            sizes.append((len(net), bool(focus)))
         assert selector.get_selected_pages() == ours.selected()
         # Large and small changes, and the cursor moved and not.
         assert {size > 64 for size, _ in sizes} == {True, False}

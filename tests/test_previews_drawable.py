@@ -6,7 +6,7 @@ import pytest
 
 import fenk
 import fenkui
-from gi.repository import GObject, Gtk
+from gi.repository import GLib, GObject, Gtk
 
 from previews_fixtures import make_layer, painted, pump_idle, show  # noqa: F401 (fixture)
 
@@ -387,6 +387,43 @@ def test_invalidated_handler_draws_the_result(toplevel, make_layer):
     assert painted(preview.get_area())(3, 3) == (5, 6, 7)
     preview.set_update(False)  # shows the drawable itself again
     assert painted(preview.get_area())(3, 3) == source_rgb(layer, 3, 3)
+
+
+@pytest.mark.parametrize("move", ["position", "zoom"])
+def test_first_frame_after_a_change_shows_the_result(toplevel, make_layer, run_until, move):
+    # The unprocessed pixels are drawn with the change; the plug-in's must
+    # replace them before the area is painted, so that no frame shows them.
+    preview = fenkui.ZoomPreview(make_layer(600, 600))
+    area = preview.get_area()
+    events = []
+
+    def redraw(p):
+        pixels, width, _height, bpp = p.get_source()
+        p.draw_buffer(pixels.translate(bytes(range(255, -1, -1))), width * bpp)
+        events.append("result")
+
+    preview.connect("invalidated", redraw)
+    painted_at = []
+
+    def frame(*_):
+        events.append("frame")
+        painted_at.append(GLib.get_monotonic_time())
+    area.connect_after("draw", frame)
+    show(toplevel, preview)
+    assert run_until(lambda: "result" in events and events[-1] == "frame")
+    # A frame clock at rest (nothing painted for two frames) paints the
+    # next frame at once.
+    clock = area.get_frame_clock()
+    interval = clock.get_refresh_info(clock.get_frame_time())[0] or 16667
+    assert run_until(lambda: GLib.get_monotonic_time() - painted_at[-1] > 2 * interval)
+    del events[:]
+    if move == "position":
+        preview.set_position(100, 120)
+    else:
+        preview.get_model().zoom(fenkui.ZOOM_IN, 1.0)
+    assert run_until(lambda: "frame" in events)
+    assert events[0] == "result", events
+
 
 
 def test_drawable_deleted_after_construction_is_harmless(toplevel, make_layer):

@@ -27,6 +27,7 @@ typedef struct _FenkColorArea {
   FenkColorAreaType type;
   GdkModifierType drag_mask; /* buttons that start a drag; 0: none */
   gboolean draw_border;
+  gboolean ring_drawn;       /* whether the last draw showed the focus ring */
 } FenkColorArea;
 
 typedef struct _FenkColorAreaClass {

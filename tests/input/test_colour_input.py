@@ -98,3 +98,28 @@ def test_profile_combo_box_tells_no_change_for_its_dialog_row(desktop, window):
     desktop.screenshot("profile_combo_dialog_row")
     assert combo.get_active() == "/p/a.icc" and changes == []
     dialog.destroy()
+
+
+def test_click_gives_a_colour_area_the_keyboard(desktop, window):
+    # Half-transparent over large checks: where the theme's focus ring is faint.
+    area = fenkui.ColorArea(fenkcolor.RGB(0.0, 0.5, 1.0, 0.5), fenkui.COLOR_AREA_LARGE_CHECKS, 0)
+    area.set_size_request(80, 80)
+    other = Gtk.Entry()
+    box = Gtk.Box(spacing=20)
+    box.pack_start(other, False, False, 0)
+    box.pack_start(area, False, False, 0)
+    window(box, 300, 100)
+    desktop.focus(other)
+    desktop.click(area)
+    assert desktop.until(area.has_focus), "the click left the keyboard where it was"
+    clipboard = Gtk.Clipboard.get(Gdk.SELECTION_CLIPBOARD)
+    clipboard.set_text("", -1)
+    desktop.key("ctrl+c")
+    assert desktop.until(lambda: clipboard.wait_for_text() == "#0080ff")
+    # Its ring, now that the keyboard is in use, is a black and a white
+    # line inside the edge: seen on any colour and on the checks.
+    shot = desktop.screenshot("colour_area_focused")
+    for x, y in ((40, 1), (1, 40), (-2, 40), (40, -2)):
+        assert desktop.pixel(shot, *desktop.point(area, x, y)) == (0, 0, 0), (x, y)
+    for x, y in ((40, 2), (2, 40), (-3, 40), (40, -3)):
+        assert desktop.pixel(shot, *desktop.point(area, x, y)) == (255, 255, 255), (x, y)

@@ -1,8 +1,12 @@
 """Entries with mouse and keyboard: the memory size entry's unit menu, typing
 number pairs, sizes and values (in English and German number forms), and
 placing an image in a smaller canvas by dragging."""
+from collections import Counter
+
+import pytest
+
 import fenkui
-from gi.repository import GObject, Gtk
+from gi.repository import GdkPixbuf, GObject, Gtk
 
 from entries_fixtures import german_numbers  # noqa: F401 (fixture)
 from input_fixtures import descendants, desktop, window  # noqa: F401 (fixtures)
@@ -195,16 +199,16 @@ def test_pages_clicked_and_keyed_over_a_large_selection(desktop, window):
     first = view.get_cell_rect(Gtk.TreePath.new_from_indices([0]))[1]
     step(lambda: desktop.click(view, first.x + first.width + view.get_column_spacing() // 2,
                                page_point(0)[1]), ())
-    grid = page_grid(view, range(n))
-    (row0, col0), (row1, col1) = grid[2], grid[8]
-    box = tuple(p for p, (r, c) in grid.items()
-                if min(row0, row1) <= r <= max(row0, row1) and min(col0, col1) <= c <= max(col0, col1))
+    # A Shift-click takes the pages from the one clicked before, in order,
+    # whatever rows they are on.
+    assert page_grid(view, [2])[2][0] != page_grid(view, [8])[8][0]
 
     def shift_click():
         desktop.xdotool("keydown", "shift")
         desktop.click(view, *page_point(8))
         desktop.xdotool("keyup", "shift")
-    step(shift_click, box)
+    step(lambda: desktop.click(view, *page_point(2)), (2,))
+    step(shift_click, tuple(range(2, 9)))
     step(lambda: desktop.key("Right"), (9,))
 
     def ctrl_click():
@@ -225,3 +229,109 @@ def test_pages_clicked_and_keyed_over_a_large_selection(desktop, window):
     desktop.settle()
     assert seen == [] and len(selector.get_selected_pages()) == n
     assert len(view.get_selected_items()) == n
+
+
+@pytest.mark.parametrize("direction", [Gtk.TextDirection.LTR, Gtk.TextDirection.RTL])
+def test_ruler_numbers_its_first_tick(desktop, window, direction):
+    ruler = fenkui.Ruler(Gtk.Orientation.HORIZONTAL, 0.0, 100.0, 100.0)
+    ruler.set_direction(direction)
+    ruler.set_size_request(400, -1)
+    box = Gtk.Box(orientation=Gtk.Orientation.VERTICAL)
+    box.pack_start(ruler, False, False, 0)
+    window(box, 420, 60)
+    assert desktop.until(lambda: ruler.get_allocated_width() >= 400)
+    shot = desktop.screenshot("ruler_" + direction.value_nick)
+    # The "0" at the left end, beside its tick: glyph pixels just right of
+    # the tick, in the numbers' band at the top.
+    band = Counter(desktop.pixel(shot, *desktop.point(ruler, x, 5)) for x in range(400))
+    background = band.most_common(1)[0][0]
+    dark = [(x, y) for x in range(2, 12) for y in range(1, 10)
+            if sum(desktop.pixel(shot, *desktop.point(ruler, x, y))) < sum(background) - 150]
+    assert len(dark) >= 4, dark
+
+
+@pytest.mark.parametrize("direction", [Gtk.TextDirection.LTR, Gtk.TextDirection.RTL])
+def test_shift_takes_the_pages_in_between(desktop, window, direction):
+    selector = fenkui.PageSelector()
+    selector.set_n_pages(20)
+    selector.set_direction(direction)
+    for widget in descendants(selector):
+        widget.set_direction(direction)
+    window(selector, 600, 420)
+    view = page_list(selector)
+    entry = next(w for w in descendants(selector) if isinstance(w, Gtk.Entry))
+    assert desktop.until(lambda: view.get_item_row(Gtk.TreePath.new_from_indices([19])) > 0)
+    columns = sum(1 for page in range(20)
+                  if view.get_item_row(Gtk.TreePath.new_from_indices([page])) == 0)
+    assert 2 < columns < 7  # pages 2 and 7 on two rows
+
+    def page_point(page):
+        rect = view.get_cell_rect(Gtk.TreePath.new_from_indices([page]))[1]
+        return rect.x + rect.width // 2, rect.y + rect.height // 3
+
+    def with_key(key, page):
+        desktop.xdotool("keydown", key)
+        desktop.click(view, *page_point(page))
+        desktop.xdotool("keyup", key)
+
+    desktop.click(view, *page_point(1))  # page 2
+    assert desktop.until(lambda: entry.get_text() == "2")
+    with_key("shift", 6)  # to page 7
+    assert desktop.until(lambda: entry.get_text() == "2-7"), entry.get_text()
+    desktop.screenshot("pages_shift_click_" + direction.value_nick)
+    desktop.key("shift+Down")  # a row further: still from page 2
+    assert desktop.until(lambda: entry.get_text() == "2-%d" % (7 + columns)), entry.get_text()
+    desktop.key("shift+End")
+    assert desktop.until(lambda: entry.get_text() == "2-20"), entry.get_text()
+    desktop.key("shift+Home")
+    assert desktop.until(lambda: entry.get_text() == "1-2"), entry.get_text()
+    # Control moves the anchor with a click: the next range starts there.
+    with_key("ctrl", 9)
+    assert desktop.until(lambda: entry.get_text() == "1-2,10"), entry.get_text()
+    with_key("shift", 12)
+    assert desktop.until(lambda: entry.get_text() == "10-13"), entry.get_text()
+    assert selector.get_selected_pages() == (9, 10, 11, 12)
+
+
+def test_the_most_pages_shown_resized_and_read(desktop, window):
+    n = 65536  # the selector's limit
+    selector = fenkui.PageSelector()
+    selector.set_n_pages(n)
+    label = "A label far too long for the line under a page"
+    selector.set_page_label(0, label)
+    thumbnail = GdkPixbuf.Pixbuf.new(GdkPixbuf.Colorspace.RGB, False, 8, 300, 200)
+    thumbnail.fill(0x3366ccff)
+    selector.set_page_thumbnail(1, thumbnail)
+    top = window(selector, 600, 420)
+    view = page_list(selector)
+
+    def columns():
+        return sum(1 for page in range(40)
+                   if view.get_item_row(Gtk.TreePath.new_from_indices([page])) == 0)
+
+    assert desktop.until(lambda: columns() > 1)
+    narrow = columns()
+    top.resize(900, 500)
+    assert desktop.until(lambda: columns() > narrow), columns()
+    # Every page has the same cell: a long label and a large thumbnail too.
+    rects = [view.get_cell_rect(Gtk.TreePath.new_from_indices([page]))[1] for page in range(3)]
+    assert len({(r.width, r.height) for r in rects}) == 1, [(r.width, r.height) for r in rects]
+    shot = desktop.screenshot("pages_the_most")
+    inside = rects[1].x + rects[1].width // 2, rects[1].y + rects[1].height // 3
+    assert desktop.pixel(shot, *desktop.point(view, *inside)) == (0x33, 0x66, 0xcc)
+    # The label cut to a line reads whole in the page's tooltip.
+    desktop.move(view, rects[0].x + rects[0].width // 2, rects[0].y + rects[0].height // 3)
+
+    def tooltip_shown():
+        return any(w.get_mapped() and any(isinstance(d, Gtk.Label) and d.get_text() == label
+                                          for d in descendants(w))
+                   for w in Gtk.Window.list_toplevels())
+    assert desktop.until(tooltip_shown), "no tooltip with the whole label"
+    desktop.screenshot("pages_the_most_tooltip")
+    # The last page, from the keyboard: shown and taken.
+    desktop.click(view, *inside)
+    assert desktop.until(lambda: selector.get_selected_pages() == (1,))
+    desktop.key("End")
+    assert desktop.until(lambda: selector.get_selected_pages() == (n - 1,))
+    assert desktop.until(lambda: view.get_visible_range()[-1].get_indices()[0] == n - 1)
+    desktop.screenshot("pages_the_most_last")

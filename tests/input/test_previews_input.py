@@ -48,11 +48,15 @@ def popups():
             and any(isinstance(d, Gtk.DrawingArea) for d in descendants(w))]
 
 
+def corner_button(preview):
+    return next(w for w in descendants(preview)
+                if isinstance(w, Gtk.Button) and w.get_tooltip_text() == "Navigate the preview")
+
+
 @pytest.mark.parametrize("kind", sorted(KINDS))
 def test_navigation_popup_moves_the_view(desktop, shown_preview, kind):
     preview = shown_preview(kind)
-    corner = next(w for w in descendants(preview)
-                  if isinstance(w, Gtk.Button) and w.get_tooltip_text() == "Navigate the preview")
+    corner = corner_button(preview)
     assert corner.get_mapped()
     before = set(map(id, popups()))
     desktop.move(corner)
@@ -71,6 +75,64 @@ def test_navigation_popup_moves_the_view(desktop, shown_preview, kind):
     desktop.xdotool("mouseup", 1)
     assert desktop.until(lambda: not popup.get_mapped()), "the popup stayed"
     assert preview.get_position() == (125, 75)
+
+
+def test_navigation_popup_closes_on_a_release_outside_it(desktop, shown_preview):
+    preview = shown_preview("drawable")
+    corner = corner_button(preview)
+    before = set(map(id, popups()))
+    desktop.move(corner)
+    desktop.xdotool("mousedown", 1)
+    assert desktop.until(lambda: any(id(p) not in before for p in popups())), "no popup"
+    popup = next(p for p in popups() if id(p) not in before)
+    # Far up and left, out of the thumbnail: the view follows to its start.
+    start = desktop.point(corner)
+    for step in range(1, 5):
+        desktop.xdotool("mousemove", "--sync", start[0] - 60 * step, start[1] - 50 * step)
+    x, y, w, h = (popup.get_window().get_origin()[1:] + (popup.get_allocated_width(),
+                                                         popup.get_allocated_height()))
+    assert not (x <= start[0] - 240 < x + w and y <= start[1] - 200 < y + h)
+    assert desktop.until(lambda: preview.get_position() == (0, 0)), preview.get_position()
+    desktop.screenshot("preview_navigation_dragged_out")
+    desktop.xdotool("mouseup", 1)
+    assert desktop.until(lambda: not popup.get_mapped()), "the popup stayed"
+    assert preview.get_position() == (0, 0)
+    # The pointer is its own again: a press on the area pans, no popup.
+    desktop.drag(preview.get_area(), (40, 40), (20, 30))
+    assert desktop.until(lambda: preview.get_position() == (20, 10)), preview.get_position()
+    assert not any(id(p) not in before for p in popups())
+
+
+@pytest.mark.parametrize("opening", ["space", "Return"])
+def test_navigation_popup_from_the_keyboard(desktop, shown_preview, opening):
+    preview = shown_preview("zoom")
+    corner = corner_button(preview)
+    corner.grab_focus()
+    assert desktop.until(corner.has_focus)
+    before = set(map(id, popups()))
+    desktop.key(opening)
+    assert desktop.until(lambda: any(id(p) not in before for p in popups())), "no popup"
+    popup = next(p for p in popups() if id(p) not in before)
+    desktop.screenshot(f"preview_navigation_keyboard_{opening}")
+    desktop.key("Right", "Right", "Down")
+    assert desktop.until(lambda: preview.get_position()[0] > 100 and
+                         preview.get_position()[1] > 100), preview.get_position()
+    assert preview.get_position()[0] > preview.get_position()[1]  # two steps right, one down
+    desktop.key("Left", "Left", "Up")
+    assert desktop.until(lambda: preview.get_position() == (100, 100)), preview.get_position()
+    desktop.key("Down")
+    moved = preview.get_position()
+    desktop.key(opening)  # closes it where the view now is
+    assert desktop.until(lambda: not popup.get_mapped()), "the popup stayed"
+    assert preview.get_position() == moved != (100, 100)
+    assert desktop.until(corner.has_focus)
+    # Escape closes it as well; the pointer moving meanwhile moves nothing.
+    desktop.key(opening)
+    assert desktop.until(lambda: any(id(p) not in before and p.get_mapped() for p in popups()))
+    desktop.xdotool("mousemove_relative", "--sync", "30", "30")
+    desktop.key("Escape")
+    assert desktop.until(lambda: not any(id(p) not in before for p in popups())), "the popup stayed"
+    assert preview.get_position() == moved
 
 
 def test_control_wheel_zooms_about_the_pointer(desktop, shown_preview):
@@ -123,3 +185,48 @@ def test_keys_scroll_the_focused_area(desktop, shown_preview):
     desktop.key("ctrl+Home")
     assert desktop.until(lambda: preview.get_position()[0] == 0), preview.get_position()
     desktop.screenshot("preview_keys_scrolled")
+
+
+def test_click_gives_the_area_the_keyboard(desktop, shown_preview):
+    preview = shown_preview("drawable")
+    area = preview.get_area()
+    toggle = preview.get_controls().get_children()[0]  # the keyboard elsewhere
+    toggle.grab_focus()
+    assert desktop.until(toggle.has_focus)
+    desktop.click(area, 40, 40)
+    assert desktop.until(area.has_focus), "the click left the keyboard where it was"
+    assert preview.get_position() == (100, 100)  # a click is no pan
+    desktop.key("End")
+    assert desktop.until(lambda: preview.get_position()[1] > 100), preview.get_position()
+
+
+def test_controls_stay_with_the_picture(desktop, window, make_layer):
+    preview = fenkui.ZoomPreview(make_layer(200, 150))
+    top = window(preview, 300, 260)
+    controls = preview.get_controls()
+    frame = next(w for w in descendants(preview) if isinstance(w, Gtk.Frame))
+
+    def place(widget):
+        x, y = widget.translate_coordinates(top, 0, 0)
+        return x, y, widget.get_allocated_width(), widget.get_allocated_height()
+
+    top.resize(640, 560)  # the dialog enlarged: the preview has room to spare
+    assert desktop.until(lambda: preview.get_allocated_height() > 400), preview.get_allocation()
+    desktop.screenshot("zoom_preview_enlarged")
+    fx, fy, fw, fh = place(frame)
+    cx, cy, cw, ch = place(controls)
+    assert 0 <= cy - (fy + fh) <= 10, (fy + fh, cy)  # right under the picture
+    assert abs((cx + cw / 2) - (fx + fw / 2)) <= 1  # and centred with it
+    assert cw <= max(fw, controls.get_preferred_width()[1]) + 1, (cw, fw)
+    # The picture itself sits in the middle of the room, with its row.
+    px, py, pw, ph = place(preview)
+    assert abs((fy - py) - (py + ph - (cy + ch))) <= 2, (fy - py, py + ph - cy - ch)
+    # Zoomed out, the picture shrinks inside its room: the row stays put
+    # under the pointer, for the next click.
+    zoom_out = next(w for w in descendants(controls)
+                    if isinstance(w, Gtk.Button) and w.get_label() == "\u2212")
+    desktop.click(zoom_out)
+    assert desktop.until(lambda: preview.get_factor() < 1.0)
+    desktop.settle()
+    assert place(controls) == (cx, cy, cw, ch)
+    assert frame.get_allocated_height() < fh

@@ -64,8 +64,30 @@ static gboolean fenk_color_area_draw(GtkWidget *widget, cairo_t *cr) {
     cairo_rectangle(cr, 0.5, 0.5, width - 1, height - 1);
     cairo_stroke(cr);
   }
-  if (gtk_widget_has_visible_focus(widget))
+  area->ring_drawn = gtk_widget_has_visible_focus(widget);
+  if (area->ring_drawn) {
     gtk_render_focus(gtk_widget_get_style_context(widget), cr, 0, 0, width, height);
+    // The theme's ring is faint over checks and mid tones: a black and a
+    // white line inside it show on any colour.
+    if (width > 6 && height > 6) {
+      cairo_set_line_width(cr, 1.0);
+      cairo_set_source_rgb(cr, 0.0, 0.0, 0.0);
+      cairo_rectangle(cr, 1.5, 1.5, width - 3, height - 3);
+      cairo_stroke(cr);
+      cairo_set_source_rgb(cr, 1.0, 1.0, 1.0);
+      cairo_rectangle(cr, 2.5, 2.5, width - 5, height - 5);
+      cairo_stroke(cr);
+    }
+  }
+  return FALSE;
+}
+
+// A click gives the keyboard to the area (its copy and paste keys), as
+// Tab does.
+static gboolean fenk_color_area_button_press(GtkWidget *widget, GdkEventButton *event) {
+  if (event->type == GDK_BUTTON_PRESS && gtk_widget_get_focus_on_click(widget) &&
+      gtk_widget_get_can_focus(widget) && !gtk_widget_has_focus(widget))
+    gtk_widget_grab_focus(widget);
   return FALSE;
 }
 
@@ -183,6 +205,10 @@ const ClipboardKey clipboard_keys[] = {
 }  // namespace
 
 static gboolean fenk_color_area_key_press(GtkWidget *widget, GdkEventKey *event) {
+  // A key shows the focus of a window where a click put it; nothing redraws
+  // the area for that.
+  if (gtk_widget_has_visible_focus(widget) != FENK_COLOR_AREA(widget)->ring_drawn)
+    gtk_widget_queue_draw(widget);
   const auto held = static_cast<GdkModifierType>(
       event->state & gtk_accelerator_get_default_mod_mask());
   const guint keyval = gdk_keyval_to_lower(event->keyval);
@@ -275,6 +301,7 @@ static void fenk_color_area_class_init(FenkColorAreaClass *klass) {
   object_class->dispose = fenk_color_area_dispose;
   widget_class->draw = fenk_color_area_draw;
   widget_class->key_press_event = fenk_color_area_key_press;
+  widget_class->button_press_event = fenk_color_area_button_press;
   widget_class->get_preferred_width = fenk_color_area_get_preferred_size;
   widget_class->get_preferred_height = fenk_color_area_get_preferred_size;
   widget_class->drag_begin = fenk_color_area_drag_begin;
@@ -308,7 +335,7 @@ static void fenk_color_area_init(FenkColorArea *area) {
   area->type = FENK_COLOR_AREA_FLAT;
   gtk_drag_dest_set(GTK_WIDGET(area), GTK_DEST_DEFAULT_ALL, &color_target, 1, GDK_ACTION_COPY);
   gtk_widget_set_can_focus(GTK_WIDGET(area), TRUE);
-  gtk_widget_add_events(GTK_WIDGET(area), GDK_KEY_PRESS_MASK);
+  gtk_widget_add_events(GTK_WIDGET(area), GDK_KEY_PRESS_MASK | GDK_BUTTON_PRESS_MASK);
 }
 
 GtkWidget *fenk_color_area_new(const FenkRGB *color, FenkColorAreaType type,

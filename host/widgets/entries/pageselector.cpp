@@ -46,6 +46,13 @@ struct FenkPageView {
   gboolean quiet;
   guint reports;  // "selection-changed" emissions, counted
   HeldNotices *held;  // the items' notices of the change GTK is making, held back
+  // A range taken with Shift runs from the anchor (the page last clicked or
+  // moved to without Shift, or -1) to the cursor, in page order; ranging
+  // while GTK takes one (it takes the rectangle of the grid between them),
+  // fixing while the view's flags are made the range page by page.
+  gint anchor;
+  gboolean ranging, fixing;
+  gboolean icon_room;  // whether the cells keep the thumbnails' room (once one is set)
 };
 struct FenkPageViewClass {
   GtkIconViewClass parent_class;
@@ -60,9 +67,13 @@ static AtkObject *page_view_get_accessible(GtkWidget *widget) {
 }
 
 static void page_view_send_held(FenkPageView *page_view);
+static void page_view_take_range(FenkPageView *page_view);
 
 static void page_view_selection_changed(GtkIconView *view) {
   auto *page_view = G_TYPE_CHECK_INSTANCE_CAST(view, fenk_page_view_get_type(), FenkPageView);
+  if (page_view->fixing) return;
+  // GTK's rectangle becomes the range before anyone hears of the change.
+  if (page_view->ranging) page_view_take_range(page_view);
   page_view->quiet = FALSE;
   page_view->reports++;
   page_view_send_held(page_view);
@@ -70,7 +81,14 @@ static void page_view_selection_changed(GtkIconView *view) {
     chain(view);
 }
 
-static void fenk_page_view_init(FenkPageView *) {}
+static void page_view_model_changed(GObject *object, GParamSpec *, gpointer) {
+  G_TYPE_CHECK_INSTANCE_CAST(object, fenk_page_view_get_type(), FenkPageView)->anchor = -1;
+}
+
+static void fenk_page_view_init(FenkPageView *page_view) {
+  page_view->anchor = -1;
+  g_signal_connect(page_view, "notify::model", G_CALLBACK(page_view_model_changed), nullptr);
+}
 
 // Changes of more items than this are made with the view's accessible quiet.
 static const gsize kQuietChange = 64;
@@ -331,15 +349,69 @@ static void page_view_send_held(FenkPageView *page_view) {
   }
 }
 
+// Makes the view's selection the pages from the anchor to the cursor, in
+// the middle of GTK's report of its own (no report of this one): in one walk
+// where the view's records can be trusted, else page by page.
+static void page_view_take_range(FenkPageView *page_view) {
+  page_view->ranging = FALSE;
+  GtkIconView *view = GTK_ICON_VIEW(page_view);
+  const gint cursor = page_view_cursor(view);
+  const gint n = page_view_count(view, false);
+  if (cursor < 0 || cursor >= n) return;
+  if (page_view->anchor < 0 || page_view->anchor >= n) page_view->anchor = cursor;
+  const gint first = MIN(page_view->anchor, cursor), last = MAX(page_view->anchor, cursor);
+  std::vector<guint8> wanted(n, 0);
+  std::fill(wanted.begin() + first, wanted.begin() + last + 1, 1);
+  bool changed;
+  if (item_flags::write(view, wanted, &changed)) return;
+  FenkHold hold(view);  // GTK's own handlers of each change run meanwhile
+  page_view->fixing = TRUE;
+  for (gint i = 0; i < n && gtk_icon_view_get_model(view); i++) {
+    GtkTreePath *path = gtk_tree_path_new_from_indices(i, -1);
+    if (bool(gtk_icon_view_path_is_selected(view, path)) != bool(wanted[i])) {
+      if (wanted[i])
+        gtk_icon_view_select_path(view, path);
+      else
+        gtk_icon_view_unselect_path(view, path);
+    }
+    gtk_tree_path_free(path);
+  }
+  page_view->fixing = FALSE;
+}
+
+// Runs chain (GTK's handling) of a click or a cursor move; range says
+// whether GTK takes a range with it, which the page list makes one of page
+// order. Without one, the anchor is where the cursor lands.
+template <typename Chain>
+static auto page_view_ranged(GtkIconView *view, bool range, bool moves_anchor, Chain chain) {
+  FenkPageView *page_view = G_TYPE_CHECK_INSTANCE_CAST(view, fenk_page_view_get_type(),
+                                                       FenkPageView);
+  FenkHold hold(view);  // a handler may destroy it
+  page_view->ranging = range;
+  auto result = chain();
+  if (page_view->ranging && gtk_icon_view_get_model(view)) {
+    // GTK reported no change: the range may still differ from what it left.
+    const std::vector<guint8> before = item_flags::read(view);
+    page_view_take_range(page_view);
+    if (before.empty() || before != item_flags::read(view))
+      g_signal_emit_by_name(view, "selection-changed");
+  }
+  page_view->ranging = FALSE;
+  if (!range && moves_anchor && gtk_icon_view_get_model(view))
+    page_view->anchor = page_view_cursor(view);
+  return result;
+}
+
 // Runs chain (GTK's handling) with the items' notices held back when it
-// extends the selection of a view of many items.
+// extends the selection.
 template <typename Chain>
 static auto page_view_held_back(GtkIconView *view, bool extend, Chain chain) {
   FenkPageView *page_view = G_TYPE_CHECK_INSTANCE_CAST(view, fenk_page_view_get_type(),
                                                        FenkPageView);
   HeldNotices held{};
-  if (extend && !page_view->held && gsize(page_view_count(view, false)) > kQuietChange)
-    held.before = item_flags::read(view);
+  // Held whenever it extends: the page list makes GTK's range its own, and
+  // tells of the pages that changed from before GTK's change to after its own.
+  if (extend && !page_view->held) held.before = item_flags::read(view);
   if (held.before.empty()) return chain();
   held.cursor = page_view_cursor(view);
   FenkHold hold(view);  // a handler may destroy it
@@ -399,10 +471,13 @@ static gboolean page_view_button_press(GtkWidget *widget, GdkEventButton *event)
   const bool on_page = event->button == GDK_BUTTON_PRIMARY && event->type == GDK_BUTTON_PRESS &&
                        page_view_press_on_page(widget, event);
   GtkIconView *view = GTK_ICON_VIEW(widget);
-  return page_view_held_back(view, on_page && page_view_extends(widget, event->state), [&] {
-    return page_view_cleared_first(view, on_page && !page_view_modifies(widget, event->state),
-                                   [&] {
-      return GTK_WIDGET_CLASS(fenk_page_view_parent_class)->button_press_event(widget, event);
+  const bool range = on_page && page_view_extends(widget, event->state);
+  return page_view_ranged(view, range, on_page, [&] {
+    return page_view_held_back(view, range, [&] {
+      return page_view_cleared_first(view, on_page && !page_view_modifies(widget, event->state),
+                                     [&] {
+        return GTK_WIDGET_CLASS(fenk_page_view_parent_class)->button_press_event(widget, event);
+      });
     });
   });
 }
@@ -411,9 +486,13 @@ static gboolean page_view_move_cursor(GtkIconView *view, GtkMovementStep step, g
   GdkModifierType state = GdkModifierType(0);
   gtk_get_current_event_state(&state);
   GtkWidget *widget = GTK_WIDGET(view);
-  return page_view_held_back(view, page_view_extends(widget, state), [&] {
-    return page_view_cleared_first(view, !page_view_modifies(widget, state), [&] {
-      return GTK_ICON_VIEW_CLASS(fenk_page_view_parent_class)->move_cursor(view, step, count);
+  // With Control the cursor moves alone (and takes the anchor along).
+  const bool range = page_view_extends(widget, state) && !page_view_modifies(widget, state);
+  return page_view_ranged(view, range, true, [&] {
+    return page_view_held_back(view, range, [&] {
+      return page_view_cleared_first(view, !page_view_modifies(widget, state), [&] {
+        return GTK_ICON_VIEW_CLASS(fenk_page_view_parent_class)->move_cursor(view, step, count);
+      });
     });
   });
 }
@@ -430,12 +509,262 @@ static void fenk_page_view_class_init(FenkPageViewClass *klass) {
   gtk_widget_class_set_accessible_type(widget_class, fenk_page_view_accessible_get_type());
 }
 
+// The page list's cells. GTK's icon view measures every item whenever it
+// lays out (each size request and allocation), and before measuring or
+// drawing an item it sets the item's values into the cell renderers, whose
+// notifications cost more than the rest: 65,536 pages took 3.6 s to show
+// and 2.8 s for each resize. Every page cell has the same size (the icon's
+// room and one line of label, see page_cells_fix_sizes), so measuring needs
+// no item's values: this area keeps the values GTK hands it and sets them
+// into the renderers only when something draws, handles an event, or walks
+// the cells. The item is kept as a row of the model, held; a deleted row is
+// forgotten (its iterator is gone). The view also asks for a copy of its
+// layout context for each row of items, and the box keeps a list of its
+// contexts from which each one, when dropped, is removed from its place:
+// dropping 11,000 rows' contexts in the order made walked the list for each
+// (the square). Rows of cells of one size lay out alike: they share one copy
+// of the context, made afresh once the rows drop it.
+struct FenkPageCells {
+  GtkCellAreaBox parent_instance;
+  GtkTreeModel *model;  // held while set; the rows' deletions watched
+  gulong deleted_handler;
+  GtkTreeIter iter;
+  gboolean pending, is_expander, is_expanded;
+  // The box finds which of its cells show as it applies values: the first
+  // values (after a cell comes or goes through the area's add and remove;
+  // the view packs its two before any) are applied at once.
+  gboolean cells_known;
+  GtkCellAreaContext *row_context;  // the rows' copy while they hold it (a weak pointer)
+  GtkCellAreaContext *row_source;   // the context it was copied from
+};
+struct FenkPageCellsClass {
+  GtkCellAreaBoxClass parent_class;
+};
+
+G_DEFINE_TYPE(FenkPageCells, fenk_page_cells, GTK_TYPE_CELL_AREA_BOX)
+
+static FenkPageCells *page_cells(GtkCellArea *area) {
+  return G_TYPE_CHECK_INSTANCE_CAST(area, fenk_page_cells_get_type(), FenkPageCells);
+}
+
+static void page_cells_row_deleted(GtkTreeModel *, GtkTreePath *, gpointer data) {
+  static_cast<FenkPageCells *>(data)->pending = FALSE;
+}
+
+static void page_cells_watch(FenkPageCells *cells, GtkTreeModel *model) {
+  if (cells->model == model) return;
+  if (cells->model) {
+    g_signal_handler_disconnect(cells->model, cells->deleted_handler);
+    g_object_unref(cells->model);
+  }
+  cells->model = model ? GTK_TREE_MODEL(g_object_ref(model)) : nullptr;
+  cells->deleted_handler =
+      model ? g_signal_connect(model, "row-deleted", G_CALLBACK(page_cells_row_deleted), cells) : 0;
+  cells->pending = FALSE;
+}
+
+static void page_cells_flush(GtkCellArea *area);
+
+static void page_cells_apply_attributes(GtkCellArea *area, GtkTreeModel *model, GtkTreeIter *iter,
+                                        gboolean is_expander, gboolean is_expanded) {
+  FenkPageCells *cells = page_cells(area);
+  page_cells_watch(cells, model);
+  cells->iter = *iter;
+  cells->is_expander = is_expander;
+  cells->is_expanded = is_expanded;
+  cells->pending = model != nullptr;
+  if (!cells->cells_known) {
+    cells->cells_known = TRUE;
+    page_cells_flush(area);
+  }
+}
+
+// The kept values into the renderers, before anything that shows or reads them.
+static void page_cells_flush(GtkCellArea *area) {
+  FenkPageCells *cells = page_cells(area);
+  if (!cells->pending) return;
+  cells->pending = FALSE;
+  GTK_CELL_AREA_CLASS(fenk_page_cells_parent_class)
+      ->apply_attributes(area, cells->model, &cells->iter, cells->is_expander, cells->is_expanded);
+}
+
+static void page_cells_foreach(GtkCellArea *area, GtkCellCallback callback, gpointer data) {
+  page_cells_flush(area);
+  GTK_CELL_AREA_CLASS(fenk_page_cells_parent_class)->foreach(area, callback, data);
+}
+
+static void page_cells_foreach_alloc(GtkCellArea *area, GtkCellAreaContext *context,
+                                     GtkWidget *widget, const GdkRectangle *cell_area,
+                                     const GdkRectangle *background_area,
+                                     GtkCellAllocCallback callback, gpointer data) {
+  page_cells_flush(area);
+  GTK_CELL_AREA_CLASS(fenk_page_cells_parent_class)
+      ->foreach_alloc(area, context, widget, cell_area, background_area, callback, data);
+}
+
+static gint page_cells_event(GtkCellArea *area, GtkCellAreaContext *context, GtkWidget *widget,
+                             GdkEvent *event, const GdkRectangle *cell_area,
+                             GtkCellRendererState flags) {
+  page_cells_flush(area);
+  return GTK_CELL_AREA_CLASS(fenk_page_cells_parent_class)
+      ->event(area, context, widget, event, cell_area, flags);
+}
+
+static void page_cells_render(GtkCellArea *area, GtkCellAreaContext *context, GtkWidget *widget,
+                              cairo_t *cr, const GdkRectangle *background_area,
+                              const GdkRectangle *cell_area, GtkCellRendererState flags,
+                              gboolean paint_focus) {
+  page_cells_flush(area);
+  GTK_CELL_AREA_CLASS(fenk_page_cells_parent_class)
+      ->render(area, context, widget, cr, background_area, cell_area, flags, paint_focus);
+}
+
+static gboolean page_cells_focus(GtkCellArea *area, GtkDirectionType direction) {
+  page_cells_flush(area);
+  return GTK_CELL_AREA_CLASS(fenk_page_cells_parent_class)->focus(area, direction);
+}
+
+static gboolean page_cells_is_activatable(GtkCellArea *area) {
+  page_cells_flush(area);
+  return GTK_CELL_AREA_CLASS(fenk_page_cells_parent_class)->is_activatable(area);
+}
+
+static gboolean page_cells_activate(GtkCellArea *area, GtkCellAreaContext *context,
+                                    GtkWidget *widget, const GdkRectangle *cell_area,
+                                    GtkCellRendererState flags, gboolean edit_only) {
+  page_cells_flush(area);
+  return GTK_CELL_AREA_CLASS(fenk_page_cells_parent_class)
+      ->activate(area, context, widget, cell_area, flags, edit_only);
+}
+
+static void page_cells_add(GtkCellArea *area, GtkCellRenderer *renderer) {
+  page_cells(area)->cells_known = FALSE;
+  GTK_CELL_AREA_CLASS(fenk_page_cells_parent_class)->add(area, renderer);
+}
+
+static void page_cells_remove(GtkCellArea *area, GtkCellRenderer *renderer) {
+  page_cells(area)->cells_known = FALSE;
+  GTK_CELL_AREA_CLASS(fenk_page_cells_parent_class)->remove(area, renderer);
+}
+
+static GtkCellAreaContext *page_cells_copy_context(GtkCellArea *area,
+                                                   GtkCellAreaContext *context) {
+  FenkPageCells *cells = page_cells(area);
+  // The same source, laid out as wide as when copied: the rows' copy serves.
+  gint width = -1, copied_width = -2;
+  if (cells->row_context && cells->row_source == context) {
+    gtk_cell_area_context_get_allocation(context, &width, nullptr);
+    gtk_cell_area_context_get_allocation(cells->row_context, &copied_width, nullptr);
+  }
+  if (width == copied_width) return GTK_CELL_AREA_CONTEXT(g_object_ref(cells->row_context));
+  if (cells->row_context)
+    g_object_remove_weak_pointer(G_OBJECT(cells->row_context),
+                                 reinterpret_cast<gpointer *>(&cells->row_context));
+  cells->row_context =
+      GTK_CELL_AREA_CLASS(fenk_page_cells_parent_class)->copy_context(area, context);
+  cells->row_source = context;
+  g_object_add_weak_pointer(G_OBJECT(cells->row_context),
+                            reinterpret_cast<gpointer *>(&cells->row_context));
+  return cells->row_context;
+}
+
+static void page_cells_dispose(GObject *object) {
+  FenkPageCells *cells = page_cells(GTK_CELL_AREA(object));
+  if (cells->row_context) {
+    g_object_remove_weak_pointer(G_OBJECT(cells->row_context),
+                                 reinterpret_cast<gpointer *>(&cells->row_context));
+    cells->row_context = nullptr;
+  }
+  page_cells_watch(cells, nullptr);
+  G_OBJECT_CLASS(fenk_page_cells_parent_class)->dispose(object);
+}
+
+static void fenk_page_cells_class_init(FenkPageCellsClass *klass) {
+  G_OBJECT_CLASS(klass)->dispose = page_cells_dispose;
+  GtkCellAreaClass *area_class = GTK_CELL_AREA_CLASS(klass);
+  area_class->apply_attributes = page_cells_apply_attributes;
+  area_class->foreach = page_cells_foreach;
+  area_class->foreach_alloc = page_cells_foreach_alloc;
+  area_class->event = page_cells_event;
+  area_class->render = page_cells_render;
+  area_class->focus = page_cells_focus;
+  area_class->is_activatable = page_cells_is_activatable;
+  area_class->activate = page_cells_activate;
+  area_class->copy_context = page_cells_copy_context;
+  area_class->add = page_cells_add;
+  area_class->remove = page_cells_remove;
+}
+
+static void fenk_page_cells_init(FenkPageCells *) {}
+
 enum { COLUMN_THUMBNAIL, COLUMN_ICON, COLUMN_LABEL, COLUMN_TEXT, N_COLUMNS };
 enum { PROP_0, PROP_N_PAGES, PROP_TARGET };
 enum { SELECTION_CHANGED, N_SIGNALS };
 static guint selector_signals[N_SIGNALS];
 
 static const int kIconSize = 64;
+static const int kItemWidth = kIconSize + 16;
+
+// Every page cell has the same size: the thumbnail's room (from the first
+// thumbnail on), and one line of label as wide as an item, ellipsized (its
+// font's height, found again when the style changes).
+static void page_cells_fix_sizes(GtkWidget *view) {
+  const bool icon_room =
+      G_TYPE_CHECK_INSTANCE_CAST(view, fenk_page_view_get_type(), FenkPageView)->icon_room;
+  PangoLayout *layout = gtk_widget_create_pango_layout(view, "Ag");
+  gint line = 0;
+  pango_layout_get_pixel_size(layout, nullptr, &line);
+  g_object_unref(layout);
+  GList *renderers = gtk_cell_layout_get_cells(GTK_CELL_LAYOUT(view));
+  for (GList *l = renderers; l; l = l->next) {
+    auto *renderer = GTK_CELL_RENDERER(l->data);
+    gint xpad = 0, ypad = 0;
+    gtk_cell_renderer_get_padding(renderer, &xpad, &ypad);
+    if (GTK_IS_CELL_RENDERER_TEXT(renderer)) {
+      g_object_set(renderer, "ellipsize", PANGO_ELLIPSIZE_END, nullptr);
+      gtk_cell_renderer_set_fixed_size(renderer, kItemWidth, line + 2 * ypad);
+    } else if (icon_room) {
+      gtk_cell_renderer_set_fixed_size(renderer, kIconSize + 2 * xpad, kIconSize + 2 * ypad);
+    } else {
+      gtk_cell_renderer_set_fixed_size(renderer, 0, 0);
+    }
+  }
+  g_list_free(renderers);
+  gtk_widget_queue_resize(view);
+}
+
+static gboolean page_view_query_tooltip(GtkWidget *widget, gint x, gint y, gboolean keyboard,
+                                        GtkTooltip *tooltip, gpointer) {
+  GtkIconView *view = GTK_ICON_VIEW(widget);
+  GtkTreeModel *model = nullptr;
+  GtkTreePath *path = nullptr;
+  GtkTreeIter iter;
+  if (!gtk_icon_view_get_tooltip_context(view, &x, &y, keyboard, &model, &path, &iter))
+    return FALSE;
+  gchar *text = nullptr;
+  gtk_tree_model_get(model, &iter, COLUMN_TEXT, &text, -1);
+  // Only a label longer than its line (the text cell's width, which the
+  // view sets from the item's) needs one.
+  gint room = -1, xpad = 0, width = 0;
+  GList *renderers = gtk_cell_layout_get_cells(GTK_CELL_LAYOUT(view));
+  for (GList *l = renderers; l; l = l->next) {
+    if (!GTK_IS_CELL_RENDERER_TEXT(l->data)) continue;
+    gtk_cell_renderer_get_fixed_size(GTK_CELL_RENDERER(l->data), &room, nullptr);
+    gtk_cell_renderer_get_padding(GTK_CELL_RENDERER(l->data), &xpad, nullptr);
+  }
+  g_list_free(renderers);
+  if (text && *text) {
+    PangoLayout *layout = gtk_widget_create_pango_layout(widget, text);
+    pango_layout_get_pixel_size(layout, &width, nullptr);
+    g_object_unref(layout);
+  }
+  const bool shown = text && *text && width > room - 2 * xpad;
+  // No tip area: GTK asks again as the pointer moves to another page.
+  if (shown) gtk_tooltip_set_text(tooltip, text);
+  g_free(text);
+  gtk_tree_path_free(path);
+  return shown;
+}
 // More pages than this added or removed at once go in with the view detached.
 static const gint kDetachedChange = 64;
 
@@ -519,7 +848,9 @@ static void mark_selected(GtkIconView *, GtkTreePath *path, gpointer data) {
 // The user changed the selection in the view: it is read back once.
 static void view_selection_changed(GtkIconView *view, gpointer data) {
   auto *selector = static_cast<FenkPageSelector *>(data);
-  if (selector->updating) return;
+  if (selector->updating ||
+      G_TYPE_CHECK_INSTANCE_CAST(view, fenk_page_view_get_type(), FenkPageView)->fixing)
+    return;
   std::fill(selector->selected->begin(), selector->selected->end(), 0);
   gtk_icon_view_selected_foreach(view, mark_selected, selector->selected);
   selection_report(selector);
@@ -714,13 +1045,20 @@ static void fenk_page_selector_init(FenkPageSelector *selector) {
   gtk_scrolled_window_set_shadow_type(GTK_SCROLLED_WINDOW(scrolled), GTK_SHADOW_IN);
   gtk_widget_set_size_request(scrolled, -1, 120);
   gtk_box_pack_start(box, scrolled, TRUE, TRUE, 0);
-  selector->view =
-      GTK_WIDGET(g_object_new(fenk_page_view_get_type(), "model", selector->store, nullptr));
+  selector->view = GTK_WIDGET(g_object_new(fenk_page_view_get_type(), "model", selector->store,
+                                            "cell-area",
+                                            g_object_new(fenk_page_cells_get_type(), nullptr),
+                                            nullptr));
   FenkSunkChild view(selector->view);
   gtk_icon_view_set_pixbuf_column(icon_view(selector), COLUMN_ICON);
   gtk_icon_view_set_text_column(icon_view(selector), COLUMN_TEXT);
   gtk_icon_view_set_selection_mode(icon_view(selector), GTK_SELECTION_MULTIPLE);
-  gtk_icon_view_set_item_width(icon_view(selector), kIconSize + 16);
+  gtk_icon_view_set_item_width(icon_view(selector), kItemWidth);
+  page_cells_fix_sizes(selector->view);
+  g_signal_connect(selector->view, "style-updated", G_CALLBACK(page_cells_fix_sizes), nullptr);
+  // A label cut short by the one line it has is read whole in a tooltip.
+  gtk_widget_set_has_tooltip(selector->view, TRUE);
+  g_signal_connect(selector->view, "query-tooltip", G_CALLBACK(page_view_query_tooltip), nullptr);
   gtk_container_add(GTK_CONTAINER(scrolled), selector->view);
   g_signal_connect(selector->view, "selection-changed", G_CALLBACK(view_selection_changed),
                    selector);
@@ -843,6 +1181,12 @@ void fenk_page_selector_set_page_thumbnail(FenkPageSelector *selector, gint page
       icon = gdk_pixbuf_scale_simple(thumbnail, std::max(1, int(w * scale)),
                                      std::max(1, int(h * scale)), GDK_INTERP_BILINEAR);
     }
+  }
+  auto *page_view = G_TYPE_CHECK_INSTANCE_CAST(selector->view, fenk_page_view_get_type(),
+                                               FenkPageView);
+  if (icon && !page_view->icon_room) {
+    page_view->icon_room = TRUE;
+    page_cells_fix_sizes(selector->view);
   }
   RowChange change(selector);
   gtk_list_store_set(selector->store, &iter, COLUMN_THUMBNAIL, thumbnail, COLUMN_ICON, icon, -1);

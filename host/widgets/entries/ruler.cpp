@@ -103,7 +103,10 @@ static gboolean ruler_draw(GtkWidget *widget, cairo_t *cr) {
       PangoLayout *layout = ruler_number_layout(widget, value);
       int number_width = 0;
       if (numbers_before) pango_layout_get_pixel_size(layout, &number_width, nullptr);
-      cairo_move_to(cr, numbers_before ? x - 2 - number_width : x + 2, 0);
+      // Right to left, a number with no room before its tick (the first,
+      // at the start of the ruler) goes after it.
+      const bool before = numbers_before && x - 2 - number_width >= 0;
+      cairo_move_to(cr, before ? x - 2 - number_width : x + 2, 0);
       pango_cairo_show_layout(cr, layout);
       g_object_unref(layout);
     }

@@ -1,5 +1,5 @@
 // FenkPreview: the area in a frame above a controls row with the "update"
-// toggle. The base shows a region of bounds 1:1, as large as the area may be.
+// toggle, the two kept together. The base shows a region of bounds 1:1, as large as the area may be.
 #include "fenkpreviews.h"
 #include "fenkintl.h"
 #include "fenkdisposed.h"
@@ -21,6 +21,67 @@ struct FenkPreviewPrivate {
 
 G_DEFINE_TYPE_WITH_PRIVATE(FenkPreview, fenk_preview, GTK_TYPE_VBOX)
 
+// The room of the framed area: it asks for the largest size its frame has
+// asked for since the area's limits last changed, so that a picture that
+// shrinks (a zoom out) leaves the controls under it where they were.
+struct FenkPreviewSlot {
+  GtkBox parent_instance;
+  gint width, height;  // the largest natural size of the frame so far
+};
+struct FenkPreviewSlotClass {
+  GtkBoxClass parent_class;
+};
+
+G_DEFINE_TYPE(FenkPreviewSlot, fenk_preview_slot, GTK_TYPE_BOX)
+
+static FenkPreviewSlot *slot_cast(GtkWidget *widget) {
+  return G_TYPE_CHECK_INSTANCE_CAST(widget, fenk_preview_slot_get_type(), FenkPreviewSlot);
+}
+
+static void slot_get_preferred_width(GtkWidget *widget, gint *minimum, gint *natural) {
+  GTK_WIDGET_CLASS(fenk_preview_slot_parent_class)->get_preferred_width(widget, minimum, natural);
+  FenkPreviewSlot *slot = slot_cast(widget);
+  slot->width = MAX(slot->width, *natural);
+  *minimum = *natural = slot->width;
+}
+
+static void slot_get_preferred_height(GtkWidget *widget, gint *minimum, gint *natural) {
+  GTK_WIDGET_CLASS(fenk_preview_slot_parent_class)->get_preferred_height(widget, minimum, natural);
+  FenkPreviewSlot *slot = slot_cast(widget);
+  slot->height = MAX(slot->height, *natural);
+  *minimum = *natural = slot->height;
+}
+
+static void slot_get_preferred_height_for_width(GtkWidget *widget, gint, gint *minimum,
+                                                gint *natural) {
+  slot_get_preferred_height(widget, minimum, natural);
+}
+
+static void slot_get_preferred_width_for_height(GtkWidget *widget, gint, gint *minimum,
+                                                gint *natural) {
+  slot_get_preferred_width(widget, minimum, natural);
+}
+
+static void fenk_preview_slot_class_init(FenkPreviewSlotClass *klass) {
+  GtkWidgetClass *widget_class = GTK_WIDGET_CLASS(klass);
+  widget_class->get_preferred_width = slot_get_preferred_width;
+  widget_class->get_preferred_height = slot_get_preferred_height;
+  widget_class->get_preferred_height_for_width = slot_get_preferred_height_for_width;
+  widget_class->get_preferred_width_for_height = slot_get_preferred_width_for_height;
+}
+
+static void fenk_preview_slot_init(FenkPreviewSlot *slot) {
+  gtk_orientable_set_orientation(GTK_ORIENTABLE(slot), GTK_ORIENTATION_VERTICAL);
+}
+
+// The largest sizes start again from what the frame asks for now.
+static void slot_forget(GtkWidget *frame) {
+  GtkWidget *parent = gtk_widget_get_parent(frame);
+  if (!parent || !G_TYPE_CHECK_INSTANCE_TYPE(parent, fenk_preview_slot_get_type())) return;
+  slot_cast(parent)->width = slot_cast(parent)->height = 0;
+  gtk_widget_queue_resize(parent);
+}
+
 enum { PROP_0, PROP_UPDATE, N_PROPS };
 static GParamSpec *preview_props[N_PROPS];
 
@@ -40,6 +101,7 @@ static void area_realized(GtkWidget *area, FenkPreview *preview) {
 }
 
 static void area_max_size_changed(GObject *, GParamSpec *, FenkPreview *preview) {
+  slot_forget(priv_of(preview)->frame);
   FENK_PREVIEW_GET_CLASS(preview)->update_size(preview);
   fenk_preview_draw(preview);
   fenk_preview_invalidate(preview);
@@ -126,11 +188,22 @@ static void fenk_preview_init(FenkPreview *preview) {
   priv->image_type = FENK_RGB_IMAGE;
   gtk_box_set_spacing(GTK_BOX(preview), 6);
 
+  // The picture and its controls row as one column, centred in the room the
+  // preview is given: the row stays under the picture, as wide as it (or as
+  // its own buttons need), however large the dialog grows. The picture's
+  // room keeps the largest size it has had (see FenkPreviewSlot).
+  GtkWidget *column = gtk_box_new(GTK_ORIENTATION_VERTICAL, 6);
+  gtk_widget_set_halign(column, GTK_ALIGN_CENTER);
+  gtk_widget_set_valign(column, GTK_ALIGN_CENTER);
+  gtk_box_pack_start(GTK_BOX(preview), column, TRUE, TRUE, 0);
+
+  GtkWidget *slot = GTK_WIDGET(g_object_new(fenk_preview_slot_get_type(), nullptr));
+  gtk_box_pack_start(GTK_BOX(column), slot, FALSE, FALSE, 0);
   priv->frame = gtk_frame_new(nullptr);
   gtk_frame_set_shadow_type(GTK_FRAME(priv->frame), GTK_SHADOW_IN);
   gtk_widget_set_halign(priv->frame, GTK_ALIGN_CENTER);
   gtk_widget_set_valign(priv->frame, GTK_ALIGN_CENTER);
-  gtk_box_pack_start(GTK_BOX(preview), priv->frame, TRUE, TRUE, 0);
+  gtk_box_pack_start(GTK_BOX(slot), priv->frame, TRUE, TRUE, 0);
 
   priv->area = fenk_preview_area_new();
   gtk_widget_set_size_request(priv->area, 0, 0);
@@ -144,8 +217,10 @@ static void fenk_preview_init(FenkPreview *preview) {
   gtk_toggle_button_set_active(GTK_TOGGLE_BUTTON(priv->toggle), TRUE);
   g_signal_connect(priv->toggle, "toggled", G_CALLBACK(toggle_toggled), preview);
   gtk_box_pack_start(GTK_BOX(priv->controls), priv->toggle, FALSE, FALSE, 0);
-  gtk_box_pack_end(GTK_BOX(preview), priv->controls, FALSE, FALSE, 0);
+  gtk_box_pack_start(GTK_BOX(column), priv->controls, FALSE, FALSE, 0);
 
+  gtk_widget_show(column);
+  gtk_widget_show(slot);
   gtk_widget_show_all(priv->frame);
   gtk_widget_show_all(priv->controls);
 }
@@ -253,11 +328,17 @@ static gboolean emit_invalidated(gpointer data) {
   return G_SOURCE_REMOVE;
 }
 
+// Ahead of GDK's redraw:
+// the plug-in's pixels are in the area before the frame after a change is
+// painted, so that it shows them, not the unprocessed ones drawn with the
+// change (a frame later they flashed on every move of the view).
+constexpr gint kInvalidatedPriority = GDK_PRIORITY_REDRAW - 10;
+
 void fenk_preview_invalidate(FenkPreview *preview) {
   FENK_RETURN_IF_DISPOSED(preview, FENK_IS_PREVIEW(preview));
   FenkPreviewPrivate *priv = priv_of(preview);
   if (priv->update && !priv->idle_id)
-    priv->idle_id = g_idle_add_full(G_PRIORITY_DEFAULT_IDLE, emit_invalidated, preview, nullptr);
+    priv->idle_id = g_idle_add_full(kInvalidatedPriority, emit_invalidated, preview, nullptr);
 }
 
 void fenk_preview_set_default_cursor(FenkPreview *preview, GdkCursor *cursor) {

@@ -118,8 +118,13 @@ static gboolean fenk_preview_area_draw_widget(GtkWidget *widget, cairo_t *cr) {
 }
 
 static gboolean fenk_preview_area_button_press(GtkWidget *widget, GdkEventButton *event) {
-  if (gdk_event_triggers_context_menu(reinterpret_cast<GdkEvent *>(event))) {
-    if (gtk_widget_get_can_focus(widget)) gtk_widget_grab_focus(widget);
+  // A click gives the keyboard to the area (its scroll and menu keys), as
+  // Tab does; the menu's always.
+  const bool menu = gdk_event_triggers_context_menu(reinterpret_cast<GdkEvent *>(event));
+  if (event->type == GDK_BUTTON_PRESS && (menu || gtk_widget_get_focus_on_click(widget)) &&
+      gtk_widget_get_can_focus(widget) && !gtk_widget_has_focus(widget))
+    gtk_widget_grab_focus(widget);
+  if (menu) {
     fenk_preview_area_menu_popup(FENK_PREVIEW_AREA(widget), event);
     return TRUE;
   }

@@ -94,9 +94,12 @@ struct FenkScrolledPreviewPrivate {
   GtkWidget *nav_area;
   cairo_surface_t *nav_thumbnail;
   gdouble nav_scale;
+  gboolean nav_keyboard;  // opened from the keyboard: the pointer only closes it
   // Where the pointer pressed, in root coordinates, and the view then: the
-  // view follows the pointer's moves from there, scaled up.
+  // view follows the pointer's moves from there, scaled up (the arrow keys
+  // move that view). Where the pointer is now.
   gdouble nav_press_x, nav_press_y, nav_hvalue, nav_vvalue;
+  gdouble nav_pointer_x, nav_pointer_y;
 };
 
 G_DEFINE_TYPE_WITH_PRIVATE(FenkScrolledPreview, fenk_scrolled_preview, FENK_TYPE_PREVIEW)
@@ -323,16 +326,17 @@ static gboolean navigation_draw(GtkWidget *widget, cairo_t *cr, FenkScrolledPrev
   return TRUE;
 }
 
-// Moves the frame with the pointer, which is at (x_root, y_root) now.
-static void navigation_move_to(FenkScrolledPreview *preview, gdouble x_root, gdouble y_root) {
+// Moves the view with the frame: where it was at the press, shifted by
+// the pointer's move since, in popup pixels.
+static void navigation_follow(FenkScrolledPreview *preview) {
   FenkScrolledPreviewPrivate *priv = priv_of(preview);
   if (!(priv->nav_scale > 0)) return;
   g_object_ref(preview);  // as in area_moved
   fenk_scrolled_preview_freeze(preview);
-  gtk_adjustment_set_value(priv->hadj,
-                           priv->nav_hvalue + (x_root - priv->nav_press_x) / priv->nav_scale);
-  gtk_adjustment_set_value(priv->vadj,
-                           priv->nav_vvalue + (y_root - priv->nav_press_y) / priv->nav_scale);
+  gtk_adjustment_set_value(priv->hadj, priv->nav_hvalue + (priv->nav_pointer_x - priv->nav_press_x) /
+                                                              priv->nav_scale);
+  gtk_adjustment_set_value(priv->vadj, priv->nav_vvalue + (priv->nav_pointer_y - priv->nav_press_y) /
+                                                              priv->nav_scale);
   fenk_scrolled_preview_thaw(preview);
   if (priv->nav_area) gtk_widget_queue_draw(priv->nav_area);
   g_object_unref(preview);
@@ -353,19 +357,65 @@ static void navigation_close(FenkScrolledPreview *preview) {
   }
 }
 
+// The grab sends every pointer event to the popup window, wherever the
+// pointer is: a drag out of the thumbnail goes on moving the view, and the
+// release ends it there too. Opened from the keyboard, the pointer only
+// closes it, with a press anywhere.
 static gboolean navigation_moved(GtkWidget *, GdkEventMotion *event, FenkScrolledPreview *preview) {
-  navigation_move_to(preview, event->x_root, event->y_root);
+  FenkScrolledPreviewPrivate *priv = priv_of(preview);
+  if (!priv->nav_keyboard) {
+    priv->nav_pointer_x = event->x_root;
+    priv->nav_pointer_y = event->y_root;
+    navigation_follow(preview);
+  }
   gdk_event_request_motions(event);
   return TRUE;
 }
 
-static gboolean navigation_released(GtkWidget *, GdkEventButton *, FenkScrolledPreview *preview) {
-  navigation_close(preview);
+static gboolean navigation_pressed(GtkWidget *, GdkEventButton *, FenkScrolledPreview *preview) {
+  if (priv_of(preview)->nav_keyboard) navigation_close(preview);
   return TRUE;
 }
 
+static gboolean navigation_released(GtkWidget *, GdkEventButton *, FenkScrolledPreview *preview) {
+  if (!priv_of(preview)->nav_keyboard) navigation_close(preview);
+  return TRUE;
+}
+
+// Arrows move the frame by kNavigationKeyStep popup pixels; Escape, Return
+// and Space close the popup, leaving the view where the frame is.
+constexpr gdouble kNavigationKeyStep = 4;
+
 static gboolean navigation_key(GtkWidget *, GdkEventKey *event, FenkScrolledPreview *preview) {
-  if (event->keyval == GDK_KEY_Escape) navigation_close(preview);
+  FenkScrolledPreviewPrivate *priv = priv_of(preview);
+  gdouble dx = 0, dy = 0;
+  switch (main_keyval(event->keyval)) {
+    case GDK_KEY_Escape:
+    case GDK_KEY_Return:
+    case GDK_KEY_KP_Enter:
+    case GDK_KEY_ISO_Enter:
+    case GDK_KEY_space:
+    case GDK_KEY_KP_Space:
+      navigation_close(preview);
+      return TRUE;
+    case GDK_KEY_Left: dx = -kNavigationKeyStep; break;
+    case GDK_KEY_Right: dx = kNavigationKeyStep; break;
+    case GDK_KEY_Up: dy = -kNavigationKeyStep; break;
+    case GDK_KEY_Down: dy = kNavigationKeyStep; break;
+    default: return TRUE;
+  }
+  // The frame moves from where the view is (at an edge, the step past it
+  // is not kept), and a drag under way goes on from there.
+  if (!(priv->nav_scale > 0)) return TRUE;
+  const gdouble held_x = (priv->nav_pointer_x - priv->nav_press_x) / priv->nav_scale;
+  const gdouble held_y = (priv->nav_pointer_y - priv->nav_press_y) / priv->nav_scale;
+  priv->nav_hvalue = gtk_adjustment_get_value(priv->hadj) - held_x + dx / priv->nav_scale;
+  priv->nav_vvalue = gtk_adjustment_get_value(priv->vadj) - held_y + dy / priv->nav_scale;
+  FenkHold hold(preview);  // the redraw runs the plug-in's code
+  navigation_follow(preview);
+  if (fenk_object_is_disposed(preview)) return TRUE;
+  priv->nav_hvalue = gtk_adjustment_get_value(priv->hadj) - held_x;
+  priv->nav_vvalue = gtk_adjustment_get_value(priv->vadj) - held_y;
   return TRUE;
 }
 
@@ -374,19 +424,22 @@ static gboolean navigation_grab_broken(GtkWidget *, GdkEvent *, FenkScrolledPrev
   return FALSE;
 }
 
-// Pops the view of the whole up with the frame of the part shown under the
-// pointer, so that a drag starting at the button moves the view at once.
-static gboolean nav_button_pressed(GtkWidget *button, GdkEventButton *event,
-                                   FenkScrolledPreview *preview) {
+// Pops the view of the whole up with the frame of the part shown centred
+// on (x_root, y_root), kept on the monitor (where it had to move, the frame
+// still follows the pointer's moves). trigger is the event that opens it,
+// or none.
+static void navigation_open(FenkScrolledPreview *preview, GtkWidget *button, GdkEvent *trigger,
+                            gdouble x_root, gdouble y_root, gboolean keyboard) {
   FenkScrolledPreviewPrivate *priv = priv_of(preview);
-  if (event->type != GDK_BUTTON_PRESS || event->button != 1 || priv->nav_popup) return TRUE;
+  if (priv->nav_popup) return;
   const gdouble content_w = gtk_adjustment_get_upper(priv->hadj);
   const gdouble content_h = gtk_adjustment_get_upper(priv->vadj);
-  if (!(content_w > 0 && content_h > 0)) return TRUE;
+  if (!(content_w > 0 && content_h > 0)) return;
   priv->nav_scale = kNavigationSize / MAX(content_w, content_h);
   const gint width = MAX(gint(std::lround(content_w * priv->nav_scale)), 1);
   const gint height = MAX(gint(std::lround(content_h * priv->nav_scale)), 1);
   priv->nav_thumbnail = navigation_thumbnail(preview, width, height);
+  priv->nav_keyboard = keyboard;
 
   priv->nav_popup = gtk_window_new(GTK_WINDOW_POPUP);
   gtk_window_set_screen(GTK_WINDOW(priv->nav_popup), gtk_widget_get_screen(button));
@@ -398,32 +451,31 @@ static gboolean nav_button_pressed(GtkWidget *button, GdkEventButton *event,
   gtk_container_add(GTK_CONTAINER(priv->nav_popup), frame);
   priv->nav_area = gtk_drawing_area_new();
   gtk_widget_set_size_request(priv->nav_area, width, height);
-  gtk_widget_add_events(priv->nav_area, GDK_POINTER_MOTION_MASK | GDK_BUTTON_RELEASE_MASK);
   gtk_container_add(GTK_CONTAINER(frame), priv->nav_area);
   g_signal_connect(priv->nav_area, "draw", G_CALLBACK(navigation_draw), preview);
-  g_signal_connect(priv->nav_area, "motion-notify-event", G_CALLBACK(navigation_moved), preview);
-  g_signal_connect(priv->nav_area, "button-release-event", G_CALLBACK(navigation_released),
+  gtk_widget_add_events(priv->nav_popup, GDK_POINTER_MOTION_MASK | GDK_BUTTON_PRESS_MASK |
+                                             GDK_BUTTON_RELEASE_MASK | GDK_KEY_PRESS_MASK);
+  g_signal_connect(priv->nav_popup, "motion-notify-event", G_CALLBACK(navigation_moved), preview);
+  g_signal_connect(priv->nav_popup, "button-press-event", G_CALLBACK(navigation_pressed), preview);
+  g_signal_connect(priv->nav_popup, "button-release-event", G_CALLBACK(navigation_released),
                    preview);
   g_signal_connect(priv->nav_popup, "key-press-event", G_CALLBACK(navigation_key), preview);
   g_signal_connect(priv->nav_popup, "grab-broken-event", G_CALLBACK(navigation_grab_broken),
                    preview);
 
-  // The frame's centre goes under the pointer, the popup kept on the monitor
-  // (where it had to move, the frame still follows the pointer's moves).
   gdouble x, y, w, h;
   navigation_frame(preview, &x, &y, &w, &h);
-  priv->nav_press_x = event->x_root;
-  priv->nav_press_y = event->y_root;
+  priv->nav_press_x = priv->nav_pointer_x = x_root;
+  priv->nav_press_y = priv->nav_pointer_y = y_root;
   priv->nav_hvalue = gtk_adjustment_get_value(priv->hadj);
   priv->nav_vvalue = gtk_adjustment_get_value(priv->vadj);
   GdkRectangle monitor = {0, 0, G_MAXINT / 2, G_MAXINT / 2};
   GdkDisplay *display = gtk_widget_get_display(button);
-  if (GdkMonitor *m = gdk_display_get_monitor_at_point(display, gint(event->x_root),
-                                                       gint(event->y_root)))
+  if (GdkMonitor *m = gdk_display_get_monitor_at_point(display, gint(x_root), gint(y_root)))
     gdk_monitor_get_geometry(m, &monitor);
   const gint border = 2;  // the frame's shadow
-  gint left = gint(event->x_root - (x + w / 2)) - border;
-  gint top = gint(event->y_root - (y + h / 2)) - border;
+  gint left = gint(x_root - (x + w / 2)) - border;
+  gint top = gint(y_root - (y + h / 2)) - border;
   const gint clamped_left =
       CLAMP(left, monitor.x, MAX(monitor.x, monitor.x + monitor.width - width - 2 * border));
   const gint clamped_top =
@@ -431,17 +483,46 @@ static gboolean nav_button_pressed(GtkWidget *button, GdkEventButton *event,
   gtk_window_move(GTK_WINDOW(priv->nav_popup), clamped_left, clamped_top);
   gtk_widget_show_all(priv->nav_popup);
 
-  GdkWindow *window = gtk_widget_get_window(priv->nav_area);
+  // Not owner events: what the pointer does over any window, the preview's
+  // own included, comes to the popup.
+  GdkWindow *window = gtk_widget_get_window(priv->nav_popup);
   GdkSeat *seat = gdk_display_get_default_seat(display);
-  const GdkGrabStatus status = gdk_seat_grab(
-      seat, gtk_widget_get_window(priv->nav_popup), GDK_SEAT_CAPABILITY_ALL, TRUE, nullptr,
-      reinterpret_cast<GdkEvent *>(event), nullptr, nullptr);
-  if (status != GDK_GRAB_SUCCESS || !window) {
+  const GdkGrabStatus status =
+      window ? gdk_seat_grab(seat, window, GDK_SEAT_CAPABILITY_ALL, FALSE, nullptr, trigger,
+                             nullptr, nullptr)
+             : GDK_GRAB_NOT_VIEWABLE;
+  if (status != GDK_GRAB_SUCCESS) {
     navigation_close(preview);
-    return TRUE;
+    return;
   }
   gtk_grab_add(priv->nav_popup);
+}
+
+// A press on the button opens the popup under the pointer, so that a drag
+// starting there moves the view at once.
+static gboolean nav_button_pressed(GtkWidget *button, GdkEventButton *event,
+                                   FenkScrolledPreview *preview) {
+  if (event->type == GDK_BUTTON_PRESS && event->button == GDK_BUTTON_PRIMARY)
+    navigation_open(preview, button, reinterpret_cast<GdkEvent *>(event), event->x_root,
+                    event->y_root, FALSE);
   return TRUE;
+}
+
+// Space or Return on the focused button opens it centred on the button,
+// for the arrow keys.
+static void nav_button_clicked(GtkWidget *button, FenkScrolledPreview *preview) {
+  GtkWidget *toplevel = gtk_widget_get_toplevel(button);
+  GdkWindow *window = gtk_widget_get_window(toplevel);
+  gint x = 0, y = 0, origin_x = 0, origin_y = 0;
+  if (!window || !gtk_widget_translate_coordinates(button, toplevel,
+                                                   gtk_widget_get_allocated_width(button) / 2,
+                                                   gtk_widget_get_allocated_height(button) / 2,
+                                                   &x, &y))
+    return;
+  gdk_window_get_origin(window, &origin_x, &origin_y);
+  GdkEvent *trigger = gtk_get_current_event();
+  navigation_open(preview, button, trigger, origin_x + x, origin_y + y, TRUE);
+  if (trigger) gdk_event_free(trigger);
 }
 
 static GtkWidget *navigation_button_new(FenkScrolledPreview *preview) {
@@ -459,6 +540,7 @@ static GtkWidget *navigation_button_new(FenkScrolledPreview *preview) {
                                  GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
   g_object_unref(css);
   g_signal_connect(button, "button-press-event", G_CALLBACK(nav_button_pressed), preview);
+  g_signal_connect(button, "clicked", G_CALLBACK(nav_button_clicked), preview);
   return button;
 }
 
