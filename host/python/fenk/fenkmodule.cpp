@@ -9,6 +9,7 @@
 #include "fenk.h"
 #include "fenkcolor.h"
 #include "fenkinstances.h"
+#include "fenkintl.h"
 #include "fenkresources.h"
 #include "pyfenk.h"
 
@@ -679,6 +680,13 @@ PyObject *context_set_color(PyObject *, PyObject *args, PyObject *kwargs) {
 constexpr char kSetForeground[] = "O:context_set_foreground";
 constexpr char kSetBackground[] = "O:context_set_background";
 
+// The editor's own catalogue, for texts that the fenkui package shows.
+PyObject *host_gettext(PyObject *, PyObject *args) {
+  const char *text;
+  if (!PyArg_ParseTuple(args, "s:gettext", &text)) return nullptr;
+  return PyUnicode_FromString(fenk_gettext(text));
+}
+
 PyObject *live_object_count(PyObject *, PyObject *) {
   return PyLong_FromLong(fenk_live_object_count());
 }
@@ -743,6 +751,8 @@ PyMethodDef fenk_functions[] = {
      reinterpret_cast<PyCFunction>(reinterpret_cast<void (*)(void)>(
          context_set_color<fenk_context_set_background, kSetBackground>)),
      METH_VARARGS | METH_KEYWORDS, "context_set_background(color): a fenkcolor.RGB"},
+    {"gettext", host_gettext, METH_VARARGS,
+     "gettext(text): text in the user's language, from the editor's catalogue."},
     {"live_object_count", live_object_count, METH_NOARGS,
      "Images, items and drawable handles alive in the editor's state."},
     {"start_instance_count", start_instance_count, METH_NOARGS,
