@@ -85,6 +85,7 @@ class Param:
             raise AttributeError(setting) from None
 
     def error(self, reason: str) -> ValueError:
+        """A ValueError that names this parameter."""
         return ValueError(f"parameter {self.name!r}: {reason}")
 
     # ------------------------------------------------------------ makers
@@ -251,7 +252,7 @@ class Param:
                 raise self.error("digits must be an int from 0 to 20")
             if s["step"] is None:
                 s["step"] = 10.0 ** -s["digits"]
-        if kind in ("int", "float") and not (isinstance(s["step"], numbers.Real)
+        if kind in ("int", "float") and not (isinstance(s["step"], (_Int, _Float))
                                              and s["step"] > 0):
             raise self.error("the step must be a number above 0")
         if kind == "option":
@@ -341,8 +342,9 @@ class Param:
         if kind in ITEM_KINDS:
             if not isinstance(value, _ITEM_CLASSES[kind]):
                 raise ValueError(f"is not a fenk.{_ITEM_CLASSES[kind].__name__}")
-            again = (fenk.image_from_id(value.ID) if kind == "image"
-                     else fenk.item_from_id(value.ID))
+            item: Any = value
+            again: Any = (fenk.image_from_id(item.ID) if kind == "image"
+                          else fenk.item_from_id(item.ID))
             if again is None:
                 raise ValueError("no longer exists")
             if not self._accepts(again if kind == "image" else again.image, again):
@@ -511,14 +513,15 @@ def _plain(label: str) -> str:
 
 
 def _color(value: Any) -> fenkcolor.RGB:
+    channels: tuple[Any, ...]
     if isinstance(value, fenkcolor.RGB):
         channels = (value.r, value.g, value.b, value.a)
     elif isinstance(value, (tuple, list)) and len(value) in (3, 4):
         channels = tuple(value) + ((1.0,) if len(value) == 3 else ())
     else:
         raise ValueError("is not a fenkcolor.RGB")
-    if not all(isinstance(c, numbers.Real) and not isinstance(c, bool) and 0.0 <= c <= 1.0
-               for c in channels):
+    if not all(isinstance(c, numbers.Real) and not isinstance(c, bool)
+               and 0.0 <= _Float(c) <= 1.0 for c in channels):
         raise ValueError("has a channel outside 0 to 1")
     return fenkcolor.RGB(*(_Float(c) for c in channels))
 
@@ -553,12 +556,12 @@ def current_resource(kind: str) -> Any:
         button.destroy()
 
 
-class Params(tuple):
+class Params(tuple[Param, ...]):
     """A plug-in's parameter list: Params; ValueError for anything but a
     Param in it or a name used twice."""
 
     def __new__(cls, params: Iterable[Param]) -> Params:
-        made = super().__new__(cls, params)
+        made = super().__new__(cls, params)  # type: ignore[arg-type]
         seen: set[str] = set()
         for param in made:
             if not isinstance(param, Param):
@@ -568,7 +571,8 @@ class Params(tuple):
             seen.add(param.name)
         return made
 
-    def __getitem__(self, key: Any) -> Any:
+    def __getitem__(self, key: Any) -> Any:  # type: ignore[override]
+        """A parameter by name (KeyError when none has it), or by index."""
         if isinstance(key, str):
             for param in self:
                 if param.name == key:

@@ -408,8 +408,10 @@ class OptionSelector(_Selector, _ui.IntComboBox):
     def __init__(self, options: Any, value: Any = None) -> None:
         GObject.Object.__init__(self)
         self.options = _options(options)
-        self.append(tuple(x for index, (label, _v) in enumerate(self.options)
-                          for x in (label, index)))
+        items: list[str | int] = []
+        for index, (label, _option) in enumerate(self.options):
+            items += [label, index]
+        self.append(tuple(items))
         _ui.IntComboBox.set_active(self, _index_of(self.options, value)
                                        if value is not None else 0)
         self._watch("changed")
@@ -672,8 +674,8 @@ class FileSelector(_Selector, Gtk.Box):
         chooser = Gtk.FileChooserDialog(
             title=self.title, action=action, modal=True,
             transient_for=toplevel if isinstance(toplevel, Gtk.Window) else None)
-        chooser.add_buttons(_("_Cancel"), Gtk.ResponseType.CANCEL,
-                            _("_Open"), Gtk.ResponseType.ACCEPT)
+        chooser.add_button(_("_Cancel"), Gtk.ResponseType.CANCEL)
+        chooser.add_button(_("_Open"), Gtk.ResponseType.ACCEPT)
         chooser.set_default_response(Gtk.ResponseType.ACCEPT)
         current = self.get_value()
         if current and os.path.isdir(current if self._folder else os.path.dirname(current)):
