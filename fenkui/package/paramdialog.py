@@ -150,7 +150,12 @@ class ParamDialog:
     opens). With a drawable and a filter(pixels, width, height, bpp, values)
     that returns the filtered pixels, a zoom preview shows the drawable
     filtered, with the preview's own Preview toggle. remember=False keeps no
-    last values."""
+    last values; ok_text names the OK button otherwise ("_Apply", say).
+
+    present() or run() answer the dialog; a plug-in that handles the
+    responses itself (to work on with the dialog open) connects to
+    self.dialog's "response", calls reset() on RESPONSE_RESET and
+    remember() on OK, and destroys the dialog when done."""
 
     def __init__(self, title: str, role: str, params: Iterable[Param],
                  help_func: Optional[Callable[..., object]] = None,
@@ -158,7 +163,8 @@ class ParamDialog:
                  preview: Optional[Callable[[dict[str, Any]], object]] = None,
                  drawable: Optional[fenk.Drawable] = None,
                  filter: Optional[Callable[..., Any]] = None,
-                 parent: Optional[Gtk.Window] = None, remember: bool = True) -> None:
+                 parent: Optional[Gtk.Window] = None, remember: bool = True,
+                 ok_text: Optional[str] = None) -> None:
         self.params = params if isinstance(params, Params) else Params(params)
         if (drawable is None) != (filter is None):
             raise ValueError("a preview needs both a drawable and a filter")
@@ -167,9 +173,10 @@ class ParamDialog:
         if preview is not None and not callable(preview):
             raise ValueError("preview must be callable")
         values_file(role)  # the role is checked before anything is shown
-        self.role, self.remember = role, remember
+        self.role, self.remember_values = role, remember
         self.preview, self.filter = preview, filter
         self._pending = 0
+        self._answered = False
         self.dialog = _ui.Dialog(title, role, parent, 0, help_func, help_id, None)
         taken = {m for m in (mnemonic_of(p.label) for p in self.params) if m}
         last = load_last_values(role, self.params) if remember else {}
@@ -200,11 +207,13 @@ class ParamDialog:
 
         for text, response in ((_("_Reset"), RESPONSE_RESET),
                                (_("_Cancel"), Gtk.ResponseType.CANCEL),
-                               (_("_OK"), Gtk.ResponseType.OK)):
+                               (ok_text or _("_OK"), Gtk.ResponseType.OK)):
             self.dialog.add_button(text, response)
         # The dialog's buttons take letters the labels leave free (Alt+O is
         # "_Opacity", not OK), Help's included.
-        for button in self.dialog.get_action_area().get_children():
+        for response in (Gtk.ResponseType.HELP, RESPONSE_RESET, Gtk.ResponseType.CANCEL,
+                         Gtk.ResponseType.OK):
+            button = self.dialog.get_widget_for_response(response)
             if isinstance(button, Gtk.Button) and button.get_use_underline():
                 button.set_label(free_mnemonic(button.get_label() or "", taken))
         self.dialog.set_default_response(Gtk.ResponseType.OK)
@@ -217,7 +226,10 @@ class ParamDialog:
         selector = param.make_selector(value)
         self.selectors[param.name] = selector
         target = selector.label_target()
-        selector.set_hexpand(True)
+        if param.kind == "color":  # a swatch, not a bar
+            selector.set_halign(Gtk.Align.START)
+        else:
+            selector.set_hexpand(True)
         if param.kind == "toggle":  # a check button carries its own label
             self.grid.attach(selector, 1, row, 1, 1)
         else:
@@ -250,6 +262,15 @@ class ParamDialog:
         """Shows every parameter's default."""
         self.set_values(self.params.defaults())
 
+    def remember(self, values: Optional[Mapping[str, Any]] = None) -> None:
+        """Keeps values (those shown by default) as the role's last values; a
+        failure to write them is a RuntimeWarning, not an error."""
+        try:
+            save_last_values(self.role, self.params, self.values() if values is None else values)
+        except OSError as err:
+            warnings.warn(f"could not remember the values of {self.role!r}: {err}",
+                          RuntimeWarning, stacklevel=3)
+
     def _schedule(self) -> None:
         # However many values change within one turn of the main loop, the
         # callback and the preview hear of it once, in the next.
@@ -279,44 +300,68 @@ class ParamDialog:
 
     # ------------------------------------------------------------- run
 
-    def run(self) -> Optional[dict[str, Any]]:
-        """Shows the dialog until OK (the values, remembered) or Cancel or a
-        close (None); Reset shows the defaults and goes on."""
-        self.dialog.show_all()
-        try:
-            while True:
-                response = self.dialog.run()
-                if response == RESPONSE_RESET:
-                    self.reset()
-                    continue
-                if response != Gtk.ResponseType.OK:
-                    return None
-                values = self.values()
-                if self.remember:
-                    try:
-                        save_last_values(self.role, self.params, values)
-                    except OSError as err:
-                        warnings.warn(f"could not remember the values of {self.role!r}: {err}",
-                                      RuntimeWarning, stacklevel=2)
-                return values
-        finally:
+    def present(self, done: Callable[[Optional[dict[str, Any]]], object]) -> None:
+        """Shows the dialog and returns at once: done(values) on OK (the values
+        remembered), done(None) on Cancel or when the dialog is closed or
+        destroyed; Reset shows the defaults and goes on. The dialog is
+        destroyed once done has been called."""
+        def respond(_dialog: Gtk.Dialog, response: int) -> None:
+            if response == RESPONSE_RESET:
+                self.reset()
+            elif response == Gtk.ResponseType.OK:
+                finish(self.values())
+            else:
+                finish(None)
+
+        def finish(values: Optional[dict[str, Any]]) -> None:
+            if self._answered:
+                return
+            self._answered = True
+            if values is not None and self.remember_values:
+                self.remember(values)
             if self._pending:
                 GLib.source_remove(self._pending)
                 self._pending = 0
-            self.dialog.destroy()
+            try:
+                done(values)
+            finally:
+                self.dialog.destroy()
+
+        self._answered = False
+        self.dialog.connect("response", respond)
+        self.dialog.connect("destroy", lambda *_a: finish(None))
+        self.dialog.set_modal(True)
+        self.dialog.show_all()
+        self.dialog.present()
+
+    def run(self) -> Optional[dict[str, Any]]:
+        """Shows the dialog until it is answered, as present does: the values
+        on OK, None on Cancel or a close."""
+        answer: list[Optional[dict[str, Any]]] = []
+        loop = GLib.MainLoop()
+
+        def done(values: Optional[dict[str, Any]]) -> None:
+            answer.append(values)
+            loop.quit()
+
+        self.present(done)
+        if not answer:
+            loop.run()
+        return answer[0]
 
 
 def ask(title: str, role: str, params: Iterable[Param],
         help_func: Optional[Callable[..., object]] = None, help_id: Optional[str] = None,
         preview: Optional[Callable[[dict[str, Any]], object]] = None,
         drawable: Optional[fenk.Drawable] = None, filter: Optional[Callable[..., Any]] = None,
-        parent: Optional[Gtk.Window] = None, remember: bool = True) -> Optional[dict[str, Any]]:
+        parent: Optional[Gtk.Window] = None, remember: bool = True,
+        ok_text: Optional[str] = None) -> Optional[dict[str, Any]]:
     """Asks for the parameters' values in a dialog titled title, for the
     plug-in role: {name: value} on OK, None on Cancel. It opens with the
     values last given for role (those still there), else the defaults; see
     ParamDialog for the help, the live preview and remember."""
     return ParamDialog(title, role, params, help_func, help_id, preview, drawable,
-                       filter, parent, remember).run()
+                       filter, parent, remember, ok_text).run()
 
 
 __all__ = ["ask", "ParamDialog", "RESPONSE_RESET", "load_last_values", "save_last_values",
