@@ -140,6 +140,18 @@ def mnemonic_of(text: str) -> Optional[str]:
     return plain[at + 1].lower() if 0 <= at < len(plain) - 1 else None
 
 
+def _help_button(widget: Gtk.Widget) -> Optional[Gtk.Widget]:
+    """The Help button the editor's dialog adds when it has help."""
+    if widget.get_name() == "fenk-dialog-help":
+        return widget
+    if isinstance(widget, Gtk.Container):
+        for child in widget.get_children():
+            found = _help_button(child)
+            if found is not None:
+                return found
+    return None
+
+
 class ParamDialog:
     """The dialog of a parameter list: a labelled selector for each
     parameter in one aligned column (scrolled when long), and OK, Cancel,
@@ -211,9 +223,10 @@ class ParamDialog:
             self.dialog.add_button(text, response)
         # The dialog's buttons take letters the labels leave free (Alt+O is
         # "_Opacity", not OK), Help's included.
-        for response in (Gtk.ResponseType.HELP, RESPONSE_RESET, Gtk.ResponseType.CANCEL,
-                         Gtk.ResponseType.OK):
-            button = self.dialog.get_widget_for_response(response)
+        buttons = [_help_button(self.dialog)] + [self.dialog.get_widget_for_response(r) for r in
+                                                 (RESPONSE_RESET, Gtk.ResponseType.CANCEL,
+                                                  Gtk.ResponseType.OK)]
+        for button in buttons:
             if isinstance(button, Gtk.Button) and button.get_use_underline():
                 button.set_label(free_mnemonic(button.get_label() or "", taken))
         self.dialog.set_default_response(Gtk.ResponseType.OK)
