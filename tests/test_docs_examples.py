@@ -14,7 +14,7 @@ import fenkui
 from gi.repository import GdkPixbuf, Gtk
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-EXAMPLES = ["filter", "layer_picker", "import_pages", "procedure_browser"]
+EXAMPLES = ["filter", "layer_picker", "import_pages", "procedure_browser", "every_kind"]
 
 
 def load_example(name):

@@ -27,8 +27,10 @@ from .selectors import _
 
 RESPONSE_RESET = 1
 FILE_VERSION = 1
-# Room the dialog leaves on the screen for its title bar, its buttons and
-# the panels of the desktop: a long list scrolls within the rest.
+# A long list scrolls within the height of the smallest screen the dialog
+# is to fit (or of a smaller one), less the room of the title bar, the
+# buttons and the panels of the desktop.
+SMALLEST_SCREEN_HEIGHT = 768
 SCREEN_MARGIN = 260
 
 
@@ -210,7 +212,8 @@ class ParamDialog:
                                       propagate_natural_height=True,
                                       propagate_natural_width=True)
         screen = self.dialog.get_screen()
-        scroller.set_max_content_height(max(200, screen.get_height() - SCREEN_MARGIN))
+        height = min(screen.get_height(), SMALLEST_SCREEN_HEIGHT)
+        scroller.set_max_content_height(max(200, height - SCREEN_MARGIN))
         scroller.add(self.grid)
         # The keyboard's focus scrolls into view.
         self.grid.set_focus_vadjustment(scroller.get_vadjustment())
@@ -232,8 +235,8 @@ class ParamDialog:
         self.dialog.set_default_response(Gtk.ResponseType.OK)
         self.dialog.connect("map", lambda *_a: self._schedule())
         first = next(iter(self.selectors.values()), None)
-        if first is not None:
-            self.dialog.set_focus(first.label_target())
+        if first is not None:  # the keyboard starts at the first parameter
+            first.label_target().grab_focus()
 
     def _add_row(self, row: int, param: Param, value: Any) -> None:
         selector = param.make_selector(value)
