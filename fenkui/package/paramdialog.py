@@ -142,6 +142,13 @@ def mnemonic_of(text: str) -> Optional[str]:
     return plain[at + 1].lower() if 0 <= at < len(plain) - 1 else None
 
 
+def _screen_height(window: Gtk.Window) -> int:
+    """The height of the work area of the monitor the window opens on."""
+    display = window.get_display()
+    monitor = display.get_primary_monitor() or display.get_monitor(0)
+    return monitor.get_workarea().height if monitor else SMALLEST_SCREEN_HEIGHT
+
+
 def _help_button(widget: Gtk.Widget) -> Optional[Gtk.Widget]:
     """The Help button the editor's dialog adds when it has help."""
     if widget.get_name() == "fenk-dialog-help":
@@ -211,8 +218,7 @@ class ParamDialog:
                                       vscrollbar_policy=Gtk.PolicyType.AUTOMATIC,
                                       propagate_natural_height=True,
                                       propagate_natural_width=True)
-        screen = self.dialog.get_screen()
-        height = min(screen.get_height(), SMALLEST_SCREEN_HEIGHT)
+        height = min(_screen_height(self.dialog), SMALLEST_SCREEN_HEIGHT)
         scroller.set_max_content_height(max(200, height - SCREEN_MARGIN))
         scroller.add(self.grid)
         # The keyboard's focus scrolls into view.

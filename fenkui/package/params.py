@@ -18,7 +18,7 @@ import fenk
 import fenkcolor
 
 from . import selectors as _sel
-from .selectors import Brush, Size
+from .selectors import Brush, Size, _item_by_id
 
 _Int = builtins.int
 _Float = builtins.float
@@ -343,8 +343,7 @@ class Param:
             if not isinstance(value, _ITEM_CLASSES[kind]):
                 raise ValueError(f"is not a fenk.{_ITEM_CLASSES[kind].__name__}")
             item: Any = value
-            again: Any = (fenk.image_from_id(item.ID) if kind == "image"
-                          else fenk.item_from_id(item.ID))
+            again: Any = _item_by_id(kind, item.ID)
             if again is None:
                 raise ValueError("no longer exists")
             if not self._accepts(again if kind == "image" else again.image, again):
@@ -441,7 +440,7 @@ class Param:
         if kind in ITEM_KINDS:
             if not isinstance(data, _Int):
                 raise ValueError("not an ID")
-            item = fenk.image_from_id(data) if kind == "image" else fenk.item_from_id(data)
+            item = _item_by_id(kind, data)
             if item is None:
                 raise ValueError("gone")
             return self._convert(item)

@@ -51,10 +51,26 @@ def _same(a: Any, b: Any) -> bool:
     return bool(a == b)
 
 
+def _one_change(set_value: Callable[..., None]) -> Callable[..., None]:
+    """A set_value that changes the widget in steps tells of the new value
+    once, at the end, not of what the steps pass through."""
+    def setter(self: Any, *args: Any) -> None:
+        self._holding += 1
+        try:
+            set_value(self, *args)
+        finally:
+            self._holding -= 1
+        self._changed()
+    setter.__doc__ = set_value.__doc__
+    setter.__name__ = set_value.__name__
+    return setter
+
+
 class _Selector:
     """What every selector shares: one "notify::value" per change."""
 
     _last: Any = None
+    _holding = 0
 
     def get_value(self) -> Any:
         raise NotImplementedError
@@ -66,6 +82,8 @@ class _Selector:
             source.connect(signal, self._changed)
 
     def _changed(self, *_args: object) -> None:
+        if self._holding:
+            return
         value = self.get_value()
         if not _same(value, self._last):
             self._last = value
@@ -88,6 +106,14 @@ def _value_property(kind: Any, default: Any = None) -> Any:
 
 # ------------------------------------------------------------ editor items
 
+def _item_by_id(kind: str, item_id: int) -> Any:
+    """The image or item of an ID, None when the editor no longer has it."""
+    try:
+        return fenk.image_from_id(item_id) if kind == "image" else fenk.item_from_id(item_id)
+    except fenk.error:
+        return None
+
+
 class _ItemSelector(_Selector):
     """The combo boxes of images and items: the value is the chosen one, or
     None when none is offered."""
@@ -105,7 +131,7 @@ class _ItemSelector(_Selector):
         self._watch("changed")
 
     def _item_of(self, item_id: int) -> Any:
-        return fenk.image_from_id(item_id) if self._kind == "image" else fenk.item_from_id(item_id)
+        return _item_by_id(self._kind, item_id)
 
     def _keep_only(self, constraint: Callable[..., object], data: object) -> None:
         # The rows of a box made bare list every item of the kind; those the
@@ -115,6 +141,9 @@ class _ItemSelector(_Selector):
         refused = []
         for row in model:
             item = self._item_of(row[0])
+            if item is None:
+                refused.append(row.iter)
+                continue
             args: tuple = (item,) if self._kind == "image" else (item.image, item)
             if data is not None:
                 args += (data,)
@@ -308,6 +337,7 @@ class SizeSelector(_Selector, _ui.SizeEntry):
             return _ui.SizeEntry.get_value(self, *field)
         return Size(self.get_refval(0), self.props.unit)
 
+    @_one_change
     def set_value(self, *args: Any) -> None:  # type: ignore[override]
         """set_value(Size(pixels, unit)), or the entry's own set_value(field, value)."""
         if len(args) != 1:
@@ -374,6 +404,7 @@ class TextAreaSelector(_Selector, Gtk.ScrolledWindow):
         buffer = self.view.get_buffer()
         return buffer.get_text(buffer.get_start_iter(), buffer.get_end_iter(), True)
 
+    @_one_change
     def set_value(self, value: str) -> None:
         self.view.get_buffer().set_text(value)
 
@@ -451,6 +482,7 @@ class RadioSelector(_Selector, Gtk.Box):
                 return option
         return None
 
+    @_one_change
     def set_value(self, value: Any) -> None:
         """Chooses the option of value; ValueError for a value no option has."""
         self.buttons[_index_of(self.options, value)].set_active(True)
@@ -629,6 +661,7 @@ class BrushSelector(_ResourceSelector, _ui.BrushSelectButton):
         name, opacity, spacing, mode = self.get_brush()
         return Brush(name or "", opacity, spacing, mode)
 
+    @_one_change
     def set_value(self, value: Any) -> None:
         """Chooses a Brush (or a (name, opacity, spacing, paint_mode) tuple),
         or a brush by name with the settings it has; ValueError for a name
