@@ -113,7 +113,7 @@ def main():
         return 0
     dialog = fenkui.ParamDialog("Every Kind", ROLE, parameters(), help_func=show_help,
                                 help_id="example-every-kind")
-    answers = []
+    answers: list = []
     dialog.present(answers.append)
 
     def shoot():

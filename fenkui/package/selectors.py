@@ -682,7 +682,7 @@ class FileSelector(_Selector, Gtk.Box):
 
     def __init__(self, title: Optional[str] = None, value: Optional[str] = None) -> None:
         Gtk.Box.__init__(self, spacing=4)
-        self.title = title or (_("Select a Folder") if self._folder else _("Select a File"))
+        self.title = title or (_("Choose a folder") if self._folder else _("Choose a file"))
         self.entry = Gtk.Entry(text=value or "", activates_default=True, hexpand=True)
         self.entry.set_width_chars(24)
         self.button = Gtk.Button(label=_("Browse…"))
