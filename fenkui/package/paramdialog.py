@@ -352,7 +352,6 @@ class ParamDialog:
         self._answered = False
         self.dialog.connect("response", respond)
         self.dialog.connect("destroy", lambda *_a: finish(None))
-        self.dialog.set_modal(True)
         self.dialog.show_all()
         self.dialog.present()
 

@@ -710,12 +710,15 @@ class FileSelector(_Selector, Gtk.Box):
         chooser.add_button(_("_Cancel"), Gtk.ResponseType.CANCEL)
         chooser.add_button(_("_Open"), Gtk.ResponseType.ACCEPT)
         chooser.set_default_response(Gtk.ResponseType.ACCEPT)
-        current = self.get_value()
-        if current and os.path.isdir(current if self._folder else os.path.dirname(current)):
-            if self._folder:
-                chooser.set_current_folder(current)
-            else:
-                chooser.set_filename(current)
+        chooser.set_default_size(720, 520)
+        # It opens where the value is, else in the home folder (not in the
+        # recent files, which hold no folder to choose).
+        current = self.get_value() or ""
+        folder = current if self._folder else os.path.dirname(current)
+        chooser.set_current_folder(folder if folder and os.path.isdir(folder)
+                                   else os.path.expanduser("~"))
+        if not self._folder and os.path.isfile(current):
+            chooser.set_filename(current)
         chooser.connect("response", self._chosen)
         chooser.show()
 
