@@ -95,11 +95,14 @@ def main():
     parser = argparse.ArgumentParser(description=(__doc__ or "").splitlines()[0])
     parser.add_argument("--screenshot", help="save the dialog as this PNG, then end")
     parser.add_argument("--interactive", action="store_true", help="keep the dialog open")
+    parser.add_argument("--rtl", action="store_true", help="lay the dialog out right to left")
     parser.add_argument("--values", nargs="*", metavar="NAME=VALUE",
                         help="a scripted run: check these values and print them")
     args = parser.parse_args()
 
     open_image()
+    if args.rtl:
+        Gtk.Widget.set_default_direction(Gtk.TextDirection.RTL)
     if args.values is not None:
         try:
             print(scripted(args.values))

@@ -505,3 +505,50 @@ def test_a_long_list_scrolls_within_a_small_screen(state):
     assert natural <= paramdialog.SMALLEST_SCREEN_HEIGHT - 40
     assert dialog.grid.get_preferred_height()[1] > natural  # the rest scrolls
     dialog.dialog.destroy()
+
+
+def test_right_to_left_mirrors_the_columns(state):
+    Gtk.Widget.set_default_direction(Gtk.TextDirection.RTL)
+    try:
+        params = [Param.int("count", "_Count", 3, 0, 10), Param.color("colour", "C_olour"),
+                  Param.slider("opacity", "O_pacity", 5.0, 0.0, 10.0)]
+        dialog = fenkui.ParamDialog("T", "rtl", params, remember=False)
+        dialog.dialog.show_all()
+        assert run_until(lambda: dialog.grid.get_allocated_width() > 1)
+        for row, param in enumerate(params):
+            label, selector = dialog.grid.get_child_at(0, row), dialog.selectors[param.name]
+            assert label.get_allocation().x > selector.get_allocation().x, param.name
+        slider = dialog.selectors["opacity"]  # its spin button goes to the left of it
+        assert slider.spin.get_allocation().x < slider.scale.get_allocation().x
+        dialog.dialog.destroy()
+    finally:
+        Gtk.Widget.set_default_direction(Gtk.TextDirection.LTR)
+
+
+from test_translation import german  # noqa: E402,F401 (fixture)
+
+
+def test_every_kind_example_in_english_german_and_right_to_left(german, tmp_path):
+    """The screenshots of the every-kind example, to be looked at: saved in
+    FENKUI_SCREENSHOTS when set. Each is drawn; German and right to left
+    differ from the English one."""
+    import subprocess
+    import sys
+    from gi.repository import GdkPixbuf
+    folder = os.environ.get("FENKUI_SCREENSHOTS") or str(tmp_path)
+    os.makedirs(folder, exist_ok=True)
+    english = {"LANG": "C.UTF-8", "LC_ALL": "C.UTF-8", "LANGUAGE": ""}
+    shots = {}
+    for name, env, extra in (("english", english, []), ("german", german, []),
+                             ("right_to_left", english, ["--rtl"])):
+        path = os.path.join(folder, f"every_kind_{name}.png")
+        run = subprocess.run([sys.executable, os.path.join(os.path.dirname(__file__), "..",
+                                                           "examples", "every_kind.py"),
+                              "--screenshot", path, *extra],
+                             env=dict(os.environ, **env), capture_output=True, text=True,
+                             timeout=120)
+        assert run.returncode == 0 and "Traceback" not in run.stderr, run.stderr[-2000:]
+        shots[name] = GdkPixbuf.Pixbuf.new_from_file(path)
+        assert shots[name].get_height() <= paramdialog.SMALLEST_SCREEN_HEIGHT - 40
+    pixels = {name: shot.get_pixels() for name, shot in shots.items()}
+    assert pixels["german"] != pixels["english"] and pixels["right_to_left"] != pixels["english"]
