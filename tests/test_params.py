@@ -223,6 +223,20 @@ def test_a_value_gone_since_falls_back_to_its_default(state, poster):
     dialog.dialog.destroy()
 
 
+def test_an_option_is_found_again_after_the_options_changed(state):
+    colours = [("Red", "red"), ("Green", "green"), ("Blue", "blue")]
+    shapes = [("Round", (1, 1)), ("Square", (2, 2))]  # values JSON cannot hold as they are
+    params = fenkui.Params([Param.option("colour", "_Colour", colours),
+                            Param.option("shape", "_Shape", shapes)])
+    paramdialog.save_last_values("options", params, {"colour": "blue", "shape": (2, 2)})
+    reordered = fenkui.Params([Param.option("colour", "_Colour", colours[::-1] + [("Pink", 1)]),
+                               Param.option("shape", "_Shape", shapes)])
+    assert paramdialog.load_last_values("options", reordered) == {"colour": "blue",
+                                                                  "shape": (2, 2)}
+    fewer = fenkui.Params([Param.option("colour", "_Colour", colours[:2])])
+    assert paramdialog.load_last_values("options", fewer) == {}  # blue is gone
+
+
 @pytest.mark.parametrize("content", [
     b"\xff\xfe\x00garbage",                   # not UTF-8
     b'{"version": 1, "values": {"count":',    # cut short

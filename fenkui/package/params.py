@@ -79,6 +79,8 @@ class Param:
         return f"Param.{self.kind}({self.name!r}, {self.label!r}, {self.default!r})"
 
     def __getattr__(self, setting: str) -> Any:
+        if setting == "settings":  # not made yet: no settings to look in
+            raise AttributeError(setting)
         try:
             return self.settings[setting]
         except KeyError:
@@ -430,7 +432,11 @@ class Param:
         if self.kind in ("brush", "size"):
             return [v if isinstance(v, (str, _Float)) else _Int(v) for v in value]
         if self.kind == "option":
-            return _sel._index_of(self.settings["options"], value)
+            # By the value where JSON holds it, so that a list whose options
+            # were reordered since still finds it; else by its place.
+            if isinstance(value, (str, _Int, _Float)):
+                return ["value", value]
+            return ["index", _sel._index_of(self.settings["options"], value)]
         return value
 
     def decode(self, data: Any) -> Any:
@@ -446,9 +452,14 @@ class Param:
             return self._convert(item)
         if kind == "option":
             options = self.settings["options"]
-            if not isinstance(data, _Int) or not 0 <= data < len(options):
+            if not (isinstance(data, list) and len(data) == 2):
+                raise ValueError("not an option")
+            if data[0] == "value":
+                return self._convert(data[1])
+            if data[0] != "index" or not isinstance(data[1], _Int) \
+                    or not 0 <= data[1] < len(options):
                 raise ValueError("no such option")
-            return options[data][1]
+            return options[data[1]][1]
         if kind in ("brush", "size", "color"):
             if not isinstance(data, list):
                 raise ValueError("not a list")
