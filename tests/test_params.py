@@ -217,7 +217,7 @@ def test_a_value_gone_since_falls_back_to_its_default(state, poster):
     assert back["count"] == 9
     dialog = fenkui.ParamDialog("T", "gone", params)
     shown = dialog.values()
-    assert shown["layer"] == wide  # the first one offered
+    assert shown["layer"] == next(iter(params["layer"].candidates()))  # the first offered
     assert shown["brush"] == fenkui.Brush("Dot 1", 50.0, 10, fenk.MULTIPLY_MODE)
     assert shown["file"] is None and shown["radius"] == 5 and shown["count"] == 9
     dialog.dialog.destroy()

@@ -523,17 +523,18 @@ def _plain(label: str) -> str:
 
 
 def _color(value: Any) -> fenkcolor.RGB:
-    channels: tuple[Any, ...]
-    if isinstance(value, fenkcolor.RGB):
-        channels = (value.r, value.g, value.b, value.a)
-    elif isinstance(value, (tuple, list)) and len(value) in (3, 4):
-        channels = tuple(value) + ((1.0,) if len(value) == 3 else ())
-    else:
+    if isinstance(value, (tuple, list)) and len(value) in (3, 4) and all(
+            isinstance(c, numbers.Real) and not isinstance(c, bool) for c in value):
+        try:  # the channels as fenkcolor.RGB reads them
+            value = fenkcolor.RGB(*(c if isinstance(c, _Int) else _Float(c) for c in value))
+        except (TypeError, ValueError):
+            raise ValueError("is not a colour") from None
+    if not isinstance(value, fenkcolor.RGB):
         raise ValueError("is not a fenkcolor.RGB")
-    if not all(isinstance(c, numbers.Real) and not isinstance(c, bool)
-               and 0.0 <= _Float(c) <= 1.0 for c in channels):
+    channels = (value.r, value.g, value.b, value.a)
+    if not all(0.0 <= c <= 1.0 for c in channels):
         raise ValueError("has a channel outside 0 to 1")
-    return fenkcolor.RGB(*(_Float(c) for c in channels))
+    return fenkcolor.RGB(*channels)
 
 
 def _brush(value: Any) -> Brush:
