@@ -566,3 +566,17 @@ def test_every_kind_example_in_english_german_and_right_to_left(german, tmp_path
         assert shots[name].get_height() <= paramdialog.SMALLEST_SCREEN_HEIGHT - 40
     pixels = {name: shot.get_pixels() for name, shot in shots.items()}
     assert pixels["german"] != pixels["english"] and pixels["right_to_left"] != pixels["english"]
+
+
+def test_ask_answers_with_the_values_by_name(state):
+    def press_ok():
+        shown = [w for w in Gtk.Window.list_toplevels() if w.get_title() == "Ask" and
+                 w.get_visible()]
+        if not shown:
+            return True  # not shown yet: again in the next turn
+        shown[0].response(Gtk.ResponseType.OK)
+        return False
+    GLib.timeout_add(20, press_ok)
+    assert fenkui.ask("Ask", "ask", [Param.toggle("on", "_On", True),
+                                     Param.text("name", "_Name", "x")]) == {"on": True,
+                                                                            "name": "x"}

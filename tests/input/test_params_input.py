@@ -37,9 +37,11 @@ def state(tmp_path, monkeypatch):
     before = {image.ID for image in fenk.image_list()}
     windows = set(Gtk.Window.list_toplevels())
     yield tmp_path
-    # A test that failed half way leaves no window to take the next one's input.
+    # A test that failed half way leaves no window to take the next one's
+    # input (GTK's own popups, tooltips and menus, are GTK's to keep).
     for window in set(Gtk.Window.list_toplevels()) - windows:
-        window.destroy()
+        if window.get_window_type() == Gtk.WindowType.TOPLEVEL:
+            window.destroy()
     for image in fenk.image_list():
         if image.ID not in before:
             image.delete()
