@@ -261,8 +261,9 @@ def test_reset_cancel_and_the_last_values_next_time(desktop):
     assert desktop.until(lambda: opened["copies"].get_value() == 3)
     assert opened["merge"].get_value() is False and not opened.answers  # still open
     opened.type_into(opened["copies"], "5")
-    opened.type_into(opened["caption"], "Kept")
-    values = opened.press(Gtk.ResponseType.OK)
+    opened.type_into(opened["caption"], "Kept", then="Return")  # Enter answers OK
+    assert desktop.until(lambda: opened.answers), "Enter did not answer the dialog"
+    values = opened.answers[0]
     assert values["copies"] == 5 and values["caption"] == "Kept"
     # The next open shows them; a change given up with Cancel is not kept.
     opened = Opened(desktop)
