@@ -507,6 +507,10 @@ def test_zoom_preview_draws_through_the_filter(state, poster):
     assert run_until(lambda: calls[-1][4] == 32)
     with pytest.raises(ValueError, match="both a drawable and a filter"):
         fenkui.ParamDialog("T", "zoom", [], drawable=wide)
+    windows = len(Gtk.Window.list_toplevels())
+    with pytest.raises(TypeError):  # the preview refuses it, once the dialog is made
+        fenkui.ParamDialog("T", "zoom", [], drawable=5, filter=darken)
+    assert len(Gtk.Window.list_toplevels()) == windows  # not left behind
     dialog.dialog.destroy()
 
 

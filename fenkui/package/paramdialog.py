@@ -149,6 +149,17 @@ def _screen_height(window: Gtk.Window) -> int:
     return monitor.get_workarea().height if monitor else SMALLEST_SCREEN_HEIGHT
 
 
+def _mnemonics(widget: Gtk.Widget) -> Iterable[str]:
+    """The mnemonic letters of the labels in widget."""
+    if isinstance(widget, Gtk.Label) and widget.get_use_underline():
+        letter = mnemonic_of(widget.get_label() or "")
+        if letter:
+            yield letter
+    if isinstance(widget, Gtk.Container):
+        for child in widget.get_children():
+            yield from _mnemonics(child)
+
+
 def _help_button(widget: Gtk.Widget) -> Optional[Gtk.Widget]:
     """The Help button the editor's dialog adds when it has help."""
     if widget.get_name() == "fenk-dialog-help":
@@ -199,8 +210,15 @@ class ParamDialog:
         self._pending = 0
         self._answered = False
         self.dialog = _ui.Dialog(title, role, parent, 0, help_func, help_id, None)
-        taken = {m for m in (mnemonic_of(p.label) for p in self.params) if m}
-        last = load_last_values(role, self.params) if remember else {}
+        try:
+            self._build(role, drawable, ok_text)
+        except BaseException:  # no half-made window left behind
+            self.dialog.destroy()
+            raise
+
+    def _build(self, role: str, drawable: Optional[fenk.Drawable],
+               ok_text: Optional[str]) -> None:
+        last = load_last_values(role, self.params) if self.remember_values else {}
         self.selectors: dict[str, Any] = {}
 
         body = Gtk.Box(spacing=12, border_width=12)
@@ -210,7 +228,6 @@ class ParamDialog:
             self.zoom_preview.get_area().set_max_size(320, 320)
             self.zoom_preview.connect("invalidated", self._draw_preview)
             body.pack_start(self.zoom_preview, True, True, 0)
-            taken.add("p")  # the preview's own Preview toggle
         self.grid = Gtk.Grid(column_spacing=12, row_spacing=6)
         for row, param in enumerate(self.params):
             self._add_row(row, param, last.get(param.name, param.default_value()))
@@ -230,8 +247,9 @@ class ParamDialog:
                                (_("_Cancel"), Gtk.ResponseType.CANCEL),
                                (ok_text or _("_OK"), Gtk.ResponseType.OK)):
             self.dialog.add_button(text, response)
-        # The dialog's buttons take letters the labels leave free (Alt+O is
-        # "_Opacity", not OK), Help's included.
+        # The dialog's buttons take letters the labels (and the preview's
+        # Preview toggle) leave free: Alt+O is "_Opacity", not OK.
+        taken = set(_mnemonics(self.dialog.get_content_area()))
         buttons = [_help_button(self.dialog)] + [self.dialog.get_widget_for_response(r) for r in
                                                  (RESPONSE_RESET, Gtk.ResponseType.CANCEL,
                                                   Gtk.ResponseType.OK)]
