@@ -418,8 +418,11 @@ def test_labels_tooltips_and_accessible_names(state, poster):
     keys = mnemonics(dialog.dialog)
     assert sorted(keys) == sorted(set(keys)) and len(keys) == len(params) + 4, keys
     labels = {b: dialog.dialog.get_widget_for_response(r).get_label() for b, r in
-              (("ok", Gtk.ResponseType.OK), ("cancel", Gtk.ResponseType.CANCEL))}
-    assert labels == {"ok": "O_K", "cancel": "C_ancel"}
+              (("ok", Gtk.ResponseType.OK), ("cancel", Gtk.ResponseType.CANCEL),
+               ("reset", fenkui.RESPONSE_RESET))}
+    labels["help"] = paramdialog._help_button(dialog.dialog).get_label()
+    # Those whose letter is free keep it.
+    assert labels == {"ok": "O_K", "cancel": "C_ancel", "reset": "_Reset", "help": "_Help"}
     dialog.dialog.destroy()
 
 

@@ -249,7 +249,7 @@ class ParamDialog:
             self.dialog.add_button(text, response)
         # The dialog's buttons take letters the labels (and the preview's
         # Preview toggle) leave free: Alt+O is "_Opacity", not OK.
-        taken = set(_mnemonics(self.dialog.get_content_area()))
+        taken = set(_mnemonics(body))  # not the buttons': they sit in the content area too
         buttons = [_help_button(self.dialog)] + [self.dialog.get_widget_for_response(r) for r in
                                                  (RESPONSE_RESET, Gtk.ResponseType.CANCEL,
                                                   Gtk.ResponseType.OK)]
