@@ -74,6 +74,17 @@ def test_filter_applies_band_by_band_and_reports_progress(images, pump, run_unti
     plugin.dialog.destroy()
 
 
+def test_filter_dialog_mnemonics_are_each_one_widget(images):
+    from fenkui import paramdialog
+    example = load_example("filter")
+    _image, layer = example.paint_photo()
+    plugin = example.TintDialog(layer)
+    letters = list(paramdialog._mnemonics(plugin.dialog))  # labels, toggles and buttons
+    assert sorted(letters) == sorted(set(letters)) and "a" in letters, letters
+    assert plugin.dialog.get_widget_for_response(Gtk.ResponseType.OK).get_label() != "_Apply"
+    plugin.dialog.destroy()
+
+
 def test_filter_preview_draws_what_the_zoom_shows(images, pump):
     example = load_example("filter")
     _image, layer = example.paint_photo()
