@@ -24,6 +24,7 @@ import calls  # noqa: E402
 import constraint  # noqa: E402
 import construction  # noqa: E402
 import growth  # noqa: E402
+import paramdialog  # noqa: E402
 import pixels  # noqa: E402
 import startup  # noqa: E402
 import views  # noqa: E402
@@ -37,6 +38,7 @@ FIGURES = {
     "startup": startup,
     "growth": growth,
     "views": views,
+    "params": paramdialog,
 }
 
 

@@ -1,10 +1,12 @@
 #!/usr/bin/env python3
 """Tint: a filter plug-in with a zoom preview, sliders and a colour button.
 
-The dialog shows the layer through a zoom preview that draws the filtered
-pixels, two sliders (amount and brightness) and the tint colour. Apply
-filters the whole layer band by band and reports its progress through
-fenk.progress_update, which the dialog's fenkui.ProgressBar shows.
+The dialog is made from the plug-in's three parameters (fenkui.ParamDialog):
+two sliders (amount and brightness) and the tint colour, beside a zoom
+preview that draws the filtered pixels; it opens with the values of the last
+run. Apply filters the whole layer band by band, the dialog open, and
+reports its progress through fenk.progress_update, which the dialog's
+fenkui.ProgressBar shows.
 
     make demo EXAMPLE=filter
 """
@@ -20,7 +22,6 @@ from screenshot import save_screenshot
 
 WIDTH, HEIGHT = 480, 360
 BAND = 24  # rows filtered between two progress reports
-RESPONSE_RESET = 1
 
 
 def paint_photo():
@@ -73,46 +74,44 @@ class TintFilter:
         return bytes(out)
 
 
+def tint_params(tint):
+    """The dialog's parameters, their defaults those of the filter."""
+    return [
+        fenkui.Param.slider("amount", "_Amount", tint.amount * 100, 0, 100, digits=0,
+                            description="How much of the colour goes into each pixel"),
+        fenkui.Param.slider("brightness", "_Brightness", tint.brightness * 100, -50, 50,
+                            digits=0, description="Brighter above 0, darker below"),
+        fenkui.Param.color("color", "_Colour", tint.color,
+                           description="The colour the layer is tinted with"),
+    ]
+
+
 class TintDialog:
-    """The plug-in's dialog; run() applies the filter when the user says so."""
+    """The plug-in's dialog, made from its parameters; Apply filters the
+    layer with the dialog open, reporting its progress, then closes it."""
 
     def __init__(self, layer):
         self.layer = layer
         self.filter = TintFilter()
-        self.dialog = fenkui.Dialog(
-            "Tint", "fenk-example-tint", help_func=self.show_help, help_id="example-tint",
-            buttons=("_Reset", RESPONSE_RESET, "_Cancel", Gtk.ResponseType.CANCEL,
-                     "_Apply", Gtk.ResponseType.OK))
-        self.dialog.set_default_response(Gtk.ResponseType.OK)
-
-        body = Gtk.Box(spacing=12, margin=12)
-        self.model = fenkui.ZoomModel()
-        self.model.set_range(0.25, 8.0)
-        self.preview = fenkui.ZoomPreview(layer, self.model)
+        self.params = fenkui.ParamDialog(
+            "Tint", "fenk-example-tint", tint_params(self.filter), help_func=self.show_help,
+            help_id="example-tint", drawable=layer, filter=self.filter_preview,
+            ok_text="_Apply")
+        self.dialog = self.params.dialog
+        self.preview = self.params.zoom_preview
+        assert self.preview is not None  # a drawable and a filter were given
         self.preview.get_area().set_max_size(300, 240)
-        self.preview.connect("invalidated", self.redraw_preview)
-        body.pack_start(self.preview, True, True, 0)
-
-        settings = fenkui.Frame("Settings")
-        grid = Gtk.Grid(column_spacing=8, row_spacing=8)
-        self.amount = self.slider(grid, 0, "A_mount:", 0, 100, self.filter.amount * 100)
-        self.brightness = self.slider(grid, 1, "_Brightness:", -50, 50,
-                                      self.filter.brightness * 100)
-        self.color_button = fenkui.ColorButton("Tint colour", 64, 24, self.filter.color)
-        self.color_button.connect("color-changed", self.settings_changed)
-        grid.attach(Gtk.Label(label="Colour:", xalign=0.0), 0, 2, 1, 1)
-        grid.attach(self.color_button, 1, 2, 1, 1)
-        grid.attach(fenkui.HintBox("The preview shows the tinted layer; "
-                                   "zoom it with the + and \u2212 buttons."), 0, 3, 2, 1)
-        settings.add(grid)
-        body.pack_start(settings, False, False, 0)
+        self.model = self.preview.get_model()
+        self.model.set_range(0.25, 8.0)
+        self.settings_changed(self.params.values())
 
         self.progress = fenkui.ProgressBar()
         self.progress.set_margin_start(12)
         self.progress.set_margin_end(12)
         self.progress.set_margin_bottom(6)
         area = self.dialog.get_content_area()
-        area.pack_start(body, True, True, 0)
+        area.pack_start(fenkui.HintBox("The preview shows the tinted layer; zoom it with "
+                                       "the + and \u2212 buttons."), False, False, 0)
         area.pack_start(self.progress, False, False, 0)
         self.dialog.connect("response", self.respond)
         self.model.zoom(fenkui.ZOOM_TO, 1.5)
@@ -120,28 +119,15 @@ class TintDialog:
         self.work = None  # the bands still to filter, while Apply runs
         self.on_band = self.on_done = None
 
-    def slider(self, grid, row, text, lower, upper, value):
-        label = Gtk.Label(label=text, use_underline=True, xalign=0.0)
-        scale = Gtk.Scale.new_with_range(Gtk.Orientation.HORIZONTAL, lower, upper, 1)
-        scale.set_value(value)
-        scale.set_size_request(180, -1)
-        scale.set_value_pos(Gtk.PositionType.RIGHT)
-        scale.connect("value-changed", self.settings_changed)
-        label.set_mnemonic_widget(scale)
-        grid.attach(label, 0, row, 1, 1)
-        grid.attach(scale, 1, row, 1, 1)
-        return scale
+    def settings_changed(self, values):
+        self.filter.amount = values["amount"] / 100.0
+        self.filter.brightness = values["brightness"] / 100.0
+        self.filter.color = values["color"]
 
-    def settings_changed(self, *_):
-        self.filter.amount = self.amount.get_value() / 100.0
-        self.filter.brightness = self.brightness.get_value() / 100.0
-        self.filter.color = self.color_button.get_color()
-        self.preview.invalidate()
-
-    def redraw_preview(self, preview):
+    def filter_preview(self, pixels, width, height, bpp, values):
         # the visible area as shown, at the current zoom and scroll position
-        pixels, width, _height, bpp = preview.get_source()
-        preview.draw_buffer(self.filter.apply(pixels), width * bpp)
+        self.settings_changed(values)
+        return self.filter.apply(pixels)
 
     def show_help(self, help_id, dialog):
         message = Gtk.MessageDialog(transient_for=dialog, message_type=Gtk.MessageType.INFO,
@@ -152,10 +138,10 @@ class TintDialog:
         message.show()
 
     def respond(self, dialog, response):
-        if response == RESPONSE_RESET:
-            self.amount.set_value(30)
-            self.brightness.set_value(10)
+        if response == fenkui.RESPONSE_RESET:
+            self.params.reset()
         elif response == Gtk.ResponseType.OK and self.work is None:
+            self.params.remember()  # shown again the next time
             self.start_apply(on_done=dialog.destroy)  # the plug-in ends with its work
         elif response != Gtk.ResponseType.OK:
             dialog.destroy()
@@ -163,6 +149,7 @@ class TintDialog:
     # Long work: one band per main loop turn, so the dialog keeps drawing
     # and the progress bar moves.
     def start_apply(self, on_band=None, on_done=None):
+        self.settings_changed(self.params.values())
         self.dialog.set_response_sensitive(Gtk.ResponseType.OK, False)
         self.on_band = on_band  # called after each band; False pauses the work
         self.on_done = on_done

@@ -135,6 +135,9 @@ STUB = stub_tree()
 STUB_CLASSES = {node.name: node for node in STUB.body if isinstance(node, ast.ClassDef)}
 STUB_FUNCTIONS = {node.name: node for node in STUB.body if isinstance(node, ast.FunctionDef)}
 STUB_CONSTANTS = {node.target.id: node for node in STUB.body if isinstance(node, ast.AnnAssign)}
+# The package's Python modules are typed in their source; the stubs import them.
+STUB_IMPORTED = {alias.asname: node.module for node in STUB.body
+                 if isinstance(node, ast.ImportFrom) and node.level == 1 for alias in node.names}
 
 
 def stub_params(function):
@@ -160,8 +163,10 @@ def runtime_params(wrapper):
 
 
 def test_stubs_name_everything_the_module_offers():
-    stubbed = set(STUB_CLASSES) | set(STUB_FUNCTIONS) | set(STUB_CONSTANTS)
+    stubbed = set(STUB_CLASSES) | set(STUB_FUNCTIONS) | set(STUB_CONSTANTS) | set(STUB_IMPORTED)
     assert stubbed == set(fenkui.__all__)
+    for name, module in STUB_IMPORTED.items():
+        assert getattr(fenkui, name) is getattr(getattr(fenkui, module), name)
 
 
 @pytest.mark.parametrize("name,cls", own_classes(), ids=[n for n, _ in own_classes()])

@@ -14,7 +14,7 @@ import fenkui
 from gi.repository import Gdk, GdkPixbuf, Gtk
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-EXAMPLES = ["filter", "layer_picker", "import_pages", "procedure_browser"]
+EXAMPLES = ["filter", "layer_picker", "import_pages", "procedure_browser", "every_kind"]
 
 
 def load_example(name):
@@ -71,6 +71,17 @@ def test_filter_applies_band_by_band_and_reports_progress(images, pump, run_unti
     assert seen == sorted(seen) and len(seen) == -(-layer.height // example.BAND)
     assert plugin.progress.get_fraction() == 1.0
     assert layer.get_pixels(0, 0, layer.width, layer.height) == plugin.filter.apply(original)
+    plugin.dialog.destroy()
+
+
+def test_filter_dialog_mnemonics_are_each_one_widget(images):
+    from fenkui import paramdialog
+    example = load_example("filter")
+    _image, layer = example.paint_photo()
+    plugin = example.TintDialog(layer)
+    letters = list(paramdialog._mnemonics(plugin.dialog))  # labels, toggles and buttons
+    assert sorted(letters) == sorted(set(letters)) and "a" in letters, letters
+    assert plugin.dialog.get_widget_for_response(Gtk.ResponseType.OK).get_label() != "_Apply"
     plugin.dialog.destroy()
 
 

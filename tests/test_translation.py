@@ -21,6 +21,10 @@ def host_sources():
     return sorted(glob.glob(os.path.join(ROOT, "host", "**", "*.cpp"), recursive=True))
 
 
+def package_sources():
+    return sorted(glob.glob(os.path.join(ROOT, "fenkui", "package", "*.py")))
+
+
 def check_translations():
     import importlib.util
     spec = importlib.util.spec_from_file_location(
@@ -39,6 +43,17 @@ needs_gettext_tools = pytest.mark.skipif(
 def test_every_host_text_has_a_german_translation():
     assert check_translations().untranslated(os.path.join(ROOT, "po", "de.po"),
                                              host_sources()) == []
+
+
+@needs_gettext_tools
+def test_every_text_of_the_package_has_a_german_translation(tmp_path):
+    po = os.path.join(ROOT, "po", "de.po")
+    assert check_translations().untranslated(po, package_sources()) == []
+    # It can fail: a Python source with a text the catalogue lacks.
+    planted = tmp_path / "planted.py"
+    planted.write_text("label = _('A Python text nobody translated')\n")
+    assert check_translations().untranslated(po, package_sources() + [str(planted)]) == [
+        '"A Python text nobody translated"']
 
 
 @needs_gettext_tools
@@ -245,3 +260,20 @@ def test_layer_modes_in_german(german):
                          text=True, timeout=60)
     assert run.returncode == 0, run.stderr[-2000:]
     assert json.loads(run.stdout.strip().splitlines()[-1]) == GERMAN_LAYER_MODES
+def test_a_parameter_dialog_speaks_german(german):
+    # The package's own texts come from the editor's catalogue too; the
+    # buttons keep their mnemonics clear of the labels' ("_Abbrechen" gives
+    # way to "_Anzahl").
+    script = ("import fenkui\n"
+              "from gi.repository import Gtk\n"
+              "d = fenkui.ParamDialog('T', 'de', [fenkui.Param.int('n', '_Anzahl', 1, 0, 9),"
+              " fenkui.Param.file('f', '_Datei')], help_id='h', remember=False)\n"
+              "print([d.dialog.get_widget_for_response(r).get_label() for r in "
+              "(fenkui.RESPONSE_RESET, Gtk.ResponseType.CANCEL, Gtk.ResponseType.OK)]"
+              " + [d.selectors['f'].button.get_label()])\n")
+    env = dict(os.environ, **german)
+    env.pop("LC_MESSAGES", None)
+    run = subprocess.run([sys.executable, "-c", script], env=env, capture_output=True,
+                         text=True, timeout=60)
+    assert run.returncode == 0, run.stderr[-2000:]
+    assert run.stdout.strip() == "['_Zurücksetzen', 'A_bbrechen', '_OK', 'Durchsuchen …']"

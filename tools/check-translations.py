@@ -3,7 +3,8 @@
 texts shown to the user that are not marked at all.
 
 Usage: check-translations.py PO_FILE SOURCE...
-Extracts the texts marked with _() and N_() from the sources (xgettext) and
+Extracts the texts marked with _() and N_() from the sources (xgettext; C++,
+and Python for .py files) and
 prints each one the catalogue has no translation for; then prints each
 string literal handed unmarked to a call that shows its text (a label, a
 button, a tooltip, a title, an accessible name); exits 1 if any.
@@ -51,9 +52,15 @@ def untranslated(po_file, sources):
     """The marked texts of sources that po_file leaves untranslated."""
     with tempfile.TemporaryDirectory() as tmp:
         pot = os.path.join(tmp, "texts.pot")
-        subprocess.run(["xgettext", "--language=C++", "--keyword=_", "--keyword=N_",
-                        "--keyword=fenk_ngettext:1,2",
-                        "--from-code=UTF-8", "--no-location", "-o", pot, *sources], check=True)
+        # The host's C++ and the package's Python, each read as its language.
+        for language, group in (("C++", [s for s in sources if not s.endswith(".py")]),
+                                ("Python", [s for s in sources if s.endswith(".py")])):
+            if group:
+                subprocess.run(["xgettext", f"--language={language}", "--keyword=_",
+                                "--keyword=N_", "--keyword=fenk_ngettext:1,2",
+                                "--from-code=UTF-8", "--no-location",
+                                *(["--join-existing"] if os.path.exists(pot) else []),
+                                "-o", pot, *group], check=True)
         if not os.path.exists(pot):  # no marked text at all
             return []
         # Merged into the catalogue, a text it lacks stays untranslated;

@@ -30,6 +30,10 @@ STUBS = os.path.join(ROOT, "fenkui", "package", "__init__.pyi")
 REFERENCE = os.path.join(ROOT, "docs", "reference.md")
 # The stubs of the PyGObject classes the module derives from (tools/gi_stubs.py).
 GI_STUBS = os.path.join(ROOT, "stubs")
+# The package's own Python modules, typed in their source: the stubs import
+# their names, the reference has a section of them.
+PACKAGE_MODULES = [("selectors", "Selectors"), ("params", "Parameter lists"),
+                   ("paramdialog", "Parameter dialogs")]
 
 # ------------------------------------------------------------ the model
 
@@ -257,7 +261,122 @@ def stub_text(model):
         out += ["", "", f"def {function.name}({function.parameter_text()}) -> "
                         f"{function.return_annotation}:",
                 f'    """{function.summary}"""']
+    out += ["", "", "# The package's Python modules, typed in their source."]
+    for name, _title in PACKAGE_MODULES:
+        out.append(f"from .{name} import (")
+        out += [f"    {n} as {n}," for n in package_module(name).__all__]
+        out.append(")")
     return "\n".join(out) + "\n"
+
+
+def package_module(name):
+    import importlib
+    return importlib.import_module("fenkui." + name)
+
+
+def package_members(name):
+    """(name, object) of a package module's exported classes and functions."""
+    module = package_module(name)
+    return [(n, getattr(module, n)) for n in module.__all__]
+
+
+# Aliases that params.py needs where Param's own int and float shadow the builtins.
+SOURCE_ALIASES = {"_Int": "int", "_Float": "float"}
+
+
+def annotation_text(annotation):
+    text = getattr(annotation, "__forward_arg__", annotation)
+    if not isinstance(text, str):
+        text = inspect.formatannotation(text)
+    return re.sub(r"\b(" + "|".join(SOURCE_ALIASES) + r")\b",
+                  lambda m: SOURCE_ALIASES[m.group()], text)
+
+
+def python_signature(obj, drop_self=False):
+    """A signature as the source writes it (its annotations are text)."""
+    signature = inspect.signature(obj)
+    parts, marked_keywords = [], False
+    for param in signature.parameters.values():
+        if drop_self and not parts and param.name in ("self", "cls"):
+            continue
+        text = param.name
+        if param.kind == param.VAR_POSITIONAL:
+            text, marked_keywords = "*" + text, True
+        elif param.kind == param.VAR_KEYWORD:
+            text = "**" + text
+        elif param.kind == param.KEYWORD_ONLY and not marked_keywords:
+            parts.append("*")
+            marked_keywords = True
+        if param.annotation is not param.empty:
+            text += ": " + annotation_text(param.annotation)
+        if param.default is not param.empty:
+            text += (" = " if param.annotation is not param.empty else "=") + repr(param.default)
+        parts.append(text)
+    result = ""
+    if signature.return_annotation is not signature.empty:
+        result = " -> " + annotation_text(signature.return_annotation)
+    return f"({', '.join(parts)}){result}"
+
+
+def first_paragraph(doc):
+    return " ".join((inspect.cleandoc(doc or "").split("\n\n") or [""])[0].split())
+
+
+def own_public_methods(cls):
+    found = []
+    shared = ("get_value", "set_value", "label_target")  # said once for every selector
+    for name, value in vars(cls).items():
+        if name.startswith(("_", "do_")) or not (inspect.isfunction(value) or isinstance(
+                value, (classmethod, staticmethod))):
+            continue
+        if name in shared and not getattr(value, "__doc__", None):
+            continue
+        found.append((name, getattr(cls, name)))
+    return found
+
+
+def reference_package():
+    out = ["", "## Plug-in parameters", "",
+           "Written in Python in the package (`fenkui/package/selectors.py`, `params.py`, "
+           "`paramdialog.py`) and typed in their source; every name here is also an "
+           "attribute of `fenkui`."]
+    for module_name, title in PACKAGE_MODULES:
+        module = package_module(module_name)
+        out += ["", f"### {title}", "", first_paragraph(module.__doc__)]
+        if module_name == "selectors":
+            out += ["", "Every selector has `get_value()`, `set_value(value)` and "
+                    "`label_target()` (the widget a label's mnemonic focuses and names), "
+                    'and the property "value": what get_value() returns, with '
+                    '"notify::value" on each change.']
+        for name, obj in package_members(module_name):
+            if not (inspect.isclass(obj) or inspect.isfunction(obj)):
+                out += ["", f"`{name} = {obj!r}`"]
+                continue
+            if inspect.isclass(obj) and issubclass(obj, tuple) and hasattr(obj, "_fields"):
+                fields = ", ".join(
+                    f"{f}: {annotation_text(obj.__annotations__[f])}" + (f" = {obj._field_defaults[f]!r}"
+                                                          if f in obj._field_defaults else "")
+                    for f in obj._fields)
+                out += ["", f"#### {name}", "", f"`{name}({fields})`, a named tuple: "
+                        f"{first_paragraph(obj.__doc__)}"]
+                continue
+            if inspect.isfunction(obj):
+                out += ["", f"`{name}{python_signature(obj)}`: {first_paragraph(obj.__doc__)}"]
+                continue
+            bases = ", ".join(qualified(b) for b in obj.__bases__ if not b.__name__.startswith("_"))
+            out += ["", f"#### {name}", "", f"`class {name}({bases})`: "
+                    f"{first_paragraph(obj.__doc__)}"]
+            if "__init__" in vars(obj) or "__new__" in vars(obj):
+                maker = vars(obj).get("__init__") or vars(obj)["__new__"]
+                out += ["", f"Constructor: `{name}{python_signature(maker, True)}`."]
+            methods = own_public_methods(obj)
+            if methods:
+                out += ["", "| Method | What it does |", "|---|---|"]
+                for method_name, method in methods:
+                    call = f"`{method_name}{python_signature(method, True)}`"
+                    out.append(f"| {md_escape(call)} | "
+                               f"{md_escape(first_paragraph(method.__doc__))} |")
+    return out
 
 
 # ------------------------------------------------------------- reference
@@ -291,6 +410,9 @@ def reference_text(model):
         links = ", ".join(f"[{e.name}](#{e.name.lower()})" for e in entries)
         out.append(f"- {title}: {links}")
     out.append("- [Module functions](#module-functions)")
+    out.append("- [Plug-in parameters](#plug-in-parameters): "
+               + ", ".join(f"[{title}](#{title.lower().replace(' ', '-')})"
+                           for _name, title in PACKAGE_MODULES))
     for title, entries in model.sections:
         out += ["", f"## {title}"]
         for entry in entries:
@@ -302,6 +424,7 @@ def reference_text(model):
         out.append(f"| {md_escape(call_text(function, function.name))} | "
                    f"`{md_escape(function.return_annotation)}` | "
                    f"{md_escape(function.summary)} |")
+    out += reference_package()
     return "\n".join(out) + "\n"
 
 

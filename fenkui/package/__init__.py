@@ -141,3 +141,11 @@ for _name in __all__:
         type.__setattr__(_cls, "__gsignals__", _GTypeFacts(_cls, "signals"))
         type.__setattr__(_cls, "__gproperties__", _GTypeFacts(_cls, "properties"))
 del _name, _cls
+
+# Plug-in dialogs from a parameter list, and a selector for each kind of value.
+from . import selectors as _selectors, params as _params, paramdialog as _paramdialog  # noqa: E402
+from .selectors import *  # noqa: F401,F403,E402
+from .params import *  # noqa: F401,F403,E402
+from .paramdialog import *  # noqa: F401,F403,E402
+
+__all__ += _selectors.__all__ + _params.__all__ + _paramdialog.__all__

@@ -1595,3 +1595,47 @@ def fenk_pattern_select_destroy(pattern_callback: str) -> None:
 
 def fenk_zoom_model_zoom_step(zoom_type: ZoomType | int, scale: float) -> float:
     """The zoom factor that zoom_type makes of scale."""
+
+
+# The package's Python modules, typed in their source.
+from .selectors import (
+    Brush as Brush,
+    Size as Size,
+    ImageSelector as ImageSelector,
+    LayerSelector as LayerSelector,
+    ChannelSelector as ChannelSelector,
+    DrawableSelector as DrawableSelector,
+    VectorsSelector as VectorsSelector,
+    SpinSelector as SpinSelector,
+    SliderSelector as SliderSelector,
+    MemsizeSelector as MemsizeSelector,
+    SizeSelector as SizeSelector,
+    ToggleSelector as ToggleSelector,
+    TextSelector as TextSelector,
+    TextAreaSelector as TextAreaSelector,
+    OptionSelector as OptionSelector,
+    RadioSelector as RadioSelector,
+    EnumSelector as EnumSelector,
+    RGBSelector as RGBSelector,
+    PatternSelector as PatternSelector,
+    GradientSelector as GradientSelector,
+    FontSelector as FontSelector,
+    PaletteSelector as PaletteSelector,
+    BrushSelector as BrushSelector,
+    FileSelector as FileSelector,
+    FolderSelector as FolderSelector,
+)
+from .params import (
+    Param as Param,
+    Params as Params,
+    check as check,
+)
+from .paramdialog import (
+    ask as ask,
+    ParamDialog as ParamDialog,
+    RESPONSE_RESET as RESPONSE_RESET,
+    load_last_values as load_last_values,
+    save_last_values as save_last_values,
+    values_file as values_file,
+    state_folder as state_folder,
+)

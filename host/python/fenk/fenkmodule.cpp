@@ -10,6 +10,7 @@
 #include "fenkcolor.h"
 #include "fenkinstances.h"
 #include "fenkprocedures.h"
+#include "fenkintl.h"
 #include "fenkresources.h"
 #include "pyfenk.h"
 
@@ -865,6 +866,13 @@ PyObject *context_set_color(PyObject *, PyObject *args, PyObject *kwargs) {
 constexpr char kSetForeground[] = "O:context_set_foreground";
 constexpr char kSetBackground[] = "O:context_set_background";
 
+// The editor's own catalogue, for texts that the fenkui package shows.
+PyObject *host_gettext(PyObject *, PyObject *args) {
+  const char *text;
+  if (!PyArg_ParseTuple(args, "s:gettext", &text)) return nullptr;
+  return PyUnicode_FromString(fenk_gettext(text));
+}
+
 PyObject *live_object_count(PyObject *, PyObject *) {
   return PyLong_FromLong(fenk_live_object_count());
 }
@@ -936,6 +944,8 @@ PyMethodDef fenk_functions[] = {
      METH_VARARGS | METH_KEYWORDS,
      "procedure_lookup(name) -> fenk.ProcedureInfo: what the procedure browser shows of the "
      "procedure; KeyError for a name the editor has no procedure of."},
+    {"gettext", host_gettext, METH_VARARGS,
+     "gettext(text): text in the user's language, from the editor's catalogue."},
     {"live_object_count", live_object_count, METH_NOARGS,
      "Images, items and drawable handles alive in the editor's state."},
     {"start_instance_count", start_instance_count, METH_NOARGS,
