@@ -6,7 +6,7 @@ import pytest
 
 import fenk
 import fenkui
-from gi.repository import Gtk
+from gi.repository import Gdk, Gtk
 
 from input_fixtures import descendants, desktop, window  # noqa: F401 (fixtures)
 
@@ -155,3 +155,62 @@ def test_long_list_at_the_bottom_of_the_screen(desktop, window):
     desktop.click(win, 2, 2)  # beside the list: on the window's border
     assert desktop.until(lambda: long_list_popup() is None)
     assert combo.get_active() == 1230
+
+
+@pytest.fixture
+def slow_double_click():
+    """Every press counts as a double (or triple) press of the one before,
+    as a quick user's do: the same on a fast machine and a slow one."""
+    settings = Gtk.Settings.get_default()
+    before = settings.props.gtk_double_click_time
+    settings.props.gtk_double_click_time = 60_000
+    yield
+    settings.props.gtk_double_click_time = before
+
+
+def shown_popups(own):
+    """The mapped windows other than the test's own: the long list, and any
+    list or menu that GTK opened for the combo box itself."""
+    return [w for w in Gtk.Window.list_toplevels() if w.get_mapped() and w is not own]
+
+
+# Clicks on the box in quick succession: each press opens the long list
+# when it is closed and closes it when it is open. Each case: the clicks
+# before (a click, then Escape), the clicks in a row, and whether the list
+# is open afterwards.
+@pytest.mark.parametrize("before, clicks, shown", [
+    (1, 1, True),   # opened again right after it closed
+    (0, 2, False),  # a double click: opened and closed, GTK's own list never
+    (0, 3, True),   # reopened before the server has reported the close
+], ids=["click after close", "double click", "triple click"])
+def test_long_list_clicks_in_quick_succession(desktop, window, slow_double_click, before, clicks,
+                                              shown):
+    combo = fenkui.IntComboBox(tuple(x for i in range(2000) for x in (f"row {i}", i)))
+    win = window(combo, 300, 40)
+    for _ in range(before):
+        desktop.click(combo)
+        assert desktop.until(lambda: long_list_popup() is not None)
+        desktop.key("Escape")
+        assert desktop.until(lambda: long_list_popup() is None)
+    desktop.click(combo, repeat=clicks)
+    assert desktop.until(lambda: (long_list_popup() is not None) is shown)
+    desktop.settle()
+    desktop.screenshot(f"long list after {clicks} clicks")
+    assert shown_popups(win) == ([long_list_popup()] if shown else [])
+    if shown:
+        desktop.key("Escape")
+        assert desktop.until(lambda: long_list_popup() is None)
+
+
+def test_long_list_closes_when_a_menu_takes_the_pointer(desktop, window):
+    combo = fenkui.IntComboBox(tuple(x for i in range(2000) for x in (f"row {i}", i)))
+    window(combo, 300, 40)
+    desktop.click(combo)
+    assert desktop.until(lambda: long_list_popup() is not None)
+    menu = Gtk.Menu()
+    menu.append(Gtk.MenuItem(label="Other"))
+    menu.show_all()
+    menu.popup_at_widget(combo, Gdk.Gravity.SOUTH_WEST, Gdk.Gravity.NORTH_WEST, None)
+    assert desktop.until(lambda: long_list_popup() is None)
+    menu.popdown()
+    menu.destroy()

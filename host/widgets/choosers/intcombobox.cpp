@@ -333,7 +333,13 @@ static void list_row_activated(GtkTreeView *view, GtkTreePath *path, GtkTreeView
 // A press outside the list (the grab sends it here) closes it. Where it is
 // is read from its root position: a press on another window of this
 // program comes as the list's with that window's position.
+// GDK follows a press soon after another on the same window with a double
+// (and triple) press event: the one after the press that opened the list
+// (a click on the box within the double-click time of the click before)
+// comes here too and must not close it; such an event only ever follows a
+// plain press, which was judged already.
 static gboolean popup_button_press(GtkWidget *popup, GdkEventButton *event, gpointer data) {
+  if (event->type != GDK_BUTTON_PRESS) return FALSE;
   GtkAllocation area;
   gtk_widget_get_allocation(popup, &area);
   gint x = 0, y = 0;
@@ -346,8 +352,16 @@ static gboolean popup_button_press(GtkWidget *popup, GdkEventButton *event, gpoi
 
 // Another grab (another program's, a window's of this one) took the
 // pointer or the keyboard from the list: it closes, as GTK's popups do.
-static gboolean popup_grab_broken(GtkWidget *, GdkEventGrabBroken *event, gpointer data) {
-  if (!event->implicit) popup_close(FENK_INT_COMBO_BOX(data));
+// The end of a grab by the list's hiding is told when the server reports
+// the hiding: after a close and a quick reopen (a press right after the
+// list closed), that of the list shown before, while the list's grab of
+// now still holds.
+static gboolean popup_grab_broken(GtkWidget *popup, GdkEventGrabBroken *event, gpointer data) {
+  if (event->implicit) return TRUE;
+  GdkDevice *device = gdk_event_get_device(reinterpret_cast<GdkEvent *>(event));
+  const bool still_grabbed = !event->grab_window && device &&
+                             gdk_display_device_is_grabbed(gtk_widget_get_display(popup), device);
+  if (!still_grabbed) popup_close(FENK_INT_COMBO_BOX(data));
   return TRUE;
 }
 
@@ -488,13 +502,13 @@ static void int_combo_box_popup(GtkComboBox *box) {
 }
 
 // A click on the combo box's button opens GTK's list without the "popup"
-// signal: in long-list mode it opens this one instead.
+// signal: in long-list mode it opens this one instead. GTK's list is never
+// to open (it measures every row): the double and triple press events that
+// follow a press go no further either.
 static gboolean button_press(GtkWidget *, GdkEventButton *event, gpointer data) {
   auto *combo = FENK_INT_COMBO_BOX(data);
-  if (!priv_of(combo)->long_list || event->button != GDK_BUTTON_PRIMARY ||
-      event->type != GDK_BUTTON_PRESS)
-    return FALSE;
-  popup_open(combo);
+  if (!priv_of(combo)->long_list || event->button != GDK_BUTTON_PRIMARY) return FALSE;
+  if (event->type == GDK_BUTTON_PRESS) popup_open(combo);
   return TRUE;
 }
 
