@@ -1,5 +1,6 @@
 """fenkui.IntComboBox and fenkui.IntStore: rows from label/value pairs,
 choice by value, and the Python sensitivity function."""
+import ctypes
 import gc
 import sys
 
@@ -7,7 +8,7 @@ import pytest
 
 import fenk
 import fenkui
-from gi.repository import Gtk
+from gi.repository import GObject, Gtk
 
 from choosers_fixtures import row_sensitive, rows
 
@@ -229,6 +230,67 @@ def test_store_filled_from_python_feeds_the_combo_box():
     combo.set_model(store)
     combo.set_active(7)
     assert combo.get_active() == 7
+
+
+# A model set from outside takes rows only where its columns hold what the
+# rows are made of: a value of type int in column 0, a label of type str in
+# column 1 (a third, the icon name, may be absent).
+MODELS = {
+    "str, str": lambda: Gtk.ListStore(str, str),
+    "int, int": lambda: Gtk.ListStore(int, int),
+    "int64, str": lambda: Gtk.ListStore(GObject.TYPE_INT64, str),
+    "int": lambda: Gtk.ListStore(int),
+    "tree store": lambda: Gtk.TreeStore(int, str),
+    "none": lambda: None,
+}
+
+
+@pytest.mark.parametrize("method", ["append", "prepend"])
+@pytest.mark.parametrize("make", MODELS.values(), ids=MODELS.keys())
+def test_add_refuses_a_model_that_cannot_hold_the_rows(make, method):
+    combo = fenkui.IntComboBox()
+    model = make()
+    combo.set_model(model)
+    if model is not None:
+        model.append(None, [1, "c"]) if isinstance(model, Gtk.TreeStore) else model.append()
+    before = [tuple(row) for row in model] if model is not None else None
+    with pytest.raises(TypeError, match="^the combo box's model cannot hold label/value pairs"):
+        getattr(combo, method)(("Label", 5))
+    assert (None if model is None else [tuple(row) for row in model]) == before
+    getattr(combo, method)(None)  # nothing to add: nothing refused
+
+
+def test_host_append_reads_no_column_by_another_type(capfd):
+    # In C, the pairs are read by the types of the integer store's columns:
+    # a column of the model that holds another type ends the row unread.
+    lib = ctypes.CDLL(fenkui._fenkui.__file__)
+    combo = fenkui.IntComboBox()
+    combo.set_model(Gtk.ListStore(str, str))
+    lib.fenk_int_combo_box_append(ctypes.c_void_p(hash(combo)), 1, b"Label", 0, 5, -1)
+    assert [tuple(row) for row in combo.get_model()] == [(None, "Label")]
+    assert "column 0 holds gchararray, not gint" in capfd.readouterr().err
+
+
+def test_model_of_two_columns_and_of_int_labels_shown_and_searched(toplevel, run_until, capfd):
+    # A model without the icon name column, and one whose labels are ints:
+    # shown, the long list opened and searched by the labels as shown.
+    combo = fenkui.IntComboBox()
+    toplevel.add(combo)
+    toplevel.show_all()
+    for model, label in [(Gtk.ListStore(int, str), str), (Gtk.ListStore(int, int), int)]:
+        for i in range(300):
+            model.append([i, label(i * 10)])
+        combo.set_model(model)
+        combo.set_active(25)
+        assert run_until(lambda: combo.get_mapped()) and combo.get_active() == 25
+        combo.popup()
+        entry, view = popup_parts(long_list_popup())
+        entry.set_text("250")
+        assert [str(row[1]) for row in view.get_model()] == ["250", "1250", "2250", "2500"]
+        toplevel.queue_draw()
+        run_until(lambda: False, 0.2)
+        combo.popdown()
+    assert "CRITICAL" not in capfd.readouterr().err
 
 
 def test_python_subclass_builds_its_own_type():

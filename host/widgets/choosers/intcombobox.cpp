@@ -67,32 +67,74 @@ static FenkIntComboBoxPrivate *priv_of(FenkIntComboBox *combo) {
   return static_cast<FenkIntComboBoxPrivate *>(fenk_int_combo_box_get_instance_private(combo));
 }
 
-static gboolean has_value_column(GtkTreeModel *model) {
-  return model && gtk_tree_model_get_n_columns(model) > FENK_INT_STORE_VALUE &&
-         gtk_tree_model_get_column_type(model, FENK_INT_STORE_VALUE) == G_TYPE_INT;
+// The type of the integer store's column in its own layout.
+static GType int_store_column_type(gint column) {
+  return column == FENK_INT_STORE_VALUE ? G_TYPE_INT : G_TYPE_STRING;
 }
 
-// Set on the label cell, the last one packed: the cell area applies it after
-// both cells' attributes, so the function is asked once per row. It is
-// asked from within the toolkit's layout and drawing, which go on with the
-// combo box's area and model afterwards: a destroy that the function asks
-// for (of the combo box or of its window) waits until it has answered (see
-// dispose).
-static void row_sensitivity(GtkCellLayout *, GtkCellRenderer *, GtkTreeModel *model,
-                            GtkTreeIter *iter, gpointer data) {
+// Whether the model, which may be any a plug-in sets, has the column with
+// the integer store's type.
+static gboolean has_int_store_column(GtkTreeModel *model, gint column) {
+  return model && gtk_tree_model_get_n_columns(model) > column &&
+         gtk_tree_model_get_column_type(model, column) == int_store_column_type(column);
+}
+
+static gboolean has_value_column(GtkTreeModel *model) {
+  return has_int_store_column(model, FENK_INT_STORE_VALUE);
+}
+
+// Whether the sensitivity function takes the row. It is asked from within
+// the toolkit's layout and drawing, which go on with the combo box's area
+// and model afterwards, and while a row is chosen: a destroy that the
+// function asks for (of the combo box or of its window) waits until it has
+// answered (see dispose).
+static bool ask_sensitive(FenkIntComboBox *combo, GtkTreeModel *model, GtkTreeIter *iter) {
+  if (!combo->sensitivity_func || !has_value_column(model)) return true;
+  gint value = 0;
+  gtk_tree_model_get(model, iter, FENK_INT_STORE_VALUE, &value, -1);
+  FenkHold hold(combo);
+  combo->asking++;
+  const bool sensitive = combo->sensitivity_func(value, combo->sensitivity_data);
+  combo->asking--;
+  return sensitive;
+}
+
+// A row's label as the combo box shows it: the label column's text, or
+// its value as text where a model set from outside holds another type
+// there; nullptr where it has no such column. Newly allocated.
+static gchar *row_label(GtkTreeModel *model, GtkTreeIter *iter) {
+  if (gtk_tree_model_get_n_columns(model) <= FENK_INT_STORE_LABEL) return nullptr;
+  const GType type = gtk_tree_model_get_column_type(model, FENK_INT_STORE_LABEL);
+  gchar *label = nullptr;
+  if (type == G_TYPE_STRING) {
+    gtk_tree_model_get(model, iter, FENK_INT_STORE_LABEL, &label, -1);
+  } else if (g_value_type_transformable(type, G_TYPE_STRING)) {
+    GValue value = G_VALUE_INIT, text = G_VALUE_INIT;
+    gtk_tree_model_get_value(model, iter, FENK_INT_STORE_LABEL, &value);
+    g_value_init(&text, G_TYPE_STRING);
+    if (g_value_transform(&value, &text)) label = g_value_dup_string(&text);
+    g_value_unset(&text);
+    g_value_unset(&value);
+  }
+  return label;
+}
+
+// The cells of a row, set from the model whatever its columns: its label,
+// its icon and its sensitivity. Set on the label cell, the last one packed,
+// so that the function is asked once per row.
+static void show_row(GtkCellLayout *, GtkCellRenderer *, GtkTreeModel *model, GtkTreeIter *iter,
+                     gpointer data) {
   FenkIntComboBox *combo = FENK_INT_COMBO_BOX(data);
   if (fenk_object_is_disposed(combo)) return;
-  gboolean sensitive = TRUE;
-  if (combo->sensitivity_func && has_value_column(model)) {
-    gint value = 0;
-    gtk_tree_model_get(model, iter, FENK_INT_STORE_VALUE, &value, -1);
-    FenkHold hold(combo);
-    combo->asking++;
-    sensitive = combo->sensitivity_func(value, combo->sensitivity_data);
-    combo->asking--;
-  }
-  g_object_set(combo->icon_cell, "sensitive", sensitive, nullptr);
-  g_object_set(combo->label_cell, "sensitive", sensitive, nullptr);
+  const gboolean sensitive = ask_sensitive(combo, model, iter);
+  gchar *icon = nullptr;
+  if (has_int_store_column(model, FENK_INT_STORE_ICON_NAME))
+    gtk_tree_model_get(model, iter, FENK_INT_STORE_ICON_NAME, &icon, -1);
+  gchar *label = row_label(model, iter);
+  g_object_set(combo->icon_cell, "icon-name", icon, "sensitive", sensitive, nullptr);
+  g_object_set(combo->label_cell, "text", label, "sensitive", sensitive, nullptr);
+  g_free(label);
+  g_free(icon);
 }
 
 static gboolean destroy_when_asked(gpointer data) {
@@ -171,13 +213,6 @@ static void popup_close(FenkIntComboBox *combo) {
   gtk_widget_hide(priv->popup);
 }
 
-static bool row_sensitive(FenkIntComboBox *combo, GtkTreeModel *model, GtkTreeIter *iter) {
-  if (!combo->sensitivity_func || !has_value_column(model)) return true;
-  gint value = 0;
-  gtk_tree_model_get(model, iter, FENK_INT_STORE_VALUE, &value, -1);
-  return combo->sensitivity_func(value, combo->sensitivity_data);
-}
-
 // Makes the list's row at the cursor the active one and closes the list.
 // The sensitivity function is Python's: it may change the rows or destroy
 // the combo box, so the row is found again by its path afterwards.
@@ -197,7 +232,7 @@ static void popup_choose_cursor(FenkIntComboBox *combo) {
   GtkTreePath *row = gtk_tree_model_get_path(model, &iter);
   // Held, so that what the function replaces is not taken for what it was.
   FenkHold hold(combo), hold_filter(filter), hold_model(model);
-  const bool sensitive = row_sensitive(combo, model, &iter);
+  const bool sensitive = ask_sensitive(combo, model, &iter);
   // Still the same combo box, list and model, and the row still there?
   const bool same = priv->filter && GTK_TREE_MODEL_FILTER(priv->filter) == filter &&
                     gtk_combo_box_get_model(GTK_COMBO_BOX(combo)) == model &&
@@ -238,8 +273,7 @@ static bool folded_in(const gchar *label, const gchar *folded) {
 static gboolean label_matches(GtkTreeModel *model, GtkTreeIter *iter, gpointer data) {
   const gchar *folded = priv_of(FENK_INT_COMBO_BOX(data))->folded_search;
   if (!folded || !*folded) return TRUE;
-  gchar *label = nullptr;
-  gtk_tree_model_get(model, iter, FENK_INT_STORE_LABEL, &label, -1);
+  gchar *label = row_label(model, iter);
   const bool match = label && folded_in(label, folded);
   g_free(label);
   return match;
@@ -376,6 +410,14 @@ constexpr gint long_list_height = 300;
 // Its least height when it has not: some rows still show.
 constexpr gint long_list_min_height = 60;
 
+// A row of the long list, from the model whatever its columns.
+static void list_show_row(GtkTreeViewColumn *, GtkCellRenderer *cell, GtkTreeModel *model,
+                          GtkTreeIter *iter, gpointer) {
+  gchar *label = row_label(model, iter);
+  g_object_set(cell, "text", label, nullptr);
+  g_free(label);
+}
+
 static void popup_build(FenkIntComboBox *combo) {
   FenkIntComboBoxPrivate *priv = priv_of(combo);
   priv->popup = gtk_window_new(GTK_WINDOW_POPUP);
@@ -401,8 +443,9 @@ static void popup_build(FenkIntComboBox *combo) {
   gtk_tree_view_set_enable_search(GTK_TREE_VIEW(priv->list), FALSE);  // the entry searches
   gtk_tree_view_set_fixed_height_mode(GTK_TREE_VIEW(priv->list), TRUE);  // no row measured ahead
   gtk_tree_view_set_activate_on_single_click(GTK_TREE_VIEW(priv->list), TRUE);
-  GtkTreeViewColumn *column = gtk_tree_view_column_new_with_attributes(
-      nullptr, gtk_cell_renderer_text_new(), "text", FENK_INT_STORE_LABEL, nullptr);
+  GtkCellRenderer *cell = gtk_cell_renderer_text_new();
+  GtkTreeViewColumn *column = gtk_tree_view_column_new_with_attributes(nullptr, cell, nullptr);
+  gtk_tree_view_column_set_cell_data_func(column, cell, list_show_row, combo, nullptr);
   gtk_tree_view_column_set_sizing(column, GTK_TREE_VIEW_COLUMN_FIXED);
   gtk_tree_view_append_column(GTK_TREE_VIEW(priv->list), column);
   g_signal_connect(priv->list, "row-activated", G_CALLBACK(list_row_activated), combo);
@@ -567,14 +610,9 @@ static void fenk_int_combo_box_constructed(GObject *object) {
   GtkCellLayout *layout = GTK_CELL_LAYOUT(object);
   combo->icon_cell = gtk_cell_renderer_pixbuf_new();
   gtk_cell_layout_pack_start(layout, combo->icon_cell, FALSE);
-  gtk_cell_layout_set_attributes(layout, combo->icon_cell, "icon-name",
-                                 FENK_INT_STORE_ICON_NAME, nullptr);
   combo->label_cell = gtk_cell_renderer_text_new();
   gtk_cell_layout_pack_start(layout, combo->label_cell, TRUE);
-  gtk_cell_layout_set_attributes(layout, combo->label_cell, "text", FENK_INT_STORE_LABEL,
-                                 nullptr);
-  gtk_cell_layout_set_cell_data_func(layout, combo->label_cell, row_sensitivity, combo,
-                                     nullptr);
+  gtk_cell_layout_set_cell_data_func(layout, combo->label_cell, show_row, combo, nullptr);
 }
 
 // Drops the sensitivity function; its destroy runs at most once because the
@@ -649,12 +687,24 @@ GtkWidget *fenk_int_combo_box_new(void) {
   return GTK_WIDGET(g_object_new(FENK_TYPE_INT_COMBO_BOX, nullptr));
 }
 
+gboolean fenk_int_combo_box_can_add_rows(FenkIntComboBox *combo_box) {
+  g_return_val_if_fail(FENK_IS_INT_COMBO_BOX(combo_box), FALSE);
+  GtkTreeModel *model = gtk_combo_box_get_model(GTK_COMBO_BOX(combo_box));
+  return GTK_IS_LIST_STORE(model) && has_value_column(model) &&
+         has_int_store_column(model, FENK_INT_STORE_LABEL);
+}
+
 // The row goes in with its values: inserted empty and then set, it would
 // also be reported changed, and every view of the model redraws it.
+// The value read for a pair is of the type the caller passes: for the
+// integer store's columns their own, whatever the model set from outside
+// holds there, so a column of another type ends the row unread.
 static void insert_row(FenkIntComboBox *combo_box, gint position, va_list pairs) {
   GtkTreeModel *model = gtk_combo_box_get_model(GTK_COMBO_BOX(combo_box));
-  // A model set from outside may be no list store: nothing to add to.
-  if (!GTK_IS_LIST_STORE(model)) return;
+  if (!GTK_IS_LIST_STORE(model)) {
+    g_warning("%s: the combo box's model is no list store", G_STRFUNC);
+    return;
+  }
   const gint n_columns = gtk_tree_model_get_n_columns(model);
   std::vector<gint> columns;
   std::vector<GValue> values;
@@ -664,9 +714,15 @@ static void insert_row(FenkIntComboBox *combo_box, gint position, va_list pairs)
       g_warning("%s: invalid column number %d", G_STRFUNC, column);
       break;
     }
+    const GType type = gtk_tree_model_get_column_type(model, column);
+    if (column < FENK_INT_STORE_NUM_COLUMNS && type != int_store_column_type(column)) {
+      g_warning("%s: column %d holds %s, not %s", G_STRFUNC, column, g_type_name(type),
+                g_type_name(int_store_column_type(column)));
+      break;
+    }
     GValue value = G_VALUE_INIT;
     gchar *error = nullptr;
-    G_VALUE_COLLECT_INIT(&value, gtk_tree_model_get_column_type(model, column), pairs, 0, &error);
+    G_VALUE_COLLECT_INIT(&value, type, pairs, 0, &error);
     if (error) {
       g_warning("%s: %s", G_STRFUNC, error);
       g_free(error);
