@@ -540,17 +540,50 @@ def test_click_on_row_chooses(long_combo):
     assert long_combo.get_active() == 42 and long_list_popup() is None
 
 
-def test_insensitive_row_not_chosen(long_combo):
+# The long list greys the rows that the sensitivity function refuses (here
+# the odd values), as GTK's menu greys its items: the cursor skips them
+# whichever way it goes and wherever it starts, and Return chooses only a
+# row it is on. Each case: the active value, the search text, the keys
+# pressed, and the value under the cursor then (None: no cursor).
+@pytest.mark.parametrize("active, text, keys, cursor", [
+    (0, "", [], 0),
+    (11, "", [], 12),                            # opened on a greyed row
+    (LONG - 1, "", [], LONG - 2),                # ... the last one: the row before
+    (0, "", ["Down"], 2),
+    (0, "row 11", [], 110),                      # row 11 first, greyed
+    (0, "row 11", ["Down"], 112),
+    (0, "row 11", ["Down", "Up", "Up"], 110),    # none above taken: it stays
+    (0, "row 99", ["Down"] * 6, 998),            # none below taken: it stays
+    (0, f"row {LONG - 1}", [], None),            # every row shown greyed
+])
+def test_long_list_cursor_skips_greyed_rows(long_combo, active, text, keys, cursor):
     long_combo.set_sensitivity(lambda value: value % 2 == 0)
-    long_combo.set_active(0)
+    long_combo.set_active(active)
     long_combo.popup()
-    entry, _ = popup_parts(long_list_popup())
-    entry.set_text("row 11")  # row 11 first: odd, greyed
+    entry, view = popup_parts(long_list_popup())
+    entry.set_text(text)
+    for name in keys:
+        key(entry, Gdk_key(name))
+    path = view.get_cursor()[0]
+    assert (path and view.get_model()[path][0]) == cursor
     key(entry, Gdk_key("Return"))
-    assert long_combo.get_active() == 0 and long_list_popup() is not None
-    key(entry, Gdk_key("Down"))  # row 110
-    key(entry, Gdk_key("Return"))
-    assert long_combo.get_active() == 110
+    if cursor is None:
+        assert long_combo.get_active() == active and long_list_popup() is not None
+    else:
+        assert long_combo.get_active() == cursor and long_list_popup() is None
+
+
+def test_long_list_greys_refused_rows(long_combo):
+    long_combo.set_sensitivity(lambda value: value % 3 != 0)
+    long_combo.popup()
+    _, view = popup_parts(long_list_popup())
+    model, column = view.get_model(), view.get_column(0)
+    cell, = column.get_cells()
+    shown = []
+    for i in range(7):
+        column.cell_set_cell_data(model, model.get_iter(i), False, False)
+        shown.append((cell.props.text, cell.props.sensitive))
+    assert shown == [(f"row {i}", i % 3 != 0) for i in range(7)]
 
 
 def test_button_click_opens_long_list(long_combo):

@@ -214,3 +214,46 @@ def test_long_list_closes_when_a_menu_takes_the_pointer(desktop, window):
     assert desktop.until(lambda: long_list_popup() is None)
     menu.popdown()
     menu.destroy()
+
+
+def row_point(view, row):
+    """Where row of a tree view is, in the view's own coordinates."""
+    area = view.get_cell_area(Gtk.TreePath(row), view.get_column(0))
+    return view.convert_bin_window_to_widget_coords(area.x + area.width // 2,
+                                                    area.y + area.height // 2)
+
+
+def test_long_list_greys_and_skips_refused_rows(desktop, window):
+    # Odd values refused: their rows are drawn greyed, Down skips them and
+    # a click on one does nothing; Return and a click choose the others.
+    combo = fenkui.IntComboBox(tuple(x for i in range(1000) for x in (f"row {i}", i)))
+    combo.set_sensitivity(lambda value: value % 2 == 0)
+    combo.set_active(0)
+    window(combo, 300, 40)
+    desktop.click(combo)
+    assert desktop.until(lambda: long_list_popup() is not None), "no long list"
+    entry, view = (c for c in descendants(long_list_popup())
+                   if isinstance(c, (Gtk.Entry, Gtk.TreeView)))
+    assert desktop.until(lambda: view.get_visible_range() is not None)
+    shot = desktop.screenshot("long list greyed rows")
+    # The darkest pixel of a row is its text's: lighter on a greyed row.
+    darkest = [min(map(sum, picture_colours(shot, desktop, view, row))) for row in range(2, 6)]
+    assert darkest[1] > darkest[0] + 100 and darkest[3] > darkest[2] + 100, darkest
+
+    def cursor():
+        path = view.get_cursor()[0]
+        return path and view.get_model()[path][0]
+
+    desktop.key("Down")
+    assert desktop.until(lambda: cursor() == 2)
+    desktop.click(view, *row_point(view, 3))
+    desktop.screenshot("long list greyed row clicked")
+    assert long_list_popup() is not None and cursor() == 2 and combo.get_active() == 0
+    desktop.key("Return")
+    assert desktop.until(lambda: long_list_popup() is None)
+    assert combo.get_active() == 2
+    desktop.click(combo)
+    assert desktop.until(lambda: long_list_popup() is not None)
+    desktop.click(view, *row_point(view, 4))
+    assert desktop.until(lambda: long_list_popup() is None)
+    assert combo.get_active() == 4

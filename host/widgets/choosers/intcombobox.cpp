@@ -213,19 +213,14 @@ static void popup_close(FenkIntComboBox *combo) {
   gtk_widget_hide(priv->popup);
 }
 
-// Makes the list's row at the cursor the active one and closes the list.
-// The sensitivity function is Python's: it may change the rows or destroy
-// the combo box, so the row is found again by its path afterwards.
-static void popup_choose_cursor(FenkIntComboBox *combo) {
+// Makes the list's row at path the active one and closes the list; a row
+// that the sensitivity function refuses is not chosen. The function is
+// Python's: it may change the rows or destroy the combo box, so the row is
+// found again by its path afterwards.
+static void popup_choose(FenkIntComboBox *combo, GtkTreePath *path) {
   FenkIntComboBoxPrivate *priv = priv_of(combo);
-  GtkTreePath *path = nullptr;
-  gtk_tree_view_get_cursor(GTK_TREE_VIEW(priv->list), &path, nullptr);
   GtkTreeIter filter_iter, iter;
-  if (!path || !gtk_tree_model_get_iter(priv->filter, &filter_iter, path)) {
-    if (path) gtk_tree_path_free(path);
-    return;
-  }
-  gtk_tree_path_free(path);
+  if (!path || !priv->filter || !gtk_tree_model_get_iter(priv->filter, &filter_iter, path)) return;
   GtkTreeModelFilter *filter = GTK_TREE_MODEL_FILTER(priv->filter);
   gtk_tree_model_filter_convert_iter_to_child_iter(filter, &iter, &filter_iter);
   GtkTreeModel *model = gtk_tree_model_filter_get_model(filter);
@@ -279,11 +274,39 @@ static gboolean label_matches(GtkTreeModel *model, GtkTreeIter *iter, gpointer d
   return match;
 }
 
-static void popup_cursor_to(FenkIntComboBox *combo, gint row) {
+// The first row of the list from `from` on, stepping by `step` (1 or -1)
+// up to `stop` (not included), that the sensitivity function takes; -1 when
+// none does. Each row is looked up anew: the function may change the rows.
+static gint sensitive_row(FenkIntComboBox *combo, gint from, gint step, gint stop) {
+  GtkTreeModel *filter = priv_of(combo)->filter;
+  FenkHold hold(filter);
+  for (gint row = from; step > 0 ? row < stop : row > stop; row += step) {
+    GtkTreeIter iter;
+    if (priv_of(combo)->filter != filter ||
+        !gtk_tree_model_iter_nth_child(filter, &iter, nullptr, row))
+      return -1;
+    if (ask_sensitive(combo, filter, &iter)) return row;
+  }
+  return -1;
+}
+
+// Puts the list's cursor on row `target` (within the rows) or, where the
+// sensitivity function refuses it, on the next row it takes in the
+// direction `step`, else on the nearest one back: never on a greyed row,
+// as the keys of GTK's menu skip its greyed items. A key with no row to go
+// to leaves the cursor where it is (the nearest one back).
+static void popup_cursor_to(FenkIntComboBox *combo, gint target, gint step) {
   FenkIntComboBoxPrivate *priv = priv_of(combo);
   const gint n = gtk_tree_model_iter_n_children(priv->filter, nullptr);
   if (n == 0) return;
-  GtkTreePath *path = gtk_tree_path_new_from_indices(CLAMP(row, 0, n - 1), -1);
+  target = CLAMP(target, 0, n - 1);
+  gint row = sensitive_row(combo, target, step, step > 0 ? n : -1);
+  if (row < 0) row = sensitive_row(combo, target - step, -step, step > 0 ? -1 : n);
+  GtkTreeIter still;  // the function may have removed it since
+  if (row < 0 || !priv->list || !priv->filter ||
+      !gtk_tree_model_iter_nth_child(priv->filter, &still, nullptr, row))
+    return;
+  GtkTreePath *path = gtk_tree_path_new_from_indices(row, -1);
   gtk_tree_view_set_cursor(GTK_TREE_VIEW(priv->list), path, nullptr, FALSE);
   gtk_tree_view_scroll_to_cell(GTK_TREE_VIEW(priv->list), path, nullptr, FALSE, 0, 0);
   gtk_tree_path_free(path);
@@ -295,6 +318,11 @@ static gint popup_cursor_row(FenkIntComboBox *combo) {
   gint row = path ? gtk_tree_path_get_indices(path)[0] : -1;
   if (path) gtk_tree_path_free(path);
   return row;
+}
+
+// A key that moves the cursor by rows (negative: up).
+static void popup_cursor_by(FenkIntComboBox *combo, gint rows) {
+  popup_cursor_to(combo, popup_cursor_row(combo) + rows, rows > 0 ? 1 : -1);
 }
 
 // The list's filter over model: rows whose label holds the search text.
@@ -323,7 +351,7 @@ static void search_changed(GtkEditable *entry, gpointer data) {
       search_filter_new(combo, gtk_tree_model_filter_get_model(GTK_TREE_MODEL_FILTER(old)));
   g_object_unref(old);
   if (shown) gtk_tree_view_set_model(view, priv->filter);
-  popup_cursor_to(combo, 0);
+  popup_cursor_to(combo, 0, 1);
 }
 
 // The entry keeps the focus; the keys that move through a list move the
@@ -346,22 +374,42 @@ static gboolean search_key_press(GtkWidget *, GdkEventKey *event, gpointer data)
                         ? popup_page_rows(combo)
                         : 1;
   switch (event->keyval) {
-    case GDK_KEY_Down: case GDK_KEY_KP_Down: popup_cursor_to(combo, popup_cursor_row(combo) + 1); return TRUE;
-    case GDK_KEY_Up: case GDK_KEY_KP_Up: popup_cursor_to(combo, popup_cursor_row(combo) - 1); return TRUE;
-    case GDK_KEY_Page_Down: popup_cursor_to(combo, popup_cursor_row(combo) + page); return TRUE;
-    case GDK_KEY_Page_Up: popup_cursor_to(combo, popup_cursor_row(combo) - page); return TRUE;
-    case GDK_KEY_Return: case GDK_KEY_KP_Enter: case GDK_KEY_ISO_Enter:
-      popup_choose_cursor(combo);
+    case GDK_KEY_Down: case GDK_KEY_KP_Down: popup_cursor_by(combo, 1); return TRUE;
+    case GDK_KEY_Up: case GDK_KEY_KP_Up: popup_cursor_by(combo, -1); return TRUE;
+    case GDK_KEY_Page_Down: popup_cursor_by(combo, page); return TRUE;
+    case GDK_KEY_Page_Up: popup_cursor_by(combo, -page); return TRUE;
+    case GDK_KEY_Return: case GDK_KEY_KP_Enter: case GDK_KEY_ISO_Enter: {
+      GtkTreePath *path = nullptr;
+      gtk_tree_view_get_cursor(GTK_TREE_VIEW(priv_of(combo)->list), &path, nullptr);
+      popup_choose(combo, path);
+      if (path) gtk_tree_path_free(path);
       return TRUE;
+    }
     case GDK_KEY_Escape: popup_close(combo); return TRUE;
     default: return FALSE;
   }
 }
 
-static void list_row_activated(GtkTreeView *view, GtkTreePath *path, GtkTreeViewColumn *,
+static void list_row_activated(GtkTreeView *, GtkTreePath *path, GtkTreeViewColumn *,
                                gpointer data) {
-  gtk_tree_view_set_cursor(view, path, nullptr, FALSE);
-  popup_choose_cursor(FENK_INT_COMBO_BOX(data));
+  popup_choose(FENK_INT_COMBO_BOX(data), path);
+}
+
+// A press on a greyed row does nothing: it neither moves the cursor nor
+// chooses.
+static gboolean list_button_press(GtkWidget *list, GdkEventButton *event, gpointer data) {
+  GtkTreeView *view = GTK_TREE_VIEW(list);
+  GtkTreeModel *model = gtk_tree_view_get_model(view);
+  GtkTreePath *path = nullptr;
+  if (!model || event->window != gtk_tree_view_get_bin_window(view) ||
+      !gtk_tree_view_get_path_at_pos(view, gint(event->x), gint(event->y), &path, nullptr,
+                                     nullptr, nullptr))
+    return FALSE;
+  GtkTreeIter iter;
+  const bool greyed = gtk_tree_model_get_iter(model, &iter, path) &&
+                      !ask_sensitive(FENK_INT_COMBO_BOX(data), model, &iter);
+  gtk_tree_path_free(path);
+  return greyed;
 }
 
 // A press outside the list (the grab sends it here) closes it. Where it is
@@ -410,11 +458,15 @@ constexpr gint long_list_height = 300;
 // Its least height when it has not: some rows still show.
 constexpr gint long_list_min_height = 60;
 
-// A row of the long list, from the model whatever its columns.
+// A row of the long list, from the model whatever its columns, greyed
+// where the sensitivity function refuses it.
 static void list_show_row(GtkTreeViewColumn *, GtkCellRenderer *cell, GtkTreeModel *model,
-                          GtkTreeIter *iter, gpointer) {
+                          GtkTreeIter *iter, gpointer data) {
+  auto *combo = FENK_INT_COMBO_BOX(data);
+  if (fenk_object_is_disposed(combo)) return;
+  const gboolean sensitive = ask_sensitive(combo, model, iter);
   gchar *label = row_label(model, iter);
-  g_object_set(cell, "text", label, nullptr);
+  g_object_set(cell, "text", label, "sensitive", sensitive, nullptr);
   g_free(label);
 }
 
@@ -449,6 +501,8 @@ static void popup_build(FenkIntComboBox *combo) {
   gtk_tree_view_column_set_sizing(column, GTK_TREE_VIEW_COLUMN_FIXED);
   gtk_tree_view_append_column(GTK_TREE_VIEW(priv->list), column);
   g_signal_connect(priv->list, "row-activated", G_CALLBACK(list_row_activated), combo);
+  g_signal_connect(priv->list, "button-press-event", G_CALLBACK(list_button_press), combo);
+  gtk_widget_set_can_focus(priv->list, FALSE);  // the keys stay the entry's (see search_key_press)
   gtk_container_add(GTK_CONTAINER(scrolled), priv->list);
   gtk_widget_show_all(box);
 }
@@ -532,7 +586,7 @@ static void popup_open(FenkIntComboBox *combo) {
     row = gtk_tree_path_get_indices(path)[0];
     gtk_tree_path_free(path);
   }
-  popup_cursor_to(combo, row);
+  popup_cursor_to(combo, row, 1);
 }
 
 // The "popup" signal (keyboard, gtk_combo_box_popup, the button's toggle).
