@@ -540,6 +540,30 @@ def test_click_on_row_chooses(long_combo):
     assert long_combo.get_active() == 42 and long_list_popup() is None
 
 
+def test_long_list_box_as_wide_as_its_first_rows_and_the_rows_shown(toplevel):
+    # The box of a long list is not measured over every row (GTK measured
+    # each at every layout): it starts as wide as the widest of its first
+    # rows and grows with a wider row shown, without shrinking again.
+    box = Gtk.Box(orientation=Gtk.Orientation.VERTICAL)
+    toplevel.add(box)
+
+    def shown(labels):
+        combo = fenkui.IntComboBox(tuple(x for i, label in enumerate(labels) for x in (label, i)))
+        box.pack_start(combo, False, False, 0)
+        toplevel.show_all()
+        return combo, lambda: combo.get_preferred_width().natural_width
+
+    short = [f"row {i}" for i in range(LONG)]
+    _, narrow = shown(short)
+    combo, wide = shown(short[:10] + ["w" * 40] + short[11:500] + ["w" * 80] + short[501:])
+    first = wide()
+    assert first > narrow() + 100
+    combo.set_active(500)
+    assert wide() > first + 100
+    combo.set_active(0)
+    assert wide() > first + 100
+
+
 # The long list greys the rows that the sensitivity function refuses (here
 # the odd values), as GTK's menu greys its items: the cursor skips them
 # whichever way it goes and wherever it starts, and Return chooses only a

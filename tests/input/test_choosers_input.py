@@ -257,3 +257,29 @@ def test_long_list_greys_and_skips_refused_rows(desktop, window):
     desktop.click(view, *row_point(view, 4))
     assert desktop.until(lambda: long_list_popup() is None)
     assert combo.get_active() == 4
+
+
+def test_long_list_choice_shown_at_once(desktop, window):
+    # 100,000 rows: the row chosen shows in the box at the next frame. The
+    # sensitivity function counts the rows that the box lays out: a few
+    # hundred, not every row of the model at each layout (which took
+    # seconds before the box showed the choice).
+    n = 100_000
+    combo = fenkui.IntComboBox(tuple(x for i in range(n) for x in (f"row {i}", i)))
+    asked = []
+    combo.set_sensitivity(lambda value: asked.append(value) or True)
+    combo.set_active(0)
+    window(combo, 300, 40)
+    desktop.click(combo)
+    assert desktop.until(lambda: long_list_popup() is not None), "no long list"
+    desktop.type(f"row {n - 10}")
+    view = next(c for c in descendants(long_list_popup()) if isinstance(c, Gtk.TreeView))
+    assert desktop.until(lambda: len(view.get_model()) == 1)
+    drawn = []
+    combo.connect_after("draw", lambda *args: drawn.append(combo.get_active()))
+    asked.clear()
+    desktop.key("Return")
+    assert desktop.until(lambda: long_list_popup() is None and n - 10 in drawn)
+    desktop.screenshot("long list choice shown")
+    assert combo.get_active() == n - 10
+    assert len(asked) < 1000, len(asked)

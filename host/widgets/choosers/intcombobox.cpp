@@ -164,6 +164,12 @@ static void use_long_list(FenkIntComboBox *combo) {
   FenkIntComboBoxPrivate *priv = priv_of(combo);
   if (priv->long_list) return;
   priv->long_list = TRUE;
+  // GTK measures every row of the model for the box's width (35 us a row)
+  // at each layout: 3.5 s for 100,000 rows before the box showed a choice.
+  // The box is as wide as the widest row it has shown instead (see
+  // fit_first_rows).
+  if (GtkWidget *shown = gtk_bin_get_child(GTK_BIN(combo)); GTK_IS_CELL_VIEW(shown))
+    gtk_cell_view_set_fit_model(GTK_CELL_VIEW(shown), FALSE);
   gtk_style_context_add_provider(gtk_widget_get_style_context(GTK_WIDGET(combo)),
                                  GTK_STYLE_PROVIDER(long_list_style()),
                                  GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
@@ -172,10 +178,37 @@ static void use_long_list(FenkIntComboBox *combo) {
   g_signal_emit_by_name(combo, "style-updated");
 }
 
+// A long list's box starts as wide as the widest of its model's first rows
+// (as many as a menu holds), measured into the context of what it shows as
+// GTK measures every row otherwise; it grows as it shows wider ones.
+static void fit_first_rows(FenkIntComboBox *combo) {
+  GtkWidget *shown = gtk_bin_get_child(GTK_BIN(combo));
+  GtkTreeModel *model = gtk_combo_box_get_model(GTK_COMBO_BOX(combo));
+  if (fenk_object_is_disposed(combo) || !GTK_IS_CELL_VIEW(shown) || !model) return;
+  GtkCellAreaContext *context = nullptr;
+  g_object_get(shown, "cell-area-context", &context, nullptr);
+  if (!context) return;
+  GtkCellArea *area = gtk_cell_layout_get_area(GTK_CELL_LAYOUT(combo));
+  // The sensitivity function runs for each row: each is looked up anew.
+  FenkHold hold(combo), hold_model(model), hold_shown(shown);
+  GtkTreeIter iter;
+  for (gint row = 0;
+       row < long_list_min_rows - 1 && gtk_tree_model_iter_nth_child(model, &iter, nullptr, row);
+       row++) {
+    gtk_cell_area_apply_attributes(area, model, &iter, FALSE, FALSE);
+    gtk_cell_area_get_preferred_width(area, context, shown, nullptr, nullptr);
+  }
+  g_object_unref(context);
+  gtk_widget_queue_resize(shown);
+}
+
 static void model_row_inserted(GtkTreeModel *model, GtkTreePath *, GtkTreeIter *, gpointer data) {
   auto *combo = FENK_INT_COMBO_BOX(data);
-  if (!priv_of(combo)->long_list && gtk_tree_model_iter_n_children(model, nullptr) >= long_list_min_rows)
+  if (!priv_of(combo)->long_list && gtk_tree_model_iter_n_children(model, nullptr) >= long_list_min_rows) {
+    FenkHold hold(combo);  // "style-updated" reaches Python
     use_long_list(combo);
+    fit_first_rows(combo);
+  }
 }
 
 static void watch_model(FenkIntComboBox *combo, GtkTreeModel *model) {
@@ -639,8 +672,11 @@ static void model_changed(GObject *object, GParamSpec *, gpointer) {
   auto *combo = FENK_INT_COMBO_BOX(object);
   GtkTreeModel *model = gtk_combo_box_get_model(GTK_COMBO_BOX(combo));
   watch_model(combo, model);
-  if (model && gtk_tree_model_iter_n_children(model, nullptr) >= long_list_min_rows)
+  if (model && gtk_tree_model_iter_n_children(model, nullptr) >= long_list_min_rows) {
+    FenkHold hold(combo);  // "style-updated" reaches Python
     use_long_list(combo);
+    fit_first_rows(combo);
+  }
 }
 
 // ------------------------------------------------------------ the combo box
