@@ -1,5 +1,6 @@
 """The resource select buttons and their choosers with mouse and keyboard:
-pictures of every resource, the keyboard, Escape, and the brush settings."""
+pictures of every resource, the keyboard, Escape, and the brush settings;
+the long list of the integer combo box, and long item names."""
 import gc
 
 import pytest
@@ -8,7 +9,7 @@ import fenk
 import fenkui
 from gi.repository import Gdk, Gtk
 
-from input_fixtures import descendants, desktop, window  # noqa: F401 (fixtures)
+from input_fixtures import SCREEN, descendants, desktop, window  # noqa: F401 (fixtures)
 
 KINDS = [(fenkui.BrushSelectButton, "brush"), (fenkui.PatternSelectButton, "pattern"),
          (fenkui.GradientSelectButton, "gradient"), (fenkui.FontSelectButton, "font"),
@@ -130,7 +131,7 @@ def test_long_list_at_the_bottom_of_the_screen(desktop, window):
     combo = fenkui.IntComboBox(tuple(x for i in range(2000) for x in (f"row {i}", i)))
     combo.set_active(3)
     win = window(combo, 300, 40)
-    screen_height = desktop.screen.get_height()
+    screen_height = SCREEN[1]
     win.move(400, screen_height - 90)
     assert desktop.until(lambda: win.get_window().get_origin()[2] > screen_height - 150)
     desktop.click(combo)
@@ -283,3 +284,47 @@ def test_long_list_choice_shown_at_once(desktop, window):
     desktop.screenshot("long list choice shown")
     assert combo.get_active() == n - 10
     assert len(asked) < 1000, len(asked)
+
+
+# A text layer takes its whole text as its name.
+LONG_NAME = ("A text layer takes the whole of its text as its name. " * 4)[:200]
+
+
+def test_long_item_name_cut_to_fit_the_screen(desktop):
+    # A dialog with a layer combo box whose layer has a 200-character name:
+    # on the screen with its buttons, narrower if the user wishes; the name
+    # is cut, and whole in the tooltip and for assistive technologies.
+    image = fenk.Image(16, 16)
+    image.name = "photo"
+    fenk.Layer(image, "Background", 16, 16)
+    text = fenk.Layer(image, LONG_NAME, 16, 16)
+    dialog = fenkui.Dialog("Long names", "long-names",
+                           buttons=("_Cancel", Gtk.ResponseType.CANCEL, "_OK", Gtk.ResponseType.OK))
+    try:
+        layers = fenkui.LayerComboBox(lambda owner, layer: owner.ID == image.ID)
+        layers.set_active_layer(text)
+        dialog.get_content_area().add(layers)
+        dialog.set_screen(desktop.screen)
+        desktop.show(dialog)
+        desktop.screenshot("long layer name")
+        label = f"photo-{image.ID}/{LONG_NAME}-{text.ID}"
+        frame = dialog.get_window().get_frame_extents()
+        assert 0 <= frame.x and frame.x + frame.width <= SCREEN[0], frame
+        for response in (Gtk.ResponseType.OK, Gtk.ResponseType.CANCEL):
+            right, _ = desktop.point(dialog.get_widget_for_response(response), -1, 0)
+            assert right < SCREEN[0]
+        assert dialog.get_preferred_width()[0] < 400  # the user may narrow it
+        assert layers.get_accessible().get_name() == label
+        desktop.move(layers)
+
+        def tooltip():
+            shown = [w for w in Gtk.Window.list_toplevels()
+                     if w.get_mapped() and w.__gtype__.name == "GtkTooltipWindow"]
+            return [w.get_text() for tip in shown for w in descendants(tip)
+                    if isinstance(w, Gtk.Label)]
+
+        assert desktop.until(lambda: tooltip() == [label]), tooltip()
+        desktop.screenshot("long layer name tooltip")
+    finally:
+        dialog.destroy()
+        image.delete()

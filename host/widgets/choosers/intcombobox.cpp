@@ -531,6 +531,8 @@ static void popup_build(FenkIntComboBox *combo) {
   GtkCellRenderer *cell = gtk_cell_renderer_text_new();
   GtkTreeViewColumn *column = gtk_tree_view_column_new_with_attributes(nullptr, cell, nullptr);
   gtk_tree_view_column_set_cell_data_func(column, cell, list_show_row, combo, nullptr);
+  // A label too long for the list is cut as the box cuts it, if it does.
+  g_object_bind_property(combo->label_cell, "ellipsize", cell, "ellipsize", G_BINDING_SYNC_CREATE);
   gtk_tree_view_column_set_sizing(column, GTK_TREE_VIEW_COLUMN_FIXED);
   gtk_tree_view_append_column(GTK_TREE_VIEW(priv->list), column);
   g_signal_connect(priv->list, "row-activated", G_CALLBACK(list_row_activated), combo);
