@@ -27,20 +27,47 @@ GtkListStore *fenk_int_store_new(void) {
   return GTK_LIST_STORE(g_object_new(FENK_TYPE_INT_STORE, nullptr));
 }
 
+// Rows' values read straight through the model's interface, looked up once:
+// the public calls check the model's type and collect their arguments at
+// every call, which was most of the time of set_active and get_active.
+class ValueReader {
+ public:
+  explicit ValueReader(GtkTreeModel *model)
+      : model_(model), iface_(GTK_TREE_MODEL_GET_IFACE(model)) {}
+  // Any model may arrive here; only an int column 0 holds values.
+  bool holds_values() const {
+    return iface_->get_n_columns(model_) > FENK_INT_STORE_VALUE &&
+           iface_->get_column_type(model_, FENK_INT_STORE_VALUE) == G_TYPE_INT;
+  }
+  bool first(GtkTreeIter *iter) const { return iface_->iter_children(model_, iter, nullptr); }
+  bool next(GtkTreeIter *iter) const { return iface_->iter_next(model_, iter); }
+  gint value(GtkTreeIter *iter) const {
+    GValue value = G_VALUE_INIT;
+    iface_->get_value(model_, iter, FENK_INT_STORE_VALUE, &value);
+    const gint held = g_value_get_int(&value);
+    g_value_unset(&value);
+    return held;
+  }
+
+ private:
+  GtkTreeModel *model_;
+  GtkTreeModelIface *iface_;
+};
+
+// The index of the first row that holds value (iter on it), or -1.
+static gint find_value(GtkTreeModel *model, gint value, GtkTreeIter *iter) {
+  const ValueReader rows(model);
+  if (!rows.holds_values()) return -1;
+  gint index = 0;
+  for (bool more = rows.first(iter); more; more = rows.next(iter), index++)
+    if (rows.value(iter) == value) return index;
+  return -1;
+}
+
 gboolean fenk_int_store_lookup_by_value(GtkTreeModel *model, gint value, GtkTreeIter *iter) {
   g_return_val_if_fail(GTK_IS_TREE_MODEL(model), FALSE);
   g_return_val_if_fail(iter != nullptr, FALSE);
-  // Any model may arrive here; only an int column 0 holds values.
-  if (gtk_tree_model_get_n_columns(model) < 1 ||
-      gtk_tree_model_get_column_type(model, FENK_INT_STORE_VALUE) != G_TYPE_INT)
-    return FALSE;
-  for (gboolean more = gtk_tree_model_get_iter_first(model, iter); more;
-       more = gtk_tree_model_iter_next(model, iter)) {
-    gint row_value = 0;
-    gtk_tree_model_get(model, iter, FENK_INT_STORE_VALUE, &row_value, -1);
-    if (row_value == value) return TRUE;
-  }
-  return FALSE;
+  return find_value(model, value, iter) >= 0;
 }
 
 // A combo box of more rows than a menu serves (GTK's menu also makes and
@@ -851,8 +878,11 @@ gboolean fenk_int_combo_box_set_active(FenkIntComboBox *combo_box, gint value) {
   g_return_val_if_fail(FENK_IS_INT_COMBO_BOX(combo_box), FALSE);
   GtkTreeModel *model = gtk_combo_box_get_model(GTK_COMBO_BOX(combo_box));
   GtkTreeIter iter;
-  if (!model || !fenk_int_store_lookup_by_value(model, value, &iter)) return FALSE;
-  gtk_combo_box_set_active_iter(GTK_COMBO_BOX(combo_box), &iter);
+  const gint index = model ? find_value(model, value, &iter) : -1;
+  if (index < 0) return FALSE;
+  // By its index: the row's path is that (only the top level is searched)
+  // and GTK finds no path from the iterator for it.
+  gtk_combo_box_set_active(GTK_COMBO_BOX(combo_box), index);
   return TRUE;
 }
 
@@ -861,9 +891,11 @@ gboolean fenk_int_combo_box_get_active(FenkIntComboBox *combo_box, gint *value) 
   g_return_val_if_fail(value != nullptr, FALSE);
   GtkTreeModel *model = gtk_combo_box_get_model(GTK_COMBO_BOX(combo_box));
   GtkTreeIter iter;
-  if (!has_value_column(model) || !gtk_combo_box_get_active_iter(GTK_COMBO_BOX(combo_box), &iter))
+  if (!model) return FALSE;
+  const ValueReader rows(model);
+  if (!rows.holds_values() || !gtk_combo_box_get_active_iter(GTK_COMBO_BOX(combo_box), &iter))
     return FALSE;
-  gtk_tree_model_get(model, &iter, FENK_INT_STORE_VALUE, value, -1);
+  *value = rows.value(&iter);
   return TRUE;
 }
 
