@@ -24,6 +24,7 @@ import calls  # noqa: E402
 import constraint  # noqa: E402
 import construction  # noqa: E402
 import growth  # noqa: E402
+import longlist  # noqa: E402
 import pixels  # noqa: E402
 import startup  # noqa: E402
 from timing import format_markdown, format_table  # noqa: E402
@@ -35,6 +36,7 @@ FIGURES = {
     "constraint": constraint,
     "startup": startup,
     "growth": growth,
+    "longlist": longlist,
 }
 
 

@@ -286,7 +286,7 @@ def test_model_of_two_columns_and_of_int_labels_shown_and_searched(toplevel, run
         combo.popup()
         entry, view = popup_parts(long_list_popup())
         entry.set_text("250")
-        assert [str(row[1]) for row in view.get_model()] == ["250", "1250", "2250", "2500"]
+        assert [str(row[1]) for row in view.props.model] == ["250", "1250", "2250", "2500"]
         toplevel.queue_draw()
         run_until(lambda: False, 0.2)
         combo.popdown()
@@ -377,9 +377,9 @@ def test_search_narrows_and_return_chooses(long_combo):
     assert popup is not None
     entry, view = popup_parts(popup)
     assert entry.is_focus() or entry.has_focus() or popup.get_focus() is entry
-    assert view.get_cursor()[0].get_indices() == [3]  # opens on the active row
+    assert view.props.cursor == 3  # opens on the active row
     entry.set_text("ROW 77")  # case folded
-    assert [row[1] for row in view.get_model()] == ["row 77"] + [f"row {i}" for i in range(770, 780)]
+    assert [row[1] for row in view.props.model] == ["row 77"] + [f"row {i}" for i in range(770, 780)]
     key(entry, Gdk_key("Down"))
     key(entry, Gdk_key("Return"))
     assert long_list_popup() is None
@@ -417,10 +417,10 @@ def test_search_folds_case(toplevel, run_until, text, shown):
     combo.popup()
     entry, view = popup_parts(long_list_popup())
     entry.set_text(text)
-    assert [row[1] for row in view.get_model()] == shown
-    assert (view.get_cursor()[0] is not None) == bool(shown)  # on the first row shown
+    assert [row[1] for row in view.props.model] == shown
+    assert view.props.cursor == (0 if shown else -1)  # on the first row shown
     entry.set_text("")
-    assert len(view.get_model()) == len(SEARCHED_LABELS) + len(padding)
+    assert len(view.props.model) == len(SEARCHED_LABELS) + len(padding)
     combo.popdown()
 
 
@@ -507,21 +507,42 @@ def test_menu_popdown_still_closes(toplevel, run_until):
     assert run_until(lambda: not combo.props.popup_shown)
 
 
+# The rows change while the long list is open: it shows them as they are,
+# its cursor on the row it was on (none when that row went). Each case:
+# the change, then the rows shown and the value under the cursor.
+@pytest.mark.parametrize("change, shown, cursor", [
+    (lambda combo: combo.prepend(("new a", -1, "new b", -2)), LONG + 2, 3),
+    (lambda combo: combo.append(("new", -1)), LONG + 1, 3),
+    (lambda combo: combo.get_model().remove(combo.get_model().get_iter(0)), LONG - 1, 3),
+    (lambda combo: combo.get_model().remove(combo.get_model().get_iter(3)), LONG - 1, None),
+    (lambda combo: combo.get_model().set_value(combo.get_model().get_iter(3), 0, 33), LONG, 33),
+    (lambda combo: combo.get_model().clear(), 0, None),
+], ids=["prepended", "appended", "removed above", "removed at the cursor", "changed", "cleared"])
+def test_long_list_follows_its_rows(long_combo, change, shown, cursor):
+    long_combo.set_active(3)
+    long_combo.popup()
+    _, view = popup_parts(long_list_popup())
+    change(long_combo)
+    assert len(view.props.model) == shown
+    row = view.props.cursor
+    assert (view.props.model[row][0] if row >= 0 else None) == cursor
+
+
 def test_page_keys_move_by_the_rows_shown(long_combo, run_until):
     long_combo.set_active(0)
     long_combo.popup()
     entry, view = popup_parts(long_list_popup())
-    assert run_until(lambda: view.get_visible_range() is not None)
-    first, last = (path.get_indices()[0] for path in view.get_visible_range())
-    page = last - first
+    assert run_until(lambda: view.get_allocated_height() > 1)
+    height, row = view.get_allocated_height(), view.props.row_height
+    page = (height - 1) // row  # from the first row in sight to the last
     assert page > 5  # the list shows some 300 pixels of rows
     key(entry, Gdk_key("Page_Down"))
-    assert view.get_cursor()[0].get_indices() == [page]
+    assert view.props.cursor == page
     key(entry, Gdk_key("Page_Down"))
-    assert view.get_cursor()[0].get_indices()[0] >= 2 * page - 1
+    assert view.props.cursor >= 2 * page - 1
     key(entry, Gdk_key("Page_Up"))
     key(entry, Gdk_key("Page_Up"))
-    assert view.get_cursor()[0].get_indices() == [0]
+    assert view.props.cursor == 0
 
 
 def test_escape_closes_without_choosing(long_combo):
@@ -536,7 +557,7 @@ def test_escape_closes_without_choosing(long_combo):
 def test_click_on_row_chooses(long_combo):
     long_combo.popup()
     _, view = popup_parts(long_list_popup())
-    view.row_activated(Gtk.TreePath.new_from_indices([42]), view.get_column(0))
+    view.emit("row-activated", 42)
     assert long_combo.get_active() == 42 and long_list_popup() is None
 
 
@@ -588,8 +609,8 @@ def test_long_list_cursor_skips_greyed_rows(long_combo, active, text, keys, curs
     entry.set_text(text)
     for name in keys:
         key(entry, Gdk_key(name))
-    path = view.get_cursor()[0]
-    assert (path and view.get_model()[path][0]) == cursor
+    row = view.props.cursor
+    assert (view.props.model[row][0] if row >= 0 else None) == cursor
     key(entry, Gdk_key("Return"))
     if cursor is None:
         assert long_combo.get_active() == active and long_list_popup() is not None
@@ -597,17 +618,28 @@ def test_long_list_cursor_skips_greyed_rows(long_combo, active, text, keys, curs
         assert long_combo.get_active() == cursor and long_list_popup() is None
 
 
-def test_long_list_greys_refused_rows(long_combo):
+def test_long_list_greys_refused_rows(long_combo, run_until):
+    # The rows as drawn: the darkest pixel of a row is its text's, lighter
+    # on a greyed row.
+    import cairo
     long_combo.set_sensitivity(lambda value: value % 3 != 0)
     long_combo.popup()
     _, view = popup_parts(long_list_popup())
-    model, column = view.get_model(), view.get_column(0)
-    cell, = column.get_cells()
-    shown = []
-    for i in range(7):
-        column.cell_set_cell_data(model, model.get_iter(i), False, False)
-        shown.append((cell.props.text, cell.props.sensitive))
-    assert shown == [(f"row {i}", i % 3 != 0) for i in range(7)]
+    assert run_until(lambda: view.get_allocated_height() > 1)
+    width, height, row_height = (view.get_allocated_width(), view.get_allocated_height(),
+                                 view.props.row_height)
+    surface = cairo.ImageSurface(cairo.FORMAT_RGB24, width, height)
+    view.draw(cairo.Context(surface))
+    data, stride = surface.get_data(), surface.get_stride()
+
+    def darkest(row):
+        return min(sum(data[y * stride + 4 * x:y * stride + 4 * x + 3])
+                   for y in range(row * row_height, (row + 1) * row_height) for x in range(width))
+
+    rows = range(2, 8)  # below the cursor's row, 1
+    greyed = [darkest(row) for row in rows if row % 3 == 0]
+    shown = [darkest(row) for row in rows if row % 3 != 0]
+    assert min(greyed) > max(shown) + 100, (greyed, shown)
 
 
 def test_button_click_opens_long_list(long_combo):

@@ -124,6 +124,43 @@ def long_list_popup():
     return shown[0] if shown else None
 
 
+def long_list_parts():
+    """The search entry and the list of rows of the long list shown."""
+    entry, scrolled = long_list_popup().get_child().get_children()
+    return entry, scrolled.get_child()
+
+
+def opened_long_list(desktop, window, n=1000, sensitivity=None):
+    """An IntComboBox of n rows ("row i" holding i), row 0 active, in a
+    window; its long list opened by a click. The box, the list's entry and
+    its rows."""
+    combo = fenkui.IntComboBox(tuple(x for i in range(n) for x in (f"row {i}", i)))
+    if sensitivity:
+        combo.set_sensitivity(sensitivity)
+    combo.set_active(0)
+    window(combo, 300, 40)
+    desktop.click(combo)
+    assert desktop.until(lambda: long_list_popup() is not None), "no long list"
+    entry, view = long_list_parts()
+    assert desktop.until(lambda: view.get_allocated_height() > 1)
+    return combo, entry, view
+
+
+def row_area(view, row):
+    """Where row of the long list is: (x, y, width, height) in the list."""
+    height = view.props.row_height
+    top = row * height - int(view.props.vadjustment.get_value())
+    return 0, top, view.get_allocated_width(), height
+
+
+def row_colours(shot, desktop, view, row):
+    """The distinct colours of a row of the long list in a screenshot."""
+    x, y, width, height = row_area(view, row)
+    x0, y0 = desktop.point(view, 0, 0)
+    return {desktop.pixel(shot, x0 + px, y0 + py)
+            for px in range(x + 2, x + width - 2) for py in range(y + 1, y + height - 1)}
+
+
 def test_long_list_at_the_bottom_of_the_screen(desktop, window):
     # A combo box of 2,000 rows near the screen's bottom: a click opens its
     # long list over it, on the screen; typing narrows the rows, Down and
@@ -137,16 +174,16 @@ def test_long_list_at_the_bottom_of_the_screen(desktop, window):
     desktop.click(combo)
     assert desktop.until(lambda: long_list_popup() is not None), "no long list"
     popup = long_list_popup()
-    entry, view = (c for c in descendants(popup) if isinstance(c, (Gtk.Entry, Gtk.TreeView)))
+    entry, view = long_list_parts()
     combo_top = combo.get_window().get_origin()[2] + combo.get_allocation().y
     assert desktop.until(lambda: popup.get_window().get_origin()[2] + popup.get_allocated_height()
                          == combo_top)
     assert popup.get_window().get_origin()[2] >= 0
     desktop.type("ROW 1234")
-    assert desktop.until(lambda: [row[1] for row in view.get_model()] == ["row 1234"])
+    assert desktop.until(lambda: [row[1] for row in view.props.model] == ["row 1234"])
     desktop.screenshot("long list over its box")
     desktop.key("BackSpace")
-    assert desktop.until(lambda: len(view.get_model()) == 11)  # row 123, row 1230 to 1239
+    assert desktop.until(lambda: len(view.props.model) == 11)  # row 123, row 1230 to 1239
     desktop.key("Down")
     desktop.key("Return")
     assert desktop.until(lambda: long_list_popup() is None)
@@ -218,32 +255,23 @@ def test_long_list_closes_when_a_menu_takes_the_pointer(desktop, window):
 
 
 def row_point(view, row):
-    """Where row of a tree view is, in the view's own coordinates."""
-    area = view.get_cell_area(Gtk.TreePath(row), view.get_column(0))
-    return view.convert_bin_window_to_widget_coords(area.x + area.width // 2,
-                                                    area.y + area.height // 2)
+    """The middle of a row of the long list, in the list's own coordinates."""
+    x, y, width, height = row_area(view, row)
+    return x + width // 2, y + height // 2
 
 
 def test_long_list_greys_and_skips_refused_rows(desktop, window):
     # Odd values refused: their rows are drawn greyed, Down skips them and
     # a click on one does nothing; Return and a click choose the others.
-    combo = fenkui.IntComboBox(tuple(x for i in range(1000) for x in (f"row {i}", i)))
-    combo.set_sensitivity(lambda value: value % 2 == 0)
-    combo.set_active(0)
-    window(combo, 300, 40)
-    desktop.click(combo)
-    assert desktop.until(lambda: long_list_popup() is not None), "no long list"
-    entry, view = (c for c in descendants(long_list_popup())
-                   if isinstance(c, (Gtk.Entry, Gtk.TreeView)))
-    assert desktop.until(lambda: view.get_visible_range() is not None)
+    combo, _, view = opened_long_list(desktop, window, sensitivity=lambda value: value % 2 == 0)
     shot = desktop.screenshot("long list greyed rows")
     # The darkest pixel of a row is its text's: lighter on a greyed row.
-    darkest = [min(map(sum, picture_colours(shot, desktop, view, row))) for row in range(2, 6)]
+    darkest = [min(map(sum, row_colours(shot, desktop, view, row))) for row in range(2, 6)]
     assert darkest[1] > darkest[0] + 100 and darkest[3] > darkest[2] + 100, darkest
 
     def cursor():
-        path = view.get_cursor()[0]
-        return path and view.get_model()[path][0]
+        row = view.props.cursor
+        return view.props.model[row][0] if row >= 0 else None
 
     desktop.key("Down")
     assert desktop.until(lambda: cursor() == 2)
@@ -260,22 +288,32 @@ def test_long_list_greys_and_skips_refused_rows(desktop, window):
     assert combo.get_active() == 4
 
 
+def test_long_list_scrolled_by_the_wheel_and_clicked(desktop, window):
+    # The wheel scrolls the rows (the cursor stays on its row), and a click
+    # chooses the row under the pointer wherever the rows are scrolled to.
+    combo, _, view = opened_long_list(desktop, window)
+    scrolled = view.props.vadjustment
+    for _ in range(3):
+        desktop.wheel(view, up=False)
+    assert desktop.until(lambda: scrolled.get_value() > 2 * view.props.row_height)
+    assert view.props.cursor == 0
+    desktop.screenshot("long list scrolled")
+    middle = int(scrolled.get_value() + view.get_allocated_height() / 2) // view.props.row_height
+    desktop.click(view, *row_point(view, middle))
+    assert desktop.until(lambda: long_list_popup() is None)
+    assert combo.get_active() == middle
+
+
 def test_long_list_choice_shown_at_once(desktop, window):
     # 100,000 rows: the row chosen shows in the box at the next frame. The
     # sensitivity function counts the rows that the box lays out: a few
     # hundred, not every row of the model at each layout (which took
     # seconds before the box showed the choice).
     n = 100_000
-    combo = fenkui.IntComboBox(tuple(x for i in range(n) for x in (f"row {i}", i)))
     asked = []
-    combo.set_sensitivity(lambda value: asked.append(value) or True)
-    combo.set_active(0)
-    window(combo, 300, 40)
-    desktop.click(combo)
-    assert desktop.until(lambda: long_list_popup() is not None), "no long list"
+    combo, _, view = opened_long_list(desktop, window, n, lambda value: asked.append(value) or True)
     desktop.type(f"row {n - 10}")
-    view = next(c for c in descendants(long_list_popup()) if isinstance(c, Gtk.TreeView))
-    assert desktop.until(lambda: len(view.get_model()) == 1)
+    assert desktop.until(lambda: len(view.props.model) == 1)
     drawn = []
     combo.connect_after("draw", lambda *args: drawn.append(combo.get_active()))
     asked.clear()

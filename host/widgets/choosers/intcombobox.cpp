@@ -11,6 +11,7 @@
 #include "fenkchoosers.h"
 #include "fenkdisposed.h"
 #include "fenkhold.h"
+#include "rowlist.h"
 
 extern "C" {
 
@@ -79,9 +80,11 @@ struct FenkIntComboBoxPrivate {
   gboolean long_list;
   GtkWidget *popup;   // the long list's window, made when first opened
   GtkWidget *search;  // its entry
-  GtkWidget *list;    // its tree view, over a filter of the model
-  GtkTreeModel *filter;
-  gchar *folded_search;  // the entry's text, case folded, while the list filters by it
+  GtkWidget *list;    // its FenkRowList: the model's rows while open, or a search's
+  GtkTreeModel *search_filter;  // the rows whose label holds the search text, while there is one
+  gchar *folded_search;  // the entry's text, case folded
+  GtkTreeModel *searched_model;  // compared only: the model of the last search
+  gboolean searched_strings;     // whether its label column holds strings
   gulong model_row_inserted;
   GtkTreeModel *watched_model;  // whose "row-inserted" is watched
 };
@@ -263,6 +266,17 @@ static void combo_set_model(FenkIntComboBox *combo, GtkTreeModel *model) {
   gtk_combo_box_set_model(GTK_COMBO_BOX(combo), model);
 }
 
+static FenkRowList *row_list(FenkIntComboBox *combo) {
+  return FENK_ROW_LIST(priv_of(combo)->list);
+}
+
+// The rows the long list shows: the model's, or those of a search.
+static GtkTreeModel *shown_rows(FenkIntComboBox *combo) {
+  return priv_of(combo)->list ? fenk_row_list_get_model(row_list(combo)) : nullptr;
+}
+
+// The list lets go of its rows when it closes: nothing of it follows the
+// model's changes meanwhile, and it shows them afresh when it opens.
 static void popup_close(FenkIntComboBox *combo) {
   FenkIntComboBoxPrivate *priv = priv_of(combo);
   if (!priv->popup || !gtk_widget_get_visible(priv->popup)) return;
@@ -271,28 +285,37 @@ static void popup_close(FenkIntComboBox *combo) {
     if (GdkSeat *seat = gdk_display_get_default_seat(gdk_window_get_display(window)))
       gdk_seat_ungrab(seat);
   gtk_widget_hide(priv->popup);
+  fenk_row_list_set_model(row_list(combo), nullptr);
+  g_clear_object(&priv->search_filter);
 }
 
-// Makes the list's row at path the active one and closes the list; a row
-// that the sensitivity function refuses is not chosen. The function is
+// Makes the row shown at index `row` the active one and closes the list; a
+// row that the sensitivity function refuses is not chosen. The function is
 // Python's: it may change the rows or destroy the combo box, so the row is
 // found again by its path afterwards.
-static void popup_choose(FenkIntComboBox *combo, GtkTreePath *path) {
+static void popup_choose(FenkIntComboBox *combo, gint row) {
   FenkIntComboBoxPrivate *priv = priv_of(combo);
-  GtkTreeIter filter_iter, iter;
-  if (!path || !priv->filter || !gtk_tree_model_get_iter(priv->filter, &filter_iter, path)) return;
-  GtkTreeModelFilter *filter = GTK_TREE_MODEL_FILTER(priv->filter);
-  gtk_tree_model_filter_convert_iter_to_child_iter(filter, &iter, &filter_iter);
-  GtkTreeModel *model = gtk_tree_model_filter_get_model(filter);
-  GtkTreePath *row = gtk_tree_model_get_path(model, &iter);
+  GtkTreeModel *shown = shown_rows(combo);
+  GtkTreeModel *model = gtk_combo_box_get_model(GTK_COMBO_BOX(combo));
+  GtkTreeIter shown_iter, iter;
+  if (!shown || !model || row < 0 || !gtk_tree_model_iter_nth_child(shown, &shown_iter, nullptr, row))
+    return;
+  if (shown == priv->search_filter)
+    gtk_tree_model_filter_convert_iter_to_child_iter(GTK_TREE_MODEL_FILTER(shown), &iter,
+                                                     &shown_iter);
+  else if (shown == model)
+    iter = shown_iter;
+  else
+    return;
+  GtkTreePath *path = gtk_tree_model_get_path(model, &iter);
   // Held, so that what the function replaces is not taken for what it was.
-  FenkHold hold(combo), hold_filter(filter), hold_model(model);
+  FenkHold hold(combo), hold_shown(shown), hold_model(model);
   const bool sensitive = ask_sensitive(combo, model, &iter);
-  // Still the same combo box, list and model, and the row still there?
-  const bool same = priv->filter && GTK_TREE_MODEL_FILTER(priv->filter) == filter &&
+  // Still the same combo box, rows and model, and the row still there?
+  const bool same = !fenk_object_is_disposed(combo) && shown_rows(combo) == shown &&
                     gtk_combo_box_get_model(GTK_COMBO_BOX(combo)) == model &&
-                    gtk_tree_model_get_iter(model, &iter, row);
-  gtk_tree_path_free(row);
+                    gtk_tree_model_get_iter(model, &iter, path);
+  gtk_tree_path_free(path);
   if (sensitive && same) {
     popup_close(combo);
     gtk_combo_box_set_active_iter(GTK_COMBO_BOX(combo), &iter);
@@ -325,27 +348,39 @@ static bool folded_in(const gchar *label, const gchar *folded) {
   return found;
 }
 
+// Asked for every row of a search: a label column of strings is read
+// straight through the model's interface (the public call checks the
+// model's type and copies the label once more).
 static gboolean label_matches(GtkTreeModel *model, GtkTreeIter *iter, gpointer data) {
-  const gchar *folded = priv_of(FENK_INT_COMBO_BOX(data))->folded_search;
+  FenkIntComboBoxPrivate *priv = priv_of(FENK_INT_COMBO_BOX(data));
+  const gchar *folded = priv->folded_search;
   if (!folded || !*folded) return TRUE;
+  if (model == priv->searched_model && priv->searched_strings) {
+    GValue value = G_VALUE_INIT;
+    GTK_TREE_MODEL_GET_IFACE(model)->get_value(model, iter, FENK_INT_STORE_LABEL, &value);
+    const gchar *label = g_value_get_string(&value);
+    const bool match = label && folded_in(label, folded);
+    g_value_unset(&value);
+    return match;
+  }
   gchar *label = row_label(model, iter);
   const bool match = label && folded_in(label, folded);
   g_free(label);
   return match;
 }
 
-// The first row of the list from `from` on, stepping by `step` (1 or -1)
-// up to `stop` (not included), that the sensitivity function takes; -1 when
-// none does. Each row is looked up anew: the function may change the rows.
+// The first row shown from `from` on, stepping by `step` (1 or -1) up to
+// `stop` (not included), that the sensitivity function takes; -1 when none
+// does. Each row is looked up anew: the function may change the rows.
 static gint sensitive_row(FenkIntComboBox *combo, gint from, gint step, gint stop) {
-  GtkTreeModel *filter = priv_of(combo)->filter;
-  FenkHold hold(filter);
+  GtkTreeModel *shown = shown_rows(combo);
+  FenkHold hold(shown);
   for (gint row = from; step > 0 ? row < stop : row > stop; row += step) {
     GtkTreeIter iter;
-    if (priv_of(combo)->filter != filter ||
-        !gtk_tree_model_iter_nth_child(filter, &iter, nullptr, row))
+    if (!shown || shown_rows(combo) != shown ||
+        !gtk_tree_model_iter_nth_child(shown, &iter, nullptr, row))
       return -1;
-    if (ask_sensitive(combo, filter, &iter)) return row;
+    if (ask_sensitive(combo, shown, &iter)) return row;
   }
   return -1;
 }
@@ -356,120 +391,85 @@ static gint sensitive_row(FenkIntComboBox *combo, gint from, gint step, gint sto
 // as the keys of GTK's menu skip its greyed items. A key with no row to go
 // to leaves the cursor where it is (the nearest one back).
 static void popup_cursor_to(FenkIntComboBox *combo, gint target, gint step) {
-  FenkIntComboBoxPrivate *priv = priv_of(combo);
-  const gint n = gtk_tree_model_iter_n_children(priv->filter, nullptr);
+  GtkTreeModel *shown = shown_rows(combo);
+  const gint n = shown ? gtk_tree_model_iter_n_children(shown, nullptr) : 0;
   if (n == 0) return;
   target = CLAMP(target, 0, n - 1);
   gint row = sensitive_row(combo, target, step, step > 0 ? n : -1);
   if (row < 0) row = sensitive_row(combo, target - step, -step, step > 0 ? -1 : n);
-  GtkTreeIter still;  // the function may have removed it since
-  if (row < 0 || !priv->list || !priv->filter ||
-      !gtk_tree_model_iter_nth_child(priv->filter, &still, nullptr, row))
-    return;
-  GtkTreePath *path = gtk_tree_path_new_from_indices(row, -1);
-  gtk_tree_view_set_cursor(GTK_TREE_VIEW(priv->list), path, nullptr, FALSE);
-  gtk_tree_view_scroll_to_cell(GTK_TREE_VIEW(priv->list), path, nullptr, FALSE, 0, 0);
-  gtk_tree_path_free(path);
-}
-
-static gint popup_cursor_row(FenkIntComboBox *combo) {
-  GtkTreePath *path = nullptr;
-  gtk_tree_view_get_cursor(GTK_TREE_VIEW(priv_of(combo)->list), &path, nullptr);
-  gint row = path ? gtk_tree_path_get_indices(path)[0] : -1;
-  if (path) gtk_tree_path_free(path);
-  return row;
+  // The function may have changed the rows since (the list drops a row
+  // that is no longer there).
+  if (row >= 0 && priv_of(combo)->list && shown_rows(combo) == shown)
+    fenk_row_list_set_cursor(row_list(combo), row);
 }
 
 // A key that moves the cursor by rows (negative: up).
 static void popup_cursor_by(FenkIntComboBox *combo, gint rows) {
-  popup_cursor_to(combo, popup_cursor_row(combo) + rows, rows > 0 ? 1 : -1);
+  popup_cursor_to(combo, fenk_row_list_get_cursor(row_list(combo)) + rows, rows > 0 ? 1 : -1);
 }
 
-// The list's filter over model: rows whose label holds the search text.
+// The rows whose label holds the search text, over model.
 static GtkTreeModel *search_filter_new(FenkIntComboBox *combo, GtkTreeModel *model) {
+  // A filter of an earlier search, kept by someone, asks about its own
+  // model: only this model's label column is known to hold strings.
+  priv_of(combo)->searched_model = model;
+  priv_of(combo)->searched_strings = has_int_store_column(model, FENK_INT_STORE_LABEL);
   GtkTreeModel *filter = gtk_tree_model_filter_new(model, nullptr);
   gtk_tree_model_filter_set_visible_func(GTK_TREE_MODEL_FILTER(filter), label_matches, combo,
                                          nullptr);
   return filter;
 }
 
-// A new search takes a new filter, which the view takes afresh in one walk:
-// refiltering tells each row that goes or comes to the filter's records and
-// the view's (hiding 90,000 of 100,000 rows took 2 s, and refiltering
-// without the view still cost more than a new filter).
-static void search_changed(GtkEditable *entry, gpointer data) {
-  auto *combo = FENK_INT_COMBO_BOX(data);
+// The list shows the model's rows while the search entry is empty, and a
+// new filter of them for each search (refiltering tells each row that goes
+// or comes to the filter's records: hiding 90,000 of 100,000 rows took 2 s,
+// more than a new filter); the cursor goes to the first row taken from
+// row `near` on.
+static void show_rows(FenkIntComboBox *combo, gint near) {
   FenkIntComboBoxPrivate *priv = priv_of(combo);
-  if (!priv->filter || !priv->list) return;
+  if (!priv->list) return;
+  GtkTreeModel *model = gtk_combo_box_get_model(GTK_COMBO_BOX(combo));
   g_free(priv->folded_search);
-  priv->folded_search = g_utf8_casefold(gtk_entry_get_text(GTK_ENTRY(entry)), -1);
-  GtkTreeView *view = GTK_TREE_VIEW(priv->list);
-  const bool shown = gtk_tree_view_get_model(view) == priv->filter;
-  if (shown) gtk_tree_view_set_model(view, nullptr);
-  GtkTreeModel *old = priv->filter;
-  priv->filter =
-      search_filter_new(combo, gtk_tree_model_filter_get_model(GTK_TREE_MODEL_FILTER(old)));
-  g_object_unref(old);
-  if (shown) gtk_tree_view_set_model(view, priv->filter);
-  popup_cursor_to(combo, 0, 1);
+  priv->folded_search = g_utf8_casefold(gtk_entry_get_text(GTK_ENTRY(priv->search)), -1);
+  GtkTreeModel *old = priv->search_filter;
+  priv->search_filter = model && *priv->folded_search ? search_filter_new(combo, model) : nullptr;
+  fenk_row_list_set_model(row_list(combo), priv->search_filter ? priv->search_filter : model);
+  if (old) g_object_unref(old);
+  popup_cursor_to(combo, near, 1);
 }
+
+static void search_changed(GtkEditable *, gpointer data) { show_rows(FENK_INT_COMBO_BOX(data), 0); }
 
 // The entry keeps the focus; the keys that move through a list move the
-// list's cursor, Return chooses and Escape closes.
-// The rows between the first and the last the list shows (at least one):
-// a page, for Page Up and Page Down, the last row kept in sight.
-static gint popup_page_rows(FenkIntComboBox *combo) {
-  GtkTreePath *start = nullptr, *end = nullptr;
-  gint rows = 10;  // before the list is laid out
-  if (gtk_tree_view_get_visible_range(GTK_TREE_VIEW(priv_of(combo)->list), &start, &end))
-    rows = MAX(1, gtk_tree_path_get_indices(end)[0] - gtk_tree_path_get_indices(start)[0]);
-  if (start) gtk_tree_path_free(start);
-  if (end) gtk_tree_path_free(end);
-  return rows;
-}
-
+// list's cursor (a page: the rows from the first to the last in sight,
+// the last kept in sight), Return chooses and Escape closes.
 static gboolean search_key_press(GtkWidget *, GdkEventKey *event, gpointer data) {
   auto *combo = FENK_INT_COMBO_BOX(data);
-  const gint page = event->keyval == GDK_KEY_Page_Down || event->keyval == GDK_KEY_Page_Up
-                        ? popup_page_rows(combo)
-                        : 1;
   switch (event->keyval) {
     case GDK_KEY_Down: case GDK_KEY_KP_Down: popup_cursor_by(combo, 1); return TRUE;
     case GDK_KEY_Up: case GDK_KEY_KP_Up: popup_cursor_by(combo, -1); return TRUE;
-    case GDK_KEY_Page_Down: popup_cursor_by(combo, page); return TRUE;
-    case GDK_KEY_Page_Up: popup_cursor_by(combo, -page); return TRUE;
-    case GDK_KEY_Return: case GDK_KEY_KP_Enter: case GDK_KEY_ISO_Enter: {
-      GtkTreePath *path = nullptr;
-      gtk_tree_view_get_cursor(GTK_TREE_VIEW(priv_of(combo)->list), &path, nullptr);
-      popup_choose(combo, path);
-      if (path) gtk_tree_path_free(path);
+    case GDK_KEY_Page_Down:
+      popup_cursor_by(combo, fenk_row_list_get_page_rows(row_list(combo)));
       return TRUE;
-    }
+    case GDK_KEY_Page_Up:
+      popup_cursor_by(combo, -fenk_row_list_get_page_rows(row_list(combo)));
+      return TRUE;
+    case GDK_KEY_Return: case GDK_KEY_KP_Enter: case GDK_KEY_ISO_Enter:
+      popup_choose(combo, fenk_row_list_get_cursor(row_list(combo)));
+      return TRUE;
     case GDK_KEY_Escape: popup_close(combo); return TRUE;
     default: return FALSE;
   }
 }
 
-static void list_row_activated(GtkTreeView *, GtkTreePath *path, GtkTreeViewColumn *,
-                               gpointer data) {
-  popup_choose(FENK_INT_COMBO_BOX(data), path);
+static void list_row_activated(FenkRowList *, gint row, gpointer data) {
+  popup_choose(FENK_INT_COMBO_BOX(data), row);
 }
 
 // A press on a greyed row does nothing: it neither moves the cursor nor
 // chooses.
-static gboolean list_button_press(GtkWidget *list, GdkEventButton *event, gpointer data) {
-  GtkTreeView *view = GTK_TREE_VIEW(list);
-  GtkTreeModel *model = gtk_tree_view_get_model(view);
-  GtkTreePath *path = nullptr;
-  if (!model || event->window != gtk_tree_view_get_bin_window(view) ||
-      !gtk_tree_view_get_path_at_pos(view, gint(event->x), gint(event->y), &path, nullptr,
-                                     nullptr, nullptr))
-    return FALSE;
-  GtkTreeIter iter;
-  const bool greyed = gtk_tree_model_get_iter(model, &iter, path) &&
-                      !ask_sensitive(FENK_INT_COMBO_BOX(data), model, &iter);
-  gtk_tree_path_free(path);
-  return greyed;
+static gboolean list_takes_row(GtkTreeModel *model, GtkTreeIter *iter, gpointer data) {
+  return ask_sensitive(FENK_INT_COMBO_BOX(data), model, iter);
 }
 
 // A press outside the list (the grab sends it here) closes it. Where it is
@@ -520,8 +520,8 @@ constexpr gint long_list_min_height = 60;
 
 // A row of the long list, from the model whatever its columns, greyed
 // where the sensitivity function refuses it.
-static void list_show_row(GtkTreeViewColumn *, GtkCellRenderer *cell, GtkTreeModel *model,
-                          GtkTreeIter *iter, gpointer data) {
+static void list_show_row(GtkCellRenderer *cell, GtkTreeModel *model, GtkTreeIter *iter,
+                          gpointer data) {
   auto *combo = FENK_INT_COMBO_BOX(data);
   if (fenk_object_is_disposed(combo)) return;
   const gboolean sensitive = ask_sensitive(combo, model, iter);
@@ -550,21 +550,11 @@ static void popup_build(FenkIntComboBox *combo) {
                                  GTK_POLICY_AUTOMATIC);
   gtk_scrolled_window_set_min_content_height(GTK_SCROLLED_WINDOW(scrolled), long_list_height);
   gtk_box_pack_start(GTK_BOX(box), scrolled, TRUE, TRUE, 0);
-  priv->list = gtk_tree_view_new();
-  gtk_tree_view_set_headers_visible(GTK_TREE_VIEW(priv->list), FALSE);
-  gtk_tree_view_set_enable_search(GTK_TREE_VIEW(priv->list), FALSE);  // the entry searches
-  gtk_tree_view_set_fixed_height_mode(GTK_TREE_VIEW(priv->list), TRUE);  // no row measured ahead
-  gtk_tree_view_set_activate_on_single_click(GTK_TREE_VIEW(priv->list), TRUE);
-  GtkCellRenderer *cell = gtk_cell_renderer_text_new();
-  GtkTreeViewColumn *column = gtk_tree_view_column_new_with_attributes(nullptr, cell, nullptr);
-  gtk_tree_view_column_set_cell_data_func(column, cell, list_show_row, combo, nullptr);
+  priv->list = fenk_row_list_new(list_show_row, list_takes_row, combo);
   // A label too long for the list is cut as the box cuts it, if it does.
-  g_object_bind_property(combo->label_cell, "ellipsize", cell, "ellipsize", G_BINDING_SYNC_CREATE);
-  gtk_tree_view_column_set_sizing(column, GTK_TREE_VIEW_COLUMN_FIXED);
-  gtk_tree_view_append_column(GTK_TREE_VIEW(priv->list), column);
+  g_object_bind_property(combo->label_cell, "ellipsize", fenk_row_list_get_cell(row_list(combo)),
+                         "ellipsize", G_BINDING_SYNC_CREATE);
   g_signal_connect(priv->list, "row-activated", G_CALLBACK(list_row_activated), combo);
-  g_signal_connect(priv->list, "button-press-event", G_CALLBACK(list_button_press), combo);
-  gtk_widget_set_can_focus(priv->list, FALSE);  // the keys stay the entry's (see search_key_press)
   gtk_container_add(GTK_CONTAINER(scrolled), priv->list);
   gtk_widget_show_all(box);
 }
@@ -609,13 +599,9 @@ static void popup_open(FenkIntComboBox *combo) {
   if (!model || !gtk_widget_get_realized(GTK_WIDGET(combo))) return;
   if (!priv->popup) popup_build(combo);
   if (gtk_widget_get_visible(priv->popup)) return;
-  if (!priv->filter ||
-      gtk_tree_model_filter_get_model(GTK_TREE_MODEL_FILTER(priv->filter)) != model) {
-    g_clear_object(&priv->filter);
-    priv->filter = search_filter_new(combo, model);
-  }
-  gtk_entry_set_text(GTK_ENTRY(priv->search), "");  // a search changed: every row
-  gtk_tree_view_set_model(GTK_TREE_VIEW(priv->list), priv->filter);
+  g_signal_handlers_block_by_func(priv->search, gpointer(search_changed), combo);
+  gtk_entry_set_text(GTK_ENTRY(priv->search), "");
+  g_signal_handlers_unblock_by_func(priv->search, gpointer(search_changed), combo);
 
   GtkWidget *toplevel = gtk_widget_get_toplevel(GTK_WIDGET(combo));
   if (GTK_IS_WINDOW(toplevel)) {
@@ -638,17 +624,8 @@ static void popup_open(FenkIntComboBox *combo) {
   GdkWindow *window = gtk_widget_get_window(priv->popup);
   if (GdkSeat *seat = gdk_display_get_default_seat(gdk_window_get_display(window)))
     gdk_seat_grab(seat, window, GDK_SEAT_CAPABILITY_ALL, TRUE, nullptr, nullptr, nullptr, nullptr);
-
-  GtkTreeIter active, filter_iter;
-  gint row = 0;
-  if (gtk_combo_box_get_active_iter(GTK_COMBO_BOX(combo), &active) &&
-      gtk_tree_model_filter_convert_child_iter_to_iter(GTK_TREE_MODEL_FILTER(priv->filter),
-                                                       &filter_iter, &active)) {
-    GtkTreePath *path = gtk_tree_model_get_path(priv->filter, &filter_iter);
-    row = gtk_tree_path_get_indices(path)[0];
-    gtk_tree_path_free(path);
-  }
-  popup_cursor_to(combo, row, 1);
+  // Every row of the model, the cursor on the active one.
+  show_rows(combo, MAX(0, gtk_combo_box_get_active(GTK_COMBO_BOX(combo))));
 }
 
 // The "popup" signal (keyboard, gtk_combo_box_popup, the button's toggle).
@@ -768,7 +745,7 @@ static void fenk_int_combo_box_dispose(GObject *object) {
     priv->popup = priv->search = priv->list = nullptr;
     gtk_widget_destroy(popup);
   }
-  g_clear_object(&priv->filter);
+  g_clear_object(&priv->search_filter);
   g_clear_pointer(&priv->folded_search, g_free);
   G_OBJECT_CLASS(fenk_int_combo_box_parent_class)->dispose(object);
 }
