@@ -528,6 +528,59 @@ def test_long_list_follows_its_rows(long_combo, change, shown, cursor):
     assert (view.props.model[row][0] if row >= 0 else None) == cursor
 
 
+# The same while a search shows some rows: a row comes into the search
+# when it is inserted or changed to hold the text, and leaves it when it is
+# removed or no longer holds it. The search is "row 1": rows 1, 10 to 19,
+# 100 to 199; the cursor on row 10.
+def relabel(row, label):
+    return lambda combo: combo.get_model().set_value(combo.get_model().get_iter(row), 1, label)
+
+
+@pytest.mark.parametrize("change, shown, cursor", [
+    (lambda combo: combo.prepend(("row 1 new", -1, "other", -2)), [-1, 1, 10, 11], 10),
+    (lambda combo: combo.get_model().remove(combo.get_model().get_iter(1)), [10, 11, 12], 10),
+    (lambda combo: combo.get_model().remove(combo.get_model().get_iter(10)), [1, 11, 12], None),
+    (relabel(2, "row 1 too"), [1, 2, 10, 11], 10),
+    (relabel(1, "gone"), [10, 11, 12], 10),
+    (relabel(10, "row 10 still"), [1, 10, 11], 10),
+], ids=["prepended", "removed before", "removed at the cursor", "changed into it",
+        "changed out of it", "changed in it"])
+def test_long_list_search_follows_its_rows(long_combo, change, shown, cursor):
+    long_combo.set_active(10)
+    long_combo.popup()
+    entry, view = popup_parts(long_list_popup())
+    entry.set_text("row 1")
+    key(entry, Gdk_key("Down"))
+    assert view.props.model[view.props.cursor][0] == 10
+    change(long_combo)
+    assert [row[0] for row in view.props.model][:len(shown)] == shown
+    row = view.props.cursor
+    assert (view.props.model[row][0] if row >= 0 else None) == cursor
+    before = long_combo.get_active()
+    key(entry, Gdk_key("Return"))  # chooses the row at the cursor, if any
+    assert long_combo.get_active() == (before if cursor is None else cursor)
+
+
+def test_search_rows_held_after_the_box_went(toplevel, run_until):
+    # A plug-in may hold the rows of a search: when the search ends they
+    # are empty, and a row added to the model later asks nothing of the
+    # combo box, gone by then.
+    combo = fenkui.IntComboBox(long_items())
+    toplevel.add(combo)
+    toplevel.show_all()
+    assert run_until(combo.get_mapped)
+    combo.popup()
+    entry, view = popup_parts(long_list_popup())
+    entry.set_text("row 1")
+    held, model = view.props.model, combo.get_model()
+    assert len(held) == 111
+    combo.destroy()
+    del combo, entry, view
+    gc.collect()
+    model.append([-1, "row 1 later", None])
+    assert len(held) == 0
+
+
 def test_page_keys_move_by_the_rows_shown(long_combo, run_until):
     long_combo.set_active(0)
     long_combo.popup()

@@ -12,6 +12,7 @@
 #include "fenkdisposed.h"
 #include "fenkhold.h"
 #include "rowlist.h"
+#include "rowsubset.h"
 
 extern "C" {
 
@@ -81,7 +82,7 @@ struct FenkIntComboBoxPrivate {
   GtkWidget *popup;   // the long list's window, made when first opened
   GtkWidget *search;  // its entry
   GtkWidget *list;    // its FenkRowList: the model's rows while open, or a search's
-  GtkTreeModel *search_filter;  // the rows whose label holds the search text, while there is one
+  GtkTreeModel *search_rows;  // the rows whose label holds the search text, while there is one
   gchar *folded_search;  // the entry's text, case folded
   GtkTreeModel *searched_model;  // compared only: the model of the last search
   gboolean searched_strings;     // whether its label column holds strings
@@ -275,6 +276,15 @@ static GtkTreeModel *shown_rows(FenkIntComboBox *combo) {
   return priv_of(combo)->list ? fenk_row_list_get_model(row_list(combo)) : nullptr;
 }
 
+// A search's rows let go of the combo box (which their search function
+// reads) when it ends, whoever holds them.
+static void drop_search(FenkIntComboBox *combo) {
+  FenkIntComboBoxPrivate *priv = priv_of(combo);
+  if (!priv->search_rows) return;
+  fenk_row_subset_drop(FENK_ROW_SUBSET(priv->search_rows));
+  g_clear_object(&priv->search_rows);
+}
+
 // The list lets go of its rows when it closes: nothing of it follows the
 // model's changes meanwhile, and it shows them afresh when it opens.
 static void popup_close(FenkIntComboBox *combo) {
@@ -286,7 +296,7 @@ static void popup_close(FenkIntComboBox *combo) {
       gdk_seat_ungrab(seat);
   gtk_widget_hide(priv->popup);
   fenk_row_list_set_model(row_list(combo), nullptr);
-  g_clear_object(&priv->search_filter);
+  drop_search(combo);
 }
 
 // Makes the row shown at index `row` the active one and closes the list; a
@@ -300,13 +310,14 @@ static void popup_choose(FenkIntComboBox *combo, gint row) {
   GtkTreeIter shown_iter, iter;
   if (!shown || !model || row < 0 || !gtk_tree_model_iter_nth_child(shown, &shown_iter, nullptr, row))
     return;
-  if (shown == priv->search_filter)
-    gtk_tree_model_filter_convert_iter_to_child_iter(GTK_TREE_MODEL_FILTER(shown), &iter,
-                                                     &shown_iter);
-  else if (shown == model)
+  if (shown == priv->search_rows) {
+    const gint model_row = fenk_row_subset_get_model_row(FENK_ROW_SUBSET(shown), row);
+    if (!gtk_tree_model_iter_nth_child(model, &iter, nullptr, model_row)) return;
+  } else if (shown == model) {
     iter = shown_iter;
-  else
+  } else {
     return;
+  }
   GtkTreePath *path = gtk_tree_model_get_path(model, &iter);
   // Held, so that what the function replaces is not taken for what it was.
   FenkHold hold(combo), hold_shown(shown), hold_model(model);
@@ -408,33 +419,32 @@ static void popup_cursor_by(FenkIntComboBox *combo, gint rows) {
   popup_cursor_to(combo, fenk_row_list_get_cursor(row_list(combo)) + rows, rows > 0 ? 1 : -1);
 }
 
-// The rows whose label holds the search text, over model.
-static GtkTreeModel *search_filter_new(FenkIntComboBox *combo, GtkTreeModel *model) {
-  // A filter of an earlier search, kept by someone, asks about its own
-  // model: only this model's label column is known to hold strings.
+// The rows of model whose label holds the search text.
+static GtkTreeModel *search_rows_new(FenkIntComboBox *combo, GtkTreeModel *model) {
+  // The rows of an earlier search, kept by someone, were dropped: only this
+  // model's label column is asked about, and known to hold strings.
   priv_of(combo)->searched_model = model;
   priv_of(combo)->searched_strings = has_int_store_column(model, FENK_INT_STORE_LABEL);
-  GtkTreeModel *filter = gtk_tree_model_filter_new(model, nullptr);
-  gtk_tree_model_filter_set_visible_func(GTK_TREE_MODEL_FILTER(filter), label_matches, combo,
-                                         nullptr);
-  return filter;
+  return fenk_row_subset_new(model, label_matches, combo);
 }
 
 // The list shows the model's rows while the search entry is empty, and a
-// new filter of them for each search (refiltering tells each row that goes
-// or comes to the filter's records: hiding 90,000 of 100,000 rows took 2 s,
-// more than a new filter); the cursor goes to the first row taken from
-// row `near` on.
+// new subset of them for each search (refiltering a filter told each row
+// that went or came to its records: hiding 90,000 of 100,000 rows took
+// 2 s); the cursor goes to the first row taken from row `near` on.
 static void show_rows(FenkIntComboBox *combo, gint near) {
   FenkIntComboBoxPrivate *priv = priv_of(combo);
   if (!priv->list) return;
   GtkTreeModel *model = gtk_combo_box_get_model(GTK_COMBO_BOX(combo));
   g_free(priv->folded_search);
   priv->folded_search = g_utf8_casefold(gtk_entry_get_text(GTK_ENTRY(priv->search)), -1);
-  GtkTreeModel *old = priv->search_filter;
-  priv->search_filter = model && *priv->folded_search ? search_filter_new(combo, model) : nullptr;
-  fenk_row_list_set_model(row_list(combo), priv->search_filter ? priv->search_filter : model);
-  if (old) g_object_unref(old);
+  GtkTreeModel *old = priv->search_rows;
+  priv->search_rows = model && *priv->folded_search ? search_rows_new(combo, model) : nullptr;
+  fenk_row_list_set_model(row_list(combo), priv->search_rows ? priv->search_rows : model);
+  if (old) {
+    fenk_row_subset_drop(FENK_ROW_SUBSET(old));
+    g_object_unref(old);
+  }
   popup_cursor_to(combo, near, 1);
 }
 
@@ -745,7 +755,7 @@ static void fenk_int_combo_box_dispose(GObject *object) {
     priv->popup = priv->search = priv->list = nullptr;
     gtk_widget_destroy(popup);
   }
-  g_clear_object(&priv->search_filter);
+  drop_search(combo);
   g_clear_pointer(&priv->folded_search, g_free);
   G_OBJECT_CLASS(fenk_int_combo_box_parent_class)->dispose(object);
 }
