@@ -528,6 +528,27 @@ def test_long_list_follows_its_rows(long_combo, change, shown, cursor):
     assert (view.props.model[row][0] if row >= 0 else None) == cursor
 
 
+def test_long_list_of_a_tree_store_shows_its_top_level(toplevel, run_until):
+    # A tree model set from outside: rows added and removed below a row
+    # leave the list's rows and its cursor as they are.
+    store = Gtk.TreeStore(int, str)
+    for i in range(LONG):
+        store.append(None, [i, f"row {i}"])
+    combo = fenkui.IntComboBox()
+    combo.set_model(store)
+    toplevel.add(combo)
+    toplevel.show_all()
+    assert run_until(combo.get_mapped)
+    combo.set_active(5)
+    combo.popup()
+    _, view = popup_parts(long_list_popup())
+    below = store.append(store.get_iter(0), [-1, "below row 0"])
+    assert (len(view.props.model), view.props.cursor) == (LONG, 5)
+    store.remove(below)
+    assert (len(view.props.model), view.props.cursor) == (LONG, 5)
+    combo.popdown()
+
+
 # The same while a search shows some rows: a row comes into the search
 # when it is inserted or changed to hold the text, and leaves it when it is
 # removed or no longer holds it. The search is "row 1": rows 1, 10 to 19,

@@ -79,9 +79,17 @@ static void rows_changed(FenkRowList *list) {
   gtk_widget_queue_draw(GTK_WIDGET(list));
 }
 
+// The index of a row of the top level, which the list shows; -1 for a
+// row below one (a tree model set from outside).
+static gint shown_index(GtkTreePath *path) {
+  return gtk_tree_path_get_depth(path) == 1 ? gtk_tree_path_get_indices(path)[0] : -1;
+}
+
 static void model_row_inserted(GtkTreeModel *, GtkTreePath *path, GtkTreeIter *, gpointer data) {
   auto *list = FENK_ROW_LIST(data);
-  if (list->cursor >= 0 && gtk_tree_path_get_indices(path)[0] <= list->cursor) list->cursor++;
+  const gint row = shown_index(path);
+  if (row < 0) return;
+  if (list->cursor >= 0 && row <= list->cursor) list->cursor++;
   rows_changed(list);
 }
 
@@ -89,7 +97,8 @@ static void model_row_inserted(GtkTreeModel *, GtkTreePath *path, GtkTreeIter *,
 // owner's to say.
 static void model_row_deleted(GtkTreeModel *, GtkTreePath *path, gpointer data) {
   auto *list = FENK_ROW_LIST(data);
-  const gint row = gtk_tree_path_get_indices(path)[0];
+  const gint row = shown_index(path);
+  if (row < 0) return;
   if (row < list->cursor)
     list->cursor--;
   else if (row == list->cursor)
