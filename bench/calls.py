@@ -93,6 +93,11 @@ def subclass_objects():
     return {"my_ruler": my_ruler, "my_floor": my_floor}
 
 
+# These take no longer than the stock call they stand for: a plug-in picks
+# the integer combo box's row by value where it would pick GTK's by index.
+AT_MOST_STOCK = {"IntComboBox.get_active()", "IntComboBox.set_active(1)"}
+
+
 def other_objects():
     pages = fenkui.PageSelector()
     pages.set_n_pages(8)
@@ -236,8 +241,11 @@ def run(quick):
         rows.append(Row("1 call", subject, ns(net[subject]), "C floor, empty dict slot (lookup)",
                         ns(net[dict_name]), net[subject] / net[dict_name]))
     for subject, _, reference, _ in OTHERS:
+        ratio = net[reference] / net[subject]
+        at_most_stock = subject in AT_MOST_STOCK
         rows.append(Row("1 call", subject, ns(net[subject]), f"gi {reference} (ref/subject)",
-                        ns(net[reference]), net[reference] / net[subject]))
+                        ns(net[reference]), ratio, ">= 1" if at_most_stock else "-",
+                        ratio >= 1.0 if at_most_stock else None))
     for subject, _, reference, _ in SUBCLASS_CALLS:
         ratio = net[subject] / net[reference]
         rows.append(Row("1 call", subject, ns(net[subject]), f"C floor {reference}",

@@ -292,7 +292,7 @@ def long_list_search_step(n):
             for text in ("row 1", "row 12", ""):
                 entry.set_text(text)
                 pump()
-            assert len(view.get_model()) == n
+            assert len(view.props.model) == n
         return run
     return prepare
 

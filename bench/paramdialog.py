@@ -1,4 +1,4 @@
-"""Figure 7, parameter dialog: a dialog of 30 parameters made by
+"""Figure 8, parameter dialog: a dialog of 30 parameters made by
 fenkui.ParamDialog from its list, built, shown and drawn once (its first
 frame), against the same dialog built by hand from the same widgets (the
 module's combo boxes, colour and select buttons, GTK's spin buttons, scales,

@@ -25,6 +25,7 @@ import constraint  # noqa: E402
 import construction  # noqa: E402
 import growth  # noqa: E402
 import paramdialog  # noqa: E402
+import longlist  # noqa: E402
 import pixels  # noqa: E402
 import startup  # noqa: E402
 import views  # noqa: E402
@@ -39,6 +40,7 @@ FIGURES = {
     "growth": growth,
     "views": views,
     "params": paramdialog,
+    "longlist": longlist,
 }
 
 

@@ -1,5 +1,6 @@
 """fenkui.IntComboBox and fenkui.IntStore: rows from label/value pairs,
 choice by value, and the Python sensitivity function."""
+import ctypes
 import gc
 import sys
 
@@ -7,7 +8,7 @@ import pytest
 
 import fenk
 import fenkui
-from gi.repository import Gtk
+from gi.repository import GObject, Gtk
 
 from choosers_fixtures import row_sensitive, rows
 
@@ -231,6 +232,67 @@ def test_store_filled_from_python_feeds_the_combo_box():
     assert combo.get_active() == 7
 
 
+# A model set from outside takes rows only where its columns hold what the
+# rows are made of: a value of type int in column 0, a label of type str in
+# column 1 (a third, the icon name, may be absent).
+MODELS = {
+    "str, str": lambda: Gtk.ListStore(str, str),
+    "int, int": lambda: Gtk.ListStore(int, int),
+    "int64, str": lambda: Gtk.ListStore(GObject.TYPE_INT64, str),
+    "int": lambda: Gtk.ListStore(int),
+    "tree store": lambda: Gtk.TreeStore(int, str),
+    "none": lambda: None,
+}
+
+
+@pytest.mark.parametrize("method", ["append", "prepend"])
+@pytest.mark.parametrize("make", MODELS.values(), ids=MODELS.keys())
+def test_add_refuses_a_model_that_cannot_hold_the_rows(make, method):
+    combo = fenkui.IntComboBox()
+    model = make()
+    combo.set_model(model)
+    if model is not None:
+        model.append(None, [1, "c"]) if isinstance(model, Gtk.TreeStore) else model.append()
+    before = [tuple(row) for row in model] if model is not None else None
+    with pytest.raises(TypeError, match="^the combo box's model cannot hold label/value pairs"):
+        getattr(combo, method)(("Label", 5))
+    assert (None if model is None else [tuple(row) for row in model]) == before
+    getattr(combo, method)(None)  # nothing to add: nothing refused
+
+
+def test_host_append_reads_no_column_by_another_type(capfd):
+    # In C, the pairs are read by the types of the integer store's columns:
+    # a column of the model that holds another type ends the row unread.
+    lib = ctypes.CDLL(fenkui._fenkui.__file__)
+    combo = fenkui.IntComboBox()
+    combo.set_model(Gtk.ListStore(str, str))
+    lib.fenk_int_combo_box_append(ctypes.c_void_p(hash(combo)), 1, b"Label", 0, 5, -1)
+    assert [tuple(row) for row in combo.get_model()] == [(None, "Label")]
+    assert "column 0 holds gchararray, not gint" in capfd.readouterr().err
+
+
+def test_model_of_two_columns_and_of_int_labels_shown_and_searched(toplevel, run_until, capfd):
+    # A model without the icon name column, and one whose labels are ints:
+    # shown, the long list opened and searched by the labels as shown.
+    combo = fenkui.IntComboBox()
+    toplevel.add(combo)
+    toplevel.show_all()
+    for model, label in [(Gtk.ListStore(int, str), str), (Gtk.ListStore(int, int), int)]:
+        for i in range(300):
+            model.append([i, label(i * 10)])
+        combo.set_model(model)
+        combo.set_active(25)
+        assert run_until(lambda: combo.get_mapped()) and combo.get_active() == 25
+        combo.popup()
+        entry, view = popup_parts(long_list_popup())
+        entry.set_text("250")
+        assert [str(row[1]) for row in view.props.model] == ["250", "1250", "2250", "2500"]
+        toplevel.queue_draw()
+        run_until(lambda: False, 0.2)
+        combo.popdown()
+    assert "CRITICAL" not in capfd.readouterr().err
+
+
 def test_python_subclass_builds_its_own_type():
     class Sizes(fenkui.IntComboBox):
         pass
@@ -315,9 +377,9 @@ def test_search_narrows_and_return_chooses(long_combo):
     assert popup is not None
     entry, view = popup_parts(popup)
     assert entry.is_focus() or entry.has_focus() or popup.get_focus() is entry
-    assert view.get_cursor()[0].get_indices() == [3]  # opens on the active row
+    assert view.props.cursor == 3  # opens on the active row
     entry.set_text("ROW 77")  # case folded
-    assert [row[1] for row in view.get_model()] == ["row 77"] + [f"row {i}" for i in range(770, 780)]
+    assert [row[1] for row in view.props.model] == ["row 77"] + [f"row {i}" for i in range(770, 780)]
     key(entry, Gdk_key("Down"))
     key(entry, Gdk_key("Return"))
     assert long_list_popup() is None
@@ -355,10 +417,10 @@ def test_search_folds_case(toplevel, run_until, text, shown):
     combo.popup()
     entry, view = popup_parts(long_list_popup())
     entry.set_text(text)
-    assert [row[1] for row in view.get_model()] == shown
-    assert (view.get_cursor()[0] is not None) == bool(shown)  # on the first row shown
+    assert [row[1] for row in view.props.model] == shown
+    assert view.props.cursor == (0 if shown else -1)  # on the first row shown
     entry.set_text("")
-    assert len(view.get_model()) == len(SEARCHED_LABELS) + len(padding)
+    assert len(view.props.model) == len(SEARCHED_LABELS) + len(padding)
     combo.popdown()
 
 
@@ -445,21 +507,116 @@ def test_menu_popdown_still_closes(toplevel, run_until):
     assert run_until(lambda: not combo.props.popup_shown)
 
 
+# The rows change while the long list is open: it shows them as they are,
+# its cursor on the row it was on (none when that row went). Each case:
+# the change, then the rows shown and the value under the cursor.
+@pytest.mark.parametrize("change, shown, cursor", [
+    (lambda combo: combo.prepend(("new a", -1, "new b", -2)), LONG + 2, 3),
+    (lambda combo: combo.append(("new", -1)), LONG + 1, 3),
+    (lambda combo: combo.get_model().remove(combo.get_model().get_iter(0)), LONG - 1, 3),
+    (lambda combo: combo.get_model().remove(combo.get_model().get_iter(3)), LONG - 1, None),
+    (lambda combo: combo.get_model().set_value(combo.get_model().get_iter(3), 0, 33), LONG, 33),
+    (lambda combo: combo.get_model().clear(), 0, None),
+], ids=["prepended", "appended", "removed above", "removed at the cursor", "changed", "cleared"])
+def test_long_list_follows_its_rows(long_combo, change, shown, cursor):
+    long_combo.set_active(3)
+    long_combo.popup()
+    _, view = popup_parts(long_list_popup())
+    change(long_combo)
+    assert len(view.props.model) == shown
+    row = view.props.cursor
+    assert (view.props.model[row][0] if row >= 0 else None) == cursor
+
+
+def test_long_list_of_a_tree_store_shows_its_top_level(toplevel, run_until):
+    # A tree model set from outside: rows added and removed below a row
+    # leave the list's rows and its cursor as they are.
+    store = Gtk.TreeStore(int, str)
+    for i in range(LONG):
+        store.append(None, [i, f"row {i}"])
+    combo = fenkui.IntComboBox()
+    combo.set_model(store)
+    toplevel.add(combo)
+    toplevel.show_all()
+    assert run_until(combo.get_mapped)
+    combo.set_active(5)
+    combo.popup()
+    _, view = popup_parts(long_list_popup())
+    below = store.append(store.get_iter(0), [-1, "below row 0"])
+    assert (len(view.props.model), view.props.cursor) == (LONG, 5)
+    store.remove(below)
+    assert (len(view.props.model), view.props.cursor) == (LONG, 5)
+    combo.popdown()
+
+
+# The same while a search shows some rows: a row comes into the search
+# when it is inserted or changed to hold the text, and leaves it when it is
+# removed or no longer holds it. The search is "row 1": rows 1, 10 to 19,
+# 100 to 199; the cursor on row 10.
+def relabel(row, label):
+    return lambda combo: combo.get_model().set_value(combo.get_model().get_iter(row), 1, label)
+
+
+@pytest.mark.parametrize("change, shown, cursor", [
+    (lambda combo: combo.prepend(("row 1 new", -1, "other", -2)), [-1, 1, 10, 11], 10),
+    (lambda combo: combo.get_model().remove(combo.get_model().get_iter(1)), [10, 11, 12], 10),
+    (lambda combo: combo.get_model().remove(combo.get_model().get_iter(10)), [1, 11, 12], None),
+    (relabel(2, "row 1 too"), [1, 2, 10, 11], 10),
+    (relabel(1, "gone"), [10, 11, 12], 10),
+    (relabel(10, "row 10 still"), [1, 10, 11], 10),
+], ids=["prepended", "removed before", "removed at the cursor", "changed into it",
+        "changed out of it", "changed in it"])
+def test_long_list_search_follows_its_rows(long_combo, change, shown, cursor):
+    long_combo.set_active(10)
+    long_combo.popup()
+    entry, view = popup_parts(long_list_popup())
+    entry.set_text("row 1")
+    key(entry, Gdk_key("Down"))
+    assert view.props.model[view.props.cursor][0] == 10
+    change(long_combo)
+    assert [row[0] for row in view.props.model][:len(shown)] == shown
+    row = view.props.cursor
+    assert (view.props.model[row][0] if row >= 0 else None) == cursor
+    before = long_combo.get_active()
+    key(entry, Gdk_key("Return"))  # chooses the row at the cursor, if any
+    assert long_combo.get_active() == (before if cursor is None else cursor)
+
+
+def test_search_rows_held_after_the_box_went(toplevel, run_until):
+    # A plug-in may hold the rows of a search: when the search ends they
+    # are empty, and a row added to the model later asks nothing of the
+    # combo box, gone by then.
+    combo = fenkui.IntComboBox(long_items())
+    toplevel.add(combo)
+    toplevel.show_all()
+    assert run_until(combo.get_mapped)
+    combo.popup()
+    entry, view = popup_parts(long_list_popup())
+    entry.set_text("row 1")
+    held, model = view.props.model, combo.get_model()
+    assert len(held) == 111
+    combo.destroy()
+    del combo, entry, view
+    gc.collect()
+    model.append([-1, "row 1 later", None])
+    assert len(held) == 0
+
+
 def test_page_keys_move_by_the_rows_shown(long_combo, run_until):
     long_combo.set_active(0)
     long_combo.popup()
     entry, view = popup_parts(long_list_popup())
-    assert run_until(lambda: view.get_visible_range() is not None)
-    first, last = (path.get_indices()[0] for path in view.get_visible_range())
-    page = last - first
+    assert run_until(lambda: view.get_allocated_height() > 1)
+    height, row = view.get_allocated_height(), view.props.row_height
+    page = (height - 1) // row  # from the first row in sight to the last
     assert page > 5  # the list shows some 300 pixels of rows
     key(entry, Gdk_key("Page_Down"))
-    assert view.get_cursor()[0].get_indices() == [page]
+    assert view.props.cursor == page
     key(entry, Gdk_key("Page_Down"))
-    assert view.get_cursor()[0].get_indices()[0] >= 2 * page - 1
+    assert view.props.cursor >= 2 * page - 1
     key(entry, Gdk_key("Page_Up"))
     key(entry, Gdk_key("Page_Up"))
-    assert view.get_cursor()[0].get_indices() == [0]
+    assert view.props.cursor == 0
 
 
 def test_escape_closes_without_choosing(long_combo):
@@ -474,21 +631,89 @@ def test_escape_closes_without_choosing(long_combo):
 def test_click_on_row_chooses(long_combo):
     long_combo.popup()
     _, view = popup_parts(long_list_popup())
-    view.row_activated(Gtk.TreePath.new_from_indices([42]), view.get_column(0))
+    view.emit("row-activated", 42)
     assert long_combo.get_active() == 42 and long_list_popup() is None
 
 
-def test_insensitive_row_not_chosen(long_combo):
+def test_long_list_box_as_wide_as_its_first_rows_and_the_rows_shown(toplevel):
+    # The box of a long list is not measured over every row (GTK measured
+    # each at every layout): it starts as wide as the widest of its first
+    # rows and grows with a wider row shown, without shrinking again.
+    box = Gtk.Box(orientation=Gtk.Orientation.VERTICAL)
+    toplevel.add(box)
+
+    def shown(labels):
+        combo = fenkui.IntComboBox(tuple(x for i, label in enumerate(labels) for x in (label, i)))
+        box.pack_start(combo, False, False, 0)
+        toplevel.show_all()
+        return combo, lambda: combo.get_preferred_width().natural_width
+
+    short = [f"row {i}" for i in range(LONG)]
+    _, narrow = shown(short)
+    combo, wide = shown(short[:10] + ["w" * 40] + short[11:500] + ["w" * 80] + short[501:])
+    first = wide()
+    assert first > narrow() + 100
+    combo.set_active(500)
+    assert wide() > first + 100
+    combo.set_active(0)
+    assert wide() > first + 100
+
+
+# The long list greys the rows that the sensitivity function refuses (here
+# the odd values), as GTK's menu greys its items: the cursor skips them
+# whichever way it goes and wherever it starts, and Return chooses only a
+# row it is on. Each case: the active value, the search text, the keys
+# pressed, and the value under the cursor then (None: no cursor).
+@pytest.mark.parametrize("active, text, keys, cursor", [
+    (0, "", [], 0),
+    (11, "", [], 12),                            # opened on a greyed row
+    (LONG - 1, "", [], LONG - 2),                # ... the last one: the row before
+    (0, "", ["Down"], 2),
+    (0, "row 11", [], 110),                      # row 11 first, greyed
+    (0, "row 11", ["Down"], 112),
+    (0, "row 11", ["Down", "Up", "Up"], 110),    # none above taken: it stays
+    (0, "row 99", ["Down"] * 6, 998),            # none below taken: it stays
+    (0, f"row {LONG - 1}", [], None),            # every row shown greyed
+])
+def test_long_list_cursor_skips_greyed_rows(long_combo, active, text, keys, cursor):
     long_combo.set_sensitivity(lambda value: value % 2 == 0)
-    long_combo.set_active(0)
+    long_combo.set_active(active)
     long_combo.popup()
-    entry, _ = popup_parts(long_list_popup())
-    entry.set_text("row 11")  # row 11 first: odd, greyed
+    entry, view = popup_parts(long_list_popup())
+    entry.set_text(text)
+    for name in keys:
+        key(entry, Gdk_key(name))
+    row = view.props.cursor
+    assert (view.props.model[row][0] if row >= 0 else None) == cursor
     key(entry, Gdk_key("Return"))
-    assert long_combo.get_active() == 0 and long_list_popup() is not None
-    key(entry, Gdk_key("Down"))  # row 110
-    key(entry, Gdk_key("Return"))
-    assert long_combo.get_active() == 110
+    if cursor is None:
+        assert long_combo.get_active() == active and long_list_popup() is not None
+    else:
+        assert long_combo.get_active() == cursor and long_list_popup() is None
+
+
+def test_long_list_greys_refused_rows(long_combo, run_until):
+    # The rows as drawn: the darkest pixel of a row is its text's, lighter
+    # on a greyed row.
+    import cairo
+    long_combo.set_sensitivity(lambda value: value % 3 != 0)
+    long_combo.popup()
+    _, view = popup_parts(long_list_popup())
+    assert run_until(lambda: view.get_allocated_height() > 1)
+    width, height, row_height = (view.get_allocated_width(), view.get_allocated_height(),
+                                 view.props.row_height)
+    surface = cairo.ImageSurface(cairo.FORMAT_RGB24, width, height)
+    view.draw(cairo.Context(surface))
+    data, stride = surface.get_data(), surface.get_stride()
+
+    def darkest(row):
+        return min(sum(data[y * stride + 4 * x:y * stride + 4 * x + 3])
+                   for y in range(row * row_height, (row + 1) * row_height) for x in range(width))
+
+    rows = range(2, 8)  # below the cursor's row, 1
+    greyed = [darkest(row) for row in rows if row % 3 == 0]
+    shown = [darkest(row) for row in rows if row % 3 != 0]
+    assert min(greyed) > max(shown) + 100, (greyed, shown)
 
 
 def test_button_click_opens_long_list(long_combo):

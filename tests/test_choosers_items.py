@@ -379,6 +379,40 @@ def test_long_listings_go_to_the_long_list_however_made(make, cls, per_image):
             image.delete()
 
 
+# A text layer takes its whole text as its name: a name of 200 characters
+# is cut in the box (and its menu), which stays narrower than a screen and
+# can be narrowed further; assistive technologies read the whole label.
+# Each case: the combo box and the object it offers under the long name.
+LONG_NAME = ("A text layer takes the whole of its text as its name. " * 4)[:200]
+
+
+@pytest.mark.parametrize("cls, named", [
+    (fenkui.ImageComboBox, lambda image: image),
+    (fenkui.DrawableComboBox, lambda image: fenk.Channel(image, LONG_NAME, 4, 4)),
+    (fenkui.ChannelComboBox, lambda image: fenk.Channel(image, LONG_NAME, 4, 4)),
+    (fenkui.LayerComboBox, lambda image: fenk.Layer(image, LONG_NAME, 4, 4)),
+    (fenkui.VectorsComboBox, lambda image: fenk.Vectors(image, LONG_NAME)),
+])
+def test_long_names_cut_to_fit(toplevel, cls, named):
+    image = fenk.Image(4, 4)
+    try:
+        if cls is fenkui.ImageComboBox:
+            image.name = LONG_NAME
+            combo = cls(lambda candidate: candidate.ID == image.ID)
+        else:
+            item = named(image)
+            combo = cls(lambda owner, candidate: candidate.ID == item.ID)
+        toplevel.add(combo)
+        toplevel.show_all()
+        (label, _), = rows(combo)
+        assert LONG_NAME in label
+        minimum, natural = combo.get_preferred_width()
+        assert minimum < 150 and natural < 500, (minimum, natural)
+        assert combo.get_accessible().get_name() == label
+    finally:
+        image.delete()
+
+
 # A plug-in's emission hook on a signal that the combo box emits while it
 # is made (choosing its first row; switching to the long list) sees the
 # box before the constructor has returned it. Run in a child process: the

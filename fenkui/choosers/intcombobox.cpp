@@ -46,8 +46,16 @@ bool read_pair(PyObject *items, Py_ssize_t k, const char **label, gint32 *value)
 
 using AddRow = void (*)(FenkIntComboBox *, ...);
 
-// Adds the pairs one by one; a bad pair stops the loop, the earlier rows stay.
+// Adds the pairs one by one; a bad pair stops the loop, the earlier rows
+// stay. A model that a plug-in set and that cannot take the rows (another
+// column layout, or no list store) is refused before any is added.
 bool add_pairs(FenkIntComboBox *combo, PyObject *items, AddRow add) {
+  if (item_pairs(items) > 0 && !fenk_int_combo_box_can_add_rows(combo)) {
+    PyErr_SetString(PyExc_TypeError,
+                    "the combo box's model cannot hold label/value pairs: it must be a "
+                    "Gtk.ListStore with an int column 0 and a str column 1");
+    return false;
+  }
   for (Py_ssize_t k = 0; k < item_pairs(items); k++) {
     const char *label = nullptr;
     gint32 value = 0;

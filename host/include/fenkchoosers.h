@@ -69,7 +69,13 @@ typedef struct _FenkIntComboBoxClass {
 GType fenk_int_combo_box_get_type(void);
 /* Without a "model" construct property the combo box makes a FenkIntStore. */
 GtkWidget *fenk_int_combo_box_new(void);
-/* Add a row: (column, value) pairs as for gtk_list_store_set, ended by -1. */
+/* Whether append and prepend can add rows to the combo box's model: a list
+ * store whose value and label columns have the integer store's types. */
+gboolean fenk_int_combo_box_can_add_rows(FenkIntComboBox *combo_box);
+/* Add a row: (column, value) pairs as for gtk_list_store_set, ended by -1;
+ * the value, label and icon name columns take a gint, a string and a
+ * string whatever the model, which must hold those types there (a pair of
+ * another column type ends the row, as a bad column number does). */
 void fenk_int_combo_box_append(FenkIntComboBox *combo_box, ...);
 void fenk_int_combo_box_prepend(FenkIntComboBox *combo_box, ...);
 gboolean fenk_int_combo_box_set_active(FenkIntComboBox *combo_box, gint value);

@@ -197,6 +197,46 @@ GtkWidget *new_one_by_one(GType type, ItemLister lister, const OneByOne &asked) 
                        const_cast<OneByOne *>(&asked));
 }
 
+// The most characters a label shows: a longer one is cut in its middle,
+// where the image's name before it and the item's ID at its end stay. A
+// text layer takes its whole text as its name: shown whole, it made a
+// dialog wider than the screen.
+constexpr gint longest_label_chars = 50;
+
+// The active row's whole label, as the tooltip, when the box shows it cut.
+gboolean whole_label_tooltip(GtkWidget *widget, gint, gint, gboolean, GtkTooltip *tooltip,
+                             gpointer) {
+  GtkComboBox *combo = GTK_COMBO_BOX(widget);
+  GtkTreeModel *model = gtk_combo_box_get_model(combo);
+  GtkWidget *shown = gtk_bin_get_child(GTK_BIN(widget));
+  GtkTreeIter iter;
+  if (!model || !shown || gtk_tree_model_get_n_columns(model) <= FENK_INT_STORE_LABEL ||
+      gtk_tree_model_get_column_type(model, FENK_INT_STORE_LABEL) != G_TYPE_STRING ||
+      !gtk_combo_box_get_active_iter(combo, &iter))
+    return FALSE;
+  gchar *label = nullptr;
+  gtk_tree_model_get(model, &iter, FENK_INT_STORE_LABEL, &label, -1);
+  if (!label) return FALSE;
+  PangoLayout *layout = gtk_widget_create_pango_layout(shown, label);
+  gint width = 0, xpad = 0;
+  pango_layout_get_pixel_size(layout, &width, nullptr);
+  g_object_unref(layout);
+  gtk_cell_renderer_get_padding(FENK_INT_COMBO_BOX(widget)->label_cell, &xpad, nullptr);
+  const bool cut = width + 2 * xpad > gtk_widget_get_allocated_width(shown);
+  if (cut) gtk_tooltip_set_text(tooltip, label);
+  g_free(label);
+  return cut;
+}
+
+// Long labels are cut to fit, whole in the tooltip; assistive technologies
+// read the whole label from the model.
+void cut_long_labels(GObject *object) {
+  g_object_set(FENK_INT_COMBO_BOX(object)->label_cell, "ellipsize", PANGO_ELLIPSIZE_MIDDLE,
+               "max-width-chars", longest_label_chars, nullptr);
+  gtk_widget_set_has_tooltip(GTK_WIDGET(object), TRUE);
+  g_signal_connect(object, "query-tooltip", G_CALLBACK(whole_label_tooltip), nullptr);
+}
+
 // Made without a model (from a UI file or GObject.new): every item of the
 // kind, as the constructor lists them without a constraint, the first one
 // active. The store is filled before the combo box shows it and goes in as
@@ -217,6 +257,7 @@ void construct_listing_all(GObject *object, GObjectClass *parent_class, ItemList
   }
   if (handed) gtk_combo_box_set_model(combo, GTK_TREE_MODEL(handed));
   parent_class->constructed(object);
+  cut_long_labels(object);
   if (made_bare) {
     ConstructionHold hold(object);  // see finish
     if (listed != handed) g_object_set(object, "model", listed, nullptr);

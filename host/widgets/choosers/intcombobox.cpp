@@ -11,6 +11,8 @@
 #include "fenkchoosers.h"
 #include "fenkdisposed.h"
 #include "fenkhold.h"
+#include "rowlist.h"
+#include "rowsubset.h"
 
 extern "C" {
 
@@ -27,20 +29,47 @@ GtkListStore *fenk_int_store_new(void) {
   return GTK_LIST_STORE(g_object_new(FENK_TYPE_INT_STORE, nullptr));
 }
 
+// Rows' values read straight through the model's interface, looked up once:
+// the public calls check the model's type and collect their arguments at
+// every call, which was most of the time of set_active and get_active.
+class ValueReader {
+ public:
+  explicit ValueReader(GtkTreeModel *model)
+      : model_(model), iface_(GTK_TREE_MODEL_GET_IFACE(model)) {}
+  // Any model may arrive here; only an int column 0 holds values.
+  bool holds_values() const {
+    return iface_->get_n_columns(model_) > FENK_INT_STORE_VALUE &&
+           iface_->get_column_type(model_, FENK_INT_STORE_VALUE) == G_TYPE_INT;
+  }
+  bool first(GtkTreeIter *iter) const { return iface_->iter_children(model_, iter, nullptr); }
+  bool next(GtkTreeIter *iter) const { return iface_->iter_next(model_, iter); }
+  gint value(GtkTreeIter *iter) const {
+    GValue value = G_VALUE_INIT;
+    iface_->get_value(model_, iter, FENK_INT_STORE_VALUE, &value);
+    const gint held = g_value_get_int(&value);
+    g_value_unset(&value);
+    return held;
+  }
+
+ private:
+  GtkTreeModel *model_;
+  GtkTreeModelIface *iface_;
+};
+
+// The index of the first row that holds value (iter on it), or -1.
+static gint find_value(GtkTreeModel *model, gint value, GtkTreeIter *iter) {
+  const ValueReader rows(model);
+  if (!rows.holds_values()) return -1;
+  gint index = 0;
+  for (bool more = rows.first(iter); more; more = rows.next(iter), index++)
+    if (rows.value(iter) == value) return index;
+  return -1;
+}
+
 gboolean fenk_int_store_lookup_by_value(GtkTreeModel *model, gint value, GtkTreeIter *iter) {
   g_return_val_if_fail(GTK_IS_TREE_MODEL(model), FALSE);
   g_return_val_if_fail(iter != nullptr, FALSE);
-  // Any model may arrive here; only an int column 0 holds values.
-  if (gtk_tree_model_get_n_columns(model) < 1 ||
-      gtk_tree_model_get_column_type(model, FENK_INT_STORE_VALUE) != G_TYPE_INT)
-    return FALSE;
-  for (gboolean more = gtk_tree_model_get_iter_first(model, iter); more;
-       more = gtk_tree_model_iter_next(model, iter)) {
-    gint row_value = 0;
-    gtk_tree_model_get(model, iter, FENK_INT_STORE_VALUE, &row_value, -1);
-    if (row_value == value) return TRUE;
-  }
-  return FALSE;
+  return find_value(model, value, iter) >= 0;
 }
 
 // A combo box of more rows than a menu serves (GTK's menu also makes and
@@ -52,9 +81,11 @@ struct FenkIntComboBoxPrivate {
   gboolean long_list;
   GtkWidget *popup;   // the long list's window, made when first opened
   GtkWidget *search;  // its entry
-  GtkWidget *list;    // its tree view, over a filter of the model
-  GtkTreeModel *filter;
-  gchar *folded_search;  // the entry's text, case folded, while the list filters by it
+  GtkWidget *list;    // its FenkRowList: the model's rows while open, or a search's
+  GtkTreeModel *search_rows;  // the rows whose label holds the search text, while there is one
+  gchar *folded_search;  // the entry's text, case folded
+  GtkTreeModel *searched_model;  // compared only: the model of the last search
+  gboolean searched_strings;     // whether its label column holds strings
   gulong model_row_inserted;
   GtkTreeModel *watched_model;  // whose "row-inserted" is watched
   // The active value when the box was destroyed (its model goes with it).
@@ -70,32 +101,74 @@ static FenkIntComboBoxPrivate *priv_of(FenkIntComboBox *combo) {
   return static_cast<FenkIntComboBoxPrivate *>(fenk_int_combo_box_get_instance_private(combo));
 }
 
-static gboolean has_value_column(GtkTreeModel *model) {
-  return model && gtk_tree_model_get_n_columns(model) > FENK_INT_STORE_VALUE &&
-         gtk_tree_model_get_column_type(model, FENK_INT_STORE_VALUE) == G_TYPE_INT;
+// The type of the integer store's column in its own layout.
+static GType int_store_column_type(gint column) {
+  return column == FENK_INT_STORE_VALUE ? G_TYPE_INT : G_TYPE_STRING;
 }
 
-// Set on the label cell, the last one packed: the cell area applies it after
-// both cells' attributes, so the function is asked once per row. It is
-// asked from within the toolkit's layout and drawing, which go on with the
-// combo box's area and model afterwards: a destroy that the function asks
-// for (of the combo box or of its window) waits until it has answered (see
-// dispose).
-static void row_sensitivity(GtkCellLayout *, GtkCellRenderer *, GtkTreeModel *model,
-                            GtkTreeIter *iter, gpointer data) {
+// Whether the model, which may be any a plug-in sets, has the column with
+// the integer store's type.
+static gboolean has_int_store_column(GtkTreeModel *model, gint column) {
+  return model && gtk_tree_model_get_n_columns(model) > column &&
+         gtk_tree_model_get_column_type(model, column) == int_store_column_type(column);
+}
+
+static gboolean has_value_column(GtkTreeModel *model) {
+  return has_int_store_column(model, FENK_INT_STORE_VALUE);
+}
+
+// Whether the sensitivity function takes the row. It is asked from within
+// the toolkit's layout and drawing, which go on with the combo box's area
+// and model afterwards, and while a row is chosen: a destroy that the
+// function asks for (of the combo box or of its window) waits until it has
+// answered (see dispose).
+static bool ask_sensitive(FenkIntComboBox *combo, GtkTreeModel *model, GtkTreeIter *iter) {
+  if (!combo->sensitivity_func || !has_value_column(model)) return true;
+  gint value = 0;
+  gtk_tree_model_get(model, iter, FENK_INT_STORE_VALUE, &value, -1);
+  FenkHold hold(combo);
+  combo->asking++;
+  const bool sensitive = combo->sensitivity_func(value, combo->sensitivity_data);
+  combo->asking--;
+  return sensitive;
+}
+
+// A row's label as the combo box shows it: the label column's text, or
+// its value as text where a model set from outside holds another type
+// there; nullptr where it has no such column. Newly allocated.
+static gchar *row_label(GtkTreeModel *model, GtkTreeIter *iter) {
+  if (gtk_tree_model_get_n_columns(model) <= FENK_INT_STORE_LABEL) return nullptr;
+  const GType type = gtk_tree_model_get_column_type(model, FENK_INT_STORE_LABEL);
+  gchar *label = nullptr;
+  if (type == G_TYPE_STRING) {
+    gtk_tree_model_get(model, iter, FENK_INT_STORE_LABEL, &label, -1);
+  } else if (g_value_type_transformable(type, G_TYPE_STRING)) {
+    GValue value = G_VALUE_INIT, text = G_VALUE_INIT;
+    gtk_tree_model_get_value(model, iter, FENK_INT_STORE_LABEL, &value);
+    g_value_init(&text, G_TYPE_STRING);
+    if (g_value_transform(&value, &text)) label = g_value_dup_string(&text);
+    g_value_unset(&text);
+    g_value_unset(&value);
+  }
+  return label;
+}
+
+// The cells of a row, set from the model whatever its columns: its label,
+// its icon and its sensitivity. Set on the label cell, the last one packed,
+// so that the function is asked once per row.
+static void show_row(GtkCellLayout *, GtkCellRenderer *, GtkTreeModel *model, GtkTreeIter *iter,
+                     gpointer data) {
   FenkIntComboBox *combo = FENK_INT_COMBO_BOX(data);
   if (fenk_object_is_disposed(combo)) return;
-  gboolean sensitive = TRUE;
-  if (combo->sensitivity_func && has_value_column(model)) {
-    gint value = 0;
-    gtk_tree_model_get(model, iter, FENK_INT_STORE_VALUE, &value, -1);
-    FenkHold hold(combo);
-    combo->asking++;
-    sensitive = combo->sensitivity_func(value, combo->sensitivity_data);
-    combo->asking--;
-  }
-  g_object_set(combo->icon_cell, "sensitive", sensitive, nullptr);
-  g_object_set(combo->label_cell, "sensitive", sensitive, nullptr);
+  const gboolean sensitive = ask_sensitive(combo, model, iter);
+  gchar *icon = nullptr;
+  if (has_int_store_column(model, FENK_INT_STORE_ICON_NAME))
+    gtk_tree_model_get(model, iter, FENK_INT_STORE_ICON_NAME, &icon, -1);
+  gchar *label = row_label(model, iter);
+  g_object_set(combo->icon_cell, "icon-name", icon, "sensitive", sensitive, nullptr);
+  g_object_set(combo->label_cell, "text", label, "sensitive", sensitive, nullptr);
+  g_free(label);
+  g_free(icon);
 }
 
 static gboolean destroy_when_asked(gpointer data) {
@@ -125,6 +198,12 @@ static void use_long_list(FenkIntComboBox *combo) {
   FenkIntComboBoxPrivate *priv = priv_of(combo);
   if (priv->long_list) return;
   priv->long_list = TRUE;
+  // GTK measures every row of the model for the box's width (35 us a row)
+  // at each layout: 3.5 s for 100,000 rows before the box showed a choice.
+  // The box is as wide as the widest row it has shown instead (see
+  // fit_first_rows).
+  if (GtkWidget *shown = gtk_bin_get_child(GTK_BIN(combo)); GTK_IS_CELL_VIEW(shown))
+    gtk_cell_view_set_fit_model(GTK_CELL_VIEW(shown), FALSE);
   gtk_style_context_add_provider(gtk_widget_get_style_context(GTK_WIDGET(combo)),
                                  GTK_STYLE_PROVIDER(long_list_style()),
                                  GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
@@ -133,10 +212,37 @@ static void use_long_list(FenkIntComboBox *combo) {
   g_signal_emit_by_name(combo, "style-updated");
 }
 
+// A long list's box starts as wide as the widest of its model's first rows
+// (as many as a menu holds), measured into the context of what it shows as
+// GTK measures every row otherwise; it grows as it shows wider ones.
+static void fit_first_rows(FenkIntComboBox *combo) {
+  GtkWidget *shown = gtk_bin_get_child(GTK_BIN(combo));
+  GtkTreeModel *model = gtk_combo_box_get_model(GTK_COMBO_BOX(combo));
+  if (fenk_object_is_disposed(combo) || !GTK_IS_CELL_VIEW(shown) || !model) return;
+  GtkCellAreaContext *context = nullptr;
+  g_object_get(shown, "cell-area-context", &context, nullptr);
+  if (!context) return;
+  GtkCellArea *area = gtk_cell_layout_get_area(GTK_CELL_LAYOUT(combo));
+  // The sensitivity function runs for each row: each is looked up anew.
+  FenkHold hold(combo), hold_model(model), hold_shown(shown);
+  GtkTreeIter iter;
+  for (gint row = 0;
+       row < long_list_min_rows - 1 && gtk_tree_model_iter_nth_child(model, &iter, nullptr, row);
+       row++) {
+    gtk_cell_area_apply_attributes(area, model, &iter, FALSE, FALSE);
+    gtk_cell_area_get_preferred_width(area, context, shown, nullptr, nullptr);
+  }
+  g_object_unref(context);
+  gtk_widget_queue_resize(shown);
+}
+
 static void model_row_inserted(GtkTreeModel *model, GtkTreePath *, GtkTreeIter *, gpointer data) {
   auto *combo = FENK_INT_COMBO_BOX(data);
-  if (!priv_of(combo)->long_list && gtk_tree_model_iter_n_children(model, nullptr) >= long_list_min_rows)
+  if (!priv_of(combo)->long_list && gtk_tree_model_iter_n_children(model, nullptr) >= long_list_min_rows) {
+    FenkHold hold(combo);  // "style-updated" reaches Python
     use_long_list(combo);
+    fit_first_rows(combo);
+  }
 }
 
 static void watch_model(FenkIntComboBox *combo, GtkTreeModel *model) {
@@ -164,6 +270,26 @@ static void combo_set_model(FenkIntComboBox *combo, GtkTreeModel *model) {
   gtk_combo_box_set_model(GTK_COMBO_BOX(combo), model);
 }
 
+static FenkRowList *row_list(FenkIntComboBox *combo) {
+  return FENK_ROW_LIST(priv_of(combo)->list);
+}
+
+// The rows the long list shows: the model's, or those of a search.
+static GtkTreeModel *shown_rows(FenkIntComboBox *combo) {
+  return priv_of(combo)->list ? fenk_row_list_get_model(row_list(combo)) : nullptr;
+}
+
+// A search's rows let go of the combo box (which their search function
+// reads) when it ends, whoever holds them.
+static void drop_search(FenkIntComboBox *combo) {
+  FenkIntComboBoxPrivate *priv = priv_of(combo);
+  if (!priv->search_rows) return;
+  fenk_row_subset_drop(FENK_ROW_SUBSET(priv->search_rows));
+  g_clear_object(&priv->search_rows);
+}
+
+// The list lets go of its rows when it closes: nothing of it follows the
+// model's changes meanwhile, and it shows them afresh when it opens.
 static void popup_close(FenkIntComboBox *combo) {
   FenkIntComboBoxPrivate *priv = priv_of(combo);
   if (!priv->popup || !gtk_widget_get_visible(priv->popup)) return;
@@ -172,40 +298,38 @@ static void popup_close(FenkIntComboBox *combo) {
     if (GdkSeat *seat = gdk_display_get_default_seat(gdk_window_get_display(window)))
       gdk_seat_ungrab(seat);
   gtk_widget_hide(priv->popup);
+  fenk_row_list_set_model(row_list(combo), nullptr);
+  drop_search(combo);
 }
 
-static bool row_sensitive(FenkIntComboBox *combo, GtkTreeModel *model, GtkTreeIter *iter) {
-  if (!combo->sensitivity_func || !has_value_column(model)) return true;
-  gint value = 0;
-  gtk_tree_model_get(model, iter, FENK_INT_STORE_VALUE, &value, -1);
-  return combo->sensitivity_func(value, combo->sensitivity_data);
-}
-
-// Makes the list's row at the cursor the active one and closes the list.
-// The sensitivity function is Python's: it may change the rows or destroy
-// the combo box, so the row is found again by its path afterwards.
-static void popup_choose_cursor(FenkIntComboBox *combo) {
+// Makes the row shown at index `row` the active one and closes the list; a
+// row that the sensitivity function refuses is not chosen. The function is
+// Python's: it may change the rows or destroy the combo box, so the row is
+// found again by its path afterwards.
+static void popup_choose(FenkIntComboBox *combo, gint row) {
   FenkIntComboBoxPrivate *priv = priv_of(combo);
-  GtkTreePath *path = nullptr;
-  gtk_tree_view_get_cursor(GTK_TREE_VIEW(priv->list), &path, nullptr);
-  GtkTreeIter filter_iter, iter;
-  if (!path || !gtk_tree_model_get_iter(priv->filter, &filter_iter, path)) {
-    if (path) gtk_tree_path_free(path);
+  GtkTreeModel *shown = shown_rows(combo);
+  GtkTreeModel *model = gtk_combo_box_get_model(GTK_COMBO_BOX(combo));
+  GtkTreeIter shown_iter, iter;
+  if (!shown || !model || row < 0 || !gtk_tree_model_iter_nth_child(shown, &shown_iter, nullptr, row))
+    return;
+  if (shown == priv->search_rows) {
+    const gint model_row = fenk_row_subset_get_model_row(FENK_ROW_SUBSET(shown), row);
+    if (!gtk_tree_model_iter_nth_child(model, &iter, nullptr, model_row)) return;
+  } else if (shown == model) {
+    iter = shown_iter;
+  } else {
     return;
   }
-  gtk_tree_path_free(path);
-  GtkTreeModelFilter *filter = GTK_TREE_MODEL_FILTER(priv->filter);
-  gtk_tree_model_filter_convert_iter_to_child_iter(filter, &iter, &filter_iter);
-  GtkTreeModel *model = gtk_tree_model_filter_get_model(filter);
-  GtkTreePath *row = gtk_tree_model_get_path(model, &iter);
+  GtkTreePath *path = gtk_tree_model_get_path(model, &iter);
   // Held, so that what the function replaces is not taken for what it was.
-  FenkHold hold(combo), hold_filter(filter), hold_model(model);
-  const bool sensitive = row_sensitive(combo, model, &iter);
-  // Still the same combo box, list and model, and the row still there?
-  const bool same = priv->filter && GTK_TREE_MODEL_FILTER(priv->filter) == filter &&
+  FenkHold hold(combo), hold_shown(shown), hold_model(model);
+  const bool sensitive = ask_sensitive(combo, model, &iter);
+  // Still the same combo box, rows and model, and the row still there?
+  const bool same = !fenk_object_is_disposed(combo) && shown_rows(combo) == shown &&
                     gtk_combo_box_get_model(GTK_COMBO_BOX(combo)) == model &&
-                    gtk_tree_model_get_iter(model, &iter, row);
-  gtk_tree_path_free(row);
+                    gtk_tree_model_get_iter(model, &iter, path);
+  gtk_tree_path_free(path);
   if (sensitive && same) {
     popup_close(combo);
     gtk_combo_box_set_active_iter(GTK_COMBO_BOX(combo), &iter);
@@ -238,105 +362,139 @@ static bool folded_in(const gchar *label, const gchar *folded) {
   return found;
 }
 
+// Asked for every row of a search: a label column of strings is read
+// straight through the model's interface (the public call checks the
+// model's type and copies the label once more).
 static gboolean label_matches(GtkTreeModel *model, GtkTreeIter *iter, gpointer data) {
-  const gchar *folded = priv_of(FENK_INT_COMBO_BOX(data))->folded_search;
+  FenkIntComboBoxPrivate *priv = priv_of(FENK_INT_COMBO_BOX(data));
+  const gchar *folded = priv->folded_search;
   if (!folded || !*folded) return TRUE;
-  gchar *label = nullptr;
-  gtk_tree_model_get(model, iter, FENK_INT_STORE_LABEL, &label, -1);
+  if (model == priv->searched_model && priv->searched_strings) {
+    GValue value = G_VALUE_INIT;
+    GTK_TREE_MODEL_GET_IFACE(model)->get_value(model, iter, FENK_INT_STORE_LABEL, &value);
+    const gchar *label = g_value_get_string(&value);
+    const bool match = label && folded_in(label, folded);
+    g_value_unset(&value);
+    return match;
+  }
+  gchar *label = row_label(model, iter);
   const bool match = label && folded_in(label, folded);
   g_free(label);
   return match;
 }
 
-static void popup_cursor_to(FenkIntComboBox *combo, gint row) {
-  FenkIntComboBoxPrivate *priv = priv_of(combo);
-  const gint n = gtk_tree_model_iter_n_children(priv->filter, nullptr);
+// The first row shown from `from` on, stepping by `step` (1 or -1) up to
+// `stop` (not included), that the sensitivity function takes; -1 when none
+// does. Each row is looked up anew: the function may change the rows.
+static gint sensitive_row(FenkIntComboBox *combo, gint from, gint step, gint stop) {
+  GtkTreeModel *shown = shown_rows(combo);
+  FenkHold hold(shown);
+  for (gint row = from; step > 0 ? row < stop : row > stop; row += step) {
+    GtkTreeIter iter;
+    if (!shown || shown_rows(combo) != shown ||
+        !gtk_tree_model_iter_nth_child(shown, &iter, nullptr, row))
+      return -1;
+    if (ask_sensitive(combo, shown, &iter)) return row;
+  }
+  return -1;
+}
+
+// Puts the list's cursor on row `target` (within the rows) or, where the
+// sensitivity function refuses it, on the next row it takes in the
+// direction `step`, else on the nearest one back: never on a greyed row,
+// as the keys of GTK's menu skip its greyed items. A key with no row to go
+// to leaves the cursor where it is (the nearest one back).
+static void popup_cursor_to(FenkIntComboBox *combo, gint target, gint step) {
+  GtkTreeModel *shown = shown_rows(combo);
+  const gint n = shown ? gtk_tree_model_iter_n_children(shown, nullptr) : 0;
   if (n == 0) return;
-  GtkTreePath *path = gtk_tree_path_new_from_indices(CLAMP(row, 0, n - 1), -1);
-  gtk_tree_view_set_cursor(GTK_TREE_VIEW(priv->list), path, nullptr, FALSE);
-  gtk_tree_view_scroll_to_cell(GTK_TREE_VIEW(priv->list), path, nullptr, FALSE, 0, 0);
-  gtk_tree_path_free(path);
+  target = CLAMP(target, 0, n - 1);
+  gint row = sensitive_row(combo, target, step, step > 0 ? n : -1);
+  if (row < 0) row = sensitive_row(combo, target - step, -step, step > 0 ? -1 : n);
+  // The function may have changed the rows since (the list drops a row
+  // that is no longer there).
+  if (row >= 0 && priv_of(combo)->list && shown_rows(combo) == shown)
+    fenk_row_list_set_cursor(row_list(combo), row);
 }
 
-static gint popup_cursor_row(FenkIntComboBox *combo) {
-  GtkTreePath *path = nullptr;
-  gtk_tree_view_get_cursor(GTK_TREE_VIEW(priv_of(combo)->list), &path, nullptr);
-  gint row = path ? gtk_tree_path_get_indices(path)[0] : -1;
-  if (path) gtk_tree_path_free(path);
-  return row;
+// A key that moves the cursor by rows (negative: up).
+static void popup_cursor_by(FenkIntComboBox *combo, gint rows) {
+  popup_cursor_to(combo, fenk_row_list_get_cursor(row_list(combo)) + rows, rows > 0 ? 1 : -1);
 }
 
-// The list's filter over model: rows whose label holds the search text.
-static GtkTreeModel *search_filter_new(FenkIntComboBox *combo, GtkTreeModel *model) {
-  GtkTreeModel *filter = gtk_tree_model_filter_new(model, nullptr);
-  gtk_tree_model_filter_set_visible_func(GTK_TREE_MODEL_FILTER(filter), label_matches, combo,
-                                         nullptr);
-  return filter;
+// The rows of model whose label holds the search text.
+static GtkTreeModel *search_rows_new(FenkIntComboBox *combo, GtkTreeModel *model) {
+  // The rows of an earlier search, kept by someone, were dropped: only this
+  // model's label column is asked about, and known to hold strings.
+  priv_of(combo)->searched_model = model;
+  priv_of(combo)->searched_strings = has_int_store_column(model, FENK_INT_STORE_LABEL);
+  return fenk_row_subset_new(model, label_matches, combo);
 }
 
-// A new search takes a new filter, which the view takes afresh in one walk:
-// refiltering tells each row that goes or comes to the filter's records and
-// the view's (hiding 90,000 of 100,000 rows took 2 s, and refiltering
-// without the view still cost more than a new filter).
-static void search_changed(GtkEditable *entry, gpointer data) {
-  auto *combo = FENK_INT_COMBO_BOX(data);
+// The list shows the model's rows while the search entry is empty, and a
+// new subset of them for each search (refiltering a filter told each row
+// that went or came to its records: hiding 90,000 of 100,000 rows took
+// 2 s); the cursor goes to the first row taken from row `near` on.
+static void show_rows(FenkIntComboBox *combo, gint near) {
   FenkIntComboBoxPrivate *priv = priv_of(combo);
-  if (!priv->filter || !priv->list) return;
+  if (!priv->list) return;
+  GtkTreeModel *model = gtk_combo_box_get_model(GTK_COMBO_BOX(combo));
   g_free(priv->folded_search);
-  priv->folded_search = g_utf8_casefold(gtk_entry_get_text(GTK_ENTRY(entry)), -1);
-  GtkTreeView *view = GTK_TREE_VIEW(priv->list);
-  const bool shown = gtk_tree_view_get_model(view) == priv->filter;
-  if (shown) gtk_tree_view_set_model(view, nullptr);
-  GtkTreeModel *old = priv->filter;
-  priv->filter =
-      search_filter_new(combo, gtk_tree_model_filter_get_model(GTK_TREE_MODEL_FILTER(old)));
-  g_object_unref(old);
-  if (shown) gtk_tree_view_set_model(view, priv->filter);
-  popup_cursor_to(combo, 0);
+  priv->folded_search = g_utf8_casefold(gtk_entry_get_text(GTK_ENTRY(priv->search)), -1);
+  GtkTreeModel *old = priv->search_rows;
+  priv->search_rows = model && *priv->folded_search ? search_rows_new(combo, model) : nullptr;
+  fenk_row_list_set_model(row_list(combo), priv->search_rows ? priv->search_rows : model);
+  if (old) {
+    fenk_row_subset_drop(FENK_ROW_SUBSET(old));
+    g_object_unref(old);
+  }
+  popup_cursor_to(combo, near, 1);
 }
+
+static void search_changed(GtkEditable *, gpointer data) { show_rows(FENK_INT_COMBO_BOX(data), 0); }
 
 // The entry keeps the focus; the keys that move through a list move the
-// list's cursor, Return chooses and Escape closes.
-// The rows between the first and the last the list shows (at least one):
-// a page, for Page Up and Page Down, the last row kept in sight.
-static gint popup_page_rows(FenkIntComboBox *combo) {
-  GtkTreePath *start = nullptr, *end = nullptr;
-  gint rows = 10;  // before the list is laid out
-  if (gtk_tree_view_get_visible_range(GTK_TREE_VIEW(priv_of(combo)->list), &start, &end))
-    rows = MAX(1, gtk_tree_path_get_indices(end)[0] - gtk_tree_path_get_indices(start)[0]);
-  if (start) gtk_tree_path_free(start);
-  if (end) gtk_tree_path_free(end);
-  return rows;
-}
-
+// list's cursor (a page: the rows from the first to the last in sight,
+// the last kept in sight), Return chooses and Escape closes.
 static gboolean search_key_press(GtkWidget *, GdkEventKey *event, gpointer data) {
   auto *combo = FENK_INT_COMBO_BOX(data);
-  const gint page = event->keyval == GDK_KEY_Page_Down || event->keyval == GDK_KEY_Page_Up
-                        ? popup_page_rows(combo)
-                        : 1;
   switch (event->keyval) {
-    case GDK_KEY_Down: case GDK_KEY_KP_Down: popup_cursor_to(combo, popup_cursor_row(combo) + 1); return TRUE;
-    case GDK_KEY_Up: case GDK_KEY_KP_Up: popup_cursor_to(combo, popup_cursor_row(combo) - 1); return TRUE;
-    case GDK_KEY_Page_Down: popup_cursor_to(combo, popup_cursor_row(combo) + page); return TRUE;
-    case GDK_KEY_Page_Up: popup_cursor_to(combo, popup_cursor_row(combo) - page); return TRUE;
+    case GDK_KEY_Down: case GDK_KEY_KP_Down: popup_cursor_by(combo, 1); return TRUE;
+    case GDK_KEY_Up: case GDK_KEY_KP_Up: popup_cursor_by(combo, -1); return TRUE;
+    case GDK_KEY_Page_Down:
+      popup_cursor_by(combo, fenk_row_list_get_page_rows(row_list(combo)));
+      return TRUE;
+    case GDK_KEY_Page_Up:
+      popup_cursor_by(combo, -fenk_row_list_get_page_rows(row_list(combo)));
+      return TRUE;
     case GDK_KEY_Return: case GDK_KEY_KP_Enter: case GDK_KEY_ISO_Enter:
-      popup_choose_cursor(combo);
+      popup_choose(combo, fenk_row_list_get_cursor(row_list(combo)));
       return TRUE;
     case GDK_KEY_Escape: popup_close(combo); return TRUE;
     default: return FALSE;
   }
 }
 
-static void list_row_activated(GtkTreeView *view, GtkTreePath *path, GtkTreeViewColumn *,
-                               gpointer data) {
-  gtk_tree_view_set_cursor(view, path, nullptr, FALSE);
-  popup_choose_cursor(FENK_INT_COMBO_BOX(data));
+static void list_row_activated(FenkRowList *, gint row, gpointer data) {
+  popup_choose(FENK_INT_COMBO_BOX(data), row);
+}
+
+// A press on a greyed row does nothing: it neither moves the cursor nor
+// chooses.
+static gboolean list_takes_row(GtkTreeModel *model, GtkTreeIter *iter, gpointer data) {
+  return ask_sensitive(FENK_INT_COMBO_BOX(data), model, iter);
 }
 
 // A press outside the list (the grab sends it here) closes it. Where it is
 // is read from its root position: a press on another window of this
 // program comes as the list's with that window's position.
+// GDK follows a press soon after another on the same window with a double
+// (and triple) press event: the one after the press that opened the list
+// (a click on the box within the double-click time of the click before)
+// comes here too and must not close it; such an event only ever follows a
+// plain press, which was judged already.
 static gboolean popup_button_press(GtkWidget *popup, GdkEventButton *event, gpointer data) {
+  if (event->type != GDK_BUTTON_PRESS) return FALSE;
   GtkAllocation area;
   gtk_widget_get_allocation(popup, &area);
   gint x = 0, y = 0;
@@ -349,8 +507,16 @@ static gboolean popup_button_press(GtkWidget *popup, GdkEventButton *event, gpoi
 
 // Another grab (another program's, a window's of this one) took the
 // pointer or the keyboard from the list: it closes, as GTK's popups do.
-static gboolean popup_grab_broken(GtkWidget *, GdkEventGrabBroken *event, gpointer data) {
-  if (!event->implicit) popup_close(FENK_INT_COMBO_BOX(data));
+// The end of a grab by the list's hiding is told when the server reports
+// the hiding: after a close and a quick reopen (a press right after the
+// list closed), that of the list shown before, while the list's grab of
+// now still holds.
+static gboolean popup_grab_broken(GtkWidget *popup, GdkEventGrabBroken *event, gpointer data) {
+  if (event->implicit) return TRUE;
+  GdkDevice *device = gdk_event_get_device(reinterpret_cast<GdkEvent *>(event));
+  const bool still_grabbed = !event->grab_window && device &&
+                             gdk_display_device_is_grabbed(gtk_widget_get_display(popup), device);
+  if (!still_grabbed) popup_close(FENK_INT_COMBO_BOX(data));
   return TRUE;
 }
 
@@ -364,6 +530,18 @@ static gboolean popup_key_press(GtkWidget *, GdkEventKey *event, gpointer data) 
 constexpr gint long_list_height = 300;
 // Its least height when it has not: some rows still show.
 constexpr gint long_list_min_height = 60;
+
+// A row of the long list, from the model whatever its columns, greyed
+// where the sensitivity function refuses it.
+static void list_show_row(GtkCellRenderer *cell, GtkTreeModel *model, GtkTreeIter *iter,
+                          gpointer data) {
+  auto *combo = FENK_INT_COMBO_BOX(data);
+  if (fenk_object_is_disposed(combo)) return;
+  const gboolean sensitive = ask_sensitive(combo, model, iter);
+  gchar *label = row_label(model, iter);
+  g_object_set(cell, "text", label, "sensitive", sensitive, nullptr);
+  g_free(label);
+}
 
 static void popup_build(FenkIntComboBox *combo) {
   FenkIntComboBoxPrivate *priv = priv_of(combo);
@@ -385,15 +563,10 @@ static void popup_build(FenkIntComboBox *combo) {
                                  GTK_POLICY_AUTOMATIC);
   gtk_scrolled_window_set_min_content_height(GTK_SCROLLED_WINDOW(scrolled), long_list_height);
   gtk_box_pack_start(GTK_BOX(box), scrolled, TRUE, TRUE, 0);
-  priv->list = gtk_tree_view_new();
-  gtk_tree_view_set_headers_visible(GTK_TREE_VIEW(priv->list), FALSE);
-  gtk_tree_view_set_enable_search(GTK_TREE_VIEW(priv->list), FALSE);  // the entry searches
-  gtk_tree_view_set_fixed_height_mode(GTK_TREE_VIEW(priv->list), TRUE);  // no row measured ahead
-  gtk_tree_view_set_activate_on_single_click(GTK_TREE_VIEW(priv->list), TRUE);
-  GtkTreeViewColumn *column = gtk_tree_view_column_new_with_attributes(
-      nullptr, gtk_cell_renderer_text_new(), "text", FENK_INT_STORE_LABEL, nullptr);
-  gtk_tree_view_column_set_sizing(column, GTK_TREE_VIEW_COLUMN_FIXED);
-  gtk_tree_view_append_column(GTK_TREE_VIEW(priv->list), column);
+  priv->list = fenk_row_list_new(list_show_row, list_takes_row, combo);
+  // A label too long for the list is cut as the box cuts it, if it does.
+  g_object_bind_property(combo->label_cell, "ellipsize", fenk_row_list_get_cell(row_list(combo)),
+                         "ellipsize", G_BINDING_SYNC_CREATE);
   g_signal_connect(priv->list, "row-activated", G_CALLBACK(list_row_activated), combo);
   gtk_container_add(GTK_CONTAINER(scrolled), priv->list);
   gtk_widget_show_all(box);
@@ -439,13 +612,9 @@ static void popup_open(FenkIntComboBox *combo) {
   if (!model || !gtk_widget_get_realized(GTK_WIDGET(combo))) return;
   if (!priv->popup) popup_build(combo);
   if (gtk_widget_get_visible(priv->popup)) return;
-  if (!priv->filter ||
-      gtk_tree_model_filter_get_model(GTK_TREE_MODEL_FILTER(priv->filter)) != model) {
-    g_clear_object(&priv->filter);
-    priv->filter = search_filter_new(combo, model);
-  }
-  gtk_entry_set_text(GTK_ENTRY(priv->search), "");  // a search changed: every row
-  gtk_tree_view_set_model(GTK_TREE_VIEW(priv->list), priv->filter);
+  g_signal_handlers_block_by_func(priv->search, gpointer(search_changed), combo);
+  gtk_entry_set_text(GTK_ENTRY(priv->search), "");
+  g_signal_handlers_unblock_by_func(priv->search, gpointer(search_changed), combo);
 
   GtkWidget *toplevel = gtk_widget_get_toplevel(GTK_WIDGET(combo));
   if (GTK_IS_WINDOW(toplevel)) {
@@ -468,17 +637,8 @@ static void popup_open(FenkIntComboBox *combo) {
   GdkWindow *window = gtk_widget_get_window(priv->popup);
   if (GdkSeat *seat = gdk_display_get_default_seat(gdk_window_get_display(window)))
     gdk_seat_grab(seat, window, GDK_SEAT_CAPABILITY_ALL, TRUE, nullptr, nullptr, nullptr, nullptr);
-
-  GtkTreeIter active, filter_iter;
-  gint row = 0;
-  if (gtk_combo_box_get_active_iter(GTK_COMBO_BOX(combo), &active) &&
-      gtk_tree_model_filter_convert_child_iter_to_iter(GTK_TREE_MODEL_FILTER(priv->filter),
-                                                       &filter_iter, &active)) {
-    GtkTreePath *path = gtk_tree_model_get_path(priv->filter, &filter_iter);
-    row = gtk_tree_path_get_indices(path)[0];
-    gtk_tree_path_free(path);
-  }
-  popup_cursor_to(combo, row);
+  // Every row of the model, the cursor on the active one.
+  show_rows(combo, MAX(0, gtk_combo_box_get_active(GTK_COMBO_BOX(combo))));
 }
 
 // The "popup" signal (keyboard, gtk_combo_box_popup, the button's toggle).
@@ -491,13 +651,13 @@ static void int_combo_box_popup(GtkComboBox *box) {
 }
 
 // A click on the combo box's button opens GTK's list without the "popup"
-// signal: in long-list mode it opens this one instead.
+// signal: in long-list mode it opens this one instead. GTK's list is never
+// to open (it measures every row): the double and triple press events that
+// follow a press go no further either.
 static gboolean button_press(GtkWidget *, GdkEventButton *event, gpointer data) {
   auto *combo = FENK_INT_COMBO_BOX(data);
-  if (!priv_of(combo)->long_list || event->button != GDK_BUTTON_PRIMARY ||
-      event->type != GDK_BUTTON_PRESS)
-    return FALSE;
-  popup_open(combo);
+  if (!priv_of(combo)->long_list || event->button != GDK_BUTTON_PRIMARY) return FALSE;
+  if (event->type == GDK_BUTTON_PRESS) popup_open(combo);
   return TRUE;
 }
 
@@ -531,8 +691,11 @@ static void model_changed(GObject *object, GParamSpec *, gpointer) {
   auto *combo = FENK_INT_COMBO_BOX(object);
   GtkTreeModel *model = gtk_combo_box_get_model(GTK_COMBO_BOX(combo));
   watch_model(combo, model);
-  if (model && gtk_tree_model_iter_n_children(model, nullptr) >= long_list_min_rows)
+  if (model && gtk_tree_model_iter_n_children(model, nullptr) >= long_list_min_rows) {
+    FenkHold hold(combo);  // "style-updated" reaches Python
     use_long_list(combo);
+    fit_first_rows(combo);
+  }
 }
 
 // ------------------------------------------------------------ the combo box
@@ -556,14 +719,9 @@ static void fenk_int_combo_box_constructed(GObject *object) {
   GtkCellLayout *layout = GTK_CELL_LAYOUT(object);
   combo->icon_cell = gtk_cell_renderer_pixbuf_new();
   gtk_cell_layout_pack_start(layout, combo->icon_cell, FALSE);
-  gtk_cell_layout_set_attributes(layout, combo->icon_cell, "icon-name",
-                                 FENK_INT_STORE_ICON_NAME, nullptr);
   combo->label_cell = gtk_cell_renderer_text_new();
   gtk_cell_layout_pack_start(layout, combo->label_cell, TRUE);
-  gtk_cell_layout_set_attributes(layout, combo->label_cell, "text", FENK_INT_STORE_LABEL,
-                                 nullptr);
-  gtk_cell_layout_set_cell_data_func(layout, combo->label_cell, row_sensitivity, combo,
-                                     nullptr);
+  gtk_cell_layout_set_cell_data_func(layout, combo->label_cell, show_row, combo, nullptr);
 }
 
 // Drops the sensitivity function; its destroy runs at most once because the
@@ -602,7 +760,7 @@ static void fenk_int_combo_box_dispose(GObject *object) {
     priv->popup = priv->search = priv->list = nullptr;
     gtk_widget_destroy(popup);
   }
-  g_clear_object(&priv->filter);
+  drop_search(combo);
   g_clear_pointer(&priv->folded_search, g_free);
   G_OBJECT_CLASS(fenk_int_combo_box_parent_class)->dispose(object);
 }
@@ -640,12 +798,24 @@ GtkWidget *fenk_int_combo_box_new(void) {
   return GTK_WIDGET(g_object_new(FENK_TYPE_INT_COMBO_BOX, nullptr));
 }
 
+gboolean fenk_int_combo_box_can_add_rows(FenkIntComboBox *combo_box) {
+  g_return_val_if_fail(FENK_IS_INT_COMBO_BOX(combo_box), FALSE);
+  GtkTreeModel *model = gtk_combo_box_get_model(GTK_COMBO_BOX(combo_box));
+  return GTK_IS_LIST_STORE(model) && has_value_column(model) &&
+         has_int_store_column(model, FENK_INT_STORE_LABEL);
+}
+
 // The row goes in with its values: inserted empty and then set, it would
 // also be reported changed, and every view of the model redraws it.
+// The value read for a pair is of the type the caller passes: for the
+// integer store's columns their own, whatever the model set from outside
+// holds there, so a column of another type ends the row unread.
 static void insert_row(FenkIntComboBox *combo_box, gint position, va_list pairs) {
   GtkTreeModel *model = gtk_combo_box_get_model(GTK_COMBO_BOX(combo_box));
-  // A model set from outside may be no list store: nothing to add to.
-  if (!GTK_IS_LIST_STORE(model)) return;
+  if (!GTK_IS_LIST_STORE(model)) {
+    g_warning("%s: the combo box's model is no list store", G_STRFUNC);
+    return;
+  }
   const gint n_columns = gtk_tree_model_get_n_columns(model);
   std::vector<gint> columns;
   std::vector<GValue> values;
@@ -655,9 +825,15 @@ static void insert_row(FenkIntComboBox *combo_box, gint position, va_list pairs)
       g_warning("%s: invalid column number %d", G_STRFUNC, column);
       break;
     }
+    const GType type = gtk_tree_model_get_column_type(model, column);
+    if (column < FENK_INT_STORE_NUM_COLUMNS && type != int_store_column_type(column)) {
+      g_warning("%s: column %d holds %s, not %s", G_STRFUNC, column, g_type_name(type),
+                g_type_name(int_store_column_type(column)));
+      break;
+    }
     GValue value = G_VALUE_INIT;
     gchar *error = nullptr;
-    G_VALUE_COLLECT_INIT(&value, gtk_tree_model_get_column_type(model, column), pairs, 0, &error);
+    G_VALUE_COLLECT_INIT(&value, type, pairs, 0, &error);
     if (error) {
       g_warning("%s: %s", G_STRFUNC, error);
       g_free(error);
@@ -694,8 +870,11 @@ gboolean fenk_int_combo_box_set_active(FenkIntComboBox *combo_box, gint value) {
   g_return_val_if_fail(FENK_IS_INT_COMBO_BOX(combo_box), FALSE);
   GtkTreeModel *model = gtk_combo_box_get_model(GTK_COMBO_BOX(combo_box));
   GtkTreeIter iter;
-  if (!model || !fenk_int_store_lookup_by_value(model, value, &iter)) return FALSE;
-  gtk_combo_box_set_active_iter(GTK_COMBO_BOX(combo_box), &iter);
+  const gint index = model ? find_value(model, value, &iter) : -1;
+  if (index < 0) return FALSE;
+  // By its index: the row's path is that (only the top level is searched)
+  // and GTK finds no path from the iterator for it.
+  gtk_combo_box_set_active(GTK_COMBO_BOX(combo_box), index);
   return TRUE;
 }
 
@@ -708,9 +887,11 @@ gboolean fenk_int_combo_box_get_active(FenkIntComboBox *combo_box, gint *value) 
   }
   GtkTreeModel *model = gtk_combo_box_get_model(GTK_COMBO_BOX(combo_box));
   GtkTreeIter iter;
-  if (!has_value_column(model) || !gtk_combo_box_get_active_iter(GTK_COMBO_BOX(combo_box), &iter))
+  if (!model) return FALSE;
+  const ValueReader rows(model);
+  if (!rows.holds_values() || !gtk_combo_box_get_active_iter(GTK_COMBO_BOX(combo_box), &iter))
     return FALSE;
-  gtk_tree_model_get(model, &iter, FENK_INT_STORE_VALUE, value, -1);
+  *value = rows.value(&iter);
   return TRUE;
 }
 
