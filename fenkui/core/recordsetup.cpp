@@ -124,6 +124,7 @@ struct Documented {
   Reach reach;
   std::string name;     // heads the signature: the record's, or the class's
   const char *lead;     // Reach::Class: the class's line
+  bool exported = true; // false for a second doc string of a record (its class's)
 };
 
 // Never destroyed: the module's methods live as long as the process, and
@@ -353,9 +354,25 @@ bool prepare_record(const Method &m, const std::string &key, GType owner, Reach 
     if (!parser) return false;
     *m.parser = parser;
   }
-  *def = PyMethodDef{m.name, m.function, m.flags, nullptr};
+  if (def) *def = PyMethodDef{m.name, m.function, m.flags, nullptr};
   documented().push_back({&m, doc, parser, key, owner, reach, name ? name : m.name, lead});
   return true;
+}
+
+bool document_as_class(const Method &m, const char **doc, const char *name, const char *lead) {
+  for (const Documented &d : documented()) {
+    if (d.method != &m) continue;
+    Documented copy = d;
+    copy.doc = doc;
+    copy.reach = Reach::Class;
+    copy.name = name;
+    copy.lead = lead;
+    copy.exported = false;
+    documented().push_back(copy);
+    return true;
+  }
+  PyErr_Format(PyExc_SystemError, "%s: the record is not prepared", name);
+  return false;
 }
 
 bool add_function(PyObject *module, const Method &m) {
@@ -371,7 +388,7 @@ bool document_records(PyObject *module) {
   if (!specs || !records) return false;
   for (Documented &d : documented()) {
     *d.doc = g_strdup(build_doc(d).c_str());  // read by the descriptor when asked
-    if (!export_record(specs.get(), records.get(), d)) return false;
+    if (d.exported && !export_record(specs.get(), records.get(), d)) return false;
   }
   return PyModule_AddObjectRef(module, "_argument_specs", specs.get()) == 0 &&
          PyModule_AddObjectRef(module, "_records", records.get()) == 0;

@@ -21,15 +21,21 @@ enum class Reach {
 
 // Makes record m ready under key ("Ruler.set_range", "image_list"): builds
 // its parser (SystemError naming key when the row disagrees with its
-// converters, or its wrapper already serves another record), fills def with
-// its name, function and flags, and keeps the record, so that
-// document_records writes its doc string into *doc. owner: the GType of
-// self for the wrapper's instance cast and a property constructor's
-// defaults (G_TYPE_INVALID: none). For Reach::Class, name is the class's
-// and lead its line, written before the constructor's summary.
+// converters, or its wrapper already serves another record), fills def
+// (when the record is a method of its own) with its name, function and
+// flags, and keeps the record, so that document_records writes its doc
+// string into *doc. owner: the GType of self for the wrapper's instance
+// cast and a property constructor's defaults (G_TYPE_INVALID: none). For
+// Reach::Class, name is the class's and lead its line, written before the
+// constructor's summary.
 bool prepare_record(const Method &m, const std::string &key, GType owner, Reach reach,
                     PyMethodDef *def, const char **doc, const char *name = nullptr,
                     const char *lead = nullptr);
+
+// Writes the doc string of a record prepared as a method into the class's
+// doc too (*doc), as Reach::Class does: the text signature of a class whose
+// call reaches that record through its tp_init.
+bool document_as_class(const Method &m, const char **doc, const char *name, const char *lead);
 
 // Prepares m as a function of module and binds it there, as the interpreter
 // binds a module's own functions (the signature's "$module" is no argument).
