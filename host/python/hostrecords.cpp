@@ -25,6 +25,18 @@ std::string keyword_text(const Keyword &k) { return k.spec; }
 
 }  // namespace
 
+PyObject *positional_refused(const Parser &p, Py_ssize_t nargs, bool has_keywords) {
+  if (has_keywords) {
+    PyErr_Format(PyExc_TypeError, "%.200s() takes no keyword arguments", p.fname);
+    return nullptr;
+  }
+  const int expected = nargs < p.n_required ? p.n_required : p.n_units;
+  PyErr_Format(PyExc_TypeError, "%.150s() takes %s %d argument%s (%zd given)", p.fname,
+               p.n_required == p.n_units ? "exactly" : nargs < p.n_required ? "at least" : "at most",
+               expected, expected == 1 ? "" : "s", nargs);
+  return nullptr;
+}
+
 const char *positional_signature(std::initializer_list<Keyword> keywords) {
   std::string text;
   for (const Keyword &k : keywords) text += ", " + keyword_text(k);

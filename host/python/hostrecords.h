@@ -16,11 +16,19 @@ namespace pyfenk::host {
 
 // ------------------------------------------------------------ functions
 
-// The entry of a wrapper whose arguments are given by position only: a
-// METH_FASTCALL function without keywords, so that the interpreter refuses
-// any with "f() takes no keyword arguments".
+// A call by position only that gives keywords or too few or too many
+// arguments: TypeError with the text of the interpreter's positional
+// parser (PyArg_ParseTuple) for the same format.
+PyObject *positional_refused(const Parser &p, Py_ssize_t nargs, bool has_keywords);
+
+// The entry of a wrapper whose arguments are given by position only.
 template <class Wrapper>
-PyObject *positional_entry(PyObject *self, PyObject *const *args, Py_ssize_t nargs) {
+PyObject *positional_entry(PyObject *self, PyObject *const *args, Py_ssize_t nargs,
+                           PyObject *kwnames) {
+  const Parser &p = *Wrapper::parser;
+  const bool has_keywords = kwnames && PyTuple_GET_SIZE(kwnames) > 0;
+  if (has_keywords || nargs < p.n_required || nargs > p.n_units)
+    return positional_refused(p, nargs, has_keywords);
   return Wrapper::fast(self, args, nargs, nullptr);
 }
 
@@ -35,7 +43,7 @@ Method positional(const char *name, const char *format, std::initializer_list<Ke
                   const char *summary, const char *returns) {
   using W = CustomWrapper<Body, Conv...>;
   Method m = method_row<Conv...>(name, format, keywords, PYFENK_METH(&positional_entry<W>),
-                                 METH_FASTCALL, &W::parser, summary, returns);
+                                 METH_FASTCALL | METH_KEYWORDS, &W::parser, summary, returns);
   m.signature = positional_signature(keywords);
   return m;
 }

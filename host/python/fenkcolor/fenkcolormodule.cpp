@@ -310,8 +310,8 @@ const Method rgb_methods[] = {
         "Sets the four channels; one not given is 0.0, alpha 1.0."),
     custom<rgb_to_hsv>("to_hsv", "The colour as a fenkcolor.HSV value.", "fenkcolor.HSV"),
     custom<rgb_copy>("__copy__", "A copy of the colour, of the same class.", "fenkcolor.RGB"),
-    positional<rgb_deepcopy, Any>("__deepcopy__", "O:__deepcopy__", {"memo"},
-                                  "A copy of the colour, of the same class.", "fenkcolor.RGB"),
+    loose("__deepcopy__", PYFENK_METH(rgb_deepcopy), METH_O, ", memo, /)",
+          "A copy of the colour, of the same class.", "fenkcolor.RGB", {"object"}),
 };
 
 const Method hsv_methods[] = {
@@ -321,8 +321,8 @@ const Method hsv_methods[] = {
         "Sets the four channels; alpha not given is 1.0."),
     custom<hsv_to_rgb>("to_rgb", "The colour as a fenkcolor.RGB value.", "fenkcolor.RGB"),
     custom<hsv_copy>("__copy__", "A copy of the colour, of the same class.", "fenkcolor.HSV"),
-    positional<hsv_deepcopy, Any>("__deepcopy__", "O:__deepcopy__", {"memo"},
-                                  "A copy of the colour, of the same class.", "fenkcolor.HSV"),
+    loose("__deepcopy__", PYFENK_METH(hsv_deepcopy), METH_O, ", memo, /)",
+          "A copy of the colour, of the same class.", "fenkcolor.HSV", {"object"}),
 };
 
 template <typename T>
