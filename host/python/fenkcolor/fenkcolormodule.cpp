@@ -387,7 +387,7 @@ const Type types[] = {
 };
 
 PyModuleDef fenkcolor_module = {PyModuleDef_HEAD_INIT, "fenkcolor",
-                                "The editor's colour values (RGB and HSV).", -1, nullptr};
+                                "The editor's colour values, RGB and HSV.", -1, nullptr};
 
 }  // namespace
 
