@@ -8,17 +8,13 @@ written, its line); the classes, enumerations, exceptions and constants
 from the module itself. The stubs carry the modules' doc strings, so that
 an editor's hover shows them.
 
-tools/gen_docs.py writes them with its own files (outputs()); on its own,
-after a build, with the built modules on the path:
-
-    PYTHONPATH=build/python python3 tools/gen_host_stubs.py [--check]
+tools/gen_docs.py writes them with its own files (outputs()) and checks
+them with --check; tests/test_docs.py finds them stale like the others.
 """
-import argparse
 import importlib
 import inspect
 import os
 import re
-import sys
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 MODULES = ("fenk", "fenkcolor")
@@ -216,30 +212,3 @@ class Stub:
 def outputs():
     """{path: text} of the host modules' stubs."""
     return {stub_path(name): Stub(importlib.import_module(name)).text() for name in MODULES}
-
-
-def main():
-    parser = argparse.ArgumentParser(description=__doc__,
-                                     formatter_class=argparse.RawDescriptionHelpFormatter)
-    parser.add_argument("--check", action="store_true",
-                        help="write nothing; fail when a stub differs from what the module says")
-    args = parser.parse_args()
-    stale = []
-    for path, text in outputs().items():
-        with open(path, encoding="utf-8") as f:
-            if f.read() == text:
-                continue
-        stale.append(os.path.relpath(path, ROOT))
-        if not args.check:
-            with open(path, "w", encoding="utf-8") as f:
-                f.write(text)
-    if args.check and stale:
-        print("out of date (run tools/gen_host_stubs.py):", ", ".join(stale), file=sys.stderr)
-        return 1
-    for path in stale:
-        print("wrote", path)
-    return 0
-
-
-if __name__ == "__main__":
-    sys.exit(main())

@@ -114,29 +114,21 @@ void id_dealloc(PyObject *self) { free_object(self); }
 
 // ------------------------------------------------------------ wrap_* API
 
-PyObject *wrap_image(gint32 id) {
+constexpr char kImage[] = "image", kLayer[] = "layer", kChannel[] = "channel",
+               kVectors[] = "vectors", kDrawable[] = "drawable";
+
+// The object of an ID that is one of a kind (Is), as its class; None for -1.
+template <gboolean (*Is)(gint32), const char *Kind, PyTypeObject *Type>
+PyObject *wrap_as(gint32 id) {
   if (id == -1) Py_RETURN_NONE;
-  if (!fenk_image_is_valid(id)) return no_such("image", id);
-  return alloc_with_id(&PyFenkImage_Type, id);
+  if (!Is(id)) return no_such(Kind, id);
+  return alloc_with_id(Type, id);
 }
 
-PyObject *wrap_layer(gint32 id) {
-  if (id == -1) Py_RETURN_NONE;
-  if (!fenk_item_is_layer(id)) return no_such("layer", id);
-  return alloc_with_id(&PyFenkLayer_Type, id);
-}
-
-PyObject *wrap_channel(gint32 id) {
-  if (id == -1) Py_RETURN_NONE;
-  if (!fenk_item_is_channel(id)) return no_such("channel", id);
-  return alloc_with_id(&PyFenkChannel_Type, id);
-}
-
-PyObject *wrap_vectors(gint32 id) {
-  if (id == -1) Py_RETURN_NONE;
-  if (!fenk_item_is_vectors(id)) return no_such("vectors", id);
-  return alloc_with_id(&PyFenkVectors_Type, id);
-}
+constexpr PyFenkWrapID wrap_image = wrap_as<fenk_image_is_valid, kImage, &PyFenkImage_Type>;
+constexpr PyFenkWrapID wrap_layer = wrap_as<fenk_item_is_layer, kLayer, &PyFenkLayer_Type>;
+constexpr PyFenkWrapID wrap_channel = wrap_as<fenk_item_is_channel, kChannel, &PyFenkChannel_Type>;
+constexpr PyFenkWrapID wrap_vectors = wrap_as<fenk_item_is_vectors, kVectors, &PyFenkVectors_Type>;
 
 // A layer or a channel, by what the ID is. A handle given is taken over by
 // the new object (detached when it goes); on failure the caller keeps it.
@@ -194,8 +186,6 @@ PyObject *id_repr(PyObject *self) {
 }
 
 PyObject *get_id(PyObject *self, void *) { return PyLong_FromLong(id_of(self)); }
-
-constexpr char kImage[] = "image", kDrawable[] = "drawable";
 
 // The name of an image (closure kImage) or an item (nullptr).
 PyObject *get_name(PyObject *self, void *image) {
