@@ -10,18 +10,16 @@ namespace pyfenk::host {
 
 namespace {
 
-struct Documented {
+struct KeptAttribute {
   std::string key;  // "Image.width"
   const Attribute *attribute;
 };
 
 // Never destroyed: the tables live as long as the module's types.
-std::vector<Documented> &attributes() {
-  static auto *kept = new std::vector<Documented>();
+std::vector<KeptAttribute> &attributes() {
+  static auto *kept = new std::vector<KeptAttribute>();
   return *kept;
 }
-
-std::string keyword_text(const Keyword &k) { return k.spec; }
 
 }  // namespace
 
@@ -39,7 +37,7 @@ PyObject *positional_refused(const Parser &p, Py_ssize_t nargs, bool has_keyword
 
 const char *positional_signature(std::initializer_list<Keyword> keywords) {
   std::string text;
-  for (const Keyword &k : keywords) text += ", " + keyword_text(k);
+  for (const Keyword &k : keywords) text += std::string(", ") + k.spec;
   return g_strdup((text + ", /)").c_str());
 }
 
@@ -100,7 +98,7 @@ bool document_module(PyObject *module) {
   if (!document_records(module)) return false;
   PyRef table(PyDict_New());
   if (!table) return false;
-  for (const Documented &d : attributes()) {
+  for (const KeptAttribute &d : attributes()) {
     const Attribute &a = *d.attribute;
     PyRef entry(Py_BuildValue("(sOz)", a.annotation, a.set ? Py_True : Py_False, a.doc));
     if (!entry || PyDict_SetItemString(table.get(), d.key.c_str(), entry.get()) < 0) return false;

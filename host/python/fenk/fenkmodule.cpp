@@ -4,7 +4,6 @@
 #define PY_SSIZE_T_CLEAN
 #include <Python.h>
 #include <pygobject.h>  // defines _PyGObject_API for this module
-#include <structmember.h>
 
 #include "fenk.h"
 #include "fenkcolor.h"
@@ -295,12 +294,11 @@ PyObject *item_delete(PyObject *self) {
   Py_RETURN_NONE;
 }
 
-// The image argument of the item constructors ("O!": a fenk.Image),
-// checked alive.
+// The image argument of the item constructors: "O!", a fenk.Image.
 PyTypeObject *image_class() { return &PyFenkImage_Type; }
 using ImageArg = ObjectOf<image_class>;
 
-// The image argument of the item constructors, checked alive.
+// That image's ID, checked alive.
 bool image_arg(PyObject *image, gint32 *id) {
   *id = id_of(image);
   if (fenk_image_is_valid(*id)) return true;
