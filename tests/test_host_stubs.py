@@ -380,6 +380,39 @@ def test_signature_and_doc_come_from_the_record(key, record, target):
     assert results == ([] if constructor else [f"Returns: {record['returns']}"])
 
 
+@pytest.mark.parametrize("name", sorted(MODULES))
+def test_stub_carries_the_modules_docs(name):
+    """Each class, function, method and attribute of a stub has the
+    module's own line as its docstring: what an editor's hover shows."""
+    module = MODULES[name]
+    wrong = []
+
+    def expect(where, docstring, doc):
+        if docstring != doc:
+            wrong.append(f"{where}: {docstring!r}, not {doc!r}")
+
+    for node in ast.parse(read_stub(name)).body:
+        if isinstance(node, ast.FunctionDef):
+            expect(node.name, ast.get_docstring(node), module._records[node.name]["summary"])
+        if not isinstance(node, ast.ClassDef):
+            continue
+        expect(node.name, ast.get_docstring(node),
+               inspect.getdoc(getattr(module, node.name)).split("\n\n")[0])
+        for member, after in zip(node.body, node.body[1:] + [None]):
+            if isinstance(member, ast.AnnAssign):  # its docstring follows it
+                key = f"{node.name}.{member.target.id}"
+                if key in module._attributes:
+                    text = after.value.value if isinstance(after, ast.Expr) else None
+                    expect(key, text, module._attributes[key][2])
+            elif isinstance(member, ast.FunctionDef):
+                key = f"{node.name}.{member.name}"
+                if key in module._records:
+                    expect(key, ast.get_docstring(member), module._records[key]["summary"])
+                elif key in module._attributes:
+                    expect(key, ast.get_docstring(member), module._attributes[key][2])
+    assert wrong == []
+
+
 @pytest.mark.parametrize("call, text", [
     (lambda: fenk.image_from_id(), "image_from_id() takes exactly 1 argument (0 given)"),
     (lambda: fenk.image_from_id(1, 2), "image_from_id() takes exactly 1 argument (2 given)"),
