@@ -5,6 +5,7 @@ the stubbed parameters (by name where they are not positional-only, each
 required one needed, no more) and returns the stubbed type."""
 import ast
 import inspect
+import json
 import os
 import re
 import site
@@ -18,6 +19,8 @@ import pytest
 import fenk
 import fenkcolor
 from gi.repository import GObject
+from test_install import installed_prefix  # noqa: F401  (a fixture)
+from test_typing import checker_env, pyright
 
 MODULES = {"fenk": fenk, "fenkcolor": fenkcolor}
 # Dunder members that a stub names because callers use them.
@@ -27,9 +30,13 @@ CONSTRUCTORS = {"__new__", "__init__"}
 ARGUMENT_ERROR = re.compile(r"argument|keyword|takes no|takes exactly|takes at most|expected")
 
 
+# The folder of the modules in use (fenk and fenkcolor are packages in it).
+PYDIR = os.path.dirname(os.path.dirname(fenk.__file__))
+
+
 def stub_path(name):
-    """The stub that ships beside the module in use."""
-    return os.path.join(os.path.dirname(MODULES[name].__file__), f"{name}.pyi")
+    """The stub that ships inline in the package of the module in use."""
+    return os.path.join(os.path.dirname(MODULES[name].__file__), "__init__.pyi")
 
 
 def read_stub(name):
@@ -427,14 +434,13 @@ def test_calls_by_position_only_say_what_they_take(call, text):
 
 
 def run_stubtest(tmp_path, stubs=None):
-    """mypy's stubtest of both modules against the stubs that ship beside
+    """mypy's stubtest of both modules against the stubs that ship in
     them, or those in the folder stubs (searched first)."""
-    pydir = os.path.dirname(fenk.__file__)
     env = {k: v for k, v in os.environ.items() if k not in ("PYTHONPATH", "MYPYPATH")}
     path = [stubs] if stubs else []
-    if pydir not in site.getsitepackages():  # the build tree
-        env["PYTHONPATH"] = os.pathsep.join([pydir, os.path.join(pydir, "fenkui.gi-stubs")])
-        path.append(pydir)
+    if PYDIR not in site.getsitepackages():  # the build tree
+        env["PYTHONPATH"] = os.pathsep.join([PYDIR, os.path.join(PYDIR, "fenkui.gi-stubs")])
+        path.append(PYDIR)
     if path:
         env["MYPYPATH"] = os.pathsep.join(path)
     return subprocess.run([sys.executable, "-m", "mypy.stubtest", *sorted(MODULES),
@@ -452,7 +458,8 @@ def test_stubtest_finds_a_planted_method(tmp_path):
     planted = text.replace("class Vectors:\n", "class Vectors:\n    def rotate(self) -> None: ...\n", 1)
     assert planted != text
     for name in MODULES:
-        (tmp_path / f"{name}.pyi").write_text(planted if name == "fenk" else read_stub(name))
+        (tmp_path / name).mkdir()
+        (tmp_path / name / "__init__.pyi").write_text(planted if name == "fenk" else read_stub(name))
     proc = run_stubtest(tmp_path, stubs=str(tmp_path))
     assert proc.returncode != 0
     assert "fenk.Vectors.rotate is not present at runtime" in proc.stdout, proc.stdout
@@ -489,14 +496,13 @@ info.menu_path.upper()  # error: Item "None" of
 
 
 def test_type_checker_finds_the_common_mistakes(tmp_path):
-    """mypy, with only the stubs that ship beside the modules, flags each
+    """mypy, with only the stubs that ship in the modules, flags each
     marked line and no other."""
     plugin = tmp_path / "plugin.py"
     plugin.write_text(PLUGIN)
-    pydir = os.path.dirname(fenk.__file__)
     env = {k: v for k, v in os.environ.items() if k not in ("PYTHONPATH", "MYPYPATH")}
-    if pydir not in site.getsitepackages():
-        env["MYPYPATH"] = pydir  # the build tree: fenk.pyi beside fenk
+    if PYDIR not in site.getsitepackages():
+        env["MYPYPATH"] = PYDIR  # the build tree
     proc = subprocess.run([sys.executable, "-m", "mypy", "--no-incremental", "--cache-dir",
                            os.devnull, "--ignore-missing-imports", "--python-executable",
                            sys.executable, "--no-error-summary", "--hide-error-context",
@@ -512,3 +518,37 @@ def test_type_checker_finds_the_common_mistakes(tmp_path):
     assert set(said) == set(expected), proc.stdout + proc.stderr
     for number, what in expected.items():
         assert any(what in message for message in said[number]), (number, said[number])
+
+
+# ------------------------------------------------------- type completeness
+
+def verify_types(name, env, tmp_path):
+    """pyright's --verifytypes report of the package name. pyright reads the
+    search path of the python3 on PATH (not --pythonpath): the one in use
+    comes first."""
+    env = dict(env, PATH=os.pathsep.join([os.path.dirname(sys.executable), env.get("PATH", "")]))
+    proc = subprocess.run([pyright(), "--verifytypes", name, "--outputjson"], env=env,
+                          cwd=tmp_path, capture_output=True, text=True, timeout=300)
+    return json.loads(proc.stdout)["typeCompleteness"]
+
+
+@pytest.mark.parametrize("where", ["in use", "cmake --install"])
+@pytest.mark.parametrize("name", sorted(MODULES))
+def test_verifytypes_finds_every_symbol_typed(name, where, tmp_path, request):
+    """Each host module is a typed package (py.typed) whose every exported
+    symbol has a known type: where the tests import it from (the build tree,
+    or a pip install for make test-installed) and in a prefix of cmake
+    --install, with the PyGObject stubs that ship with it."""
+    if where == "in use":
+        env, package = checker_env(), os.path.dirname(MODULES[name].__file__)
+    else:
+        prefix = request.getfixturevalue("installed_prefix")
+        folder = os.path.dirname(next(str(p) for p in prefix.rglob("_fenkui*.so")))
+        env = {k: v for k, v in os.environ.items() if k not in ("PYTHONPATH", "MYPYPATH")}
+        env["PYTHONPATH"] = os.pathsep.join([folder, os.path.join(folder, "fenkui.gi-stubs")])
+        package = os.path.join(folder, name)
+    report = verify_types(name, env, tmp_path)
+    errors = [f"{symbol['name']}: {d['message']}" for symbol in report["symbols"]
+              for d in symbol["diagnostics"] if d["severity"] == "error"]
+    assert (report["packageRootDirectory"], errors) == (package, [])
+    assert report["completenessScore"] == 1
