@@ -51,10 +51,15 @@ def test_help_names_what_the_gtype_has(name, cls):
 @pytest.mark.parametrize("name,signal,handler", [
     ("PageSelector", "selection-changed", "(widget: PageSelector, *user_data) -> None"),
     ("NumberPairEntry", "numbers-changed", "(widget: NumberPairEntry, *user_data) -> None"),
-    ("OffsetArea", "offsets-changed", "(widget: OffsetArea, arg1: int, arg2: int, *user_data) -> None"),
+    ("OffsetArea", "offsets-changed",
+     "(widget: OffsetArea, offset_x: int, offset_y: int, *user_data) -> None"),
     ("ColorSelector", "color-changed",
-     "(widget: ColorSelector, arg1: fenkcolor.RGB, arg2: fenkcolor.HSV, *user_data) -> None"),
-    ("Browser", "search", "(widget: Browser, arg1: str, arg2: int, *user_data) -> None"),
+     "(widget: ColorSelector, rgb: fenkcolor.RGB, hsv: fenkcolor.HSV, *user_data) -> None"),
+    ("Browser", "search", "(widget: Browser, text: str, search_type: int, *user_data) -> None"),
+    ("BrushSelectButton", "brush-set",
+     "(widget: BrushSelectButton, name: str, opacity: float, spacing: int, "
+     "paint_mode: fenk.LayerModeEffects, width: int, height: int, mask_data: bytes, "
+     "closing: bool, *user_data) -> None"),
 ])
 def test_reference_gives_the_handler(name, signal, handler):
     assert f'| "{signal}" | `{handler}` |' in reference_section(name)

@@ -2,10 +2,15 @@
 ship with the modules (fenkui's, fenk's, fenkcolor's and the generated
 PyGObject stubs of the GTK classes), find each deliberate mistake of
 tests/typecheck/ at its line and nothing in correct code (the examples and
-correct_plugin.py); mypy's stubtest finds the stubs true to the module.
+the correct_*.py plug-ins); mypy's stubtest finds the stubs true to the
+module.
 
-Each checker runs once over all the plug-ins. pyright comes from npm
-(tools/install-deps); without it its cases skip, unless
+Each checker runs once per mode over all the plug-ins: mypy as it comes,
+with --check-untyped-defs and with --strict; pyright in its basic, standard
+and strict modes. The strict modes also ask for annotations on every
+function, which the examples (written as a quick plug-in is) leave out: they
+check tests/typecheck/ only, whose plug-ins are annotated. pyright comes from
+npm (tools/install-deps); without it its cases skip, unless
 FENKUI_REQUIRE_TYPECHECK is set (the CI sets it), where they fail."""
 import glob
 import json
@@ -23,10 +28,20 @@ import fenk
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 CASES = os.path.join(ROOT, "tests", "typecheck")
 EXAMPLES = os.path.join(ROOT, "examples")
-PLUGINS = sorted(glob.glob(os.path.join(CASES, "*.py")) + glob.glob(os.path.join(EXAMPLES, "*.py"))
+ANNOTATED = sorted(glob.glob(os.path.join(CASES, "*.py")))
+PLUGINS = sorted(ANNOTATED + glob.glob(os.path.join(EXAMPLES, "*.py"))
                  + glob.glob(os.path.join(EXAMPLES, "sections", "*.py")))
 ALLOWLIST = os.path.join(CASES, "stubtest-allowlist.txt")
 MARK = re.compile(r"#\s*error:\s*(.+?)\s*$")
+# (checker, its arguments or pyright's mode, the plug-ins it checks)
+MODES = {
+    "mypy": ("mypy", [], PLUGINS),
+    "mypy-untyped-defs": ("mypy", ["--check-untyped-defs"], PLUGINS),
+    "mypy-strict": ("mypy", ["--strict"], ANNOTATED),
+    "pyright-basic": ("pyright", "basic", PLUGINS),
+    "pyright-standard": ("pyright", "standard", PLUGINS),
+    "pyright-strict": ("pyright", "strict", ANNOTATED),
+}
 
 
 def checker_env():
@@ -57,7 +72,7 @@ def expected_errors(paths=PLUGINS):
 def run_mypy(paths, tmp_path, env=None, extra=()):
     proc = subprocess.run(
         [sys.executable, "-m", "mypy", "--no-incremental", "--cache-dir", os.devnull,
-         "--python-executable", sys.executable, "--check-untyped-defs", "--no-error-summary",
+         "--python-executable", sys.executable, "--no-error-summary",
          "--hide-error-context", "--show-absolute-path", *extra, *paths],
         env=env or checker_env(), cwd=tmp_path, capture_output=True, text=True, timeout=300)
     said = {}
@@ -77,10 +92,10 @@ def pyright():
     return found
 
 
-def run_pyright(paths, tmp_path):
+def run_pyright(paths, tmp_path, mode="standard"):
     # The examples import their screenshot helper from beside them.
     config = tmp_path / "pyrightconfig.json"
-    config.write_text(json.dumps({"extraPaths": [EXAMPLES]}))
+    config.write_text(json.dumps({"extraPaths": [EXAMPLES], "typeCheckingMode": mode}))
     proc = subprocess.run([pyright(), "--outputjson", "--pythonpath", sys.executable,
                            "--project", str(config), *paths],
                           env=checker_env(), cwd=tmp_path, capture_output=True, text=True,
@@ -93,14 +108,16 @@ def run_pyright(paths, tmp_path):
     return said, proc
 
 
-@pytest.fixture(scope="module")
-def mypy_said(tmp_path_factory):
-    return run_mypy(PLUGINS, tmp_path_factory.mktemp("mypy"))
-
-
-@pytest.fixture(scope="module")
-def pyright_said(tmp_path_factory):
-    return run_pyright(PLUGINS, tmp_path_factory.mktemp("pyright"))
+@pytest.fixture(scope="module", params=list(MODES))
+def checked(request, tmp_path_factory):
+    """(what the checker said, its process, the plug-ins) in one mode."""
+    checker, arguments, paths = MODES[request.param]
+    folder = tmp_path_factory.mktemp(request.param)
+    if checker == "mypy":
+        said, proc = run_mypy(paths, folder, extra=arguments)
+    else:
+        said, proc = run_pyright(paths, folder, arguments)
+    return said, proc, paths
 
 
 def test_every_kind_of_mistake_has_a_plugin():
@@ -109,10 +126,9 @@ def test_every_kind_of_mistake_has_a_plugin():
                       if os.path.basename(p).startswith("mistake_")}
 
 
-@pytest.mark.parametrize("checker", ["mypy_said", "pyright_said"])
-def test_checker_reports_each_mistake_and_nothing_else(checker, request):
-    said, proc = request.getfixturevalue(checker)
-    expected = expected_errors()
+def test_checker_reports_each_mistake_and_nothing_else(checked):
+    said, proc, paths = checked
+    expected = expected_errors(paths)
     unexpected = {key: messages for key, messages in said.items() if key not in expected}
     assert unexpected == {}, proc.stdout[-4000:] + proc.stderr[-2000:]
     for key, text in expected.items():
