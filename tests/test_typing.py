@@ -209,3 +209,152 @@ def test_the_gi_stubs_ship_with_the_modules():
             assert shipped.read() == f.read(), f"{rel}: the built stubs are older: rebuild"
     with open(os.path.join(pydir, "fenkui-gi-stubs.pth"), encoding="utf-8") as f:
         assert f.read().split() == ["fenkui.gi-stubs"]
+
+
+# ------------------------------------------------------- README's recipes
+
+def readme_block(heading, language):
+    """The first ```language block after a README heading."""
+    with open(os.path.join(ROOT, "README.md"), encoding="utf-8") as f:
+        text = f.read()
+    after = text[text.index(f"\n{heading}\n"):]
+    start = after.index(f"```{language}\n") + len(language) + 4
+    return after[start:after.index("```", start)]
+
+
+def readme_recipes():
+    """{group: (setup lines, command lines)} of the type-checking recipes,
+    by their comment lines ("# in the build tree:"); lines before the first
+    comment set up every group."""
+    groups, common, group = {}, [], None
+    for line in readme_block("## Type checking", "sh").splitlines():
+        command = line.split("  #")[0].strip()
+        if line.startswith("# "):
+            group = line[2:].rstrip(":")
+            groups[group] = ([], [])
+        elif command:
+            setup = re.fullmatch(r"\w+=\S+", command)
+            if group is None:
+                common.append(command)
+            else:
+                groups[group][0 if setup else 1].append(command)
+    return {name: (common + setup, commands) for name, (setup, commands) in groups.items()}
+
+
+def from_build_tree():
+    return os.path.dirname(fenk.__file__) not in site.getsitepackages()
+
+
+@pytest.fixture(scope="module")
+def readme_plugins(tmp_path_factory):
+    """The quick start's plug-in, and the same with a misspelt attribute."""
+    folder = tmp_path_factory.mktemp("readme")
+    plugin = readme_block("## Quick start", "python")
+    assert "layer.name" in plugin
+    (folder / "my_plugin.py").write_text(plugin)
+    (folder / "mistaken_plugin.py").write_text(plugin.replace("layer.name", "layer.nmae"))
+    return folder
+
+
+@pytest.fixture(scope="module")
+def installed_site(tmp_path_factory):
+    """The folder of the modules in a prefix that `cmake --install` of the
+    build tree in use fills (that build's site folder, where make install
+    PREFIX=... asks the interpreter anew)."""
+    prefix = tmp_path_factory.mktemp("prefix") / "fenk"
+    subprocess.run(["cmake", "--install", os.path.dirname(os.path.dirname(fenk.__file__)),
+                    "--prefix", str(prefix)], check=True, capture_output=True)
+    return os.path.dirname(next(str(p) for p in prefix.rglob("_fenkui*.so")))
+
+
+@pytest.mark.parametrize("group", list(readme_recipes()))
+def test_readme_recipes_run_as_written(group, readme_plugins, request):
+    """Each recipe checks the quick start's plug-in clean and finds the
+    misspelt attribute of its copy, in the place it is written for."""
+    setup, commands = readme_recipes()[group]
+    script = "\n".join(setup)
+    if "build tree" in group or "prefix" in group:
+        if not from_build_tree():
+            pytest.skip("the modules in use are not from a build tree")
+        if "prefix" in group:
+            # The folder make install PREFIX=/opt/fenk gives the modules.
+            sys.path.insert(0, os.path.join(ROOT, "tools"))
+            import site_folder
+            named = re.search(r"^site=(\S+)$", script, re.M).group(1)
+            assert named == os.path.join("/opt/fenk", site_folder.site_folder("/opt/fenk")[0])
+            script = script.replace(named, request.getfixturevalue("installed_site"))
+    elif "venv" in group:
+        if from_build_tree() or sys.prefix == sys.base_prefix:
+            pytest.skip("the modules in use are not installed in a virtual environment")
+        script, commands = (text.replace("venv/bin/python", sys.executable)
+                            for text in (script, "\n".join(commands)))
+        commands = commands.splitlines()
+    env = {k: v for k, v in os.environ.items() if k not in ("PYTHONPATH", "MYPYPATH")}
+    good, bad = readme_plugins / "my_plugin.py", readme_plugins / "mistaken_plugin.py"
+    for command in commands:
+        if command.startswith("pyright"):
+            pyright()
+        run = command.replace("my_plugin.py", f"{good} {bad}")
+        proc = subprocess.run(["bash", "-c", f"{script}\n{run}"], cwd=ROOT, env=env,
+                              capture_output=True, text=True, timeout=300)
+        said = proc.stdout + proc.stderr
+        reported = [line for line in said.splitlines() if re.search(r"\berror: ", line)]
+        # One error, the copy's: the plug-in itself is clean.
+        assert proc.returncode != 0 and len(reported) == 1 and "nmae" in reported[0] \
+            and str(bad) in reported[0], (command, said)
+
+
+def test_verifytypes_finds_every_symbol_typed(tmp_path):
+    """pyright --verifytypes fenkui, as installed or in the build tree, gives
+    100 %. (It reads the path of the python3 on PATH, not --pythonpath.)"""
+    env = checker_env()
+    env["PATH"] = os.pathsep.join([os.path.dirname(sys.executable), env.get("PATH", "")])
+    proc = subprocess.run([pyright(), "--verifytypes", "fenkui"], env=env, cwd=tmp_path,
+                          capture_output=True, text=True, timeout=300)
+    assert "Type completeness score: 100%" in proc.stdout, proc.stdout[-3000:]
+    assert os.path.dirname(fenk.__file__) in proc.stdout  # the modules in use were read
+
+
+def test_every_override_of_pygobject_is_typed():
+    """Each member PyGObject's overrides define on a class that the GTK stubs
+    write in full is typed as PyGObject runs it (tools/gi_stubs.py's
+    METHOD_OVERRIDES, CLASS_EXTRA and the event records' methods), or named
+    where GTK's own signature still says what it takes (KEPT_OVERRIDES): a
+    newer PyGObject's override fails here until it is typed."""
+    import importlib
+    import inspect
+    sys.path.insert(0, os.path.join(ROOT, "tools"))
+    import gen_docs
+    import gi_stubs
+    writer = gi_stubs.make_writer(gen_docs.gi_roots(gen_docs.Model()))
+    untyped = []
+    for qualified in writer.full:
+        namespace, name = qualified.split(".")
+        try:
+            override = getattr(importlib.import_module(f"gi.overrides.{namespace}"), name, None)
+        except ImportError:
+            continue
+        # The prelude writes GObject.Object by hand, from PyGObject's own.
+        if not inspect.isclass(override) or not override.__module__.startswith("gi.overrides") \
+                or qualified == "GObject.Object":
+            continue
+        typed = writer.typed_overrides(qualified)
+        for member, value in vars(override).items():
+            if (member.startswith("_") and not member.endswith("__")) or member in (
+                    "__module__", "__doc__", "__qualname__", "__gtype__", "__info__",
+                    "__nonzero__") or not (callable(value) or isinstance(
+                        value, (property, classmethod, staticmethod))):
+                continue
+            if member not in typed:
+                untyped.append(f"{qualified}.{member}")
+    assert untyped == []
+
+
+@pytest.mark.parametrize("path", [p for p in ANNOTATED if os.path.basename(p).startswith("correct_")],
+                         ids=os.path.basename)
+def test_correct_plugins_run_clean(path):
+    """What the checkers pass is correct at run time too: each correct
+    plug-in runs to its end with no exception and no GTK warning."""
+    proc = subprocess.run([sys.executable, path], capture_output=True, text=True, timeout=120)
+    assert proc.returncode == 0, proc.stderr[-3000:]
+    assert not re.search(r"Traceback|CRITICAL|-WARNING", proc.stderr), proc.stderr[-3000:]

@@ -493,7 +493,9 @@ class Writer:
                             or field.get("readable") == "0":
                         continue
                     fname = python_name(field.get("name"))
-                    if fname in RESERVED_MEMBERS:
+                    # A field's annotation names no builtin type[...] (the
+                    # events' "type" is read as often as any).
+                    if fname in RESERVED_MEMBERS - {"type"}:
                         continue
                     text = self.type_text(field, namespace, namespace)
                     body.append(f"    {fname}: {text}")
@@ -522,6 +524,8 @@ class Writer:
                 else:
                     body += ["    @staticmethod",
                              f"    def {mname}({', '.join(params)}) -> {returned}: ...{ignore}"]
+        if full and is_event_record(qualified) and EVENT_METHODS_OF in self.repo.types:
+            body += self.event_methods(names)
         if full:
             prefix = qualified + "."
             for key, text in METHOD_OVERRIDES.items():
@@ -530,6 +534,38 @@ class Writer:
             body += CLASS_EXTRA.get(qualified, [])
             body += self.connect_text(qualified)
         return out + (body or ["    pass"])
+
+    def event_methods(self, names=()):
+        """The methods of Gdk.Event, as an event record has them."""
+        out = []
+        for member in self._callables(EVENT_METHODS_OF):
+            mname = python_name(member.get("shadows") or member.get("name"))
+            if mname in names or mname.startswith("_") or mname in RESERVED_MEMBERS:
+                continue
+            params, returned = self.signature(member, "Gdk", "Gdk")
+            if mname in EVENT_STRIPPED and returned.startswith("tuple[bool, "):
+                rest = returned[len("tuple[bool, "):-1]
+                returned = (rest if ", " not in rest else f"tuple[{rest}]") + " | None"
+            if tag(member) == "method":
+                out.append(f"    def {mname}({', '.join(['self'] + params)}) -> {returned}: ...")
+            else:  # Gdk.Event's constructor and functions, as functions of the record
+                returned = "Event" if tag(member) == "constructor" else returned
+                out += ["    @staticmethod",
+                        f"    def {mname}({', '.join(params)}) -> {returned}: ..."]
+        return out
+
+    def typed_overrides(self, qualified):
+        """The members of qualified that the stubs write as PyGObject's
+        overrides make them (for the test that none is missed)."""
+        prefix = qualified + "."
+        typed = {key[len(prefix):] for key in list(METHOD_OVERRIDES) + list(KEPT_OVERRIDES)
+                 if key.startswith(prefix)}
+        typed |= set(re.findall(r"def (\w+)\(", " ".join(CLASS_EXTRA.get(qualified, []))))
+        if is_event_record(qualified):
+            typed |= {python_name(m.get("name")) for m in self._callables(EVENT_METHODS_OF)}
+        # The fields of a record, which gi reads as properties.
+        typed |= {python_name(f.get("name")) for f in children(self.repo.types[qualified], "field")}
+        return typed
 
     def connect_text(self, qualified):
         """The connect() of a GObject class that adds signals or properties
@@ -1032,6 +1068,17 @@ KEPT_OVERRIDES = {
     "Gdk.Event.__repr__", "Gtk.TreePath.__init__", "Gtk.TreePath.__eq__",
     "Gtk.TreePath.__ne__",
 }
+# PyGObject gives each event record a handler receives (Gdk.EventButton,
+# ...) the methods of Gdk.Event, these four without their success flag
+# (None where it is false).
+EVENT_METHODS_OF = "Gdk.Event"
+EVENT_STRIPPED = {"get_state", "get_axis", "get_coords", "get_root_coords"}
+
+
+def is_event_record(qualified):
+    return qualified.startswith("Gdk.Event") and qualified != EVENT_METHODS_OF
+
+
 # Members PyGObject adds that no GTK function has.
 CLASS_EXTRA = {
     "Gtk.Container": [

@@ -3355,8 +3355,8 @@ class EnumStore(IntStore):
     connect_after: _EnumStoreSignals[Self]  # type: ignore[assignment]
     _new_keywords_listed: ClassVar[Literal[True]]  # type: ignore[assignment]
 
-    def __init__(self, /, enum_type: type | GObject.GType | str, minimum: int = ..., maximum: int = ...) -> None:
-        """Makes a store of the values of enum_type from minimum to maximum (the enumeration's own bounds when left out)."""
+    def __init__(self, /, enum_type: type | GObject.GType | str, minimum: int | None = ..., maximum: int | None = ...) -> None:
+        """Makes a store of the values of enum_type from minimum to maximum (the enumeration's own bounds when left out or None)."""
 
     def set_stock_prefix(self, /, stock_prefix: str) -> None:
         """Gives each row the icon named stock_prefix plus "-" and the value's nick."""
