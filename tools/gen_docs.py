@@ -298,15 +298,7 @@ def gtype_properties(gtype, here="fenkui"):
 
 
 def facts_type(pspec, here="fenkui"):
-    from gi.repository import GObject
-    annotation = gobject_facts.type_text(pspec.value_type, here)
-    if annotation is None:
-        return None
-    if annotation == "str" and getattr(pspec, "default_value", None) is None:
-        return "str | None"
-    if pspec.value_type.is_a(GObject.TYPE_OBJECT) or pspec.value_type.is_a(GObject.TYPE_BOXED):
-        return annotation + " | None"
-    return annotation
+    return gobject_facts._gtypefacts.property_annotation(pspec, here=here)
 
 
 # The builtins the props' annotations name, which an attribute of that name

@@ -228,21 +228,29 @@ def new_object_values(cls):
     return _new_values[cls]
 
 
+def property_annotation(pspec, owner="", here="fenkui"):
+    """The annotation of a property's values (None when Python cannot hold
+    them): a text or an object may be None, unless the class always holds
+    one (LIVE_PROPERTIES, by "Owner.name")."""
+    annotation = type_text(pspec.value_type, here)
+    if annotation is None:
+        return None
+    if annotation == "str" and getattr(pspec, "default_value", None) is None:
+        return "str | None"
+    if (pspec.value_type.is_a(GObject.TYPE_OBJECT) or pspec.value_type.is_a(GObject.TYPE_BOXED)) \
+            and f"{owner}.{pspec.name}" not in LIVE_PROPERTIES:
+        return annotation + " | None"
+    return annotation
+
+
 def properties(cls, here="fenkui"):
     """The class's own properties that Python can read or set."""
     gtype = cls.__gtype__
     found = []
     for pspec in GObject.list_properties(gtype):
-        if pspec.owner_type != gtype:
+        annotation = property_annotation(pspec, cls.__name__, here)
+        if pspec.owner_type != gtype or annotation is None:
             continue
-        annotation = type_text(pspec.value_type, here)
-        if annotation is None:
-            continue
-        if annotation == "str" and getattr(pspec, "default_value", None) is None:
-            annotation = "str | None"
-        if (pspec.value_type.is_a(GObject.TYPE_OBJECT) or pspec.value_type.is_a(
-                GObject.TYPE_BOXED)) and f"{cls.__name__}.{pspec.name}" not in LIVE_PROPERTIES:
-            annotation += " | None"
         values = new_object_values(cls)
         default = values[pspec.name] if pspec.name in values else \
             getattr(pspec, "default_value", None)
