@@ -289,16 +289,12 @@ def gtype_properties(gtype, here="fenkui"):
     from gi.repository import GObject
     found = []
     for pspec in GObject.list_properties(gtype):
-        annotation = facts_type(pspec, here)
+        annotation = gobject_facts.property_annotation(pspec, here=here)
         if pspec.owner_type == gtype and annotation:
-            found.append(gobject_facts.Property(
-                pspec.name, annotation, "", gobject_facts._gtypefacts.flag_text(
-                    pspec.flags, gobject_facts._gtypefacts.PARAM_FLAG_WORDS), pspec.blurb or ""))
+            flags = gobject_facts.flag_text(pspec.flags, gobject_facts.PARAM_FLAG_WORDS)
+            found.append(gobject_facts.Property(pspec.name, annotation, "", flags,
+                                                pspec.blurb or ""))
     return found
-
-
-def facts_type(pspec, here="fenkui"):
-    return gobject_facts._gtypefacts.property_annotation(pspec, here=here)
 
 
 # The builtins the props' annotations name, which an attribute of that name
@@ -363,7 +359,7 @@ def class_props_lines(cls):
     out = [f"    class _Props({parent}):",
            f'        """The properties of {cls.__name__}, as widget.props.name."""']
     out += props_body(own, "        ", inherited)
-    out.append(f"    props: _Props  # type: ignore[assignment]")
+    out.append("    props: _Props  # type: ignore[assignment]")
     return out
 
 
@@ -379,7 +375,7 @@ def connect_lines(cls, writer, names, protocols):
         return []
     own = []
     for c in cls.__mro__:
-        if gobject_facts._gtypefacts.is_own_class(c):
+        if gobject_facts.is_own_class(c):
             own += [gi_stubs.Signal(s.name, s.params, s.return_type)
                     for s in gobject_facts.signals(c)]
     gtk = writer.signals(gi_base(cls), "fenkui")
@@ -408,7 +404,7 @@ def new_overloads(model):
             continue
         keywords = []
         for pspec in GObject.list_properties(cls.__gtype__):
-            annotation = facts_type(pspec, "GObject")
+            annotation = gobject_facts.property_annotation(pspec, here="GObject")
             if annotation and pspec.flags & GObject.ParamFlags.WRITABLE:
                 annotation = re.sub(r"\bGObject\.", "", annotation)
                 keywords.append(f"{gobject_facts.python_name(pspec.name)}: {annotation} = ...")
@@ -476,8 +472,8 @@ def stub_text(model, writer):
             for params in variants or [None]:
                 if variants:
                     classes.append("    @overload")
-                classes.append(f"    def {member.name}({member.parameter_text(params=params)}) -> "
-                           f"{member.return_annotation}:{ignore}")
+                classes.append(f"    def {member.name}({member.parameter_text(params=params)})"
+                               f" -> {member.return_annotation}:{ignore}")
                 classes.append(f'        """{member.summary}"""')
                 ignore = ""
 

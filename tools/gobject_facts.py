@@ -3,9 +3,9 @@
 reference: in the words of the package's own fenkui._gtypefacts, which
 help() shows, so that the two say the same; and the facts about results
 and defaults that no GType holds (QUIRKS)."""
-from fenkui import _gtypefacts
-from fenkui._gtypefacts import (LIVE_PROPERTIES, Property, Signal, enum_constant,  # noqa: F401
-                                properties, signals, type_text)
+from fenkui._gtypefacts import (LIVE_PROPERTIES, PARAM_FLAG_WORDS, Property,  # noqa: F401
+                                Signal, enum_constant, flag_text, is_own_class, properties,
+                                property_annotation, signals, type_text)
 
 # Defaults and behaviours that differ by the way an object is made.
 QUIRKS = {
@@ -52,6 +52,3 @@ def help_lines(cls):
     return ([s.line() for s in signals(cls)], [p.line() for p in properties(cls)])
 
 
-__all__ = ["QUIRKS", "LIVE_PROPERTIES", "Property", "Signal", "enum_constant", "properties",
-           "signals", "type_text", "reference_lines", "help_lines", "python_name", "escape_doc",
-           "_gtypefacts"]
