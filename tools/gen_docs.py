@@ -557,8 +557,10 @@ def reference_class(cls):
 
 def reference_enum(enum):
     out = [f"### {enum.name}", "", f"`class {enum.name}(GObject.GEnum)`: {enum.doc}", "",
-           "| Constant | Value |", "|---|---|"]
-    out += [f"| `{name}` | {value} |" for name, value in enum.constants]
+           "| Constant | Member | Value |", "|---|---|---|"]
+    members = {int(getattr(enum.cls, m)): m for m in enum.members}
+    out += [f"| `{name}` | `{enum.name}.{members[value]}` | {value} |"
+            for name, value in enum.constants]
     return out
 
 
