@@ -44,6 +44,11 @@ MODES = {
 }
 
 
+def from_build_tree():
+    """Whether the modules in use are a build tree's (not in a site folder)."""
+    return os.path.dirname(fenk.__file__) not in site.getsitepackages()
+
+
 def checker_env():
     """The environment of a checker: the modules' own folder, and in the
     build tree the stubs as an installed tree has them (there a .pth file
@@ -51,7 +56,7 @@ def checker_env():
     folder, so it is named here)."""
     env = {k: v for k, v in os.environ.items() if k not in ("PYTHONPATH", "MYPYPATH")}
     pydir = os.path.dirname(fenk.__file__)
-    if pydir not in site.getsitepackages():
+    if from_build_tree():
         env["PYTHONPATH"] = os.pathsep.join([pydir, os.path.join(pydir, "fenkui.gi-stubs")])
         env["MYPYPATH"] = pydir  # fenk.pyi beside fenk, not a stub package
     return env
@@ -239,10 +244,6 @@ def readme_recipes():
             else:
                 groups[group][0 if setup else 1].append(command)
     return {name: (common + setup, commands) for name, (setup, commands) in groups.items()}
-
-
-def from_build_tree():
-    return os.path.dirname(fenk.__file__) not in site.getsitepackages()
 
 
 @pytest.fixture(scope="module")
