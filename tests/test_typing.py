@@ -319,7 +319,8 @@ def test_verifytypes_finds_every_symbol_typed(tmp_path):
 def test_every_override_of_pygobject_is_typed():
     """Each member PyGObject's overrides define on a class that the GTK stubs
     write in full is typed as PyGObject runs it (tools/gi_stubs.py's
-    METHOD_OVERRIDES, CLASS_EXTRA and the event records' methods), or named
+    METHOD_OVERRIDES, CONSTRUCTOR_OVERRIDES, CLASS_EXTRA and the event
+    records' methods), or named
     where GTK's own signature still says what it takes (KEPT_OVERRIDES): a
     newer PyGObject's override fails here until it is typed."""
     import importlib

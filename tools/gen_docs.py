@@ -539,12 +539,19 @@ def python_signature(obj, drop_self=False):
         if param.annotation is not param.empty:
             text += ": " + annotation_text(param.annotation)
         if param.default is not param.empty:
-            text += (" = " if param.annotation is not param.empty else "=") + repr(param.default)
+            text += (" = " if param.annotation is not param.empty else "=") \
+                + default_text(param.default)
         parts.append(text)
     result = ""
     if signature.return_annotation is not signature.empty:
         result = " -> " + annotation_text(signature.return_annotation)
     return f"({', '.join(parts)}){result}"
+
+
+def default_text(value):
+    """A default as a plug-in writes it: fenk.NORMAL_MODE, not the enum's repr."""
+    from gi.repository import GObject
+    return gobject_facts.enum_constant(value) if isinstance(value, GObject.GEnum) else repr(value)
 
 
 def first_paragraph(doc):
@@ -583,8 +590,9 @@ def reference_package():
                 continue
             if inspect.isclass(obj) and issubclass(obj, tuple) and hasattr(obj, "_fields"):
                 fields = ", ".join(
-                    f"{f}: {annotation_text(obj.__annotations__[f])}" + (f" = {obj._field_defaults[f]!r}"
-                                                          if f in obj._field_defaults else "")
+                    f"{f}: {annotation_text(obj.__annotations__[f])}"
+                    + (f" = {default_text(obj._field_defaults[f])}" if f in obj._field_defaults
+                       else "")
                     for f in obj._fields)
                 out += ["", f"#### {name}", "", f"`{name}({fields})`, a named tuple: "
                         f"{first_paragraph(obj.__doc__)}"]
@@ -698,16 +706,35 @@ def gi_roots(model):
                    for text in [m.return_annotation] + [p.annotation or "" for p in m.params]]
     annotations += [text for f in model.functions
                     for text in [f.return_annotation] + [p.annotation or "" for p in f.params]]
-    # The package's own Python modules (the parameter dialogs) derive from
-    # and use gi classes of their own.
-    package = os.path.join(ROOT, "fenkui", "package")
-    sources = [open(os.path.join(package, name), encoding="utf-8").read()
-               for name in sorted(os.listdir(package)) if name.endswith(".py")]
-    for name in re.findall(r"\b((?:Gtk|Gdk|GdkPixbuf|GObject)\.[A-Z]\w*)",
-                           " ".join(annotations + sources)):
+    names = re.findall(r"\b((?:Gtk|Gdk|GdkPixbuf|GObject)\.[A-Z]\w*)", " ".join(annotations))
+    # The package's Python modules that the stubs import (the parameter
+    # dialogs) derive from and call gi classes of their own.
+    for module, _title in PACKAGE_MODULES:
+        names += gi_names_in(os.path.join(ROOT, "fenkui", "package", module + ".py"))
+    for name in names:
         if name not in roots:
             roots.append(name)
     return roots
+
+
+def gi_names_in(path):
+    """The gi classes a module's code names (Gtk.SpinButton, in the order
+    met), through the namespaces it imports from gi.repository; its doc
+    strings and comments do not count."""
+    import ast
+    with open(path, encoding="utf-8") as f:
+        tree = ast.parse(f.read(), path)
+    namespaces = {alias.asname or alias.name: alias.name for node in ast.walk(tree)
+                  if isinstance(node, ast.ImportFrom) and node.module == "gi.repository"
+                  for alias in node.names}
+    found = []
+    for node in ast.walk(tree):
+        if isinstance(node, ast.Attribute) and isinstance(node.value, ast.Name) \
+                and node.value.id in namespaces and node.attr[:1].isupper():
+            name = f"{namespaces[node.value.id]}.{node.attr}"
+            if name not in found:
+                found.append(name)
+    return found
 
 
 def outputs(model):

@@ -491,7 +491,8 @@ class Writer:
         else:
             kind = self.repo.kinds[qualified]
             if kind in ("record", "union"):
-                body.append("    def __init__(self, *args: Any, **kwargs: Any) -> None: ...")
+                body.append(CONSTRUCTOR_OVERRIDES.get(qualified) or
+                            "    def __init__(self, *args: Any, **kwargs: Any) -> None: ...")
                 for field in children(element, "field"):
                     if field.get("private") == "1" or not introspectable(field) \
                             or field.get("readable") == "0":
@@ -565,6 +566,8 @@ class Writer:
         typed = {key[len(prefix):] for key in list(METHOD_OVERRIDES) + list(KEPT_OVERRIDES)
                  if key.startswith(prefix)}
         typed |= set(re.findall(r"def (\w+)\(", " ".join(CLASS_EXTRA.get(qualified, []))))
+        if qualified in CONSTRUCTOR_OVERRIDES:
+            typed.add("__init__")
         if is_event_record(qualified):
             typed |= {python_name(m.get("name")) for m in self._callables(EVENT_METHODS_OF)}
         # The fields of a record, which gi reads as properties.
@@ -950,6 +953,7 @@ _ROW = "list[Any] | tuple[Any, ...]"
 CONSTRUCTOR_OVERRIDES = {
     "Gtk.ListStore": "    def __init__(self, *column_types: Any) -> None: ...",
     "Gtk.TreeStore": "    def __init__(self, *column_types: Any) -> None: ...",
+    "GLib.MainLoop": "    def __init__(self, context: MainContext | None = ...) -> None: ...",
 }
 METHOD_OVERRIDES = {
     "Gtk.Widget.translate_coordinates":
@@ -1043,6 +1047,12 @@ METHOD_OVERRIDES = {
         "    def set_value(self, treeiter: TreeIter, column: int, value: Any) -> None: ...",
     "Gtk.ListStore.set":
         "    def set(self, treeiter: TreeIter, *args: Any) -> None: ...",
+    "Gtk.TextIter.forward_search":
+        "    def forward_search(self, str: str, flags: TextSearchFlags, limit: TextIter | None)"
+        " -> tuple[TextIter, TextIter] | None: ...",
+    "Gtk.TextIter.backward_search":
+        "    def backward_search(self, str: str, flags: TextSearchFlags, limit: TextIter | None)"
+        " -> tuple[TextIter, TextIter] | None: ...",
     "Gtk.Editable.insert_text":
         "    def insert_text(self, text: str, position: int) -> int: ...",
     "Gtk.Editable.get_selection_bounds":
@@ -1070,7 +1080,8 @@ KEPT_OVERRIDES = {
     "Gtk.Button.get_focus_on_click", "Gtk.Table.__init__", "Gtk.Adjustment.__init__",
     "Gtk.ListStore.__init__", "Gtk.ListStore.insert_with_values", "Gdk.Cursor.__new__",
     "Gdk.Event.__repr__", "Gtk.TreePath.__init__", "Gtk.TreePath.__eq__",
-    "Gtk.TreePath.__ne__",
+    "Gtk.TreePath.__ne__", "Gtk.ScrolledWindow.__init__", "Gtk.FileChooserDialog.__init__",
+    "GLib.MainLoop.run",
 }
 # PyGObject gives each event record a handler receives (Gdk.EventButton,
 # ...) the methods of Gdk.Event, these four without their success flag
@@ -1115,6 +1126,9 @@ CLASS_EXTRA = {
         "    def __iter__(self) -> Iterator[int]: ...",
         "    def __len__(self) -> int: ...",
         "    def __getitem__(self, index: int) -> int: ...",
+    ],
+    "GLib.MainLoop": [
+        "    def __new__(cls, context: MainContext | None = ...) -> MainLoop: ...",
     ],
     # A union of the event records: a field of any of them is read and set.
     "Gdk.Event": [

@@ -416,17 +416,6 @@ class InitiallyUnowned(Object):
     def __init__(self, **properties: Any) -> None: ...
 
 
-class SignalQuery(object):
-    def __init__(self, *args: Any, **kwargs: Any) -> None: ...
-    signal_id: int
-    signal_name: str
-    itype: GType
-    signal_flags: SignalFlags
-    return_type: GType
-    n_params: int
-    param_types: list[GType]
-
-
 class Binding(Object, metaclass=_AnyMembers):
     def __getattr__(self, name: str) -> Any: ...
 
