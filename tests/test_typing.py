@@ -33,13 +33,29 @@ PLUGINS = sorted(ANNOTATED + glob.glob(os.path.join(EXAMPLES, "*.py"))
                  + glob.glob(os.path.join(EXAMPLES, "sections", "*.py")))
 ALLOWLIST = os.path.join(CASES, "stubtest-allowlist.txt")
 MARK = re.compile(r"#\s*error:\s*(.+?)\s*$")
+
+
+def package_modules():
+    """The package's Python modules that the stubs import (the parameter
+    layer, typed in its source), as the modules in use have them."""
+    folder = os.path.join(os.path.dirname(fenk.__file__), "fenkui")
+    with open(os.path.join(folder, "__init__.pyi"), encoding="utf-8") as f:
+        names = re.findall(r"^from \.(\w+) import", f.read(), re.M)
+    return [os.path.join(folder, name + ".py") for name in names]
+
+
+# Checked as correct code is, in every mode but pyright's strict one, which
+# also asks that no value be inferred unknown: the modules' checks of what
+# untyped callers pass (isinstance on Any) cannot answer that, and
+# verifytypes holds their interface complete instead.
+PACKAGE = package_modules()
 # (checker, its arguments or pyright's mode, the plug-ins it checks)
 MODES = {
-    "mypy": ("mypy", [], PLUGINS),
-    "mypy-untyped-defs": ("mypy", ["--check-untyped-defs"], PLUGINS),
-    "mypy-strict": ("mypy", ["--strict"], ANNOTATED),
-    "pyright-basic": ("pyright", "basic", PLUGINS),
-    "pyright-standard": ("pyright", "standard", PLUGINS),
+    "mypy": ("mypy", [], PLUGINS + PACKAGE),
+    "mypy-untyped-defs": ("mypy", ["--check-untyped-defs"], PLUGINS + PACKAGE),
+    "mypy-strict": ("mypy", ["--strict"], ANNOTATED + PACKAGE),
+    "pyright-basic": ("pyright", "basic", PLUGINS + PACKAGE),
+    "pyright-standard": ("pyright", "standard", PLUGINS + PACKAGE),
     "pyright-strict": ("pyright", "strict", ANNOTATED),
 }
 
@@ -305,6 +321,14 @@ def test_readme_recipes_run_as_written(group, readme_plugins, request):
             and str(bad) in reported[0], (command, said)
 
 
+def test_the_readme_parameter_example_is_a_correct_plugin():
+    """The README's dialog from a parameter list is checked (and run) as
+    it is written, in correct_params.py."""
+    example = readme_block("## Plug-in dialogs from a parameter list", "python")
+    with open(os.path.join(CASES, "correct_params.py"), encoding="utf-8") as f:
+        assert example in f.read()
+
+
 def test_verifytypes_finds_every_symbol_typed(tmp_path):
     """pyright --verifytypes fenkui, as installed or in the build tree, gives
     100 %. (It reads the path of the python3 on PATH, not --pythonpath.)"""
@@ -350,6 +374,33 @@ def test_every_override_of_pygobject_is_typed():
             if member not in typed:
                 untyped.append(f"{qualified}.{member}")
     assert untyped == []
+
+
+def test_each_selector_names_what_the_stubs_list_for_it():
+    """Each class of the package that adds a property or signal (a
+    selector's "value") declares for type checkers the connect, and where it
+    has one of fenkui's classes for a base the props, that the stubs
+    generate from its GType; without them it keeps its widget's, which know
+    no "notify::value"."""
+    import ast
+    import inspect
+    sys.path.insert(0, os.path.join(ROOT, "tools"))
+    import gen_docs
+    wrong = {}
+    for cls in gen_docs.package_classes():
+        name = cls.__name__
+        wanted = {"connect": f"_ui._{name}Signals[Self]",
+                  "connect_after": f"_ui._{name}Signals[Self]"}
+        if gen_docs.derives_from_fenkui(cls):
+            wanted["props"] = f"_ui._{name}Props"
+        body = ast.parse(inspect.getsource(cls)).body[0].body
+        declared = {node.target.id: ast.unparse(node.annotation)
+                    for block in body if isinstance(block, ast.If)
+                    and ast.unparse(block.test) == "TYPE_CHECKING"
+                    for node in block.body if isinstance(node, ast.AnnAssign)}
+        if declared != wanted:
+            wrong[name] = declared
+    assert wrong == {}
 
 
 @pytest.mark.parametrize("path", [p for p in ANNOTATED if os.path.basename(p).startswith("correct_")],

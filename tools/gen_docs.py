@@ -367,6 +367,18 @@ def class_props_lines(cls):
     return out
 
 
+def adds_facts(cls):
+    """Whether cls adds signals or properties to those of its bases."""
+    from gi.repository import GObject
+    return bool(gobject_facts.signals(cls)) or any(
+        p.owner_type == cls.__gtype__ for p in GObject.list_properties(cls.__gtype__))
+
+
+def is_package_class(cls):
+    """One of the GObject classes of the package's Python modules (a selector)."""
+    return cls.__module__.startswith("fenkui.") and "__gtype__" in vars(cls)
+
+
 def connect_lines(cls, writer, names, protocols):
     """connect() of one of fenkui's classes: its own signals and those of
     its fenkui bases, and its GTK base's; a name none of them has is an
@@ -374,12 +386,11 @@ def connect_lines(cls, writer, names, protocols):
     keeps its base's."""
     from gi.repository import GObject
     base = cls.__bases__[0]
-    if base.__module__ == "fenkui" and not gobject_facts.signals(cls) and not any(
-            p.owner_type == cls.__gtype__ for p in GObject.list_properties(cls.__gtype__)):
+    if base.__module__ == "fenkui" and not adds_facts(cls):
         return []
     own = []
     for c in cls.__mro__:
-        if gobject_facts.is_own_class(c):
+        if gobject_facts.is_own_class(c) or is_package_class(c):
             own += [gi_stubs.Signal(s.name, s.params, s.return_type)
                     for s in gobject_facts.signals(c)]
     gtk = writer.signals(gi_base(cls), "fenkui")
@@ -393,6 +404,54 @@ def connect_lines(cls, writer, names, protocols):
     protocols.extend(["", ""] + gi_stubs.signals_protocol(protocol, own + gtk, names, notify,
                                                           common=common))
     return gi_stubs.connect_members(protocol)
+
+
+def package_classes():
+    """The GObject classes of the package's Python modules that add signals
+    or properties of their own (the selectors' "value"), in their order."""
+    return [obj for module, _title in PACKAGE_MODULES for _name, obj in package_members(module)
+            if inspect.isclass(obj) and is_package_class(obj) and adds_facts(obj)]
+
+
+def derives_from_fenkui(cls):
+    return any(gobject_facts.is_own_class(c) for c in cls.__mro__)
+
+
+def package_property(cls, pspec):
+    """A package class's own property, typed: a selector's "value" is what
+    its get_value returns."""
+    annotation = None
+    getter = getattr(cls, "get_value", None)
+    if pspec.name == "value" and getter is not None:
+        text = inspect.signature(getter).return_annotation
+        if isinstance(text, str) and re.fullmatch(r"[A-Za-z_][\w.]*", text):
+            annotation = text
+    annotation = annotation or gobject_facts.property_annotation(pspec, cls.__name__) or "Any"
+    flags = gobject_facts.flag_text(pspec.flags, gobject_facts.PARAM_FLAG_WORDS)
+    return gobject_facts.Property(pspec.name, annotation, "", flags, pspec.blurb or "")
+
+
+def package_lines(writer, names, protocols):
+    """The connect() protocol of each package class that adds signals or
+    properties (_LayerSelectorSignals) and, where the class derives from one
+    of fenkui's, whose props are listed, its props class
+    (_LayerSelectorProps): its source names them for type checkers."""
+    from gi.repository import GObject
+    out = []
+    for cls in package_classes():
+        connect_lines(cls, writer, names, protocols)
+        if not derives_from_fenkui(cls):
+            continue  # a GTK class's props are not listed
+        base = next(c for c in cls.__mro__[1:] if gobject_facts.is_own_class(c) or (
+            is_package_class(c) and c in package_classes() and derives_from_fenkui(c)))
+        parent = f"_{base.__name__}Props" if is_package_class(base) else f"{base.__name__}._Props"
+        own = [package_property(cls, p) for p in GObject.list_properties(cls.__gtype__)
+               if p.owner_type == cls.__gtype__]
+        inherited = {p.name for p in GObject.list_properties(cls.__gtype__.parent)}
+        out += ["", "", f"class _{cls.__name__}Props({parent}):",
+                f'    """The properties of {cls.__name__}, as widget.props.name."""']
+        out += props_body(own, "    ", inherited)
+    return out
 
 
 def new_overloads(model):
@@ -483,6 +542,7 @@ def stub_text(model, writer):
 
     for cls in model.classes():
         emit(cls)
+    package = package_lines(writer, names, protocols)
     # The signals' names and the protocols of connect(), which the classes name.
     out += ["", ""] + names.lines() + protocols + classes
 
@@ -490,6 +550,8 @@ def stub_text(model, writer):
         out += ["", "", f"def {function.name}({function.parameter_text()}) -> "
                         f"{function.return_annotation}:",
                 f'    """{function.summary}"""']
+    out += ["", "", "# The signals and properties of the package's classes (with the selectors'",
+            "# \"value\"), which their source names for type checkers."] + package
     out += ["", "", "# The package's Python modules, typed in their source."]
     for name, _title in PACKAGE_MODULES:
         out.append(f"from .{name} import (")

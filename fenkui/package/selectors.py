@@ -7,11 +7,15 @@ set_value() and tells of a change through its GObject property "value"
 user makes and one made from Python are told alike, once, and only when
 the value differs.
 """
+# The selectors re-type what their widgets' stubs declare (their signals and
+# props with "value"), each line with an ignore: mypy finds some of them
+# compatible anyway, pyright none.
+# mypy: no-warn-unused-ignores
 from __future__ import annotations
 
 import os
 import traceback
-from typing import TYPE_CHECKING, Any, Callable, NamedTuple, Optional, Sequence
+from typing import TYPE_CHECKING, Any, Callable, NamedTuple, Optional, Self, Sequence
 
 import fenk
 import fenkcolor
@@ -30,7 +34,9 @@ _RW_EXPLICIT = GObject.ParamFlags.READWRITE | GObject.ParamFlags.EXPLICIT_NOTIFY
 if TYPE_CHECKING:
     # What the mixins below are mixed into, as type checkers see them; at
     # run time they are plain classes and each selector's widget class
-    # follows them among its bases.
+    # follows them among its bases. Each selector that adds "value" names
+    # the signals and properties the stubs list for it (generated from its
+    # GType: "notify::value" with those of its widget).
     _Widget = Gtk.Widget
     _ItemComboBox = _ui.IntComboBox
     _SelectButton = _ui.SelectButton
@@ -197,6 +203,10 @@ class ImageSelector(_ItemSelector, _ui.ImageComboBox):
     accepts."""
     _kind = "image"
     value: GObject.Property = _value_property(object)
+    if TYPE_CHECKING:
+        props: _ui._ImageSelectorProps  # type: ignore[assignment]
+        connect: _ui._ImageSelectorSignals[Self]  # type: ignore[assignment]
+        connect_after: _ui._ImageSelectorSignals[Self]  # type: ignore[assignment]
 
     def __init__(self, constraint: Optional[Callable[..., object]] = None, data: object = None,
                  value: Optional[fenk.Image] = None) -> None:
@@ -209,6 +219,10 @@ class LayerSelector(_ItemSelector, _ui.LayerComboBox):
     data]) keeps those it accepts."""
     _kind = "layer"
     value: GObject.Property = _value_property(object)
+    if TYPE_CHECKING:
+        props: _ui._LayerSelectorProps  # type: ignore[assignment]
+        connect: _ui._LayerSelectorSignals[Self]  # type: ignore[assignment]
+        connect_after: _ui._LayerSelectorSignals[Self]  # type: ignore[assignment]
 
     def __init__(self, constraint: Optional[Callable[..., object]] = None, data: object = None,
                  value: Optional[fenk.Layer] = None) -> None:
@@ -221,6 +235,10 @@ class ChannelSelector(_ItemSelector, _ui.ChannelComboBox):
     channel[, data]) keeps those it accepts."""
     _kind = "channel"
     value: GObject.Property = _value_property(object)
+    if TYPE_CHECKING:
+        props: _ui._ChannelSelectorProps  # type: ignore[assignment]
+        connect: _ui._ChannelSelectorSignals[Self]  # type: ignore[assignment]
+        connect_after: _ui._ChannelSelectorSignals[Self]  # type: ignore[assignment]
 
     def __init__(self, constraint: Optional[Callable[..., object]] = None, data: object = None,
                  value: Optional[fenk.Channel] = None) -> None:
@@ -233,6 +251,10 @@ class DrawableSelector(_ItemSelector, _ui.DrawableComboBox):
     constraint(image, drawable[, data]) keeps those it accepts."""
     _kind = "drawable"
     value: GObject.Property = _value_property(object)
+    if TYPE_CHECKING:
+        props: _ui._DrawableSelectorProps  # type: ignore[assignment]
+        connect: _ui._DrawableSelectorSignals[Self]  # type: ignore[assignment]
+        connect_after: _ui._DrawableSelectorSignals[Self]  # type: ignore[assignment]
 
     def __init__(self, constraint: Optional[Callable[..., object]] = None, data: object = None,
                  value: Optional[fenk.Drawable] = None) -> None:
@@ -245,6 +267,10 @@ class VectorsSelector(_ItemSelector, _ui.VectorsComboBox):
     vectors[, data]) keeps those it accepts."""
     _kind = "vectors"
     value: GObject.Property = _value_property(object)
+    if TYPE_CHECKING:
+        props: _ui._VectorsSelectorProps  # type: ignore[assignment]
+        connect: _ui._VectorsSelectorSignals[Self]  # type: ignore[assignment]
+        connect_after: _ui._VectorsSelectorSignals[Self]  # type: ignore[assignment]
 
     def __init__(self, constraint: Optional[Callable[..., object]] = None, data: object = None,
                  value: Optional[fenk.Vectors] = None) -> None:
@@ -288,6 +314,9 @@ class SliderSelector(_Selector, Gtk.Box):
     adjustment: an int when integer is true, else a float with digits
     decimals."""
     value: GObject.Property = _value_property(float, 0.0)
+    if TYPE_CHECKING:
+        connect: _ui._SliderSelectorSignals[Self]  # type: ignore[assignment]
+        connect_after: _ui._SliderSelectorSignals[Self]  # type: ignore[assignment]
 
     def __init__(self, value: float = 0, lower: float = 0, upper: float = 100,
                  step: float = 1, digits: int = 0, integer: bool = False) -> None:
@@ -337,6 +366,10 @@ class SizeSelector(_Selector, _ui.SizeEntry):
     picks (at resolution dots per inch); the value is a Size(pixels, unit).
     get_value(field) and set_value(field, value) stay the entry's own."""
     value: GObject.Property = _value_property(object)
+    if TYPE_CHECKING:
+        props: _ui._SizeSelectorProps  # type: ignore[assignment]
+        connect: _ui._SizeSelectorSignals[Self]  # type: ignore[assignment]
+        connect_after: _ui._SizeSelectorSignals[Self]  # type: ignore[assignment]
 
     def __init__(self, value: Any = Size(0.0), lower: float = 0.0, upper: float = 65536.0,
                  resolution: float = 72.0) -> None:
@@ -373,6 +406,9 @@ class SizeSelector(_Selector, _ui.SizeEntry):
 class ToggleSelector(_Selector, Gtk.CheckButton):
     """A check button with its own label; the value is whether it is on."""
     value: GObject.Property = _value_property(bool, False)
+    if TYPE_CHECKING:
+        connect: _ui._ToggleSelectorSignals[Self]  # type: ignore[assignment]
+        connect_after: _ui._ToggleSelectorSignals[Self]  # type: ignore[assignment]
 
     def __init__(self, label: Optional[str] = None, value: bool = False) -> None:
         Gtk.CheckButton.__init__(self, label=label, use_underline=True, active=value)
@@ -390,6 +426,9 @@ class ToggleSelector(_Selector, Gtk.CheckButton):
 class TextSelector(_Selector, Gtk.Entry):
     """One line of text."""
     value: GObject.Property = _value_property(str, "")
+    if TYPE_CHECKING:
+        connect: _ui._TextSelectorSignals[Self]  # type: ignore[assignment]
+        connect_after: _ui._TextSelectorSignals[Self]  # type: ignore[assignment]
 
     def __init__(self, value: str = "") -> None:
         Gtk.Entry.__init__(self, text=value, activates_default=True, hexpand=True)
@@ -406,6 +445,9 @@ class TextAreaSelector(_Selector, Gtk.ScrolledWindow):
     """Several lines of text; Tab moves on to the next widget (Ctrl+Tab too,
     as in every text view)."""
     value: GObject.Property = _value_property(str, "")
+    if TYPE_CHECKING:
+        connect: _ui._TextAreaSelectorSignals[Self]  # type: ignore[assignment]
+        connect_after: _ui._TextAreaSelectorSignals[Self]  # type: ignore[assignment]
 
     def __init__(self, value: str = "", lines: int = 4) -> None:
         Gtk.ScrolledWindow.__init__(self, shadow_type=Gtk.ShadowType.IN, hexpand=True)
@@ -454,6 +496,10 @@ class OptionSelector(_Selector, _ui.IntComboBox):
     """A combo box of labelled values: options are (label, value) pairs or a
     {label: value} mapping; the value is the chosen option's."""
     value: GObject.Property = _value_property(object)
+    if TYPE_CHECKING:
+        props: _ui._OptionSelectorProps  # type: ignore[assignment]
+        connect: _ui._OptionSelectorSignals[Self]  # type: ignore[assignment]
+        connect_after: _ui._OptionSelectorSignals[Self]  # type: ignore[assignment]
 
     def __init__(self, options: Any, value: Any = None) -> None:
         GObject.Object.__init__(self)
@@ -479,6 +525,9 @@ class RadioSelector(_Selector, Gtk.Box):
     """Radio buttons of labelled values, one above the other: options as for
     OptionSelector."""
     value: GObject.Property = _value_property(object)
+    if TYPE_CHECKING:
+        connect: _ui._RadioSelectorSignals[Self]  # type: ignore[assignment]
+        connect_after: _ui._RadioSelectorSignals[Self]  # type: ignore[assignment]
 
     def __init__(self, options: Any, value: Any = None) -> None:
         Gtk.Box.__init__(self, orientation=Gtk.Orientation.VERTICAL, spacing=2)
@@ -541,6 +590,10 @@ class EnumSelector(_Selector, _ui.EnumComboBox):
     GType or a type name); the value is the enumeration's Python value where
     it has a class, else the int."""
     value: GObject.Property = _value_property(object)
+    if TYPE_CHECKING:
+        props: _ui._EnumSelectorProps  # type: ignore[assignment]
+        connect: _ui._EnumSelectorSignals[Self]  # type: ignore[assignment]
+        connect_after: _ui._EnumSelectorSignals[Self]  # type: ignore[assignment]
 
     def __init__(self, enum_type: Any, value: Any = None) -> None:
         gtype = enum_gtype(enum_type)
@@ -566,6 +619,10 @@ class RGBSelector(_Selector, _ui.ColorButton):
     """A colour button; with alpha the colour's alpha shows over checks and
     is edited too, without it the value's alpha is always 1."""
     value: GObject.Property = _value_property(fenkcolor.RGB)
+    if TYPE_CHECKING:
+        props: _ui._RGBSelectorProps  # type: ignore[assignment]
+        connect: _ui._RGBSelectorSignals[Self]  # type: ignore[assignment]
+        connect_after: _ui._RGBSelectorSignals[Self]  # type: ignore[assignment]
 
     def __init__(self, title: Optional[str] = None, value: Optional[fenkcolor.RGB] = None,
                  alpha: bool = False) -> None:
@@ -624,6 +681,10 @@ class PatternSelector(_ResourceSelector, _ui.PatternSelectButton):
     """A pattern of the editor, by name (the current one by default)."""
     _resource = "pattern"
     value: GObject.Property = _value_property(str, "")
+    if TYPE_CHECKING:
+        props: _ui._PatternSelectorProps  # type: ignore[assignment]
+        connect: _ui._PatternSelectorSignals[Self]  # type: ignore[assignment]
+        connect_after: _ui._PatternSelectorSignals[Self]  # type: ignore[assignment]
 
     def __init__(self, title: Optional[str] = None, value: Optional[str] = None) -> None:
         GObject.Object.__init__(self, title=title, pattern_name=value)
@@ -634,6 +695,10 @@ class GradientSelector(_ResourceSelector, _ui.GradientSelectButton):
     """A gradient of the editor, by name (the current one by default)."""
     _resource = "gradient"
     value: GObject.Property = _value_property(str, "")
+    if TYPE_CHECKING:
+        props: _ui._GradientSelectorProps  # type: ignore[assignment]
+        connect: _ui._GradientSelectorSignals[Self]  # type: ignore[assignment]
+        connect_after: _ui._GradientSelectorSignals[Self]  # type: ignore[assignment]
 
     def __init__(self, title: Optional[str] = None, value: Optional[str] = None) -> None:
         GObject.Object.__init__(self, title=title, gradient_name=value)
@@ -644,6 +709,10 @@ class FontSelector(_ResourceSelector, _ui.FontSelectButton):
     """A font of the editor, by name (the current one by default)."""
     _resource = "font"
     value: GObject.Property = _value_property(str, "")
+    if TYPE_CHECKING:
+        props: _ui._FontSelectorProps  # type: ignore[assignment]
+        connect: _ui._FontSelectorSignals[Self]  # type: ignore[assignment]
+        connect_after: _ui._FontSelectorSignals[Self]  # type: ignore[assignment]
 
     def __init__(self, title: Optional[str] = None, value: Optional[str] = None) -> None:
         GObject.Object.__init__(self, title=title, font_name=value)
@@ -654,6 +723,10 @@ class PaletteSelector(_ResourceSelector, _ui.PaletteSelectButton):
     """A palette of the editor, by name (the current one by default)."""
     _resource = "palette"
     value: GObject.Property = _value_property(str, "")
+    if TYPE_CHECKING:
+        props: _ui._PaletteSelectorProps  # type: ignore[assignment]
+        connect: _ui._PaletteSelectorSignals[Self]  # type: ignore[assignment]
+        connect_after: _ui._PaletteSelectorSignals[Self]  # type: ignore[assignment]
 
     def __init__(self, title: Optional[str] = None, value: Optional[str] = None) -> None:
         GObject.Object.__init__(self, title=title, palette_name=value)
@@ -665,6 +738,10 @@ class BrushSelector(_ResourceSelector, _ui.BrushSelectButton):
     value is a Brush(name, opacity, spacing, paint_mode)."""
     _resource = "brush"
     value: GObject.Property = _value_property(object)
+    if TYPE_CHECKING:
+        props: _ui._BrushSelectorProps  # type: ignore[assignment]
+        connect: _ui._BrushSelectorSignals[Self]  # type: ignore[assignment]
+        connect_after: _ui._BrushSelectorSignals[Self]  # type: ignore[assignment]
 
     def __init__(self, title: Optional[str] = None, value: Any = None) -> None:
         brush = Brush(*value) if isinstance(value, tuple) else value
@@ -698,6 +775,9 @@ class FileSelector(_Selector, Gtk.Box):
     """A file's path, typed or chosen with a file chooser; None while the
     entry is empty. FolderSelector chooses a folder."""
     value: GObject.Property = _value_property(object)
+    if TYPE_CHECKING:
+        connect: _ui._FileSelectorSignals[Self]  # type: ignore[assignment]
+        connect_after: _ui._FileSelectorSignals[Self]  # type: ignore[assignment]
     _folder = False
 
     def __init__(self, title: Optional[str] = None, value: Optional[str] = None) -> None:
