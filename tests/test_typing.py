@@ -308,6 +308,8 @@ def test_readme_recipes_run_as_written(group, readme_plugins, request):
         commands = commands.splitlines()
     env = {k: v for k, v in os.environ.items() if k not in ("PYTHONPATH", "MYPYPATH")}
     good, bad = readme_plugins / "my_plugin.py", readme_plugins / "mistaken_plugin.py"
+    # "--strict works too": mypy's recipes run with it as well.
+    commands += [c.replace(" -m mypy ", " -m mypy --strict ") for c in commands if " -m mypy " in c]
     for command in commands:
         if command.startswith("pyright"):
             pyright()
