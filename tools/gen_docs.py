@@ -414,6 +414,7 @@ def package_classes():
 
 
 def derives_from_fenkui(cls):
+    """Whether one of fenkui's classes is among cls's bases (its props are listed)."""
     return any(gobject_facts.is_own_class(c) for c in cls.__mro__)
 
 
@@ -438,12 +439,13 @@ def package_lines(writer, names, protocols):
     (_LayerSelectorProps): its source names them for type checkers."""
     from gi.repository import GObject
     out = []
-    for cls in package_classes():
+    classes = package_classes()
+    for cls in classes:
         connect_lines(cls, writer, names, protocols)
         if not derives_from_fenkui(cls):
             continue  # a GTK class's props are not listed
         base = next(c for c in cls.__mro__[1:] if gobject_facts.is_own_class(c) or (
-            is_package_class(c) and c in package_classes() and derives_from_fenkui(c)))
+            c in classes and derives_from_fenkui(c)))
         parent = f"_{base.__name__}Props" if is_package_class(base) else f"{base.__name__}._Props"
         own = [package_property(cls, p) for p in GObject.list_properties(cls.__gtype__)
                if p.owner_type == cls.__gtype__]

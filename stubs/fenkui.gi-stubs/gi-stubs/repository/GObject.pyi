@@ -122,7 +122,8 @@ class Object(metaclass=GObjectMeta):
                       user_data: None = ...) -> Binding: ...
     @overload
     def bind_property(self, source_property: str, target: Object, target_property: str,
-                      flags: BindingFlags | int, transform_to: Callable[[Binding, Any, _T], Any] | None,
+                      flags: BindingFlags | int,
+                      transform_to: Callable[[Binding, Any, _T], Any] | None,
                       transform_from: Callable[[Binding, Any, _T], Any] | None,
                       user_data: _T) -> Binding: ...
     def weak_ref(self, callback: Callable[..., Any] | None = ..., *args: Any) -> Any: ...
