@@ -1,5 +1,7 @@
 """fenkui.EnumLabel, fenkui.EnumStore, fenkui.EnumComboBox,
 fenkui.StringComboBox and the two enumeration module functions."""
+import inspect
+
 import pytest
 
 import fenk
@@ -45,11 +47,24 @@ def test_enum_store_accepts_type_name_and_gtype():
     assert len(fenkui.EnumStore(fenkui.ColorAreaType.__gtype__)) == 3
 
 
-@pytest.mark.parametrize("bound, error", [(2.0, TypeError), (None, TypeError), ("1", TypeError),
+@pytest.mark.parametrize("bound, error", [(2.0, TypeError), ("1", TypeError),
                                           (2**32, OverflowError)])
 def test_enum_store_bound_must_be_an_int(bound, error):
     with pytest.raises(error):
         fenkui.EnumStore(fenkui.ZoomType, minimum=bound)
+
+
+@pytest.mark.parametrize("kwargs, expected", [
+    ({"minimum": None}, ZOOM_ROWS),
+    ({"minimum": None, "maximum": 2}, ZOOM_ROWS[:3]),
+    ({"minimum": 4, "maximum": None}, ZOOM_ROWS[4:]),
+])
+def test_enum_store_bound_of_none_is_the_enumerations_own(kwargs, expected):
+    """What the signature says: a bound of None is one left out."""
+    assert str(inspect.signature(fenkui.EnumStore.__init__)) == \
+        "(self, /, enum_type, minimum=None, maximum=None)"
+    assert rows(fenkui.EnumStore(fenkui.ZoomType, **kwargs)) == expected
+    assert rows(fenkui.EnumStore(fenkui.ZoomType, None, None)) == ZOOM_ROWS
 
 
 @pytest.mark.parametrize("not_enum", NOT_ENUMS)

@@ -88,6 +88,27 @@ def test_enumerations_and_their_constants():
     assert fenkui.ZOOM_IN == 0 and isinstance(fenkui.CHAIN_LEFT, fenkui.ChainPosition)
 
 
+@pytest.mark.parametrize("member,constant", [
+    ("AspectType.PORTRAIT", "ASPECT_PORTRAIT"),
+    ("ZoomType.IN_MORE", "ZOOM_IN_MORE"),
+    ("ColorAreaType.SMALL_CHECKS", "COLOR_AREA_SMALL_CHECKS"),
+    ("SizeEntryUpdatePolicy.NONE", "SIZE_ENTRY_UPDATE_NONE"),
+    ("PageSelectorTarget.IMAGES", "PAGE_SELECTOR_TARGET_IMAGES"),
+])
+def test_enumeration_members_are_class_attributes(member, constant):
+    """Each value is its class's attribute too, named as gi names GTK's
+    (Gtk.Orientation.VERTICAL): the module constant itself."""
+    class_name, name = member.split(".")
+    assert getattr(getattr(fenkui, class_name), name) is getattr(fenkui, constant)
+
+
+def test_every_enumeration_value_is_a_member():
+    for name in ENUMS:
+        enum = getattr(fenkui, name)
+        members = {value for key, value in vars(enum).items() if key.isupper()}
+        assert members == set(enum.__enum_values__.values()), name
+
+
 @pytest.mark.parametrize("name", PLAIN)
 def test_plain_constructor_makes_the_object_and_refuses_arguments(name):
     cls = getattr(fenkui, name)

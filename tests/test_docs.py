@@ -132,9 +132,23 @@ def stub_tree(path=os.path.join(ROOT, "fenkui", "package", "__init__.pyi")):
 
 
 STUB = stub_tree()
-STUB_CLASSES = {node.name: node for node in STUB.body if isinstance(node, ast.ClassDef)}
-STUB_FUNCTIONS = {node.name: node for node in STUB.body if isinstance(node, ast.FunctionDef)}
-STUB_CONSTANTS = {node.target.id: node for node in STUB.body if isinstance(node, ast.AnnAssign)}
+# The module's names; the stubs' private ones (the props classes, the
+# protocols of connect and the names of signals) are theirs alone.
+STUB_CLASSES = {node.name: node for node in STUB.body
+                if isinstance(node, ast.ClassDef) and not node.name.startswith("_")}
+STUB_FUNCTIONS = {}
+for _node in STUB.body:  # an overloaded function by its first signature
+    if isinstance(_node, ast.FunctionDef):
+        STUB_FUNCTIONS.setdefault(_node.name, _node)
+STUB_CONSTANTS = {node.target.id: node for node in STUB.body
+                  if isinstance(node, ast.AnnAssign) and not node.target.id.startswith("_")}
+STUB_PRIVATE = set()
+for _node in STUB.body:
+    if isinstance(_node, ast.ClassDef):
+        STUB_PRIVATE.add(_node.name)
+    elif isinstance(_node, ast.Assign):
+        STUB_PRIVATE.update(t.id for t in _node.targets if isinstance(t, ast.Name))
+STUB_PRIVATE = {name for name in STUB_PRIVATE if name.startswith("_")}
 # The package's Python modules are typed in their source; the stubs import them.
 STUB_IMPORTED = {alias.asname: node.module for node in STUB.body
                  if isinstance(node, ast.ImportFrom) and node.level == 1 for alias in node.names}
@@ -173,7 +187,10 @@ def test_stubs_name_everything_the_module_offers():
 def test_stub_class_agrees(name, cls):
     node = STUB_CLASSES[name]
     assert [ast.unparse(base) for base in node.bases] == [gen_docs.qualified(cls.__bases__[0])]
-    methods = {n.name: n for n in node.body if isinstance(n, ast.FunctionDef)}
+    methods = {}
+    for n in node.body:  # an overloaded method by its first signature
+        if isinstance(n, ast.FunctionDef):
+            methods.setdefault(n.name, n)
     own = {key: value for key, value in vars(cls).items()
            if type(value).__name__ == "method_descriptor"}
     assert set(methods) == set(own)
@@ -191,13 +208,19 @@ def test_stub_functions_and_constants_agree():
 def test_stub_annotations_name_real_types():
     """Every base, argument and result type of the stubs is a valid type
     expression of names that exist (the results come from the records)."""
-    namespace = dict(vars(fenkui), Any=Any, Callable=Callable, fenk=fenk, fenkcolor=fenkcolor,
-                     Gdk=Gdk, GdkPixbuf=GdkPixbuf, GObject=GObject, Gtk=Gtk)
+    import typing
+    from gi.repository import Atk, Gio, GLib, Pango
+    namespace = dict(vars(fenkui), fenk=fenk, fenkcolor=fenkcolor, Atk=Atk, Gdk=Gdk,
+                     GdkPixbuf=GdkPixbuf, Gio=Gio, GLib=GLib, GObject=GObject, Gtk=Gtk,
+                     Pango=Pango, **{name: getattr(typing, name) for name in typing.__all__})
+    namespace.update(dict.fromkeys(STUB_PRIVATE, Any))
+    namespace.update(_T=typing.TypeVar("_T"), _W=typing.TypeVar("_W"))
     expressions = []
-    for node in ast.walk(STUB):
-        if isinstance(node, ast.ClassDef):
+    for node in STUB.body:
+        if isinstance(node, ast.ClassDef) and not node.name.startswith("_"):
             expressions += node.bases
-        elif isinstance(node, ast.arg) and node.annotation is not None:
+    for node in ast.walk(STUB):
+        if isinstance(node, ast.arg) and node.annotation is not None:
             expressions.append(node.annotation)
         elif isinstance(node, ast.FunctionDef):
             expressions.append(node.returns)

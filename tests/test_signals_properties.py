@@ -5,6 +5,7 @@ out; a plug-in's subclasses still define their own."""
 import importlib.util
 import os
 import pydoc
+import re
 import sys
 
 import pytest
@@ -51,13 +52,79 @@ def test_help_names_what_the_gtype_has(name, cls):
 @pytest.mark.parametrize("name,signal,handler", [
     ("PageSelector", "selection-changed", "(widget: PageSelector, *user_data) -> None"),
     ("NumberPairEntry", "numbers-changed", "(widget: NumberPairEntry, *user_data) -> None"),
-    ("OffsetArea", "offsets-changed", "(widget: OffsetArea, arg1: int, arg2: int, *user_data) -> None"),
+    ("OffsetArea", "offsets-changed",
+     "(widget: OffsetArea, offset_x: int, offset_y: int, *user_data) -> None"),
     ("ColorSelector", "color-changed",
-     "(widget: ColorSelector, arg1: fenkcolor.RGB, arg2: fenkcolor.HSV, *user_data) -> None"),
-    ("Browser", "search", "(widget: Browser, arg1: str, arg2: int, *user_data) -> None"),
+     "(widget: ColorSelector, rgb: fenkcolor.RGB, hsv: fenkcolor.HSV, *user_data) -> None"),
+    ("Browser", "search", "(widget: Browser, text: str, search_type: int, *user_data) -> None"),
+    ("BrushSelectButton", "brush-set",
+     "(widget: BrushSelectButton, name: str, opacity: float, spacing: int, "
+     "paint_mode: fenk.LayerModeEffects, width: int, height: int, mask_data: bytes, "
+     "closing: bool, *user_data) -> None"),
 ])
 def test_reference_gives_the_handler(name, signal, handler):
     assert f'| "{signal}" | `{handler}` |' in reference_section(name)
+
+
+def reference_rows(name, kind):
+    """{name: the row's cells} of a class's signal or property table."""
+    rows = {}
+    for line in reference_section(name).splitlines():
+        cells = [c.strip().strip("`") for c in re.split(r"(?<!\\)\|", line)[1:-1]]
+        cells = [c.replace("\\|", "|") for c in cells]
+        if cells and cells[0].startswith('"') and (len(cells) == 3) == (kind == "signals"):
+            rows[cells[0].strip('"')] = cells[1:]
+    return rows
+
+
+def help_rows(cls, kind):
+    """The same cells, as help() on the class says them."""
+    rows = {}
+    for line in getattr(cls, f"__g{kind}__").__doc__.splitlines()[1:]:
+        if kind == "signals":
+            match = re.fullmatch(r'\s*"([^"]+)": (.*) \[(.*)\]', line)
+            rows[match.group(1)] = [match.group(2), match.group(3)]
+        else:
+            match = re.fullmatch(r'\s*"([^"]+)": (.*), default (.*) \[(.*)\]: (.*)', line)
+            rows[match.group(1)] = list(match.groups()[1:])
+    return rows
+
+
+@pytest.mark.parametrize("name,cls", CLASSES, ids=[n for n, _ in CLASSES])
+def test_help_and_the_reference_say_the_same(name, cls):
+    for kind in ("signals", "properties"):
+        assert help_rows(cls, kind) == reference_rows(name, kind), kind
+
+
+@pytest.mark.parametrize("name,prop,default", [
+    # A new object holds what the host fills in, not the property's own None.
+    ("FontSelectButton", "font-name", "'Sans'"),
+    ("SelectButton", "title", "'Resource Selection'"),
+    ("PathEditor", "path", "''"),
+    ("SizeEntry", "unit-menu", "a UnitMenu"),
+    ("Browser", "model", "a Gtk.ListStore"),
+    ("ColorArea", "color", "RGB(r=0.0, g=0.0, b=0.0, a=1.0)"),
+    # Values by the names Python has for them.
+    ("SizeEntry", "update-policy", "SIZE_ENTRY_UPDATE_SIZE"),
+    ("BrushSelectButton", "brush-paint-mode", "fenk.NORMAL_MODE"),
+    ("ColorArea", "drag-mask", "Gdk.ModifierType(0)"),
+])
+def test_help_gives_the_default_a_new_object_holds(name, prop, default):
+    assert help_rows(getattr(fenkui, name), "properties")[prop][1] == default
+
+
+def test_a_subclass_tells_its_own_signals_and_properties():
+    """PyGObject takes __gsignals__ and __gproperties__ out of a subclass
+    it registers: what the subclass reads is its own, not its base's."""
+    class Counting(fenkui.PageSelector):
+        counted = GObject.Signal(arg_types=(int,))
+        total = GObject.Property(type=int, default=3)
+
+    assert list(Counting.__gsignals__) == ["counted"]
+    assert list(Counting.__gproperties__) == ["total"]
+    assert '"counted": (widget: Counting, arg1: int, *user_data)' in Counting.__gsignals__.__doc__
+    assert list(Counting().__gproperties__) == ["total"]
+    assert list(fenkui.PageSelector.__gsignals__) == ["selection-changed"]
 
 
 @pytest.mark.parametrize("name,prop,row", [

@@ -96,11 +96,11 @@ class Callable_:
     def is_constructor(self):
         return self.name == "__init__"
 
-    def parameter_text(self, annotate=True, with_self=True, real_defaults=False):
+    def parameter_text(self, annotate=True, with_self=True, real_defaults=False, params=None):
         """The parameters as a def writes them; stubs write "= ..." for a
         default, the reference (real_defaults) what leaving it out means."""
         parts, slash_done, star_done = [], False, False
-        for p in self.params:
+        for p in params if params is not None else self.params:
             if p.name == "self" and not with_self:
                 continue
             if p.kind is not inspect.Parameter.POSITIONAL_ONLY and not slash_done:
@@ -117,7 +117,7 @@ class Callable_:
                 star_done = True
             text = prefix + p.name
             if annotate and p.annotation:
-                text += ": " + p.annotation
+                text += ": " + (p.annotation if real_defaults else stub_annotation(p.annotation))
             if p.has_default:
                 default = p.default if real_defaults or not annotate else "..."
                 text += f" = {default}" if annotate else f"={default}"
@@ -161,6 +161,9 @@ class Enum_:
             ((name, int(value)) for name, value in vars(module).items()
              if type(value) is cls and not name.startswith("_")),
             key=lambda item: (item[1], item[0]))
+        # Its members as class attributes (AspectType.PORTRAIT), in value order.
+        self.members = [name for value, name in sorted(
+            (int(v), k) for k, v in vars(cls).items() if k.isupper() and type(v) is cls)]
 
 
 class Model:
@@ -214,26 +217,303 @@ class Model:
 
 # ---------------------------------------------------------------- stubs
 
-def stub_text(model):
+def resolve(name):
+    """The class an annotation's name stands for (AspectType, Gtk.PolicyType,
+    fenk.LayerModeEffects), None for other names."""
+    import importlib
+    module_name, _, attr = name.rpartition(".")
+    if not module_name:
+        module_name = "_fenkui"
+    elif module_name in ("Gtk", "Gdk", "GdkPixbuf", "GObject"):
+        module_name = "gi.repository." + module_name
+    try:
+        return getattr(importlib.import_module(module_name), attr, None)
+    except ImportError:
+        return None
+
+
+def is_enumeration(name):
+    from gi.repository import GObject
+    cls = resolve(name)
+    return isinstance(cls, type) and issubclass(cls, GObject.GEnum)
+
+
+def stub_annotation(text):
+    """An argument's type as the stubs give it: an enumeration argument
+    takes its enumeration's values (ints are taken at run time too, but an
+    int, or a value of another enumeration, where one of these belongs is
+    the mistake the stubs are there to find)."""
+    parts = text.split(" | ")
+    if "int" in parts and any(is_enumeration(p) for p in parts if p != "int"):
+        parts.remove("int")
+    return " | ".join(parts)
+
+
+# Keywords of the user data that a callback argument just before them hands
+# on to the callback when given (and not None): callback(..., data).
+DATA_KEYWORDS = ("data", "user_data")
+
+
+def callback_overloads(member):
+    """The parameter lists of a member whose callback takes its user data
+    when given one: (without the data, with it), or None for other members."""
+    params = member.params
+    for i, (p, q) in enumerate(zip(params, params[1:])):
+        if p.annotation and p.annotation.startswith("Callable[[") and q.name in DATA_KEYWORDS \
+                and q.has_default:
+            callback = p.annotation.removesuffix(" | None")
+            arguments, result = callback[len("Callable[["):-1].rsplit("], ", 1)
+            with_data = f"Callable[[{arguments}, _T], {result}]"
+            without = params[:i + 1] + [Param(q.name, q.kind, q.default, "None")] + params[i + 2:]
+            data = params[:i] + [Param(p.name, p.kind, None, with_data),
+                                 Param(q.name, q.kind, None, "_T")] + params[i + 2:]
+            return without, data
+    return None
+
+
+def gi_base(cls):
+    """The qualified name of the nearest gi class cls derives from."""
+    return next(qualified(base) for base in cls.__mro__
+                if base.__module__.startswith(("gi.repository.", "gi.overrides.")))
+
+
+def gtk_chain(cls):
+    """The GTypes of cls's nearest gi class and its ancestors, the farthest
+    first, that have properties of their own."""
+    from gi.repository import GObject
+    gtype = resolve(gi_base(cls)).__gtype__
+    chain = []
+    while gtype != GObject.TYPE_OBJECT and gtype != GObject.TYPE_INVALID:
+        chain.append(gtype)
+        gtype = gtype.parent
+    return list(reversed(chain))
+
+
+def gtype_properties(gtype, here="fenkui"):
+    """The properties gtype adds (its own, and the interfaces' it
+    overrides), typed: [_gtypefacts.Property]."""
+    from gi.repository import GObject
+    found = []
+    for pspec in GObject.list_properties(gtype):
+        annotation = gobject_facts.property_annotation(pspec, here=here)
+        if pspec.owner_type == gtype and annotation:
+            flags = gobject_facts.flag_text(pspec.flags, gobject_facts.PARAM_FLAG_WORDS)
+            found.append(gobject_facts.Property(pspec.name, annotation, "", flags,
+                                                pspec.blurb or ""))
+    return found
+
+
+# The builtins the props' annotations name, which an attribute of that name
+# would hide.
+ANNOTATION_NAMES = {"int", "str", "float", "bool", "bytes", "tuple", "object", "list", "dict"}
+
+
+def props_class_name(gtype):
+    return f"_{gtype.name}Props"
+
+
+def props_body(props, indent, inherited=()):
+    """The attributes of a props class: read and set, or read only (a
+    construct-only property is set through GObject.new only). inherited:
+    the names the base classes' props have (one of the editor's classes may
+    redefine a property of its GTK base)."""
+    out = []
+    for prop in props:
+        attr = gobject_facts.python_name(prop.name)
+        if not prop.readable or attr in ANNOTATION_NAMES:
+            continue  # write-only: set through GObject.new or set_property
+        ignore = "  # type: ignore[override]" if prop.name in inherited else ""
+        if prop.settable:
+            out.append(f"{indent}{attr}: {prop.annotation}{ignore}")
+        else:
+            out += [f"{indent}@property",
+                    f"{indent}def {attr}(self) -> {prop.annotation}: ...{ignore}"]
+        doc = prop.doc() if prop.default else f'{prop.blurb} ("{prop.name}"; {prop.flags}).'
+        out.append(f'{indent}"""{gobject_facts.escape_doc(doc)}"""')
+    return out
+
+
+def gtk_props_classes(model):
+    """The props classes of the GTK types fenkui's classes derive from, one
+    per type, each deriving from its parent's."""
+    out, done = [], set()
+    for cls in model.classes():
+        parent = "object"
+        for gtype in gtk_chain(cls.cls):
+            name = props_class_name(gtype)
+            if name not in done:
+                done.add(name)
+                body = props_body(gtype_properties(gtype), "    ")
+                out += ["", "", f"class {name}({parent}):",
+                        f'    """The properties of {gobject_facts.type_text(gtype)}."""'] + body
+            parent = name
+    return out
+
+
+def class_props_lines(cls):
+    """The props class of one of fenkui's classes: its own properties, on
+    those of its base."""
+    base = cls.__bases__[0]
+    if base.__module__ == "fenkui":
+        parent = f"{base.__name__}._Props"
+    else:
+        chain = gtk_chain(cls)
+        parent = props_class_name(chain[-1]) if chain else "object"
+    from gi.repository import GObject
+    own = gobject_facts.properties(cls)
+    inherited = {p.name for p in GObject.list_properties(cls.__gtype__.parent)}
+    out = [f"    class _Props({parent}):",
+           f'        """The properties of {cls.__name__}, as widget.props.name."""']
+    out += props_body(own, "        ", inherited)
+    out.append("    props: _Props  # type: ignore[assignment]")
+    return out
+
+
+def adds_facts(cls):
+    """Whether cls adds signals or properties to those of its bases."""
+    from gi.repository import GObject
+    return bool(gobject_facts.signals(cls)) or any(
+        p.owner_type == cls.__gtype__ for p in GObject.list_properties(cls.__gtype__))
+
+
+def is_package_class(cls):
+    """One of the GObject classes of the package's Python modules (a selector)."""
+    return cls.__module__.startswith("fenkui.") and "__gtype__" in vars(cls)
+
+
+def connect_lines(cls, writer, names, protocols):
+    """connect() of one of fenkui's classes: its own signals and those of
+    its fenkui bases, and its GTK base's; a name none of them has is an
+    error. A class that adds no signal or property to its fenkui base's
+    keeps its base's."""
+    from gi.repository import GObject
+    base = cls.__bases__[0]
+    if base.__module__ == "fenkui" and not adds_facts(cls):
+        return []
+    own = []
+    for c in cls.__mro__:
+        if gobject_facts.is_own_class(c) or is_package_class(c):
+            own += [gi_stubs.Signal(s.name, s.params, s.return_type)
+                    for s in gobject_facts.signals(c)]
+    gtk = writer.signals(gi_base(cls), "fenkui")
+    by_owner = {}
+    for pspec in GObject.list_properties(cls.__gtype__):
+        own_type = pspec.owner_type.name.startswith("Fenk")
+        by_owner.setdefault(own_type, []).append("notify::" + pspec.name)
+    notify = [by_owner.get(False, []), by_owner.get(True, [])]
+    common = gi_stubs.COMMON_SIGNALS | {s.name for s in own}
+    protocol = f"_{cls.__name__}Signals"
+    protocols.extend(["", ""] + gi_stubs.signals_protocol(protocol, own + gtk, names, notify,
+                                                          common=common))
+    return gi_stubs.connect_members(protocol)
+
+
+def package_classes():
+    """The GObject classes of the package's Python modules that add signals
+    or properties of their own (the selectors' "value"), in their order."""
+    return [obj for module, _title in PACKAGE_MODULES for _name, obj in package_members(module)
+            if inspect.isclass(obj) and is_package_class(obj) and adds_facts(obj)]
+
+
+def derives_from_fenkui(cls):
+    """Whether one of fenkui's classes is among cls's bases (its props are listed)."""
+    return any(gobject_facts.is_own_class(c) for c in cls.__mro__)
+
+
+def package_property(cls, pspec):
+    """A package class's own property, typed: a selector's "value" is what
+    its get_value returns."""
+    annotation = None
+    getter = getattr(cls, "get_value", None)
+    if pspec.name == "value" and getter is not None:
+        text = inspect.signature(getter).return_annotation
+        if isinstance(text, str) and re.fullmatch(r"[A-Za-z_][\w.]*", text):
+            annotation = text
+    annotation = annotation or gobject_facts.property_annotation(pspec, cls.__name__) or "Any"
+    flags = gobject_facts.flag_text(pspec.flags, gobject_facts.PARAM_FLAG_WORDS)
+    return gobject_facts.Property(pspec.name, annotation, "", flags, pspec.blurb or "")
+
+
+def package_lines(writer, names, protocols):
+    """The connect() protocol of each package class that adds signals or
+    properties (_LayerSelectorSignals) and, where the class derives from one
+    of fenkui's, whose props are listed, its props class
+    (_LayerSelectorProps): its source names them for type checkers."""
+    from gi.repository import GObject
+    out = []
+    classes = package_classes()
+    for cls in classes:
+        connect_lines(cls, writer, names, protocols)
+        if not derives_from_fenkui(cls):
+            continue  # a GTK class's props are not listed
+        base = next(c for c in cls.__mro__[1:] if gobject_facts.is_own_class(c) or (
+            c in classes and derives_from_fenkui(c)))
+        parent = f"_{base.__name__}Props" if is_package_class(base) else f"{base.__name__}._Props"
+        own = [package_property(cls, p) for p in GObject.list_properties(cls.__gtype__)
+               if p.owner_type == cls.__gtype__]
+        inherited = {p.name for p in GObject.list_properties(cls.__gtype__.parent)}
+        out += ["", "", f"class _{cls.__name__}Props({parent}):",
+                f'    """The properties of {cls.__name__}, as widget.props.name."""']
+        out += props_body(own, "    ", inherited)
+    return out
+
+
+def new_overloads(model):
+    """GObject.new of each of fenkui's classes that it can make, with the
+    class's properties as keywords (the nearest class first, so that a
+    subclass's overload is found before its base's)."""
+    from gi.repository import GObject
+    out = []
+    classes = sorted(model.classes(), key=lambda c: -len(c.cls.__mro__))
+    for entry in classes:
+        cls = entry.cls
+        if cls.__gtype__.is_abstract():
+            continue
+        keywords = []
+        for pspec in GObject.list_properties(cls.__gtype__):
+            annotation = gobject_facts.property_annotation(pspec, here="GObject")
+            if annotation and pspec.flags & GObject.ParamFlags.WRITABLE:
+                annotation = re.sub(r"\bGObject\.", "", annotation)
+                keywords.append(f"{gobject_facts.python_name(pspec.name)}: {annotation} = ...")
+        params = ", ".join([f"gtype: type[fenkui.{cls.__name__}]"] + ["*"] * bool(keywords)
+                           + keywords)
+        out += ["@overload", f"def new({params}) -> fenkui.{cls.__name__}: ..."]
+    return out
+
+
+def stub_text(model, writer):
     out = ['"""The editor\'s widgets for plug-in dialogs (type stubs of fenkui).',
            "",
            "Generated by tools/gen_docs.py from the built module; do not edit.",
            '"""',
-           "from typing import Any, Callable, ClassVar, final",
+           "# Each redefinition of a GTK base's member carries an ignore, which mypy",
+           "# needs only where the two disagree (checked from the build tree, the",
+           "# stubs are mypy's to check too).",
+           "# mypy: no-warn-unused-ignores",
+           "from typing import Any, Callable, ClassVar, Final, Literal, Protocol, Self, TypeVar, "
+           "final, overload",
            "",
            "import fenk",
            "import fenkcolor",
-           "from gi.repository import Gdk, GdkPixbuf, GObject, Gtk",
-           ""]
+           f"from gi.repository import {', '.join(sorted(gi_stubs.NAMESPACES))}",
+           "",
+           '_T = TypeVar("_T")',
+           '_W = TypeVar("_W", covariant=True)',
+           "__version__: str"]
 
     for enum in model.enums():
         members = ", ".join(f"{name} ({value})" for name, value in enum.constants)
         # final: the module's enumeration types cannot be subclassed.
         out += ["", "@final", f"class {enum.name}(GObject.GEnum):",
                 f'    """{enum.doc}', "", f'    Members (module constants): {members}."""',
-                f"    __enum_values__: ClassVar[dict[int, {enum.name}]]", ""]
+                f"    __enum_values__: ClassVar[dict[int, {enum.name}]]"]
+        out += [f"    {member}: Final[{enum.name}]" for member in enum.members]
+        out.append("")
         out += [f"{name}: {enum.name}" for name, _ in enum.constants]
 
+    out += gtk_props_classes(model)
+    names, protocols = gi_stubs.Names(), []
+    classes = []
     emitted = set()
 
     def emit(cls):
@@ -243,26 +523,43 @@ def stub_text(model):
             base = next(c for c in model.classes() if c.name == cls.base.__name__)
             emit(base)
         emitted.add(cls.name)
-        out.extend(["", "", f"class {cls.name}({cls.base_name}):", f'    """{cls.doc}"""'])
-        out.extend([""] + gobject_facts.stub_lines(cls.cls))
+        classes.extend(["", "", f"class {cls.name}({cls.base_name}):", f'    """{cls.doc}"""'])
+        classes.extend([""] + class_props_lines(cls.cls))
+        sigs = gobject_facts.signals(cls.cls)
+        if sigs:
+            classes.append('    """Signals: ' + "; ".join(gobject_facts.escape_doc(s.line())
+                                                      for s in sigs) + '."""')
+        classes.extend(connect_lines(cls.cls, writer, names, protocols))
+        # GObject.new takes the keywords its overload lists, no others.
+        classes.append("    _new_keywords_listed: ClassVar[Literal[True]]  # type: ignore[assignment]")
         members = ([cls.constructor] if cls.constructor else []) + cls.methods
         for member in members:
-            out.append("")
+            classes.append("")
             # Many of the editor's methods take other arguments than GTK's
             # of the same name: the stubs say so rather than hide it.
             ignore = "  # type: ignore[override]" if not member.is_constructor and any(
                 member.name in vars(base) for base in cls.cls.__mro__[1:]) else ""
-            out.append(f"    def {member.name}({member.parameter_text()}) -> "
-                       f"{member.return_annotation}:{ignore}")
-            out.append(f'        """{member.summary}"""')
+            variants = callback_overloads(member)
+            for params in variants or [None]:
+                if variants:
+                    classes.append("    @overload")
+                classes.append(f"    def {member.name}({member.parameter_text(params=params)})"
+                               f" -> {member.return_annotation}:{ignore}")
+                classes.append(f'        """{member.summary}"""')
+                ignore = ""
 
     for cls in model.classes():
         emit(cls)
+    package = package_lines(writer, names, protocols)
+    # The signals' names and the protocols of connect(), which the classes name.
+    out += ["", ""] + names.lines() + protocols + classes
 
     for function in model.functions:
         out += ["", "", f"def {function.name}({function.parameter_text()}) -> "
                         f"{function.return_annotation}:",
                 f'    """{function.summary}"""']
+    out += ["", "", "# The signals and properties of the package's classes (with the selectors'",
+            "# \"value\"), which their source names for type checkers."] + package
     out += ["", "", "# The package's Python modules, typed in their source."]
     for name, _title in PACKAGE_MODULES:
         out.append(f"from .{name} import (")
@@ -312,12 +609,19 @@ def python_signature(obj, drop_self=False):
         if param.annotation is not param.empty:
             text += ": " + annotation_text(param.annotation)
         if param.default is not param.empty:
-            text += (" = " if param.annotation is not param.empty else "=") + repr(param.default)
+            text += (" = " if param.annotation is not param.empty else "=") \
+                + default_text(param.default)
         parts.append(text)
     result = ""
     if signature.return_annotation is not signature.empty:
         result = " -> " + annotation_text(signature.return_annotation)
     return f"({', '.join(parts)}){result}"
+
+
+def default_text(value):
+    """A default as a plug-in writes it: fenk.NORMAL_MODE, not the enum's repr."""
+    from gi.repository import GObject
+    return gobject_facts.enum_constant(value) if isinstance(value, GObject.GEnum) else repr(value)
 
 
 def first_paragraph(doc):
@@ -356,8 +660,9 @@ def reference_package():
                 continue
             if inspect.isclass(obj) and issubclass(obj, tuple) and hasattr(obj, "_fields"):
                 fields = ", ".join(
-                    f"{f}: {annotation_text(obj.__annotations__[f])}" + (f" = {obj._field_defaults[f]!r}"
-                                                          if f in obj._field_defaults else "")
+                    f"{f}: {annotation_text(obj.__annotations__[f])}"
+                    + (f" = {default_text(obj._field_defaults[f])}" if f in obj._field_defaults
+                       else "")
                     for f in obj._fields)
                 out += ["", f"#### {name}", "", f"`{name}({fields})`, a named tuple: "
                         f"{first_paragraph(obj.__doc__)}"]
@@ -453,26 +758,62 @@ def reference_class(cls):
 
 def reference_enum(enum):
     out = [f"### {enum.name}", "", f"`class {enum.name}(GObject.GEnum)`: {enum.doc}", "",
-           "| Constant | Value |", "|---|---|"]
-    out += [f"| `{name}` | {value} |" for name, value in enum.constants]
+           "| Constant | Member | Value |", "|---|---|---|"]
+    members = {int(getattr(enum.cls, m)): m for m in enum.members}
+    out += [f"| `{name}` | `{enum.name}.{members[value]}` | {value} |"
+            for name, value in enum.constants]
     return out
 
 
 # ------------------------------------------------------------------ main
 
-def gi_roots(model, stubs):
-    """The gi classes fenkui derives from and those its stubs name."""
+def gi_roots(model):
+    """The gi classes fenkui derives from and those its methods take and
+    return."""
     roots = gi_stubs.roots_of([c.cls for c in model.classes()])
-    for name in re.findall(r"\b((?:Gtk|Gdk|GdkPixbuf|GObject)\.[A-Z]\w*)", stubs):
+    annotations = [text for c in model.classes()
+                   for m in ([c.constructor] if c.constructor else []) + c.methods
+                   for text in [m.return_annotation] + [p.annotation or "" for p in m.params]]
+    annotations += [text for f in model.functions
+                    for text in [f.return_annotation] + [p.annotation or "" for p in f.params]]
+    names = re.findall(r"\b((?:Gtk|Gdk|GdkPixbuf|GObject)\.[A-Z]\w*)", " ".join(annotations))
+    # The package's Python modules that the stubs import (the parameter
+    # dialogs) derive from and call gi classes of their own.
+    for module, _title in PACKAGE_MODULES:
+        names += gi_names_in(os.path.join(ROOT, "fenkui", "package", module + ".py"))
+    for name in names:
         if name not in roots:
             roots.append(name)
     return roots
 
 
+def gi_names_in(path):
+    """The gi classes a module's code names (Gtk.SpinButton, in the order
+    met), through the namespaces it imports from gi.repository; its doc
+    strings and comments do not count."""
+    import ast
+    with open(path, encoding="utf-8") as f:
+        tree = ast.parse(f.read(), path)
+    namespaces = {alias.asname or alias.name: alias.name for node in ast.walk(tree)
+                  if isinstance(node, ast.ImportFrom) and node.module == "gi.repository"
+                  for alias in node.names}
+    found = []
+    for node in ast.walk(tree):
+        if isinstance(node, ast.Attribute) and isinstance(node.value, ast.Name) \
+                and node.value.id in namespaces and node.attr[:1].isupper():
+            name = f"{namespaces[node.value.id]}.{node.attr}"
+            if name not in found:
+                found.append(name)
+    return found
+
+
 def outputs(model):
-    stubs = stub_text(model)
+    writer = gi_stubs.make_writer(gi_roots(model))
+    stubs = stub_text(model, writer)
     files = {STUBS: stubs, REFERENCE: reference_text(model)}
-    for rel, text in gi_stubs.write_tree(gi_roots(model, stubs), None).items():
+    for rel, text in gi_stubs.write_tree(None, None, writer=writer,
+                                         new_overloads=new_overloads(model),
+                                         new_imports=["fenk", "fenkcolor", "fenkui"]).items():
         files[os.path.join(GI_STUBS, rel)] = text
     files[gen_glade.CATALOGUE] = gen_glade.catalogue_text()
     files.update(gen_host_stubs.outputs())

@@ -51,11 +51,13 @@ struct OptionalInt32 {
   bool given = false;
   gint32 value = 0;
 };
+// A bound of the store: an int, or None (as when left out) for the
+// enumeration's own, which is what the signature's default says.
 struct BoundArg {
   static constexpr char unit[] = "O!";
   static PyTypeObject *cls() { return &PyLong_Type; }
   using value_type = OptionalInt32;
-  static std::string annotation(const Unit &) { return "int"; }
+  static std::string annotation(const Unit &) { return "int | None"; }
   static bool convert(const Slot &s, OptionalInt32 &v, const Unit &u) {
     v.given = s.object != nullptr;
     if (!v.given) return true;
@@ -131,9 +133,9 @@ int build_enum_store(PyObject *self, GType enum_type, OptionalInt32 minimum,
 
 const Method enum_store_methods[] = {
     constructor<build_enum_store, EnumClassType, BoundArg, BoundArg>(
-        "O|O!O!:FenkEnumStore.__init__", {"enum_type", "minimum", "maximum"},
+        "O|O!O!:FenkEnumStore.__init__", {"enum_type", "minimum=None", "maximum=None"},
         "Makes a store of the values of enum_type from minimum to maximum (the enumeration's own "
-        "bounds when left out)."),
+        "bounds when left out or None)."),
     call<fenk_enum_store_set_stock_prefix, Void, Str>(
         "set_stock_prefix", "s:Fenk.EnumStore.set_stock_prefix", {"stock_prefix"},
         "Gives each row the icon named stock_prefix plus \"-\" and the value's nick."),

@@ -80,7 +80,8 @@ struct Items {
 struct SensitivityFunc {
   static constexpr char unit[] = "O";
   using value_type = PyObject *;
-  static std::string annotation(const Unit &) { return "Callable[..., object]"; }
+  // Asked with each row's value whether to offer the row.
+  static std::string annotation(const Unit &) { return "Callable[[int], bool]"; }
   static bool convert(const Slot &s, PyObject *&v, const Unit &) {
     v = s.object;
     if (PyCallable_Check(v)) return true;

@@ -163,11 +163,17 @@ struct VectorsKind : ItemCreate<fenk_vectors_combo_box_new_with_pass, wrap_vecto
   static constexpr const char *missing = "Vectors (ID %d) does not exist in FenkVectorsComboBox";
 };
 
-// The constraint: a callable, or None (not given) for none.
+// The constraint: a callable, or None (not given) for none. It is asked
+// with the image (and the item) whether to list it.
+template <class Kind>
 struct Constraint {
   static constexpr char unit[] = "O";
   using value_type = PyObject *;
-  static std::string annotation(const Unit &) { return "Callable[..., object] | None"; }
+  static std::string annotation(const Unit &) {
+    std::string items = "fenk.Image";
+    if constexpr (!std::is_same_v<Kind, ImageKind>) items += ", " + annotation_of(Kind::item_class());
+    return "Callable[[" + items + "], bool] | None";
+  }
   static bool convert(const Slot &s, PyObject *&v, const Unit &) {
     v = s.object == Py_None ? nullptr : s.object;
     if (!v || PyCallable_Check(v)) return true;
@@ -231,8 +237,8 @@ PyObject *set_active_item(PyObject *self, PyObject *item) {
 
 template <class Kind>
 Method item_constructor(const char *format, const char *summary) {
-  return constructor<build_item_combo_box<Kind>, Constraint, Any>(format, {"constraint", "data"},
-                                                                  summary);
+  return constructor<build_item_combo_box<Kind>, Constraint<Kind>, Any>(
+      format, {"constraint", "data"}, summary);
 }
 template <class Kind>
 Method item_getter(const char *name, const char *summary, const char *returns) {

@@ -180,6 +180,33 @@ void fenkui_add_class_lines(PyObject *module) {
   if (!PyErr_Occurred()) PyModule_AddObjectRef(module, "_classes", classes.get());
 }
 
+// Each value of the class as its attribute, named by its nick
+// (AspectType.PORTRAIT, ZoomType.IN_MORE), as gi names the members of
+// GTK's enumerations: the same object as the module constant.
+bool add_enum_members(PyObject *klass, GType type) {
+  PyRef values(PyObject_GetAttrString(klass, "__enum_values__"));
+  if (!values) return false;
+  auto *enum_class = static_cast<GEnumClass *>(g_type_class_ref(type));
+  bool ok = true;
+  for (guint i = 0; ok && i < enum_class->n_values; i++) {
+    const GEnumValue &value = enum_class->values[i];
+    PyRef number(PyLong_FromLong(value.value));
+    PyObject *member = number ? PyDict_GetItemWithError(values.get(), number.get()) : nullptr;
+    if (!member) {
+      if (!PyErr_Occurred())
+        PyErr_Format(PyExc_RuntimeError, "%s has no member of value %d", g_type_name(type),
+                     value.value);
+      ok = false;
+      break;
+    }
+    GMem<gchar> name(g_ascii_strup(value.value_nick, -1));
+    g_strdelimit(name.get(), "-", '_');
+    ok = PyObject_SetAttrString(klass, name.get(), member) == 0;
+  }
+  g_type_class_unref(enum_class);
+  return ok;
+}
+
 // A failure here, or one left by class registration, must not fail the
 // import: it is printed and cleared. The registration's error is printed
 // first: PyGObject must not be called with an exception pending.
@@ -187,7 +214,7 @@ void fenkui_add_constants(PyObject *module, const char *strip_prefix) {
   if (PyErr_Occurred()) PyErr_Print();
   for (const EnumEntry &e : enum_table) {
     PyRef added(pyg_enum_add(module, e.name, strip_prefix, e.get_type()));
-    if (!added) break;  // one failure is enough to report
+    if (!added || !add_enum_members(added.get(), e.get_type())) break;  // one failure is enough
   }
   if (PyErr_Occurred()) PyErr_Print();
 }

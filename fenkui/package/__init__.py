@@ -15,6 +15,7 @@ except ImportError as _error:
     raise
 from _fenkui import *  # noqa: F401,F403
 
+from . import _gtypefacts
 from ._classdocs import CLASS_DOCS as _CLASS_DOCS
 from ._version import __version__
 
@@ -34,7 +35,8 @@ class _GTypeFacts(_Mapping):
     """A class's own signals or properties, read from its GType when asked:
     a mapping {name: GObject.SignalQuery or GObject.ParamSpec} whose doc
     string (what help() shows) says each one's types, default and flags.
-    A data descriptor, so that help() shows that doc string."""
+    A data descriptor, so that help() shows that doc string; read on a
+    plug-in's subclass, it tells the subclass's own."""
 
     def __init__(self, owner, kind):
         self._owner, self._kind = owner, kind
@@ -59,9 +61,11 @@ class _GTypeFacts(_Mapping):
             return {q.signal_name: q for q in map(GObject.signal_query,
                                                   GObject.signal_list_ids(gtype))}
         return {p.name: p for p in GObject.list_properties(gtype)
-                if p.owner_type == gtype and _python_type(p.value_type)}
+                if p.owner_type == gtype and _gtypefacts.type_text(p.value_type)}
 
     def __get__(self, instance, owner=None):
+        if owner is not None and owner is not self._owner and "__gtype__" in vars(owner):
+            return _GTypeFacts(owner, self._kind)
         return self
 
     def __set__(self, instance, value):
@@ -69,70 +73,14 @@ class _GTypeFacts(_Mapping):
 
     @property
     def __doc__(self):
-        name = self._owner.__name__
         if self._kind == "signals":
-            lines = [_signal_line(name, q) for q in self._facts().values()]
+            lines = [s.line() for s in _gtypefacts.signals(self._owner)]
             head = "Signals (a handler takes the widget, these arguments and any user data):"
         else:
-            lines = [_property_line(p) for p in self._facts().values()]
+            lines = [p.line() for p in _gtypefacts.properties(self._owner)]
             head = "Properties (widget.props.name with _ for -, or GObject.new keywords):"
-        return "\n".join([head] + lines) if lines else f"No {self._kind} of its own."
-
-
-_FUNDAMENTAL = {"gboolean": "bool", "gchararray": "str", "gchar": "int", "guchar": "int",
-                "gint": "int", "guint": "int", "glong": "int", "gulong": "int",
-                "gint64": "int", "guint64": "int", "gfloat": "float", "gdouble": "float",
-                "void": "None", "GType": "GObject.GType"}
-
-
-def _python_type(gtype):
-    """The annotation of gtype's values; None for values Python cannot hold
-    (plain pointers, boxed types gi has no class for)."""
-    from gi.repository import GObject
-    if gtype.name in _FUNDAMENTAL:
-        return _FUNDAMENTAL[gtype.name]
-    if gtype.fundamental == GObject.TYPE_POINTER:
-        return None
-    cls = gtype.pytype
-    if cls is None:
-        import importlib
-        for namespace in ("GdkPixbuf", "Gdk", "Gtk", "Pango", "Atk", "Gio"):
-            if gtype.name.startswith(namespace):
-                module = importlib.import_module("gi.repository." + namespace)
-                found = getattr(module, gtype.name[len(namespace):], None)
-                if getattr(found, "__gtype__", None) == gtype:
-                    cls = found
-    if cls is None:
-        return None
-    module = cls.__module__
-    if module in ("fenkui", "_fenkui"):
-        return cls.__name__
-    for prefix in ("gi.repository.", "gi.overrides."):
-        if module.startswith(prefix):
-            return module[len(prefix):] + "." + cls.__name__
-    return module + "." + cls.__qualname__
-
-
-def _signal_line(owner, query):
-    params = [f"widget: {owner}"] + [f"arg{i}: {_python_type(t) or 'object'}"
-                                     for i, t in enumerate(query.param_types, 1)]
-    return f'  "{query.signal_name}": ({", ".join(params)}, *user_data) -> ' \
-           f"{_python_type(query.return_type) or 'object'}"
-
-
-def _property_line(pspec):
-    from gi.repository import GObject
-    default = getattr(pspec, "default_value", None)
-    if isinstance(default, GObject.GFlags):
-        default = " | ".join(default.value_names) or f"{_python_type(pspec.value_type)}(0)"
-    elif isinstance(default, GObject.GEnum):
-        default = default.value_name
-    else:
-        default = repr(default)
-    flags = [word for bit, word in ((1, "readable"), (2, "writable"), (4, "construct"),
-                                    (8, "construct-only")) if int(pspec.flags) & bit]
-    return f'  "{pspec.name}": {_python_type(pspec.value_type)}, default {default} ' \
-           f"[{', '.join(flags)}]: {pspec.blurb}"
+        return "\n".join([head] + ["  " + line for line in lines]) if lines \
+            else f"No {self._kind} of its own."
 
 
 for _name in __all__:

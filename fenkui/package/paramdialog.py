@@ -146,7 +146,8 @@ def _screen_height(window: Gtk.Window) -> int:
     """The height of the work area of the monitor the window opens on."""
     display = window.get_display()
     monitor = display.get_primary_monitor() or display.get_monitor(0)
-    return monitor.get_workarea().height if monitor else SMALLEST_SCREEN_HEIGHT
+    height: int = monitor.get_workarea().height if monitor else SMALLEST_SCREEN_HEIGHT
+    return height
 
 
 def _mnemonics(widget: Gtk.Widget) -> Iterable[str]:
@@ -197,7 +198,7 @@ class ParamDialog:
                  filter: Optional[Callable[..., Any]] = None,
                  parent: Optional[Gtk.Window] = None, remember: bool = True,
                  ok_text: Optional[str] = None) -> None:
-        self.params = params if isinstance(params, Params) else Params(params)
+        self.params: Params = params if isinstance(params, Params) else Params(params)
         if (drawable is None) != (filter is None):
             raise ValueError("a preview needs both a drawable and a filter")
         if filter is not None and not callable(filter):
@@ -205,11 +206,13 @@ class ParamDialog:
         if preview is not None and not callable(preview):
             raise ValueError("preview must be callable")
         values_file(role)  # the role is checked before anything is shown
-        self.role, self.remember_values = role, remember
-        self.preview, self.filter = preview, filter
+        self.role: str = role
+        self.remember_values: bool = remember
+        self.preview: Optional[Callable[[dict[str, Any]], object]] = preview
+        self.filter: Optional[Callable[..., Any]] = filter
         self._pending = 0
         self._answered = False
-        self.dialog = _ui.Dialog(title, role, parent, 0, help_func, help_id, None)
+        self.dialog: _ui.Dialog = _ui.Dialog(title, role, parent, 0, help_func, help_id, None)
         try:
             self._build(role, drawable, ok_text)
         except BaseException:  # no half-made window left behind
@@ -228,7 +231,7 @@ class ParamDialog:
             self.zoom_preview.get_area().set_max_size(320, 320)
             self.zoom_preview.connect("invalidated", self._draw_preview)
             body.pack_start(self.zoom_preview, True, True, 0)
-        self.grid = Gtk.Grid(column_spacing=12, row_spacing=6)
+        self.grid: Gtk.Grid = Gtk.Grid(column_spacing=12, row_spacing=6)
         for row, param in enumerate(self.params):
             self._add_row(row, param, last.get(param.name, param.default_value()))
         scroller = Gtk.ScrolledWindow(hscrollbar_policy=Gtk.PolicyType.NEVER,

@@ -56,6 +56,12 @@ class Param:
     parameter for a mistake in it."""
 
     __slots__ = ("kind", "name", "label", "default", "description", "settings")
+    kind: str
+    name: str
+    label: str
+    default: Any
+    description: Optional[str]
+    settings: dict[str, Any]
 
     def __init__(self, kind: str, name: str, label: str, default: Any = None,
                  description: Optional[str] = None, **settings: Any) -> None:
@@ -332,7 +338,7 @@ class Param:
         constraint, data = self.settings["constraint"], self.settings["data"]
         if constraint is None:
             return True
-        args: tuple = (item,) if self.kind == "image" else (image, item)
+        args: tuple[Any, ...] = (item,) if self.kind == "image" else (image, item)
         try:
             return bool(constraint(*args, *(() if data is None else (data,))))
         except Exception:  # a refusal, as the selectors take it
@@ -582,7 +588,7 @@ class Params(tuple[Param, ...]):
             seen.add(param.name)
         return made
 
-    def __getitem__(self, key: Any) -> Any:  # type: ignore[override]
+    def __getitem__(self, key: Any) -> Any:  # pyright: ignore[reportIncompatibleMethodOverride]
         """A parameter by name (KeyError when none has it), or by index."""
         if isinstance(key, str):
             for param in self:

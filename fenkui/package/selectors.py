@@ -7,11 +7,15 @@ set_value() and tells of a change through its GObject property "value"
 user makes and one made from Python are told alike, once, and only when
 the value differs.
 """
+# The selectors re-type what their widgets' stubs declare (their signals and
+# props with "value"), each line with an ignore: mypy finds some of them
+# compatible anyway, pyright none.
+# mypy: no-warn-unused-ignores
 from __future__ import annotations
 
 import os
 import traceback
-from typing import Any, Callable, NamedTuple, Optional, Sequence
+from typing import TYPE_CHECKING, Any, Callable, NamedTuple, Optional, Self, Sequence
 
 import fenk
 import fenkcolor
@@ -27,13 +31,25 @@ def _(text: str) -> str:
 
 _RW_EXPLICIT = GObject.ParamFlags.READWRITE | GObject.ParamFlags.EXPLICIT_NOTIFY
 
+if TYPE_CHECKING:
+    # What the mixins below are mixed into, as type checkers see them; at
+    # run time they are plain classes and each selector's widget class
+    # follows them among its bases. Each selector that adds "value" names
+    # the signals and properties the stubs list for it (generated from its
+    # GType: "notify::value" with those of its widget).
+    _Widget = Gtk.Widget
+    _ItemComboBox = _ui.IntComboBox
+    _SelectButton = _ui.SelectButton
+else:
+    _Widget = _ItemComboBox = _SelectButton = object
+
 
 class Brush(NamedTuple):
     """A brush with the settings it paints with."""
     name: str
     opacity: float = 100.0
     spacing: int = -1  # -1: the brush's own
-    paint_mode: int = 0  # a fenk.LayerModeEffects
+    paint_mode: fenk.LayerModeEffects = fenk.NORMAL_MODE
 
 
 class Size(NamedTuple):
@@ -66,7 +82,7 @@ def _one_change(set_value: Callable[..., None]) -> Callable[..., None]:
     return setter
 
 
-class _Selector:
+class _Selector(_Widget):
     """What every selector shares: one "notify::value" per change."""
 
     _last: Any = None
@@ -87,21 +103,23 @@ class _Selector:
         value = self.get_value()
         if not _same(value, self._last):
             self._last = value
-            self.notify("value")  # type: ignore[attr-defined]
+            self.notify("value")
 
     def label_target(self) -> Gtk.Widget:
         """The widget that a label's mnemonic focuses and that assistive
         technologies name after the label."""
-        return self  # type: ignore[return-value]
+        return self
 
 
-def _value_property(kind: Any, default: Any = None) -> Any:
+def _value_property(kind: Any, default: Any = None) -> GObject.Property:
     """A "value" property read and written through get_value and set_value;
     told explicitly, only on a change."""
+    def set_value(selector: Any, value: Any) -> None:
+        selector.set_value(value)
+
     return GObject.Property(type=kind, default=default, flags=_RW_EXPLICIT, nick="value",
                             blurb="The selector's value",
-                            getter=lambda self: self.get_value(),
-                            setter=lambda self, value: self.set_value(value))
+                            getter=lambda self: self.get_value(), setter=set_value)
 
 
 # ------------------------------------------------------------ editor items
@@ -114,7 +132,7 @@ def _item_by_id(kind: str, item_id: int) -> Any:
         return None
 
 
-class _ItemSelector(_Selector):
+class _ItemSelector(_Selector, _ItemComboBox):
     """The combo boxes of images and items: the value is the chosen one, or
     None when none is offered."""
 
@@ -137,14 +155,16 @@ class _ItemSelector(_Selector):
         # The rows of a box made bare list every item of the kind; those the
         # constraint refuses go (an exception counts as a refusal, as the
         # module's own constraint bridges answer).
-        model: Any = self.get_model()  # type: ignore[attr-defined]
-        refused = []
+        model = self.get_model()
+        if not isinstance(model, Gtk.ListStore):
+            return
+        refused: list[Gtk.TreeIter] = []
         for row in model:
             item = self._item_of(row[0])
             if item is None:
                 refused.append(row.iter)
                 continue
-            args: tuple = (item,) if self._kind == "image" else (item.image, item)
+            args: tuple[Any, ...] = (item,) if self._kind == "image" else (item.image, item)
             if data is not None:
                 args += (data,)
             try:
@@ -157,22 +177,23 @@ class _ItemSelector(_Selector):
         for it in refused:
             model.remove(it)
         if refused:
-            Gtk.ComboBox.set_active(self, 0 if len(model) else -1)  # type: ignore[arg-type]
+            Gtk.ComboBox.set_active(self, 0 if len(model) else -1)
 
     def offers(self, item: object) -> bool:
         """Whether the list holds item."""
         item_id = getattr(item, "ID", None)
-        return any(row[0] == item_id for row in self.get_model())  # type: ignore[attr-defined]
+        model = self.get_model()
+        return model is not None and any(row[0] == item_id for row in model)
 
     def get_value(self) -> Any:
-        item_id = _ui.IntComboBox.get_active(self)  # type: ignore[arg-type]
+        item_id = _ui.IntComboBox.get_active(self)
         return None if item_id is None else self._item_of(item_id)
 
     def set_value(self, value: Any) -> None:
         """Chooses value; None chooses nothing. fenk.error when the list does
         not hold it."""
         if value is None:
-            Gtk.ComboBox.set_active(self, -1)  # type: ignore[arg-type]
+            Gtk.ComboBox.set_active(self, -1)
         else:
             getattr(self, f"set_active_{self._kind}")(value)
 
@@ -181,7 +202,11 @@ class ImageSelector(_ItemSelector, _ui.ImageComboBox):
     """A choice of the open images; constraint(image[, data]) keeps those it
     accepts."""
     _kind = "image"
-    value = _value_property(object)
+    value: GObject.Property = _value_property(object)
+    if TYPE_CHECKING:
+        props: _ui._ImageSelectorProps  # type: ignore[assignment]
+        connect: _ui._ImageSelectorSignals[Self]  # type: ignore[assignment]
+        connect_after: _ui._ImageSelectorSignals[Self]  # type: ignore[assignment]
 
     def __init__(self, constraint: Optional[Callable[..., object]] = None, data: object = None,
                  value: Optional[fenk.Image] = None) -> None:
@@ -193,7 +218,11 @@ class LayerSelector(_ItemSelector, _ui.LayerComboBox):
     """A choice of the layers of the open images; constraint(image, layer[,
     data]) keeps those it accepts."""
     _kind = "layer"
-    value = _value_property(object)
+    value: GObject.Property = _value_property(object)
+    if TYPE_CHECKING:
+        props: _ui._LayerSelectorProps  # type: ignore[assignment]
+        connect: _ui._LayerSelectorSignals[Self]  # type: ignore[assignment]
+        connect_after: _ui._LayerSelectorSignals[Self]  # type: ignore[assignment]
 
     def __init__(self, constraint: Optional[Callable[..., object]] = None, data: object = None,
                  value: Optional[fenk.Layer] = None) -> None:
@@ -205,7 +234,11 @@ class ChannelSelector(_ItemSelector, _ui.ChannelComboBox):
     """A choice of the channels of the open images; constraint(image,
     channel[, data]) keeps those it accepts."""
     _kind = "channel"
-    value = _value_property(object)
+    value: GObject.Property = _value_property(object)
+    if TYPE_CHECKING:
+        props: _ui._ChannelSelectorProps  # type: ignore[assignment]
+        connect: _ui._ChannelSelectorSignals[Self]  # type: ignore[assignment]
+        connect_after: _ui._ChannelSelectorSignals[Self]  # type: ignore[assignment]
 
     def __init__(self, constraint: Optional[Callable[..., object]] = None, data: object = None,
                  value: Optional[fenk.Channel] = None) -> None:
@@ -217,7 +250,11 @@ class DrawableSelector(_ItemSelector, _ui.DrawableComboBox):
     """A choice of the layers and channels of the open images;
     constraint(image, drawable[, data]) keeps those it accepts."""
     _kind = "drawable"
-    value = _value_property(object)
+    value: GObject.Property = _value_property(object)
+    if TYPE_CHECKING:
+        props: _ui._DrawableSelectorProps  # type: ignore[assignment]
+        connect: _ui._DrawableSelectorSignals[Self]  # type: ignore[assignment]
+        connect_after: _ui._DrawableSelectorSignals[Self]  # type: ignore[assignment]
 
     def __init__(self, constraint: Optional[Callable[..., object]] = None, data: object = None,
                  value: Optional[fenk.Drawable] = None) -> None:
@@ -229,7 +266,11 @@ class VectorsSelector(_ItemSelector, _ui.VectorsComboBox):
     """A choice of the vectors of the open images; constraint(image,
     vectors[, data]) keeps those it accepts."""
     _kind = "vectors"
-    value = _value_property(object)
+    value: GObject.Property = _value_property(object)
+    if TYPE_CHECKING:
+        props: _ui._VectorsSelectorProps  # type: ignore[assignment]
+        connect: _ui._VectorsSelectorSignals[Self]  # type: ignore[assignment]
+        connect_after: _ui._VectorsSelectorSignals[Self]  # type: ignore[assignment]
 
     def __init__(self, constraint: Optional[Callable[..., object]] = None, data: object = None,
                  value: Optional[fenk.Vectors] = None) -> None:
@@ -272,7 +313,10 @@ class SliderSelector(_Selector, Gtk.Box):
     """A number on a slider with a spin button beside it, both on one
     adjustment: an int when integer is true, else a float with digits
     decimals."""
-    value = _value_property(float, 0.0)
+    value: GObject.Property = _value_property(float, 0.0)
+    if TYPE_CHECKING:
+        connect: _ui._SliderSelectorSignals[Self]  # type: ignore[assignment]
+        connect_after: _ui._SliderSelectorSignals[Self]  # type: ignore[assignment]
 
     def __init__(self, value: float = 0, lower: float = 0, upper: float = 100,
                  step: float = 1, digits: int = 0, integer: bool = False) -> None:
@@ -280,10 +324,11 @@ class SliderSelector(_Selector, Gtk.Box):
         self._integer = integer
         digits = 0 if integer else digits
         adjustment = _adjustment(value, lower, upper, step)
-        self.scale = Gtk.Scale(orientation=Gtk.Orientation.HORIZONTAL, adjustment=adjustment,
-                               draw_value=False, digits=digits, hexpand=True)
+        self.scale: Gtk.Scale = Gtk.Scale(orientation=Gtk.Orientation.HORIZONTAL,
+                                          adjustment=adjustment, draw_value=False,
+                                          digits=digits, hexpand=True)
         self.scale.set_size_request(160, -1)
-        self.spin = SpinSelector(value, lower, upper, step, digits, integer)
+        self.spin: SpinSelector = SpinSelector(value, lower, upper, step, digits, integer)
         self.spin.set_adjustment(adjustment)
         self.pack_start(self.scale, True, True, 0)
         self.pack_start(self.spin, False, False, 0)
@@ -320,7 +365,11 @@ class SizeSelector(_Selector, _ui.SizeEntry):
     """A size in pixels between lower and upper, shown in a unit the user
     picks (at resolution dots per inch); the value is a Size(pixels, unit).
     get_value(field) and set_value(field, value) stay the entry's own."""
-    value = _value_property(object)
+    value: GObject.Property = _value_property(object)
+    if TYPE_CHECKING:
+        props: _ui._SizeSelectorProps  # type: ignore[assignment]
+        connect: _ui._SizeSelectorSignals[Self]  # type: ignore[assignment]
+        connect_after: _ui._SizeSelectorSignals[Self]  # type: ignore[assignment]
 
     def __init__(self, value: Any = Size(0.0), lower: float = 0.0, upper: float = 65536.0,
                  resolution: float = 72.0) -> None:
@@ -333,13 +382,13 @@ class SizeSelector(_Selector, _ui.SizeEntry):
         self.set_refval(0, float(size[0]))
         self._watch("refval-changed", "unit-changed")
 
-    def get_value(self, *field: int) -> Any:  # type: ignore[override]
+    def get_value(self, *field: int) -> Any:  # pyright: ignore[reportIncompatibleMethodOverride]
         if field:
             return _ui.SizeEntry.get_value(self, *field)
         return Size(self.get_refval(0), self.props.unit)
 
     @_one_change
-    def set_value(self, *args: Any) -> None:  # type: ignore[override]
+    def set_value(self, *args: Any) -> None:
         """set_value(Size(pixels, unit)), or the entry's own set_value(field, value)."""
         if len(args) != 1:
             _ui.SizeEntry.set_value(self, *args)
@@ -356,7 +405,10 @@ class SizeSelector(_Selector, _ui.SizeEntry):
 
 class ToggleSelector(_Selector, Gtk.CheckButton):
     """A check button with its own label; the value is whether it is on."""
-    value = _value_property(bool, False)
+    value: GObject.Property = _value_property(bool, False)
+    if TYPE_CHECKING:
+        connect: _ui._ToggleSelectorSignals[Self]  # type: ignore[assignment]
+        connect_after: _ui._ToggleSelectorSignals[Self]  # type: ignore[assignment]
 
     def __init__(self, label: Optional[str] = None, value: bool = False) -> None:
         Gtk.CheckButton.__init__(self, label=label, use_underline=True, active=value)
@@ -373,7 +425,10 @@ class ToggleSelector(_Selector, Gtk.CheckButton):
 
 class TextSelector(_Selector, Gtk.Entry):
     """One line of text."""
-    value = _value_property(str, "")
+    value: GObject.Property = _value_property(str, "")
+    if TYPE_CHECKING:
+        connect: _ui._TextSelectorSignals[Self]  # type: ignore[assignment]
+        connect_after: _ui._TextSelectorSignals[Self]  # type: ignore[assignment]
 
     def __init__(self, value: str = "") -> None:
         Gtk.Entry.__init__(self, text=value, activates_default=True, hexpand=True)
@@ -389,12 +444,16 @@ class TextSelector(_Selector, Gtk.Entry):
 class TextAreaSelector(_Selector, Gtk.ScrolledWindow):
     """Several lines of text; Tab moves on to the next widget (Ctrl+Tab too,
     as in every text view)."""
-    value = _value_property(str, "")
+    value: GObject.Property = _value_property(str, "")
+    if TYPE_CHECKING:
+        connect: _ui._TextAreaSelectorSignals[Self]  # type: ignore[assignment]
+        connect_after: _ui._TextAreaSelectorSignals[Self]  # type: ignore[assignment]
 
     def __init__(self, value: str = "", lines: int = 4) -> None:
         Gtk.ScrolledWindow.__init__(self, shadow_type=Gtk.ShadowType.IN, hexpand=True)
         self.set_policy(Gtk.PolicyType.AUTOMATIC, Gtk.PolicyType.AUTOMATIC)
-        self.view = Gtk.TextView(accepts_tab=False, wrap_mode=Gtk.WrapMode.WORD_CHAR)
+        self.view: Gtk.TextView = Gtk.TextView(accepts_tab=False,
+                                               wrap_mode=Gtk.WrapMode.WORD_CHAR)
         self.add(self.view)
         self.view.get_buffer().set_text(value)
         line_height = self.view.create_pango_layout("X").get_pixel_size()[1]
@@ -403,7 +462,8 @@ class TextAreaSelector(_Selector, Gtk.ScrolledWindow):
 
     def get_value(self) -> str:
         buffer = self.view.get_buffer()
-        return buffer.get_text(buffer.get_start_iter(), buffer.get_end_iter(), True)
+        text: str = buffer.get_text(buffer.get_start_iter(), buffer.get_end_iter(), True)
+        return text
 
     @_one_change
     def set_value(self, value: str) -> None:
@@ -435,11 +495,15 @@ def _index_of(pairs: Sequence[tuple[str, Any]], value: Any) -> int:
 class OptionSelector(_Selector, _ui.IntComboBox):
     """A combo box of labelled values: options are (label, value) pairs or a
     {label: value} mapping; the value is the chosen option's."""
-    value = _value_property(object)
+    value: GObject.Property = _value_property(object)
+    if TYPE_CHECKING:
+        props: _ui._OptionSelectorProps  # type: ignore[assignment]
+        connect: _ui._OptionSelectorSignals[Self]  # type: ignore[assignment]
+        connect_after: _ui._OptionSelectorSignals[Self]  # type: ignore[assignment]
 
     def __init__(self, options: Any, value: Any = None) -> None:
         GObject.Object.__init__(self)
-        self.options = _options(options)
+        self.options: list[tuple[str, Any]] = _options(options)
         items: list[str | int] = []
         for index, (label, _option) in enumerate(self.options):
             items += [label, index]
@@ -460,11 +524,14 @@ class OptionSelector(_Selector, _ui.IntComboBox):
 class RadioSelector(_Selector, Gtk.Box):
     """Radio buttons of labelled values, one above the other: options as for
     OptionSelector."""
-    value = _value_property(object)
+    value: GObject.Property = _value_property(object)
+    if TYPE_CHECKING:
+        connect: _ui._RadioSelectorSignals[Self]  # type: ignore[assignment]
+        connect_after: _ui._RadioSelectorSignals[Self]  # type: ignore[assignment]
 
     def __init__(self, options: Any, value: Any = None) -> None:
         Gtk.Box.__init__(self, orientation=Gtk.Orientation.VERTICAL, spacing=2)
-        self.options = _options(options)
+        self.options: list[tuple[str, Any]] = _options(options)
         self.buttons: list[Gtk.RadioButton] = []
         for label, _option in self.options:
             button = Gtk.RadioButton.new_with_label_from_widget(
@@ -495,7 +562,7 @@ class RadioSelector(_Selector, Gtk.Box):
 def enum_gtype(enum_type: Any) -> GObject.GType:
     """The GType of an enumeration given as a class, a GType or a name;
     ValueError when it names no registered enumeration."""
-    gtype: Any = None
+    gtype: Optional[GObject.GType] = None
     if isinstance(enum_type, str):
         try:
             gtype = GObject.type_from_name(enum_type)
@@ -522,7 +589,11 @@ class EnumSelector(_Selector, _ui.EnumComboBox):
     """A combo box of the values of a registered enumeration (a class, a
     GType or a type name); the value is the enumeration's Python value where
     it has a class, else the int."""
-    value = _value_property(object)
+    value: GObject.Property = _value_property(object)
+    if TYPE_CHECKING:
+        props: _ui._EnumSelectorProps  # type: ignore[assignment]
+        connect: _ui._EnumSelectorSignals[Self]  # type: ignore[assignment]
+        connect_after: _ui._EnumSelectorSignals[Self]  # type: ignore[assignment]
 
     def __init__(self, enum_type: Any, value: Any = None) -> None:
         gtype = enum_gtype(enum_type)
@@ -547,7 +618,11 @@ class EnumSelector(_Selector, _ui.EnumComboBox):
 class RGBSelector(_Selector, _ui.ColorButton):
     """A colour button; with alpha the colour's alpha shows over checks and
     is edited too, without it the value's alpha is always 1."""
-    value = _value_property(fenkcolor.RGB)
+    value: GObject.Property = _value_property(fenkcolor.RGB)
+    if TYPE_CHECKING:
+        props: _ui._RGBSelectorProps  # type: ignore[assignment]
+        connect: _ui._RGBSelectorSignals[Self]  # type: ignore[assignment]
+        connect_after: _ui._RGBSelectorSignals[Self]  # type: ignore[assignment]
 
     def __init__(self, title: Optional[str] = None, value: Optional[fenkcolor.RGB] = None,
                  alpha: bool = False) -> None:
@@ -571,7 +646,7 @@ class RGBSelector(_Selector, _ui.ColorButton):
 
 # --------------------------------------------------------------- resources
 
-class _ResourceSelector(_Selector):
+class _ResourceSelector(_Selector, _SelectButton):
     _resource = ""
 
     def _start(self) -> None:
@@ -590,7 +665,7 @@ class _ResourceSelector(_Selector):
         getattr(self, f"set_{self._resource}")(value)
 
     def label_target(self) -> Gtk.Widget:
-        return self.get_children()[0]  # type: ignore[attr-defined,no-any-return]
+        return self.get_children()[0]
 
 
 def resource_names(kind: str) -> list[str]:
@@ -605,7 +680,11 @@ def resource_names(kind: str) -> list[str]:
 class PatternSelector(_ResourceSelector, _ui.PatternSelectButton):
     """A pattern of the editor, by name (the current one by default)."""
     _resource = "pattern"
-    value = _value_property(str, "")
+    value: GObject.Property = _value_property(str, "")
+    if TYPE_CHECKING:
+        props: _ui._PatternSelectorProps  # type: ignore[assignment]
+        connect: _ui._PatternSelectorSignals[Self]  # type: ignore[assignment]
+        connect_after: _ui._PatternSelectorSignals[Self]  # type: ignore[assignment]
 
     def __init__(self, title: Optional[str] = None, value: Optional[str] = None) -> None:
         GObject.Object.__init__(self, title=title, pattern_name=value)
@@ -615,7 +694,11 @@ class PatternSelector(_ResourceSelector, _ui.PatternSelectButton):
 class GradientSelector(_ResourceSelector, _ui.GradientSelectButton):
     """A gradient of the editor, by name (the current one by default)."""
     _resource = "gradient"
-    value = _value_property(str, "")
+    value: GObject.Property = _value_property(str, "")
+    if TYPE_CHECKING:
+        props: _ui._GradientSelectorProps  # type: ignore[assignment]
+        connect: _ui._GradientSelectorSignals[Self]  # type: ignore[assignment]
+        connect_after: _ui._GradientSelectorSignals[Self]  # type: ignore[assignment]
 
     def __init__(self, title: Optional[str] = None, value: Optional[str] = None) -> None:
         GObject.Object.__init__(self, title=title, gradient_name=value)
@@ -625,7 +708,11 @@ class GradientSelector(_ResourceSelector, _ui.GradientSelectButton):
 class FontSelector(_ResourceSelector, _ui.FontSelectButton):
     """A font of the editor, by name (the current one by default)."""
     _resource = "font"
-    value = _value_property(str, "")
+    value: GObject.Property = _value_property(str, "")
+    if TYPE_CHECKING:
+        props: _ui._FontSelectorProps  # type: ignore[assignment]
+        connect: _ui._FontSelectorSignals[Self]  # type: ignore[assignment]
+        connect_after: _ui._FontSelectorSignals[Self]  # type: ignore[assignment]
 
     def __init__(self, title: Optional[str] = None, value: Optional[str] = None) -> None:
         GObject.Object.__init__(self, title=title, font_name=value)
@@ -635,7 +722,11 @@ class FontSelector(_ResourceSelector, _ui.FontSelectButton):
 class PaletteSelector(_ResourceSelector, _ui.PaletteSelectButton):
     """A palette of the editor, by name (the current one by default)."""
     _resource = "palette"
-    value = _value_property(str, "")
+    value: GObject.Property = _value_property(str, "")
+    if TYPE_CHECKING:
+        props: _ui._PaletteSelectorProps  # type: ignore[assignment]
+        connect: _ui._PaletteSelectorSignals[Self]  # type: ignore[assignment]
+        connect_after: _ui._PaletteSelectorSignals[Self]  # type: ignore[assignment]
 
     def __init__(self, title: Optional[str] = None, value: Optional[str] = None) -> None:
         GObject.Object.__init__(self, title=title, palette_name=value)
@@ -646,7 +737,11 @@ class BrushSelector(_ResourceSelector, _ui.BrushSelectButton):
     """A brush of the editor with its opacity, spacing and paint mode; the
     value is a Brush(name, opacity, spacing, paint_mode)."""
     _resource = "brush"
-    value = _value_property(object)
+    value: GObject.Property = _value_property(object)
+    if TYPE_CHECKING:
+        props: _ui._BrushSelectorProps  # type: ignore[assignment]
+        connect: _ui._BrushSelectorSignals[Self]  # type: ignore[assignment]
+        connect_after: _ui._BrushSelectorSignals[Self]  # type: ignore[assignment]
 
     def __init__(self, title: Optional[str] = None, value: Any = None) -> None:
         brush = Brush(*value) if isinstance(value, tuple) else value
@@ -670,7 +765,8 @@ class BrushSelector(_ResourceSelector, _ui.BrushSelectButton):
         brush = Brush(*value) if isinstance(value, tuple) else self.get_value()._replace(name=value)
         if brush.name not in resource_names("brush"):
             raise ValueError(f"no brush named {brush.name!r}")
-        self.set_brush(brush.name, float(brush.opacity), int(brush.spacing), int(brush.paint_mode))
+        self.set_brush(brush.name, float(brush.opacity), int(brush.spacing),
+                       fenk.LayerModeEffects(int(brush.paint_mode)))
 
 
 # ------------------------------------------------------------------- files
@@ -678,15 +774,18 @@ class BrushSelector(_ResourceSelector, _ui.BrushSelectButton):
 class FileSelector(_Selector, Gtk.Box):
     """A file's path, typed or chosen with a file chooser; None while the
     entry is empty. FolderSelector chooses a folder."""
-    value = _value_property(object)
+    value: GObject.Property = _value_property(object)
+    if TYPE_CHECKING:
+        connect: _ui._FileSelectorSignals[Self]  # type: ignore[assignment]
+        connect_after: _ui._FileSelectorSignals[Self]  # type: ignore[assignment]
     _folder = False
 
     def __init__(self, title: Optional[str] = None, value: Optional[str] = None) -> None:
         Gtk.Box.__init__(self, spacing=4)
-        self.title = title or (_("Choose a folder") if self._folder else _("Choose a file"))
-        self.entry = Gtk.Entry(text=value or "", activates_default=True, hexpand=True)
+        self.title: str = title or (_("Choose a folder") if self._folder else _("Choose a file"))
+        self.entry: Gtk.Entry = Gtk.Entry(text=value or "", activates_default=True, hexpand=True)
         self.entry.set_width_chars(24)
-        self.button = Gtk.Button(label=_("Browse…"))
+        self.button: Gtk.Button = Gtk.Button(label=_("Browse…"))
         self.button.connect("clicked", self._browse)
         self.pack_start(self.entry, True, True, 0)
         self.pack_start(self.button, False, False, 0)

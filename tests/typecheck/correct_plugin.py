@@ -2,7 +2,7 @@
 import fenk
 import fenkcolor
 import fenkui
-from gi.repository import GObject, Gtk
+from gi.repository import GLib, GObject, Gtk
 
 
 def on_numbers_changed(entry: fenkui.NumberPairEntry) -> None:
@@ -70,4 +70,5 @@ store = fenkui.fenk_enum_store_new_with_range(fenkui.ZoomType, 0, 2)
 if store is not None:
     enum_combo = fenkui.fenk_enum_combo_box_new_with_model(store)
     enum_combo.set_active(0)
+GLib.idle_add(dialog.response, Gtk.ResponseType.OK)  # the user answers at once
 print(len(fenkui.NumberPairEntry.__gsignals__), dialog.run() == Gtk.ResponseType.OK)
