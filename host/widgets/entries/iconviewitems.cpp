@@ -95,8 +95,21 @@ bool proven() {
 
 std::vector<guint8> read(GtkIconView *view) {
   std::vector<guint8> flags;
-  if (!proven()) return flags;
-  for (Item *item : view_records(view)) flags.push_back((item->flags & kSelected) != 0);
+  if (proven()) {
+    for (Item *item : view_records(view)) flags.push_back((item->flags & kSelected) != 0);
+    if (!flags.empty()) return flags;
+  }
+  // The plain way, through GTK: a path made for each selected item.
+  GtkTreeModel *model = gtk_icon_view_get_model(view);
+  flags.assign(model ? gtk_tree_model_iter_n_children(model, nullptr) : 0, 0);
+  gtk_icon_view_selected_foreach(
+      view,
+      [](GtkIconView *, GtkTreePath *path, gpointer data) {
+        auto *found = static_cast<std::vector<guint8> *>(data);
+        const gint index = gtk_tree_path_get_depth(path) > 0 ? gtk_tree_path_get_indices(path)[0] : -1;
+        if (index >= 0 && gsize(index) < found->size()) (*found)[index] = 1;
+      },
+      &flags);
   return flags;
 }
 

@@ -96,8 +96,8 @@ void fenk_page_view_send_held(FenkPageView *page_view);
 
 // GTK's item records of an icon view (iconviewitems.cpp).
 namespace fenk_icon_view_items {
-// The selected flags of view's items, one per item; none when the records
-// cannot be trusted.
+// The selected flags of view's items, one per item (none without a model):
+// from the records where they can be trusted, else through GTK.
 std::vector<guint8> read(GtkIconView *view);
 // Sets view's items to wanted (one flag per item) in one walk, and redraws
 // the view; false, untouched, when the records cannot be trusted. *changed

@@ -18,7 +18,12 @@ static void page_view_take_range(FenkPageView *page_view);
 
 static void page_view_selection_changed(GtkIconView *view) {
   auto *page_view = fenk_page_view(view);
-  if (page_view->fixing) return;
+  // Page by page, GTK reports each page made part of the range: the range
+  // is reported once, as GTK's own report goes on.
+  if (page_view->fixing) {
+    g_signal_stop_emission_by_name(view, "selection-changed");
+    return;
+  }
   // GTK's rectangle becomes the range before anyone hears of the change.
   if (page_view->ranging) page_view_take_range(page_view);
   page_view->quiet = FALSE;
