@@ -18,6 +18,8 @@
 // have taken, which keeps it (and them) alive.
 #include "pyfenkui.h"
 
+#include "fenkinternals.h"
+
 namespace {
 
 PyObject *gi_dict_descriptor = nullptr;  // gi's own "__dict__", borrowed from its type
@@ -78,9 +80,11 @@ bool pyfenk_guard_instance_dict(PyObject *cls) {
   auto *type = reinterpret_cast<PyTypeObject *>(cls);
   PyObject *gi_dict = PyGObject_Type.tp_dict;
   PyObject *dict_descr = gi_dict ? PyDict_GetItemString(gi_dict, "__dict__") : nullptr;
-  // A base with a finaliser of its own, or a gi without its dictionary
-  // accessor, keeps the wrapper as gi makes it: no early dictionary.
-  if (!dict_descr || !Py_TYPE(dict_descr)->tp_descr_get ||
+  // A base with a finaliser of its own, a gi without its dictionary
+  // accessor or of another version keeps the wrapper as gi makes it: no
+  // early dictionary.
+  if (!fenk_internal_in_use(FENK_INTERNAL_GI_INSTANCE_DICT) || !dict_descr ||
+      !Py_TYPE(dict_descr)->tp_descr_get ||
       (type->tp_finalize && type->tp_finalize != keep_attributes_finalize))
     return true;
   gi_dict_descriptor = dict_descr;

@@ -11,6 +11,7 @@
 #include "fenkchoosers.h"
 #include "fenkdisposed.h"
 #include "fenkhold.h"
+#include "fenkinternals.h"
 #include "rowlist.h"
 #include "rowsubset.h"
 
@@ -79,6 +80,8 @@ constexpr gint long_list_min_rows = 257;
 
 struct FenkIntComboBoxPrivate {
   gboolean long_list;
+  gboolean button_hooked;  // GTK's inner button opens the long list
+  GtkGesture *press;  // else a press caught before it reaches GTK's button
   GtkWidget *popup;   // the long list's window, made when first opened
   GtkWidget *search;  // its entry
   GtkWidget *list;    // its FenkRowList: the model's rows while open, or a search's
@@ -204,6 +207,10 @@ static void use_long_list(FenkIntComboBox *combo) {
   // fit_first_rows).
   if (GtkWidget *shown = gtk_bin_get_child(GTK_BIN(combo)); GTK_IS_CELL_VIEW(shown))
     gtk_cell_view_set_fit_model(GTK_CELL_VIEW(shown), FALSE);
+  // GTK's list mode keeps no menu of the rows; its button is then to open
+  // the long list, not GTK's list. Without both, the menu stays (the
+  // "popup" signal opens the long list).
+  if (!priv->button_hooked || !fenk_internal_in_use(FENK_INTERNAL_COMBO_LIST_STYLE)) return;
   gtk_style_context_add_provider(gtk_widget_get_style_context(GTK_WIDGET(combo)),
                                  GTK_STYLE_PROVIDER(long_list_style()),
                                  GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
@@ -661,6 +668,18 @@ static gboolean button_press(GtkWidget *, GdkEventButton *event, gpointer data) 
   return TRUE;
 }
 
+// Without GTK's inner button, a press on the box is caught on its way to
+// it (the box's capture phase) and taken from GTK alike.
+static void box_pressed(GtkGestureMultiPress *gesture, gint, gdouble, gdouble, gpointer data) {
+  auto *combo = FENK_INT_COMBO_BOX(data);
+  if (!priv_of(combo)->long_list) {
+    gtk_gesture_set_state(GTK_GESTURE(gesture), GTK_EVENT_SEQUENCE_DENIED);
+    return;
+  }
+  gtk_gesture_set_state(GTK_GESTURE(gesture), GTK_EVENT_SEQUENCE_CLAIMED);
+  popup_open(combo);
+}
+
 // GTK keeps its button in an inner box.
 static void find_button(GtkWidget *child, gpointer data) {
   auto *found = static_cast<GtkWidget **>(data);
@@ -711,9 +730,18 @@ static void fenk_int_combo_box_constructed(GObject *object) {
   }
   // Connected before GTK's own list mode connects its handler.
   GtkWidget *button = nullptr;
-  gtk_container_forall(GTK_CONTAINER(object), find_button, &button);
-  if (button)
+  if (fenk_internal_in_use(FENK_INTERNAL_COMBO_BUTTON))
+    gtk_container_forall(GTK_CONTAINER(object), find_button, &button);
+  if (button) {
     g_signal_connect(button, "button-press-event", G_CALLBACK(button_press), combo);
+    priv_of(combo)->button_hooked = TRUE;
+  } else {
+    GtkGesture *press = gtk_gesture_multi_press_new(GTK_WIDGET(combo));
+    gtk_gesture_single_set_button(GTK_GESTURE_SINGLE(press), GDK_BUTTON_PRIMARY);
+    gtk_event_controller_set_propagation_phase(GTK_EVENT_CONTROLLER(press), GTK_PHASE_CAPTURE);
+    g_signal_connect(press, "pressed", G_CALLBACK(box_pressed), combo);
+    priv_of(combo)->press = press;
+  }
   g_signal_connect(object, "notify::model", G_CALLBACK(model_changed), nullptr);
   watch_model(combo, gtk_combo_box_get_model(box));
   GtkCellLayout *layout = GTK_CELL_LAYOUT(object);
@@ -762,6 +790,7 @@ static void fenk_int_combo_box_dispose(GObject *object) {
   }
   drop_search(combo);
   g_clear_pointer(&priv->folded_search, g_free);
+  g_clear_object(&priv->press);
   G_OBJECT_CLASS(fenk_int_combo_box_parent_class)->dispose(object);
 }
 
