@@ -413,34 +413,28 @@ gboolean fenk_image_set_name(gint32 image_id, const gchar *name) {
   return TRUE;
 }
 
-gint32 *fenk_image_get_layers(gint32 image_id, gint *n_layers) {
+// The image's items of one kind, in creation order; nullptr (and none)
+// for an image that is not there.
+static gint32 *image_items(gint32 image_id, ItemKind kind, gint *n_items) {
   StateLock lock(state_mutex());
   Image *image = find_image(image_id);
   if (!image) {
-    if (n_layers) *n_layers = 0;
+    if (n_items) *n_items = 0;
     return nullptr;
   }
-  return id_array(image->layers, n_layers);
+  return id_array(item_list(*image, kind), n_items);
+}
+
+gint32 *fenk_image_get_layers(gint32 image_id, gint *n_layers) {
+  return image_items(image_id, ItemKind::Layer, n_layers);
 }
 
 gint32 *fenk_image_get_channels(gint32 image_id, gint *n_channels) {
-  StateLock lock(state_mutex());
-  Image *image = find_image(image_id);
-  if (!image) {
-    if (n_channels) *n_channels = 0;
-    return nullptr;
-  }
-  return id_array(image->channels, n_channels);
+  return image_items(image_id, ItemKind::Channel, n_channels);
 }
 
 gint32 *fenk_image_get_vectors(gint32 image_id, gint *n_vectors) {
-  StateLock lock(state_mutex());
-  Image *image = find_image(image_id);
-  if (!image) {
-    if (n_vectors) *n_vectors = 0;
-    return nullptr;
-  }
-  return id_array(image->vectors, n_vectors);
+  return image_items(image_id, ItemKind::Vectors, n_vectors);
 }
 
 // ----------------------------------------------------------------- items
@@ -511,23 +505,17 @@ gboolean fenk_item_is_drawable(gint32 item_id) {
   return find_drawable(item_id) != nullptr;
 }
 
-gboolean fenk_item_is_layer(gint32 item_id) {
+static gboolean item_is(gint32 item_id, ItemKind kind) {
   StateLock lock(state_mutex());
   Item *item = find_item(item_id);
-  return item && item->kind == ItemKind::Layer;
+  return item && item->kind == kind;
 }
 
-gboolean fenk_item_is_channel(gint32 item_id) {
-  StateLock lock(state_mutex());
-  Item *item = find_item(item_id);
-  return item && item->kind == ItemKind::Channel;
-}
+gboolean fenk_item_is_layer(gint32 item_id) { return item_is(item_id, ItemKind::Layer); }
 
-gboolean fenk_item_is_vectors(gint32 item_id) {
-  StateLock lock(state_mutex());
-  Item *item = find_item(item_id);
-  return item && item->kind == ItemKind::Vectors;
-}
+gboolean fenk_item_is_channel(gint32 item_id) { return item_is(item_id, ItemKind::Channel); }
+
+gboolean fenk_item_is_vectors(gint32 item_id) { return item_is(item_id, ItemKind::Vectors); }
 
 gint32 fenk_item_get_image(gint32 item_id) {
   StateLock lock(state_mutex());
