@@ -52,14 +52,6 @@ typedef gboolean (*FenkIntSensitivityFunc)(gint value, gpointer data);
 
 typedef struct _FenkIntComboBox {
   GtkComboBox parent_instance;
-  /* private */
-  GtkCellRenderer *icon_cell;
-  GtkCellRenderer *label_cell;
-  FenkIntSensitivityFunc sensitivity_func;
-  gpointer sensitivity_data;
-  GDestroyNotify sensitivity_destroy;
-  gint asking;              /* sensitivity calls under way */
-  GtkWidget *kept_parent;   /* held while a destroy waits for them */
 } FenkIntComboBox;
 
 typedef struct _FenkIntComboBoxClass {
@@ -69,6 +61,9 @@ typedef struct _FenkIntComboBoxClass {
 GType fenk_int_combo_box_get_type(void);
 /* Without a "model" construct property the combo box makes a FenkIntStore. */
 GtkWidget *fenk_int_combo_box_new(void);
+/* The text cell that shows each row's label (the box's own: no reference
+ * is given). */
+GtkCellRenderer *fenk_int_combo_box_get_label_cell(FenkIntComboBox *combo_box);
 /* Whether append and prepend can add rows to the combo box's model: a list
  * store whose value and label columns have the integer store's types. */
 gboolean fenk_int_combo_box_can_add_rows(FenkIntComboBox *combo_box);

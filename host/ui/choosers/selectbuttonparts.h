@@ -6,9 +6,33 @@
 #include "fenkchoosersui.h"
 #include "fenkintl.h"
 
+// What a select button keeps.
+struct FenkSelectButtonPrivate {
+  gchar *title;
+  gchar *resource_name;  // NULL when libfenk has none of the kind
+  gchar *callback_name;  // the open selection, or NULL
+  GtkWidget *button;
+  GtkWidget *preview;
+  GtkWidget *label;
+  GtkWidget *popup;
+  gboolean disposed;
+  gboolean constructed;  // construction done: changes are announced
+  gint changes_held;     // a setter changes several settings at once
+  gboolean change_pending;
+};
+
+G_BEGIN_DECLS
+FenkSelectButtonPrivate *fenk_select_button_private(FenkSelectButton *button);
+G_END_DECLS
+
+inline FenkSelectButtonPrivate *priv(FenkSelectButton *button) {
+  return fenk_select_button_private(button);
+}
+
 // The chooser's title: the button's own, or its class's.
 inline const gchar *fenk_select_button_title(FenkSelectButton *button) {
-  return button->title ? button->title : _(FENK_SELECT_BUTTON_GET_CLASS(button)->default_title);
+  const gchar *own = priv(button)->title;
+  return own ? own : _(FENK_SELECT_BUTTON_GET_CLASS(button)->default_title);
 }
 
 // A picture of the resource in w x h: tiles, colour stops, swatches, a

@@ -35,20 +35,21 @@ gchar *select_button_accessible_name(GtkWidget *widget) {
 
 gchar *select_button_accessible_description(GtkWidget *widget) {
   FenkSelectButton *button = FENK_SELECT_BUTTON(widget);
-  if (!button->resource_name) return g_strdup(_("Nothing chosen; click to choose"));
-  return g_strdup_printf(_("%s; click to choose another"), button->resource_name);
+  if (!priv(button)->resource_name) return g_strdup(_("Nothing chosen; click to choose"));
+  return g_strdup_printf(_("%s; click to choose another"), priv(button)->resource_name);
 }
 
 void select_button_accessible_states(GtkWidget *widget, AtkStateSet *set) {
   FenkSelectButton *button = FENK_SELECT_BUTTON(widget);
   atk_state_set_add_state(set, ATK_STATE_FOCUSABLE);
-  if (button->button && gtk_widget_has_focus(button->button))
+  if (priv(button)->button && gtk_widget_has_focus(priv(button)->button))
     atk_state_set_add_state(set, ATK_STATE_FOCUSED);
 }
 
 void select_button_accessible_click(GtkWidget *widget) {
   FenkSelectButton *button = FENK_SELECT_BUTTON(widget);
-  if (button->button && !button->disposed) gtk_button_clicked(GTK_BUTTON(button->button));
+  FenkSelectButtonPrivate *p = priv(button);
+  if (p->button && !p->disposed) gtk_button_clicked(GTK_BUTTON(p->button));
 }
 
 const FenkAccessibleAction select_button_accessible_actions[] = {
@@ -62,10 +63,10 @@ const FenkAccessibleHooks select_button_accessible_hooks = {
     nullptr, TRUE};
 
 void sync_accessible(FenkSelectButton *button) {
-  if (button->disposed || !button->button) return;
+  if (priv(button)->disposed || !priv(button)->button) return;
   gchar *name = select_button_accessible_name(GTK_WIDGET(button));
   gchar *description = select_button_accessible_description(GTK_WIDGET(button));
-  fenk_accessible_set_name(button->button, name, description);
+  fenk_accessible_set_name(priv(button)->button, name, description);
   g_free(name);
   g_free(description);
   fenk_accessible_text_changed(GTK_WIDGET(button));
@@ -74,7 +75,7 @@ void sync_accessible(FenkSelectButton *button) {
 gboolean draw_preview(GtkWidget *area, cairo_t *cr, gpointer data) {
   FenkSelectButton *button = FENK_SELECT_BUTTON(data);
   FenkResourceKind kind = button_class(button)->kind;
-  fenk_paint_resource(cr, area, kind, fenk_resource_lookup(kind, button->resource_name),
+  fenk_paint_resource(cr, area, kind, fenk_resource_lookup(kind, priv(button)->resource_name),
                  gtk_widget_get_allocated_width(area), gtk_widget_get_allocated_height(area));
   return TRUE;
 }
@@ -85,10 +86,10 @@ gboolean draw_preview(GtkWidget *area, cairo_t *cr, gpointer data) {
 // button.
 void emit_kind_signal(FenkSelectButton *button, gboolean closing) {
   FenkSelectButtonClass *klass = button_class(button);
-  if (!klass->name_property || button->disposed) return;  // the bare base class has none
+  if (!klass->name_property || priv(button)->disposed) return;  // the bare base class has none
   guint signal = kind_signals[klass->kind];
   g_object_ref(button);
-  gchar *name = g_strdup(button->resource_name);
+  gchar *name = g_strdup(priv(button)->resource_name);
   GBytes *data = nullptr;
   gint width = 0, height = 0, bpp = 0;
   switch (klass->kind) {
@@ -117,37 +118,38 @@ void emit_kind_signal(FenkSelectButton *button, gboolean closing) {
 // A setting changed: announced at once, or when the setter holding the
 // changes releases them (one signal for a name and settings set together).
 void resource_changed(FenkSelectButton *button) {
-  if (!button->constructed || button->disposed) return;
-  if (button->changes_held > 0) {
-    button->change_pending = TRUE;
+  if (!priv(button)->constructed || priv(button)->disposed) return;
+  if (priv(button)->changes_held > 0) {
+    priv(button)->change_pending = TRUE;
     return;
   }
   emit_kind_signal(button, FALSE);
 }
 
-void hold_changes(FenkSelectButton *button) { button->changes_held++; }
+void hold_changes(FenkSelectButton *button) { priv(button)->changes_held++; }
 
 void release_changes(FenkSelectButton *button) {
-  if (--button->changes_held > 0 || !button->change_pending) return;
-  button->change_pending = FALSE;
+  if (--priv(button)->changes_held > 0 || !priv(button)->change_pending) return;
+  priv(button)->change_pending = FALSE;
   resource_changed(button);
 }
 
 void show_resource(FenkSelectButton *button) {
-  gtk_label_set_text(GTK_LABEL(button->label), button->resource_name ? button->resource_name : "");
-  gtk_widget_queue_draw(button->preview);
+  FenkSelectButtonPrivate *p = priv(button);
+  gtk_label_set_text(GTK_LABEL(p->label), p->resource_name ? p->resource_name : "");
+  gtk_widget_queue_draw(priv(button)->preview);
   sync_accessible(button);
 }
 
 // Takes name if libfenk knows it and the button still stands; notifies
 // the name property on a change.
 gboolean take_name(FenkSelectButton *button, const gchar *name) {
-  if (button->disposed) return FALSE;  // its label and preview are gone
+  if (priv(button)->disposed) return FALSE;  // its label and preview are gone
   FenkResourceKind kind = button_class(button)->kind;
   if (!fenk_resource_lookup(kind, name)) return FALSE;
-  if (g_strcmp0(button->resource_name, name) != 0) {
-    g_free(button->resource_name);
-    button->resource_name = g_strdup(name);
+  if (g_strcmp0(priv(button)->resource_name, name) != 0) {
+    g_free(priv(button)->resource_name);
+    priv(button)->resource_name = g_strdup(name);
     show_resource(button);
     g_object_notify(G_OBJECT(button), button_class(button)->name_property);
     resource_changed(button);
@@ -156,32 +158,32 @@ gboolean take_name(FenkSelectButton *button, const gchar *name) {
 }
 
 void tear_down_popup(FenkSelectButton *button) {
-  GtkWidget *popup = button->popup;
-  button->popup = nullptr;
-  g_clear_pointer(&button->callback_name, g_free);
+  GtkWidget *popup = priv(button)->popup;
+  priv(button)->popup = nullptr;
+  g_clear_pointer(&priv(button)->callback_name, g_free);
   if (popup) gtk_widget_destroy(popup);
-  if (!button->disposed) g_object_notify(G_OBJECT(button), "select-callback");
+  if (!priv(button)->disposed) g_object_notify(G_OBJECT(button), "select-callback");
 }
 
 // libfenk reports the choices of the selection that the chooser holds.
 // The button is held across the signals: a handler may destroy it.
 void selection_reported(const gchar *name, gboolean closing, gpointer data) {
   FenkSelectButton *button = FENK_SELECT_BUTTON(data);
-  if (button->disposed) {
+  if (priv(button)->disposed) {
     if (closing) tear_down_popup(button);
     return;
   }
   g_object_ref(button);
   if (!closing) {
     gchar *chosen = g_strdup(name);
-    if (take_name(button, chosen) && !button->disposed)
+    if (take_name(button, chosen) && !priv(button)->disposed)
       g_signal_emit(button, signals[RESOURCE_SET], 0, chosen, FALSE);
     g_free(chosen);
   } else {
     tear_down_popup(button);
     emit_kind_signal(button, TRUE);
-    if (!button->disposed) {
-      gchar *last = g_strdup(button->resource_name);
+    if (!priv(button)->disposed) {
+      gchar *last = g_strdup(priv(button)->resource_name);
       g_signal_emit(button, signals[RESOURCE_SET], 0, last, TRUE);
       g_free(last);
     }
@@ -191,14 +193,14 @@ void selection_reported(const gchar *name, gboolean closing, gpointer data) {
 
 void open_chooser(GtkButton *, gpointer data) {
   FenkSelectButton *button = FENK_SELECT_BUTTON(data);
-  if (button->popup) {
-    gtk_window_present(GTK_WINDOW(button->popup));
+  if (priv(button)->popup) {
+    gtk_window_present(GTK_WINDOW(priv(button)->popup));
     return;
   }
-  button->callback_name = g_strdup(fenk_resource_select_new(
-      button_class(button)->kind, button->resource_name, selection_reported, button));
-  button->popup = fenk_select_button_build_chooser(button);
-  gtk_widget_show_all(button->popup);
+  priv(button)->callback_name = g_strdup(fenk_resource_select_new(
+      button_class(button)->kind, priv(button)->resource_name, selection_reported, button));
+  priv(button)->popup = fenk_select_button_build_chooser(button);
+  gtk_widget_show_all(priv(button)->popup);
   g_object_notify(G_OBJECT(button), "select-callback");
 }
 
@@ -206,30 +208,34 @@ void open_chooser(GtkButton *, gpointer data) {
 
 extern "C" {
 
-G_DEFINE_TYPE(FenkSelectButton, fenk_select_button, GTK_TYPE_HBOX)
+G_DEFINE_TYPE_WITH_PRIVATE(FenkSelectButton, fenk_select_button, GTK_TYPE_HBOX)
+
+FenkSelectButtonPrivate *fenk_select_button_private(FenkSelectButton *button) {
+  return static_cast<FenkSelectButtonPrivate *>(fenk_select_button_get_instance_private(button));
+}
 
 static void fenk_select_button_constructed(GObject *object) {
   G_OBJECT_CLASS(fenk_select_button_parent_class)->constructed(object);
   FenkSelectButton *button = FENK_SELECT_BUTTON(object);
   // No name given (or one libfenk does not know): the editor's current one.
-  if (!button->resource_name)
-    button->resource_name = g_strdup(fenk_resource_get_current(button_class(button)->kind));
+  if (!priv(button)->resource_name)
+    priv(button)->resource_name = g_strdup(fenk_resource_get_current(button_class(button)->kind));
   show_resource(button);
-  button->constructed = TRUE;
+  priv(button)->constructed = TRUE;
 }
 
 static void fenk_select_button_dispose(GObject *object) {
   FenkSelectButton *button = FENK_SELECT_BUTTON(object);
-  button->disposed = TRUE;
-  if (button->callback_name) fenk_select_button_close_popup(button);
+  priv(button)->disposed = TRUE;
+  if (priv(button)->callback_name) fenk_select_button_close_popup(button);
   G_OBJECT_CLASS(fenk_select_button_parent_class)->dispose(object);
 }
 
 static void fenk_select_button_finalize(GObject *object) {
   FenkSelectButton *button = FENK_SELECT_BUTTON(object);
-  g_free(button->title);
-  g_free(button->resource_name);
-  g_free(button->callback_name);
+  g_free(priv(button)->title);
+  g_free(priv(button)->resource_name);
+  g_free(priv(button)->callback_name);
   G_OBJECT_CLASS(fenk_select_button_parent_class)->finalize(object);
 }
 
@@ -238,9 +244,10 @@ static void fenk_select_button_set_property(GObject *object, guint id, const GVa
   FenkSelectButton *button = FENK_SELECT_BUTTON(object);
   switch (id) {
     case PROP_TITLE:
-      g_free(button->title);
-      button->title = g_value_dup_string(value);
-      if (button->popup) gtk_window_set_title(GTK_WINDOW(button->popup), fenk_select_button_title(button));
+      g_free(priv(button)->title);
+      priv(button)->title = g_value_dup_string(value);
+      if (priv(button)->popup)
+        gtk_window_set_title(GTK_WINDOW(priv(button)->popup), fenk_select_button_title(button));
       sync_accessible(button);
       break;
     default: G_OBJECT_WARN_INVALID_PROPERTY_ID(object, id, pspec);
@@ -252,7 +259,7 @@ static void fenk_select_button_get_property(GObject *object, guint id, GValue *v
   FenkSelectButton *button = FENK_SELECT_BUTTON(object);
   switch (id) {
     case PROP_TITLE: g_value_set_string(value, fenk_select_button_title(button)); break;
-    case PROP_SELECT_CALLBACK: g_value_set_string(value, button->callback_name); break;
+    case PROP_SELECT_CALLBACK: g_value_set_string(value, priv(button)->callback_name); break;
     default: G_OBJECT_WARN_INVALID_PROPERTY_ID(object, id, pspec);
   }
 }
@@ -282,26 +289,26 @@ static void fenk_select_button_class_init(FenkSelectButtonClass *klass) {
 }
 
 static void fenk_select_button_init(FenkSelectButton *button) {
-  button->button = gtk_button_new();
+  priv(button)->button = gtk_button_new();
   GtkWidget *inner = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 6);
-  button->preview = gtk_drawing_area_new();
-  gtk_widget_set_size_request(button->preview, PREVIEW_WIDTH, PREVIEW_HEIGHT);
-  g_signal_connect(button->preview, "draw", G_CALLBACK(draw_preview), button);
-  button->label = gtk_label_new(nullptr);
-  gtk_label_set_xalign(GTK_LABEL(button->label), 0.0f);
-  gtk_box_pack_start(GTK_BOX(inner), button->preview, FALSE, FALSE, 0);
-  gtk_box_pack_start(GTK_BOX(inner), button->label, TRUE, TRUE, 0);
-  gtk_container_add(GTK_CONTAINER(button->button), inner);
-  g_signal_connect(button->button, "clicked", G_CALLBACK(open_chooser), button);
-  gtk_box_pack_start(GTK_BOX(button), button->button, TRUE, TRUE, 0);
-  gtk_widget_show_all(button->button);
+  priv(button)->preview = gtk_drawing_area_new();
+  gtk_widget_set_size_request(priv(button)->preview, PREVIEW_WIDTH, PREVIEW_HEIGHT);
+  g_signal_connect(priv(button)->preview, "draw", G_CALLBACK(draw_preview), button);
+  priv(button)->label = gtk_label_new(nullptr);
+  gtk_label_set_xalign(GTK_LABEL(priv(button)->label), 0.0f);
+  gtk_box_pack_start(GTK_BOX(inner), priv(button)->preview, FALSE, FALSE, 0);
+  gtk_box_pack_start(GTK_BOX(inner), priv(button)->label, TRUE, TRUE, 0);
+  gtk_container_add(GTK_CONTAINER(priv(button)->button), inner);
+  g_signal_connect(priv(button)->button, "clicked", G_CALLBACK(open_chooser), button);
+  gtk_box_pack_start(GTK_BOX(button), priv(button)->button, TRUE, TRUE, 0);
+  gtk_widget_show_all(priv(button)->button);
 }
 
 void fenk_select_button_close_popup(FenkSelectButton *button) {
   g_return_if_fail(G_TYPE_CHECK_INSTANCE_TYPE(button, FENK_TYPE_SELECT_BUTTON));
-  if (!button->callback_name) return;
+  if (!priv(button)->callback_name) return;
   // Ending the selection reports closing, which tears the chooser down.
-  gchar *callback = g_strdup(button->callback_name);
+  gchar *callback = g_strdup(priv(button)->callback_name);
   fenk_resource_select_destroy(callback);
   g_free(callback);
 }
@@ -324,7 +331,7 @@ static void name_get_property(GObject *object, guint id, GValue *value, GParamSp
     G_OBJECT_WARN_INVALID_PROPERTY_ID(object, id, pspec);
     return;
   }
-  g_value_set_string(value, FENK_SELECT_BUTTON(object)->resource_name);
+  g_value_set_string(value, priv(FENK_SELECT_BUTTON(object))->resource_name);
 }
 
 // The kind's own signal; see the header for its arguments.
@@ -384,7 +391,7 @@ static void install_name(FenkSelectButtonClass *klass, FenkResourceKind kind, co
   }                                                                                          \
   const gchar *fenk_##name##_select_button_get_##name(Fenk##Name##SelectButton *button) {    \
     g_return_val_if_fail(G_TYPE_CHECK_INSTANCE_TYPE(button, FENK_TYPE_SELECT_BUTTON), nullptr); \
-    return FENK_SELECT_BUTTON(button)->resource_name;                                        \
+    return priv(FENK_SELECT_BUTTON(button))->resource_name;                                        \
   }                                                                                          \
   void fenk_##name##_select_button_set_##name(Fenk##Name##SelectButton *button,               \
                                               const gchar *name##_name) {                    \
@@ -411,11 +418,11 @@ static gboolean is_paint_mode(gint mode) {
 }
 
 static void show_brush_settings(FenkBrushSelectButton *brush) {
-  if (FENK_SELECT_BUTTON(brush)->disposed) return;  // its button is gone
+  if (priv(FENK_SELECT_BUTTON(brush))->disposed) return;  // its button is gone
   const gchar *mode_name = fenk_layer_mode_effects_get_label(brush->paint_mode);
   gchar *tip = g_strdup_printf(_("Opacity %.1f, spacing %d, mode %s"), brush->opacity,
                                brush->spacing, mode_name ? mode_name : "?");
-  gtk_widget_set_tooltip_text(FENK_SELECT_BUTTON(brush)->button, tip);
+  gtk_widget_set_tooltip_text(priv(FENK_SELECT_BUTTON(brush))->button, tip);
   g_free(tip);
 }
 
@@ -438,7 +445,9 @@ static void brush_set_property(GObject *object, guint id, const GValue *value, G
 static void brush_get_property(GObject *object, guint id, GValue *value, GParamSpec *pspec) {
   FenkBrushSelectButton *brush = reinterpret_cast<FenkBrushSelectButton *>(object);
   switch (id) {
-    case PROP_NAME: g_value_set_string(value, FENK_SELECT_BUTTON(object)->resource_name); break;
+    case PROP_NAME:
+      g_value_set_string(value, priv(FENK_SELECT_BUTTON(object))->resource_name);
+      break;
     case PROP_OPACITY: g_value_set_double(value, brush->opacity); break;
     case PROP_SPACING: g_value_set_int(value, brush->spacing); break;
     case PROP_PAINT_MODE: g_value_set_enum(value, brush->paint_mode); break;
@@ -487,7 +496,7 @@ const gchar *fenk_brush_select_button_get_brush(FenkBrushSelectButton *button, g
   if (opacity) *opacity = button->opacity;
   if (spacing) *spacing = button->spacing;
   if (paint_mode) *paint_mode = FenkLayerModeEffects(button->paint_mode);
-  return FENK_SELECT_BUTTON(button)->resource_name;
+  return priv(FENK_SELECT_BUTTON(button))->resource_name;
 }
 
 void fenk_brush_select_button_set_brush(FenkBrushSelectButton *button, const gchar *brush_name,

@@ -13,9 +13,9 @@ namespace {
 // selection ends with it.
 void popup_destroyed(GtkWidget *popup, gpointer data) {
   FenkSelectButton *button = FENK_SELECT_BUTTON(data);
-  if (button->popup != popup || !button->callback_name) return;
-  button->popup = nullptr;
-  gchar *callback = g_strdup(button->callback_name);
+  if (priv(button)->popup != popup || !priv(button)->callback_name) return;
+  priv(button)->popup = nullptr;
+  gchar *callback = g_strdup(priv(button)->callback_name);
   fenk_resource_select_destroy(callback);
   g_free(callback);
 }
@@ -32,7 +32,8 @@ gchar *selected_name(GtkTreeSelection *selection) {
 void chooser_selection_changed(GtkTreeSelection *selection, gpointer data) {
   FenkSelectButton *button = FENK_SELECT_BUTTON(data);
   gchar *name = selected_name(selection);
-  if (name && button->callback_name) fenk_resource_select_choose(button->callback_name, name);
+  if (name && priv(button)->callback_name)
+    fenk_resource_select_choose(priv(button)->callback_name, name);
   g_free(name);
 }
 
@@ -176,7 +177,7 @@ GtkWidget *fenk_select_button_build_chooser(FenkSelectButton *button) {
                                       picture, COLUMN_FONT,
                                       kind == FENK_RESOURCE_FONT ? *name : nullptr, -1);
     cairo_surface_destroy(picture);
-    if (g_strcmp0(*name, button->resource_name) == 0) current = iter, has_current = TRUE;
+    if (g_strcmp0(*name, priv(button)->resource_name) == 0) current = iter, has_current = TRUE;
   }
   g_strfreev(all);
   GtkWidget *view = gtk_tree_view_new_with_model(GTK_TREE_MODEL(names));
