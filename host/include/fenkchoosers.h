@@ -111,7 +111,8 @@ void fenk_enum_store_set_stock_prefix(FenkEnumStore *store, const gchar *stock_p
 
 /* A readable description of an enumeration value: the one its type
  * registered, translated, else made from the nick ("Small checks" for
- * "small-checks"); newly allocated, NULL for a value not in the class. */
+ * "small-checks"); newly allocated (g_free it), NULL for a value not in the
+ * class. */
 gchar *fenk_enum_value_describe(GEnumClass *enum_class, gint value);
 
 /* -------------------------------------------------------- FenkEnumComboBox */
@@ -177,7 +178,7 @@ GType fenk_string_combo_box_get_type(void);
 GtkWidget *fenk_string_combo_box_new(GtkTreeModel *model, gint id_column, gint label_column);
 /* FALSE when no row holds id (the active row is then unchanged). */
 gboolean fenk_string_combo_box_set_active(FenkStringComboBox *combo_box, const gchar *id);
-/* A newly allocated copy of the active row's ID, or NULL. */
+/* A newly allocated copy of the active row's ID (g_free it), or NULL. */
 gchar *fenk_string_combo_box_get_active(FenkStringComboBox *combo_box);
 
 G_END_DECLS

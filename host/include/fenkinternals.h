@@ -51,8 +51,8 @@ typedef enum {
  * has been told the version of the PyGObject that is loaded. */
 gboolean fenk_internal_in_use(FenkInternal use);
 
-/* The name above, or NULL for a value out of range; -1 for a name that is
- * none of them. */
+/* The name above (static: not to be freed), or NULL for a value out of
+ * range; -1 for a name that is none of them. */
 const gchar *fenk_internal_name(FenkInternal use);
 gint fenk_internal_find(const gchar *name);
 
