@@ -1,7 +1,7 @@
 // FenkColorDisplay, the abstract base of display filters, and the two
 // built-in filters: gamma and contrast. Both convert through a lookup table
 // of the 256 byte values, applied to the colour bytes of each pixel.
-#include "fenkcolourdisplay.h"
+#include "fenkcolordisplay.h"
 #include "fenkparallel.h"
 #include "fenkintl.h"
 
