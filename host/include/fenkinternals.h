@@ -1,35 +1,41 @@
 /* The places where the widgets lean on what GTK 3 or PyGObject do not
  * promise: a private layout, an internal child, a private module. Each one
- * is named here, with what it buys (the figures are bench/internals.py's)
- * and the versions it is known to hold on; outside them, or when it is
- * turned off, the code takes its plain path, which gives the same results
- * through public calls only, slower or with less.
+ * is named here with what it buys (bench/internals.py measures each against
+ * its plain path, side by side: the figures of 2027-01-04, 15 cores) and
+ * the versions it is known to hold on (internals.cpp). Outside them, or
+ * turned off, the code takes its plain path: the same results through
+ * public calls only, slower or with less.
  *
  *   icon-view-items   GtkIconView's item records (its private data), whose
  *                     selected flags a large change of the page selector's
- *                     selection sets in one walk. Proven on a probe view once
- *                     per process. Buys: every one of 65,536 pages selected
- *                     and unselected, 0.2 s instead of minutes (GTK walks its
- *                     item list to each path: the square).
+ *                     selection sets in one walk; proven on a probe view
+ *                     once per process. Plain: GTK walks its item list to
+ *                     each page, the square of the pages. Half of 10,000
+ *                     pages selected by a range, then the other half:
+ *                     0.27 ms against 44 ms.
  *   combo-list-style  The style property -GtkComboBox-appears-as-list, set
  *                     through CSS on a combo box of many rows, so that GTK
- *                     keeps no menu of them. Needs combo-button. Buys:
- *                     IntComboBox of 100,000 rows made and shown, see the
- *                     bench (GTK makes a menu item for every row).
- *   combo-button      GtkComboBox's internal toggle button, found by walking
- *                     its children, whose press opens the long list rather
- *                     than GTK's list (which measures every row).
+ *                     keeps no menu of them (needs combo-button). Plain: the
+ *                     menu stays and the long list opens in its place. An
+ *   combo-button      IntComboBox of 10,000 rows made, shown, opened and
+ *                     closed: 24 ms against 0.9 s (100,000 rows: minutes).
+ *                     combo-button is GtkComboBox's internal toggle button,
+ *                     found by walking its children, whose press opens the
+ *                     long list, not GTK's list (which measures every row).
+ *                     Plain: a press caught in the box's capture phase.
  *   gi-instance-dict  PyGObject's wrapper fields (inst_dict, the toggle
- *                     reference flag): a wrapper gets its dictionary at once.
- *                     Buys: a method call takes CPython's specialised look-up,
- *                     about a third of a setter's time.
+ *                     reference flag): a wrapper has its dictionary at once,
+ *                     so that CPython specialises its method look-ups. Plain:
+ *                     gi's own dictionary, when an attribute is set.
+ *                     ruler.set_position(1.0): 7.6 ns against 9.3 ns.
  *   gi-signal-helper  PyGObject's module gi._ossighelper around a dialog's
- *                     main loop. Buys: Ctrl+C (Python's SIGINT handler) ends
- *                     run(); without it the signal waits for the loop's end.
+ *                     main loop: Ctrl+C (Python's SIGINT handler) ends run().
+ *                     Plain: the signal waits for the loop's end.
  *
  * FENK_PLAIN_TOOLKIT turns them off, read once per process: "1" or "all"
- * every one, or a comma-separated list of names. Internal to the host
- * libraries and the module. */
+ * every one, or a comma-separated list of names (make test-plain runs the
+ * tests of the widgets they serve so). Internal to the host libraries and
+ * the module. */
 #ifndef FENK_INTERNALS_H
 #define FENK_INTERNALS_H
 
