@@ -2,8 +2,8 @@
 //
 // CPython 3.11 specialises a method look-up on an object whose type has a
 // dictionary slot (every GObject wrapper) only when that dictionary exists;
-// while it has none, every call takes the generic look-up, about a third of
-// a setter's time. So a wrapper that a fenkui constructor makes gets an
+// while it has none, every call takes the generic look-up (what that costs:
+// fenkinternals.h). So a wrapper that a fenkui constructor makes gets an
 // empty dictionary at once.
 //
 // gi ties a wrapper's lifetime to its GObject (a toggle reference) once the
