@@ -15,14 +15,14 @@
  *                     0.27 ms against 44 ms.
  *   combo-list-style  The style property -GtkComboBox-appears-as-list, set
  *                     through CSS on a combo box of many rows, so that GTK
- *                     keeps no menu of them (needs combo-button). Plain: the
- *                     menu stays and the long list opens in its place. An
- *   combo-button      IntComboBox of 10,000 rows made, shown, opened and
+ *                     keeps no menu of them; used only with combo-button.
+ *   combo-button      GtkComboBox's internal toggle button, found by walking
+ *                     its children, whose press then opens the long list, not
+ *                     GTK's list (which measures every row). Plain, the two:
+ *                     GTK's menu stays, and a press caught in the box's
+ *                     capture phase opens the long list in its place. An
+ *                     IntComboBox of 10,000 rows made, shown, opened and
  *                     closed: 24 ms against 0.9 s (100,000 rows: minutes).
- *                     combo-button is GtkComboBox's internal toggle button,
- *                     found by walking its children, whose press opens the
- *                     long list, not GTK's list (which measures every row).
- *                     Plain: a press caught in the box's capture phase.
  *   gi-instance-dict  PyGObject's wrapper fields (inst_dict, the toggle
  *                     reference flag): a wrapper has its dictionary at once,
  *                     so that CPython specialises its method look-ups. Plain:
