@@ -9,7 +9,8 @@
 G_DEFINE_TYPE(FenkPageView, fenk_page_view, GTK_TYPE_ICON_VIEW)
 
 static AtkObject *page_view_get_accessible(GtkWidget *widget) {
-  if (fenk_page_view(widget)->quiet) return nullptr;
+  if (fenk_page_view(widget)->quiet)
+    return nullptr;
   return GTK_WIDGET_CLASS(fenk_page_view_parent_class)->get_accessible(widget);
 }
 
