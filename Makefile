@@ -5,7 +5,7 @@ EXAMPLE ?= demo
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS ?=
 
-.PHONY: all deps configure build install demo test test-installed bench asan fuzz fuzz-parsers valgrind clean
+.PHONY: all deps configure build install demo test test-installed test-plain bench asan fuzz fuzz-parsers valgrind clean
 
 all: build
 
@@ -54,6 +54,19 @@ test-installed: deps
 	cd "$$venv" && env -u PYTHONPATH FENKUI_XVFB=1 FENKUI_TEST_INSTALLED="$$src" \
 	  "$$src/tools/with-display" "$$venv/bin/python" -m pytest -q --rootdir "$$src" \
 	  "$$src/tests" $(PYTEST_ARGS)
+
+# make test-plain: the tests of the widgets that lean on the toolkit's or
+# PyGObject's internals, once more with every such use off
+# (host/include/fenkinternals.h), so that their plain paths stay right.
+PLAIN_TESTS ?= tests/test_choosers_intcombo.py tests/test_choosers_items.py \
+  tests/test_entries_pages.py tests/test_accessibility.py tests/test_dialogs_dialog.py \
+  tests/test_lifetimes.py tests/test_core_registry.py tests/test_params.py \
+  "tests/test_input.py::test_input[test_choosers_input.py]" \
+  "tests/test_input.py::test_input[test_entries_input.py]"
+test-plain: build
+	@py=$$(tools/find-python); \
+	FENK_PLAIN_TOOLKIT=all FENKUI_XVFB=1 PYTHONPATH=$(BUILD)/python tools/with-display $$py -m pytest \
+	  -q $(PLAIN_TESTS) $(PYTEST_ARGS)
 
 bench: build
 	@py=$$(tools/find-python); \

@@ -24,6 +24,7 @@ import calls  # noqa: E402
 import constraint  # noqa: E402
 import construction  # noqa: E402
 import growth  # noqa: E402
+import internals  # noqa: E402
 import paramdialog  # noqa: E402
 import longlist  # noqa: E402
 import pixels  # noqa: E402
@@ -41,6 +42,7 @@ FIGURES = {
     "views": views,
     "params": paramdialog,
     "longlist": longlist,
+    "internals": internals,
 }
 
 

@@ -10,6 +10,7 @@ import fenk
 import fenkui
 from gi.repository import GObject, Gtk
 
+import internals_fixtures as internals
 from choosers_fixtures import row_sensitive, rows
 
 
@@ -349,10 +350,12 @@ def long_combo(toplevel, run_until):
 @pytest.mark.parametrize("n, menu", [(5, True), (256, True), (257, False), (LONG, False)])
 def test_menu_only_for_short_lists(n, menu):
     combo = fenkui.IntComboBox(long_items(n))
-    assert isinstance(combo.get_popup_accessible(), Gtk.MenuAccessible) is menu
+    assert isinstance(combo.get_popup_accessible(), Gtk.MenuAccessible) is \
+        (menu or not internals.long_list_mode())
     assert rows(combo)[-1] == (f"row {n - 1}", n - 1)
 
 
+@internals.needs(*internals.LONG_LIST_MODE)
 def test_box_destroyed_by_leaving_the_menu_takes_no_model():
     # Leaving the menu updates the style, and a handler of that may destroy
     # the box: the model given then is not taken by what is left of it.
@@ -363,6 +366,7 @@ def test_box_destroyed_by_leaving_the_menu_takes_no_model():
     assert combo.get_model() is None
 
 
+@internals.needs(*internals.LONG_LIST_MODE)
 def test_rows_appended_later_leave_the_menu():
     combo = fenkui.IntComboBox(long_items(10))
     combo.append(tuple(x for i in range(10, 300) for x in (f"row {i}", i)))
@@ -736,6 +740,7 @@ def test_long_list_greys_refused_rows(long_combo, run_until):
     assert min(greyed) > max(shown) + 100, (greyed, shown)
 
 
+@internals.needs(*internals.LONG_LIST_MODE)
 def test_button_click_opens_long_list(long_combo):
     from gi.repository import Gdk
     button = [c for c in _internal_children(long_combo) if isinstance(c, Gtk.ToggleButton)][0]

@@ -11,6 +11,7 @@ import fenk
 import fenkui
 from gi.repository import GObject, Gtk
 
+import internals_fixtures as internals
 from choosers_fixtures import editor, rows  # noqa: F401  (fixture)
 
 
@@ -350,7 +351,8 @@ def test_many_images_list_without_menu_and_ask_once_each():
         combo = fenkui.ImageComboBox(lambda image: asked.append(image.ID) or True)
         ids = {image.ID for image in images}
         assert ids <= set(asked) and len(asked) == len(set(asked))
-        assert not isinstance(combo.get_popup_accessible(), Gtk.MenuAccessible)
+        assert isinstance(combo.get_popup_accessible(), Gtk.MenuAccessible) is \
+            (not internals.long_list_mode())
         combo.set_active_image(images[150])
         assert combo.get_active_image().ID == images[150].ID
     finally:
@@ -371,7 +373,8 @@ def test_long_listings_go_to_the_long_list_however_made(make, cls, per_image):
         combo = make(cls)
         listed = [value for _, value in rows(combo)]
         assert [c.ID for c in candidates] == listed[len(listed) - len(candidates):]
-        assert not isinstance(combo.get_popup_accessible(), Gtk.MenuAccessible)
+        assert isinstance(combo.get_popup_accessible(), Gtk.MenuAccessible) is \
+            (not internals.long_list_mode())
         assert combo.get_active() == listed[0]
         combo.destroy()
     finally:
@@ -453,7 +456,8 @@ print("ok")
 @pytest.mark.parametrize("signal, action, count", [
     ("changed", "look", 3), ("changed", "keep", 3), ("changed", "destroy", 3),
     ("changed", "look", 0),
-    ("style-updated", "look", 300), ("style-updated", "destroy", 300),
+    ("style-updated", "look", 300),
+    pytest.param("style-updated", "destroy", 300, marks=internals.needs(*internals.LONG_LIST_MODE)),
 ])
 def test_emission_hooks_during_construction(signal, action, count, how):
     import subprocess

@@ -10,6 +10,7 @@ import weakref
 import pytest
 
 import fenkui
+import internals_fixtures as internals
 from gi.repository import Gdk, GLib, Gtk
 
 from dialogs_fixtures import (fenk_toplevels, help_button, made, no_dialog_left,  # noqa: F401
@@ -432,6 +433,8 @@ print("destroyed" if dialog.in_destruction() or not dialog.get_realized() else "
 @pytest.mark.parametrize("handler, ends", [("python", ["interrupted", "destroyed"]),
                                            ("own", ["response 7", "alive"])])
 def test_sigint_during_run(cls, handler, ends):
+    if cls != "Gtk" and not internals.in_use("gi-signal-helper"):
+        pytest.skip("the signal helper is off: the loop waits for its end")
     proc = subprocess.Popen([sys.executable, "-c", INTERRUPTED_PLUG_IN, cls, handler],
                             stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
     try:

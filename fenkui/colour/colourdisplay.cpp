@@ -1,7 +1,7 @@
 // fenkui.ColorDisplay, fenkui.ColorDisplayStack, fenkui.ColorProfileComboBox
 // and fenkui.ColorProfileStore: display filters and colour profiles.
 #include "records.h"
-#include "fenkcolourdisplay.h"
+#include "fenkcolordisplay.h"
 
 #include <cstring>
 

@@ -2,7 +2,7 @@
 // subclasses fenkui.ColorScales and fenkui.ColorNotebook: the widgets with
 // which a user picks a colour.
 #include "colourargs.h"
-#include "fenkcolourselect.h"
+#include "fenkcolorselect.h"
 
 namespace {
 

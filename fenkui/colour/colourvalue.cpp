@@ -1,7 +1,7 @@
 // fenkui.ColorArea, fenkui.ColorButton and fenkui.ColorHexEntry: the
 // widgets that hold one colour value.
 #include "colourargs.h"
-#include "fenkcolourvalue.h"
+#include "fenkcolorvalue.h"
 
 namespace {
 

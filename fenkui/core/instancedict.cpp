@@ -2,8 +2,8 @@
 //
 // CPython 3.11 specialises a method look-up on an object whose type has a
 // dictionary slot (every GObject wrapper) only when that dictionary exists;
-// while it has none, every call takes the generic look-up, about a third of
-// a setter's time. So a wrapper that a fenkui constructor makes gets an
+// while it has none, every call takes the generic look-up (what that costs:
+// fenkinternals.h). So a wrapper that a fenkui constructor makes gets an
 // empty dictionary at once.
 //
 // gi ties a wrapper's lifetime to its GObject (a toggle reference) once the
@@ -17,6 +17,8 @@
 // lives on elsewhere; if so the wrapper takes the toggle reference gi would
 // have taken, which keeps it (and them) alive.
 #include "pyfenkui.h"
+
+#include "fenkinternals.h"
 
 namespace {
 
@@ -78,9 +80,11 @@ bool pyfenk_guard_instance_dict(PyObject *cls) {
   auto *type = reinterpret_cast<PyTypeObject *>(cls);
   PyObject *gi_dict = PyGObject_Type.tp_dict;
   PyObject *dict_descr = gi_dict ? PyDict_GetItemString(gi_dict, "__dict__") : nullptr;
-  // A base with a finaliser of its own, or a gi without its dictionary
-  // accessor, keeps the wrapper as gi makes it: no early dictionary.
-  if (!dict_descr || !Py_TYPE(dict_descr)->tp_descr_get ||
+  // A base with a finaliser of its own, a gi without its dictionary
+  // accessor or of another version keeps the wrapper as gi makes it: no
+  // early dictionary.
+  if (!fenk_internal_in_use(FENK_INTERNAL_GI_INSTANCE_DICT) || !dict_descr ||
+      !Py_TYPE(dict_descr)->tp_descr_get ||
       (type->tp_finalize && type->tp_finalize != keep_attributes_finalize))
     return true;
   gi_dict_descriptor = dict_descr;

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "fenkenums.h"
+#include "fenkinternals.h"
 #include "fenkui.h"
 
 void **_PyFenk_API = nullptr;
@@ -123,6 +124,15 @@ bool require_bindings() {
     PyRef result(PyObject_CallMethod(gi.get(), "require_version", "ss", ns, "3.0"));
     if (!result) return false;
   }
+  // The uses of PyGObject's internals are gated by its version.
+  unsigned major = 0, minor = 0;
+  PyObject *micro = nullptr;
+  PyRef version(PyObject_GetAttrString(gi.get(), "version_info"));
+  if (!version || !PyArg_ParseTuple(version.get(), "II|O", &major, &minor, &micro)) {
+    PyErr_Clear();
+    major = minor = 0;
+  }
+  fenk_internals_set_binding_version(major, minor);
   return !PyErr_Occurred();
 }
 

@@ -6,6 +6,8 @@
 #include <cstring>
 #include <utility>
 
+#include "fenkinternals.h"
+
 namespace {
 
 constexpr const char kHelpDataKey[] = "pyfenk-dialog-help-data";
@@ -211,10 +213,11 @@ int build_dialog(PyObject *self, const char *title, const char *role, gpointer p
 // waits (a wake-up descriptor the loop watches), and a SIGINT under
 // Python's default handler calls the given function, then raises
 // KeyboardInterrupt once the loop has returned. Without PyGObject's helper
-// module the loop runs as it is.
+// module (or with its use turned off: fenkinternals.h) the loop runs as it is.
 class SignalScope {
  public:
   explicit SignalScope(PyObject *on_interrupt) {
+    if (!fenk_internal_in_use(FENK_INTERNAL_GI_SIGNAL_HELPER)) return;
     PyRef helper(PyImport_ImportModule("gi._ossighelper"));
     if (!helper) {
       PyErr_Clear();

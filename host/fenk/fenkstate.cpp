@@ -305,6 +305,22 @@ const char *name_or_default(const gchar *name, const char *fallback) {
   return name && *name ? name : fallback;
 }
 
+// One field of an image, an item or a drawable, read under the lock;
+// fallback for an ID that names none.
+template <typename T>
+T image_field(gint32 image_id, T Image::*field, T fallback) {
+  StateLock lock(state_mutex());
+  Image *image = find_image(image_id);
+  return image ? image->*field : fallback;
+}
+
+template <typename T>
+T item_field(gint32 item_id, T Item::*field, T fallback, Item *(*find)(gint32) = find_item) {
+  StateLock lock(state_mutex());
+  Item *item = find(item_id);
+  return item ? item->*field : fallback;
+}
+
 }  // namespace
 
 extern "C" {
@@ -381,22 +397,12 @@ gint32 *fenk_image_list(gint *n_images) {
   return id_array(state().image_order, n_images);
 }
 
-gint fenk_image_width(gint32 image_id) {
-  StateLock lock(state_mutex());
-  Image *image = find_image(image_id);
-  return image ? image->width : -1;
-}
+gint fenk_image_width(gint32 image_id) { return image_field(image_id, &Image::width, -1); }
 
-gint fenk_image_height(gint32 image_id) {
-  StateLock lock(state_mutex());
-  Image *image = find_image(image_id);
-  return image ? image->height : -1;
-}
+gint fenk_image_height(gint32 image_id) { return image_field(image_id, &Image::height, -1); }
 
 FenkImageBaseType fenk_image_base_type(gint32 image_id) {
-  StateLock lock(state_mutex());
-  Image *image = find_image(image_id);
-  return image ? image->base_type : FENK_RGB;
+  return image_field(image_id, &Image::base_type, FENK_RGB);
 }
 
 gchar *fenk_image_get_name(gint32 image_id) {
@@ -413,34 +419,28 @@ gboolean fenk_image_set_name(gint32 image_id, const gchar *name) {
   return TRUE;
 }
 
-gint32 *fenk_image_get_layers(gint32 image_id, gint *n_layers) {
+// The image's items of one kind, in creation order; nullptr (and none)
+// for an image that is not there.
+static gint32 *image_items(gint32 image_id, ItemKind kind, gint *n_items) {
   StateLock lock(state_mutex());
   Image *image = find_image(image_id);
   if (!image) {
-    if (n_layers) *n_layers = 0;
+    if (n_items) *n_items = 0;
     return nullptr;
   }
-  return id_array(image->layers, n_layers);
+  return id_array(item_list(*image, kind), n_items);
+}
+
+gint32 *fenk_image_get_layers(gint32 image_id, gint *n_layers) {
+  return image_items(image_id, ItemKind::Layer, n_layers);
 }
 
 gint32 *fenk_image_get_channels(gint32 image_id, gint *n_channels) {
-  StateLock lock(state_mutex());
-  Image *image = find_image(image_id);
-  if (!image) {
-    if (n_channels) *n_channels = 0;
-    return nullptr;
-  }
-  return id_array(image->channels, n_channels);
+  return image_items(image_id, ItemKind::Channel, n_channels);
 }
 
 gint32 *fenk_image_get_vectors(gint32 image_id, gint *n_vectors) {
-  StateLock lock(state_mutex());
-  Image *image = find_image(image_id);
-  if (!image) {
-    if (n_vectors) *n_vectors = 0;
-    return nullptr;
-  }
-  return id_array(image->vectors, n_vectors);
+  return image_items(image_id, ItemKind::Vectors, n_vectors);
 }
 
 // ----------------------------------------------------------------- items
@@ -511,29 +511,19 @@ gboolean fenk_item_is_drawable(gint32 item_id) {
   return find_drawable(item_id) != nullptr;
 }
 
-gboolean fenk_item_is_layer(gint32 item_id) {
+static gboolean item_is(gint32 item_id, ItemKind kind) {
   StateLock lock(state_mutex());
   Item *item = find_item(item_id);
-  return item && item->kind == ItemKind::Layer;
+  return item && item->kind == kind;
 }
 
-gboolean fenk_item_is_channel(gint32 item_id) {
-  StateLock lock(state_mutex());
-  Item *item = find_item(item_id);
-  return item && item->kind == ItemKind::Channel;
-}
+gboolean fenk_item_is_layer(gint32 item_id) { return item_is(item_id, ItemKind::Layer); }
 
-gboolean fenk_item_is_vectors(gint32 item_id) {
-  StateLock lock(state_mutex());
-  Item *item = find_item(item_id);
-  return item && item->kind == ItemKind::Vectors;
-}
+gboolean fenk_item_is_channel(gint32 item_id) { return item_is(item_id, ItemKind::Channel); }
 
-gint32 fenk_item_get_image(gint32 item_id) {
-  StateLock lock(state_mutex());
-  Item *item = find_item(item_id);
-  return item ? item->image_id : -1;
-}
+gboolean fenk_item_is_vectors(gint32 item_id) { return item_is(item_id, ItemKind::Vectors); }
+
+gint32 fenk_item_get_image(gint32 item_id) { return item_field(item_id, &Item::image_id, -1); }
 
 gchar *fenk_item_get_name(gint32 item_id) {
   StateLock lock(state_mutex());
@@ -552,21 +542,15 @@ gboolean fenk_item_set_name(gint32 item_id, const gchar *name) {
 // ------------------------------------------------------------- drawables
 
 gint fenk_drawable_width(gint32 drawable_id) {
-  StateLock lock(state_mutex());
-  Item *item = find_drawable(drawable_id);
-  return item ? item->width : -1;
+  return item_field(drawable_id, &Item::width, -1, find_drawable);
 }
 
 gint fenk_drawable_height(gint32 drawable_id) {
-  StateLock lock(state_mutex());
-  Item *item = find_drawable(drawable_id);
-  return item ? item->height : -1;
+  return item_field(drawable_id, &Item::height, -1, find_drawable);
 }
 
 gint fenk_drawable_bpp(gint32 drawable_id) {
-  StateLock lock(state_mutex());
-  Item *item = find_drawable(drawable_id);
-  return item ? item->bpp : -1;
+  return item_field(drawable_id, &Item::bpp, -1, find_drawable);
 }
 
 gboolean fenk_drawable_has_alpha(gint32 drawable_id) {
@@ -578,9 +562,7 @@ gboolean fenk_drawable_has_alpha(gint32 drawable_id) {
 }
 
 FenkImageType fenk_drawable_type(gint32 drawable_id) {
-  StateLock lock(state_mutex());
-  Item *item = find_drawable(drawable_id);
-  return item ? item->type : FENK_RGB_IMAGE;
+  return item_field(drawable_id, &Item::type, FENK_RGB_IMAGE, find_drawable);
 }
 
 gboolean fenk_drawable_get_pixels(gint32 drawable_id, gint x, gint y, gint width, gint height,

@@ -59,8 +59,8 @@ typedef enum {
 
 #define FENK_TYPE_LAYER_MODE_EFFECTS (fenk_layer_mode_effects_get_type())
 GType fenk_layer_mode_effects_get_type(void);
-/* A mode's name as menus show it ("Multiply"), in the user's language;
- * NULL for a value that is no mode. */
+/* A mode's name as menus show it ("Multiply"), in the user's language
+ * (kept by libfenk: not to be freed); NULL for a value that is no mode. */
 const gchar *fenk_layer_mode_effects_get_label(gint mode);
 
 /* Bytes per pixel of a drawable type; 0 for a value that is no type. */
@@ -74,7 +74,7 @@ gint32 *fenk_image_list(gint *n_images);
 gint fenk_image_width(gint32 image_id);
 gint fenk_image_height(gint32 image_id);
 FenkImageBaseType fenk_image_base_type(gint32 image_id);
-gchar *fenk_image_get_name(gint32 image_id); /* owned; NULL for an unknown ID */
+gchar *fenk_image_get_name(gint32 image_id); /* g_free it; NULL for an unknown ID */
 gboolean fenk_image_set_name(gint32 image_id, const gchar *name);
 gint32 *fenk_image_get_layers(gint32 image_id, gint *n_layers);
 gint32 *fenk_image_get_channels(gint32 image_id, gint *n_channels);
@@ -99,7 +99,7 @@ gboolean fenk_item_is_layer(gint32 item_id);
 gboolean fenk_item_is_channel(gint32 item_id);
 gboolean fenk_item_is_vectors(gint32 item_id);
 gint32 fenk_item_get_image(gint32 item_id); /* -1 for an unknown ID */
-gchar *fenk_item_get_name(gint32 item_id);  /* owned; NULL for an unknown ID */
+gchar *fenk_item_get_name(gint32 item_id);  /* g_free it; NULL for an unknown ID */
 gboolean fenk_item_set_name(gint32 item_id, const gchar *name);
 
 /* Drawables (layers and channels). */

@@ -56,7 +56,7 @@ void fenk_accessible_label_for(GtkWidget *label, GtkWidget *widget);
 void fenk_accessible_set_name(GtkWidget *widget, const gchar *name, const gchar *description);
 
 /* A colour in words for its accessible name: "#rrggbb" and, where simple,
- * a name ("red", "dark grey") and the alpha ("50% opaque"). */
+ * a name ("red", "dark grey") and the alpha ("50% opaque"). g_free it. */
 gchar *fenk_accessible_describe_color(gdouble r, gdouble g, gdouble b, gdouble a,
                                       gboolean with_alpha);
 

@@ -52,14 +52,6 @@ typedef gboolean (*FenkIntSensitivityFunc)(gint value, gpointer data);
 
 typedef struct _FenkIntComboBox {
   GtkComboBox parent_instance;
-  /* private */
-  GtkCellRenderer *icon_cell;
-  GtkCellRenderer *label_cell;
-  FenkIntSensitivityFunc sensitivity_func;
-  gpointer sensitivity_data;
-  GDestroyNotify sensitivity_destroy;
-  gint asking;              /* sensitivity calls under way */
-  GtkWidget *kept_parent;   /* held while a destroy waits for them */
 } FenkIntComboBox;
 
 typedef struct _FenkIntComboBoxClass {
@@ -69,6 +61,9 @@ typedef struct _FenkIntComboBoxClass {
 GType fenk_int_combo_box_get_type(void);
 /* Without a "model" construct property the combo box makes a FenkIntStore. */
 GtkWidget *fenk_int_combo_box_new(void);
+/* The text cell that shows each row's label (the box's own: no reference
+ * is given). */
+GtkCellRenderer *fenk_int_combo_box_get_label_cell(FenkIntComboBox *combo_box);
 /* Whether append and prepend can add rows to the combo box's model: a list
  * store whose value and label columns have the integer store's types. */
 gboolean fenk_int_combo_box_can_add_rows(FenkIntComboBox *combo_box);
@@ -116,7 +111,8 @@ void fenk_enum_store_set_stock_prefix(FenkEnumStore *store, const gchar *stock_p
 
 /* A readable description of an enumeration value: the one its type
  * registered, translated, else made from the nick ("Small checks" for
- * "small-checks"); newly allocated, NULL for a value not in the class. */
+ * "small-checks"); newly allocated (g_free it), NULL for a value not in the
+ * class. */
 gchar *fenk_enum_value_describe(GEnumClass *enum_class, gint value);
 
 /* -------------------------------------------------------- FenkEnumComboBox */
@@ -182,7 +178,7 @@ GType fenk_string_combo_box_get_type(void);
 GtkWidget *fenk_string_combo_box_new(GtkTreeModel *model, gint id_column, gint label_column);
 /* FALSE when no row holds id (the active row is then unchanged). */
 gboolean fenk_string_combo_box_set_active(FenkStringComboBox *combo_box, const gchar *id);
-/* A newly allocated copy of the active row's ID, or NULL. */
+/* A newly allocated copy of the active row's ID (g_free it), or NULL. */
 gchar *fenk_string_combo_box_get_active(FenkStringComboBox *combo_box);
 
 G_END_DECLS

@@ -91,18 +91,6 @@ GtkWidget *fenk_vectors_combo_box_new_with_pass(FenkConstraintPassFunc pass, gpo
  * button holds a selection of libfenk under the name in "select-callback". */
 typedef struct _FenkSelectButton {
   GtkHBox parent_instance;
-  /* private */
-  gchar *title;
-  gchar *resource_name;   /* NULL when libfenk has none of the kind */
-  gchar *callback_name;   /* the open selection, or NULL */
-  GtkWidget *button;
-  GtkWidget *preview;
-  GtkWidget *label;
-  GtkWidget *popup;
-  gboolean disposed;
-  gboolean constructed;   /* construction done: changes are announced */
-  gint changes_held;      /* a setter changes several settings at once */
-  gboolean change_pending;
 } FenkSelectButton;
 
 typedef struct _FenkSelectButtonClass {

@@ -29,7 +29,7 @@ void fenk_rgb_to_hsv(const FenkRGB *rgb, FenkHSV *hsv);
 void fenk_hsv_to_rgb(const FenkHSV *hsv, FenkRGB *rgb);
 /* Parses "#rgb", "#rrggbb", "rrggbb" and the like; FALSE leaves rgb unchanged. */
 gboolean fenk_rgb_parse_hex(FenkRGB *rgb, const gchar *hex, gint len);
-/* "rrggbb" in lower case, newly allocated. */
+/* "rrggbb" in lower case, newly allocated (g_free it). */
 gchar *fenk_rgb_to_hex(const FenkRGB *rgb);
 /* Luminance-weighted intensity, 0.0 to 1.0. */
 gdouble fenk_rgb_luminance(const FenkRGB *rgb);

@@ -112,7 +112,8 @@ void fenk_browser_append_result(FenkBrowser *browser, const gchar *name,
                                 const gchar *description);
 /* The name of the selected result, newly allocated (g_free), or NULL. */
 gchar *fenk_browser_get_selected(FenkBrowser *browser);
-/* The text of the search entry and the active search type (0 with none). */
+/* The text of the search entry (kept by the browser: not to be freed) and
+ * the active search type (0 with none). */
 const gchar *fenk_browser_get_search_text(FenkBrowser *browser);
 gint fenk_browser_get_search_type(FenkBrowser *browser);
 

@@ -27,7 +27,8 @@ typedef enum {
 gdouble fenk_unit_get_factor(FenkUnit unit);
 /* Digits shown for a value in the unit (pixels: the pixel digits instead). */
 gint fenk_unit_get_digits(FenkUnit unit);
-/* "px", "in", "mm", "pt", "pc"; NULL for a value that is no unit. */
+/* "px", "in", "mm", "pt", "pc" (static: not to be freed); NULL for a value
+ * that is no unit. */
 const gchar *fenk_unit_get_abbreviation(FenkUnit unit);
 
 /* FenkUnitMenu: a combo box of the units. Property "unit" (int, one of
@@ -186,24 +187,26 @@ void fenk_page_selector_set_target(FenkPageSelector *selector, FenkPageSelectorT
 FenkPageSelectorTarget fenk_page_selector_get_target(FenkPageSelector *selector);
 void fenk_page_selector_set_page_thumbnail(FenkPageSelector *selector, gint page_no,
                                            GdkPixbuf *thumbnail);
-/* Kept by the selector; NULL when the page has none. */
+/* Kept by the selector (no reference is given: not to be unreffed); NULL
+ * when the page has none. */
 GdkPixbuf *fenk_page_selector_get_page_thumbnail(FenkPageSelector *selector, gint page_no);
 void fenk_page_selector_set_page_label(FenkPageSelector *selector, gint page_no,
                                        const gchar *label);
-/* Newly allocated; NULL when the page has no label. */
+/* Newly allocated: the caller's to g_free; NULL when the page has no label. */
 gchar *fenk_page_selector_get_page_label(FenkPageSelector *selector, gint page_no);
 void fenk_page_selector_select_all(FenkPageSelector *selector);
 void fenk_page_selector_unselect_all(FenkPageSelector *selector);
 void fenk_page_selector_select_page(FenkPageSelector *selector, gint page_no);
 void fenk_page_selector_unselect_page(FenkPageSelector *selector, gint page_no);
 gboolean fenk_page_selector_page_is_selected(FenkPageSelector *selector, gint page_no);
-/* Newly allocated array of *n_selected page numbers, ascending (NULL when
- * none is selected). */
+/* Newly allocated array of *n_selected page numbers, ascending (g_free it;
+ * NULL when none is selected). */
 gint *fenk_page_selector_get_selected_pages(FenkPageSelector *selector, gint *n_selected);
 /* Selects exactly the pages of range ("1-3,5", "-2", "4-"); unknown pages
  * and malformed parts are skipped. */
 void fenk_page_selector_select_range(FenkPageSelector *selector, const gchar *range);
-/* Newly allocated, for example "1-3,5"; "" when nothing is selected. */
+/* Newly allocated (g_free it), for example "1-3,5"; "" when nothing is
+ * selected. */
 gchar *fenk_page_selector_get_selected_range(FenkPageSelector *selector);
 
 /* FenkPathEditor: an editable list of directories, each with a writable
@@ -216,11 +219,11 @@ gchar *fenk_page_selector_get_selected_range(FenkPageSelector *selector);
 typedef struct _FenkPathEditor FenkPathEditor;
 GType fenk_path_editor_get_type(void);
 GtkWidget *fenk_path_editor_new(const gchar *title, const gchar *path);
-/* Newly allocated; "" for an empty list. */
+/* Newly allocated (g_free it); "" for an empty list. */
 gchar *fenk_path_editor_get_path(FenkPathEditor *editor);
 /* Replaces the list; a directory that stays keeps its writable mark. */
 void fenk_path_editor_set_path(FenkPathEditor *editor, const gchar *path);
-/* Newly allocated: the writable directories in list order. */
+/* Newly allocated (g_free it): the writable directories in list order. */
 gchar *fenk_path_editor_get_writable_path(FenkPathEditor *editor);
 /* Marks exactly the listed directories writable (those not in the list
  * are ignored). */

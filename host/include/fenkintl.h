@@ -10,7 +10,8 @@ G_BEGIN_DECLS
 
 #define FENK_GETTEXT_DOMAIN "fenk-ui"
 
-/* The text in the user's language (the text itself when untranslated). */
+/* The text in the user's language (the text itself when untranslated).
+ * These return texts kept by the catalogue or the library: not to be freed. */
 const gchar *fenk_gettext(const gchar *text);
 /* Singular or plural form for n. */
 const gchar *fenk_ngettext(const gchar *singular, const gchar *plural, gulong n);

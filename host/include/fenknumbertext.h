@@ -8,7 +8,8 @@
 
 G_BEGIN_DECLS
 
-/* The locale's decimal mark (LC_NUMERIC): ".", "," or another UTF-8 text. */
+/* The locale's decimal mark (LC_NUMERIC): ".", "," or another UTF-8 text,
+ * kept by the library (not to be freed). */
 const gchar *fenk_decimal_mark(void);
 
 /* Reads an unsigned number at the start of text (at most length bytes):

@@ -67,7 +67,7 @@ const FenkProcedure *fenk_procedures_lookup(const gchar *name); /* NULL if unkno
  * borrowed records. */
 const FenkProcedure **fenk_procedures_search(const gchar *text, FenkProcMatch match,
                                              gint *n_matches);
-/* "INT32", "DRAWABLE" and so on. */
+/* "INT32", "DRAWABLE" and so on (static, as the next: not to be freed). */
 const gchar *fenk_param_type_name(FenkParamType type);
 /* "Internal procedure", "Plug-in" and so on, in English (marked for
  * translation: a display passes it through _()). */

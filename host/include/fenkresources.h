@@ -38,8 +38,8 @@ gchar **fenk_resource_list(FenkResourceKind kind);
 /* The record of a resource, kept by libfenk; NULL for an unknown name. */
 const FenkResourceInfo *fenk_resource_lookup(FenkResourceKind kind, const gchar *name);
 /* The data of a resource as the select buttons' signals hand it to
- * plug-ins, made from its record. NULL (and sizes of 0) for a name that is
- * no resource of the kind. */
+ * plug-ins, made from its record: the caller's to g_bytes_unref. NULL (and
+ * sizes of 0) for a name that is no resource of the kind. */
 /* A pattern's pixels: one repeat of its tiles (two tiles each way, in its
  * two colours), *bpp (3: RGB) bytes a pixel, rows top to bottom. */
 GBytes *fenk_pattern_get_pixels(const gchar *name, gint *width, gint *height, gint *bpp);

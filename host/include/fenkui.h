@@ -9,7 +9,8 @@ G_BEGIN_DECLS
 /* Records the program name and initialises GTK; never ends the process when
  * there is no display. TRUE when GTK could be initialised. */
 gboolean fenk_ui_init(const gchar *prog_name, gboolean preview);
-/* The program name given to fenk_ui_init, or NULL before it. */
+/* The program name given to fenk_ui_init (kept by libfenkui: not to be
+ * freed), or NULL before it. */
 const gchar *fenk_ui_get_program_name(void);
 
 G_END_DECLS

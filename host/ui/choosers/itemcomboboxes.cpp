@@ -221,7 +221,7 @@ gboolean whole_label_tooltip(GtkWidget *widget, gint, gint, gboolean, GtkTooltip
   gint width = 0, xpad = 0;
   pango_layout_get_pixel_size(layout, &width, nullptr);
   g_object_unref(layout);
-  gtk_cell_renderer_get_padding(FENK_INT_COMBO_BOX(widget)->label_cell, &xpad, nullptr);
+  gtk_cell_renderer_get_padding(fenk_int_combo_box_get_label_cell(FENK_INT_COMBO_BOX(widget)), &xpad, nullptr);
   const bool cut = width + 2 * xpad > gtk_widget_get_allocated_width(shown);
   if (cut) gtk_tooltip_set_text(tooltip, label);
   g_free(label);
@@ -231,7 +231,7 @@ gboolean whole_label_tooltip(GtkWidget *widget, gint, gint, gboolean, GtkTooltip
 // Long labels are cut to fit, whole in the tooltip; assistive technologies
 // read the whole label from the model.
 void cut_long_labels(GObject *object) {
-  g_object_set(FENK_INT_COMBO_BOX(object)->label_cell, "ellipsize", PANGO_ELLIPSIZE_MIDDLE,
+  g_object_set(fenk_int_combo_box_get_label_cell(FENK_INT_COMBO_BOX(object)), "ellipsize", PANGO_ELLIPSIZE_MIDDLE,
                "max-width-chars", longest_label_chars, nullptr);
   gtk_widget_set_has_tooltip(GTK_WIDGET(object), TRUE);
   g_signal_connect(object, "query-tooltip", G_CALLBACK(whole_label_tooltip), nullptr);

@@ -181,6 +181,38 @@ gint64 scaled(gint length, gdouble factor) {
   return MIN(gint64(std::ceil(length * factor)), gint64(G_MAXINT / 2));
 }
 
+// What the three previews share: the Source they hold (a member named
+// source), set by their "drawable" property and shown once they are made.
+template <typename Preview>
+Source *source_of(gpointer object) {
+  return &static_cast<Preview *>(object)->source;
+}
+
+template <typename Preview>
+void source_set_property(GObject *object, guint id, const GValue *value, GParamSpec *pspec) {
+  if (id == PROP_DRAWABLE)
+    source_take_handle(source_of<Preview>(object), value);
+  else
+    G_OBJECT_WARN_INVALID_PROPERTY_ID(object, id, pspec);
+}
+
+template <typename Preview>
+void source_init(Preview *preview) {
+  new (&preview->source) Source();
+}
+
+// Its navigation view, for the scrolled ones.
+template <typename Preview>
+cairo_surface_t *source_navigation_thumbnail(FenkScrolledPreview *base, gint width, gint height) {
+  return source_thumbnail(source_of<Preview>(base), width, height);
+}
+
+template <typename Preview>
+void show_source_at_its_size(GObject *object) {
+  const Source *source = source_of<Preview>(object);
+  preview_show_source(FENK_PREVIEW(object), source, source->width, source->height);
+}
+
 }  // namespace
 
 G_DEFINE_BOXED_TYPE(FenkDrawableHandle, fenk_drawable_handle, handle_copy, handle_free)
@@ -242,25 +274,15 @@ static void fenk_aspect_preview_draw(FenkPreview *base) {
       [&](gint y) { return gint(gint64(y) * source->height / MAX(height, 1)); });
 }
 
-static void fenk_aspect_preview_set_property(GObject *object, guint id, const GValue *value,
-                                             GParamSpec *pspec) {
-  if (id == PROP_DRAWABLE)
-    source_take_handle(&FENK_ASPECT_PREVIEW(object)->source, value);
-  else
-    G_OBJECT_WARN_INVALID_PROPERTY_ID(object, id, pspec);
-}
-
 static void fenk_aspect_preview_constructed(GObject *object) {
   G_OBJECT_CLASS(fenk_aspect_preview_parent_class)->constructed(object);
-  FenkAspectPreview *preview = FENK_ASPECT_PREVIEW(object);
-  preview_show_source(FENK_PREVIEW(preview), &preview->source, preview->source.width,
-                      preview->source.height);
+  show_source_at_its_size<FenkAspectPreview>(object);
 }
 
 static void fenk_aspect_preview_class_init(FenkAspectPreviewClass *klass) {
   GObjectClass *object_class = G_OBJECT_CLASS(klass);
   FenkPreviewClass *preview_class = FENK_PREVIEW_CLASS(klass);
-  object_class->set_property = fenk_aspect_preview_set_property;
+  object_class->set_property = source_set_property<FenkAspectPreview>;
   object_class->constructed = fenk_aspect_preview_constructed;
   preview_class->update_size = fenk_aspect_preview_update_size;
   preview_class->transform = fenk_aspect_preview_transform;
@@ -269,9 +291,7 @@ static void fenk_aspect_preview_class_init(FenkAspectPreviewClass *klass) {
   install_drawable_property(object_class);
 }
 
-static void fenk_aspect_preview_init(FenkAspectPreview *preview) {
-  new (&preview->source) Source();
-}
+static void fenk_aspect_preview_init(FenkAspectPreview *preview) { source_init(preview); }
 
 GtkWidget *fenk_aspect_preview_new(FenkDrawable *drawable) {
   return GTK_WIDGET(g_object_new(FENK_TYPE_ASPECT_PREVIEW, "drawable", drawable, nullptr));
@@ -299,36 +319,22 @@ static void fenk_drawable_preview_draw(FenkPreview *base) {
       [&](gint y) { return y + yoff; });
 }
 
-static void fenk_drawable_preview_set_property(GObject *object, guint id, const GValue *value,
-                                               GParamSpec *pspec) {
-  if (id == PROP_DRAWABLE)
-    source_take_handle(&FENK_DRAWABLE_PREVIEW(object)->source, value);
-  else
-    G_OBJECT_WARN_INVALID_PROPERTY_ID(object, id, pspec);
-}
-
 static void fenk_drawable_preview_constructed(GObject *object) {
   G_OBJECT_CLASS(fenk_drawable_preview_parent_class)->constructed(object);
-  FenkDrawablePreview *preview = FENK_DRAWABLE_PREVIEW(object);
-  preview_show_source(FENK_PREVIEW(preview), &preview->source, preview->source.width,
-                      preview->source.height);
+  show_source_at_its_size<FenkDrawablePreview>(object);
 }
 
 static void fenk_drawable_preview_class_init(FenkDrawablePreviewClass *klass) {
   GObjectClass *object_class = G_OBJECT_CLASS(klass);
-  object_class->set_property = fenk_drawable_preview_set_property;
+  object_class->set_property = source_set_property<FenkDrawablePreview>;
   object_class->constructed = fenk_drawable_preview_constructed;
   FENK_PREVIEW_CLASS(klass)->draw = fenk_drawable_preview_draw;
-  FENK_SCROLLED_PREVIEW_CLASS(klass)->navigation_thumbnail = [](FenkScrolledPreview *base,
-                                                                gint width, gint height) {
-    return source_thumbnail(&FENK_DRAWABLE_PREVIEW(base)->source, width, height);
-  };
+  FENK_SCROLLED_PREVIEW_CLASS(klass)->navigation_thumbnail =
+      source_navigation_thumbnail<FenkDrawablePreview>;
   install_drawable_property(object_class);
 }
 
-static void fenk_drawable_preview_init(FenkDrawablePreview *preview) {
-  new (&preview->source) Source();
-}
+static void fenk_drawable_preview_init(FenkDrawablePreview *preview) { source_init(preview); }
 
 GtkWidget *fenk_drawable_preview_new(FenkDrawable *drawable) {
   return GTK_WIDGET(g_object_new(FENK_TYPE_DRAWABLE_PREVIEW, "drawable", drawable, nullptr));
@@ -463,16 +469,12 @@ static gboolean zoom_area_scrolled(GtkWidget *, GdkEventScroll *event, FenkZoomP
 static void fenk_zoom_preview_set_property(GObject *object, guint id, const GValue *value,
                                            GParamSpec *pspec) {
   FenkZoomPreview *preview = FENK_ZOOM_PREVIEW(object);
-  switch (id) {
-    case PROP_DRAWABLE:
-      source_take_handle(&preview->source, value);
-      break;
-    case PROP_MODEL:
-      g_clear_object(&preview->model);
-      preview->model = FENK_ZOOM_MODEL(g_value_dup_object(value));
-      break;
-    default: G_OBJECT_WARN_INVALID_PROPERTY_ID(object, id, pspec);
+  if (id != PROP_MODEL) {
+    source_set_property<FenkZoomPreview>(object, id, value, pspec);
+    return;
   }
+  g_clear_object(&preview->model);
+  preview->model = FENK_ZOOM_MODEL(g_value_dup_object(value));
 }
 
 static void fenk_zoom_preview_get_property(GObject *object, guint id, GValue *value,
@@ -541,10 +543,8 @@ static void fenk_zoom_preview_class_init(FenkZoomPreviewClass *klass) {
   preview_class->transform = fenk_zoom_preview_transform;
   preview_class->untransform = fenk_zoom_preview_untransform;
   preview_class->draw = fenk_zoom_preview_draw;
-  FENK_SCROLLED_PREVIEW_CLASS(klass)->navigation_thumbnail = [](FenkScrolledPreview *base,
-                                                                gint width, gint height) {
-    return source_thumbnail(&FENK_ZOOM_PREVIEW(base)->source, width, height);
-  };
+  FENK_SCROLLED_PREVIEW_CLASS(klass)->navigation_thumbnail =
+      source_navigation_thumbnail<FenkZoomPreview>;
   install_drawable_property(object_class);
   g_object_class_install_property(
       object_class, PROP_MODEL,
@@ -553,9 +553,7 @@ static void fenk_zoom_preview_class_init(FenkZoomPreviewClass *klass) {
                                                    G_PARAM_STATIC_STRINGS)));
 }
 
-static void fenk_zoom_preview_init(FenkZoomPreview *preview) {
-  new (&preview->source) Source();
-}
+static void fenk_zoom_preview_init(FenkZoomPreview *preview) { source_init(preview); }
 
 GtkWidget *fenk_zoom_preview_new(FenkDrawable *drawable, FenkZoomModel *model) {
   return GTK_WIDGET(g_object_new(FENK_TYPE_ZOOM_PREVIEW, "drawable", drawable, "model", model, nullptr));

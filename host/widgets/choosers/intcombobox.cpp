@@ -12,6 +12,7 @@
 #include "fenkchoosers.h"
 #include "fenkdisposed.h"
 #include "fenkhold.h"
+#include "fenkinternals.h"
 #include "rowlist.h"
 #include "rowsubset.h"
 
@@ -93,7 +94,15 @@ struct FoldedLabels {
 };
 
 struct FenkIntComboBoxPrivate {
+  GtkCellRenderer *icon_cell, *label_cell;
+  FenkIntSensitivityFunc sensitivity_func;
+  gpointer sensitivity_data;
+  GDestroyNotify sensitivity_destroy;
+  gint asking;             // sensitivity calls under way
+  GtkWidget *kept_parent;  // held while a destroy waits for them
   gboolean long_list;
+  gboolean button_hooked;  // GTK's inner button opens the long list
+  GtkGesture *press;  // else a press caught before it reaches GTK's button
   GtkWidget *popup;   // the long list's window, made when first opened
   GtkWidget *search;  // its entry
   GtkWidget *list;    // its FenkRowList: the model's rows while open, or a search's
@@ -139,13 +148,13 @@ static gboolean has_value_column(GtkTreeModel *model) {
 // function asks for (of the combo box or of its window) waits until it has
 // answered (see dispose).
 static bool ask_sensitive(FenkIntComboBox *combo, GtkTreeModel *model, GtkTreeIter *iter) {
-  if (!combo->sensitivity_func || !has_value_column(model)) return true;
+  if (!priv_of(combo)->sensitivity_func || !has_value_column(model)) return true;
   gint value = 0;
   gtk_tree_model_get(model, iter, FENK_INT_STORE_VALUE, &value, -1);
   FenkHold hold(combo);
-  combo->asking++;
-  const bool sensitive = combo->sensitivity_func(value, combo->sensitivity_data);
-  combo->asking--;
+  priv_of(combo)->asking++;
+  const bool sensitive = priv_of(combo)->sensitivity_func(value, priv_of(combo)->sensitivity_data);
+  priv_of(combo)->asking--;
   return sensitive;
 }
 
@@ -181,16 +190,16 @@ static void show_row(GtkCellLayout *, GtkCellRenderer *, GtkTreeModel *model, Gt
   if (has_int_store_column(model, FENK_INT_STORE_ICON_NAME))
     gtk_tree_model_get(model, iter, FENK_INT_STORE_ICON_NAME, &icon, -1);
   gchar *label = row_label(model, iter);
-  g_object_set(combo->icon_cell, "icon-name", icon, "sensitive", sensitive, nullptr);
-  g_object_set(combo->label_cell, "text", label, "sensitive", sensitive, nullptr);
+  g_object_set(priv_of(combo)->icon_cell, "icon-name", icon, "sensitive", sensitive, nullptr);
+  g_object_set(priv_of(combo)->label_cell, "text", label, "sensitive", sensitive, nullptr);
   g_free(label);
   g_free(icon);
 }
 
 static gboolean destroy_when_asked(gpointer data) {
   auto *combo = FENK_INT_COMBO_BOX(data);
-  GtkWidget *parent = combo->kept_parent;
-  combo->kept_parent = nullptr;
+  GtkWidget *parent = priv_of(combo)->kept_parent;
+  priv_of(combo)->kept_parent = nullptr;
   gtk_widget_destroy(GTK_WIDGET(combo));
   if (parent) g_object_unref(parent);
   g_object_unref(combo);
@@ -220,6 +229,10 @@ static void use_long_list(FenkIntComboBox *combo) {
   // fit_first_rows).
   if (GtkWidget *shown = gtk_bin_get_child(GTK_BIN(combo)); GTK_IS_CELL_VIEW(shown))
     gtk_cell_view_set_fit_model(GTK_CELL_VIEW(shown), FALSE);
+  // GTK's list mode keeps no menu of the rows; its button is then to open
+  // the long list, not GTK's list. Without both, the menu stays (the
+  // "popup" signal opens the long list).
+  if (!priv->button_hooked || !fenk_internal_in_use(FENK_INTERNAL_COMBO_LIST_STYLE)) return;
   gtk_style_context_add_provider(gtk_widget_get_style_context(GTK_WIDGET(combo)),
                                  GTK_STYLE_PROVIDER(long_list_style()),
                                  GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
@@ -692,7 +705,7 @@ static void popup_build(FenkIntComboBox *combo) {
   gtk_box_pack_start(GTK_BOX(box), scrolled, TRUE, TRUE, 0);
   priv->list = fenk_row_list_new(list_show_row, list_takes_row, combo);
   // A label too long for the list is cut as the box cuts it, if it does.
-  g_object_bind_property(combo->label_cell, "ellipsize", fenk_row_list_get_cell(row_list(combo)),
+  g_object_bind_property(priv_of(combo)->label_cell, "ellipsize", fenk_row_list_get_cell(row_list(combo)),
                          "ellipsize", G_BINDING_SYNC_CREATE);
   g_signal_connect(priv->list, "row-activated", G_CALLBACK(list_row_activated), combo);
   gtk_container_add(GTK_CONTAINER(scrolled), priv->list);
@@ -789,6 +802,18 @@ static gboolean button_press(GtkWidget *, GdkEventButton *event, gpointer data) 
   return TRUE;
 }
 
+// Without GTK's inner button, a press on the box is caught on its way to
+// it (the box's capture phase) and taken from GTK alike.
+static void box_pressed(GtkGestureMultiPress *gesture, gint, gdouble, gdouble, gpointer data) {
+  auto *combo = FENK_INT_COMBO_BOX(data);
+  if (!priv_of(combo)->long_list) {
+    gtk_gesture_set_state(GTK_GESTURE(gesture), GTK_EVENT_SEQUENCE_DENIED);
+    return;
+  }
+  gtk_gesture_set_state(GTK_GESTURE(gesture), GTK_EVENT_SEQUENCE_CLAIMED);
+  popup_open(combo);
+}
+
 // GTK keeps its button in an inner box.
 static void find_button(GtkWidget *child, gpointer data) {
   auto *found = static_cast<GtkWidget **>(data);
@@ -839,39 +864,48 @@ static void fenk_int_combo_box_constructed(GObject *object) {
   }
   // Connected before GTK's own list mode connects its handler.
   GtkWidget *button = nullptr;
-  gtk_container_forall(GTK_CONTAINER(object), find_button, &button);
-  if (button)
+  if (fenk_internal_in_use(FENK_INTERNAL_COMBO_BUTTON))
+    gtk_container_forall(GTK_CONTAINER(object), find_button, &button);
+  if (button) {
     g_signal_connect(button, "button-press-event", G_CALLBACK(button_press), combo);
+    priv_of(combo)->button_hooked = TRUE;
+  } else {
+    GtkGesture *press = gtk_gesture_multi_press_new(GTK_WIDGET(combo));
+    gtk_gesture_single_set_button(GTK_GESTURE_SINGLE(press), GDK_BUTTON_PRIMARY);
+    gtk_event_controller_set_propagation_phase(GTK_EVENT_CONTROLLER(press), GTK_PHASE_CAPTURE);
+    g_signal_connect(press, "pressed", G_CALLBACK(box_pressed), combo);
+    priv_of(combo)->press = press;
+  }
   g_signal_connect(object, "notify::model", G_CALLBACK(model_changed), nullptr);
   watch_model(combo, gtk_combo_box_get_model(box));
   GtkCellLayout *layout = GTK_CELL_LAYOUT(object);
-  combo->icon_cell = gtk_cell_renderer_pixbuf_new();
-  gtk_cell_layout_pack_start(layout, combo->icon_cell, FALSE);
-  combo->label_cell = gtk_cell_renderer_text_new();
-  gtk_cell_layout_pack_start(layout, combo->label_cell, TRUE);
-  gtk_cell_layout_set_cell_data_func(layout, combo->label_cell, show_row, combo, nullptr);
+  priv_of(combo)->icon_cell = gtk_cell_renderer_pixbuf_new();
+  gtk_cell_layout_pack_start(layout, priv_of(combo)->icon_cell, FALSE);
+  priv_of(combo)->label_cell = gtk_cell_renderer_text_new();
+  gtk_cell_layout_pack_start(layout, priv_of(combo)->label_cell, TRUE);
+  gtk_cell_layout_set_cell_data_func(layout, priv_of(combo)->label_cell, show_row, combo, nullptr);
 }
 
 // Drops the sensitivity function; its destroy runs at most once because the
 // fields are cleared before it is called.
 static void clear_sensitivity(FenkIntComboBox *combo) {
-  GDestroyNotify destroy = combo->sensitivity_destroy;
-  gpointer data = combo->sensitivity_data;
-  combo->sensitivity_func = nullptr;
-  combo->sensitivity_data = nullptr;
-  combo->sensitivity_destroy = nullptr;
+  GDestroyNotify destroy = priv_of(combo)->sensitivity_destroy;
+  gpointer data = priv_of(combo)->sensitivity_data;
+  priv_of(combo)->sensitivity_func = nullptr;
+  priv_of(combo)->sensitivity_data = nullptr;
+  priv_of(combo)->sensitivity_destroy = nullptr;
   if (destroy) destroy(data);
 }
 
 static void fenk_int_combo_box_dispose(GObject *object) {
   FenkIntComboBox *combo = FENK_INT_COMBO_BOX(object);
-  if (combo->asking > 0) {
+  if (priv_of(combo)->asking > 0) {
     // Destroyed by its own sensitivity function: the toolkit's code that
     // asked still uses the combo box, so the destroy runs from the main
     // loop. The parent stays alive until the combo box has left it.
-    if (!combo->kept_parent) {
+    if (!priv_of(combo)->kept_parent) {
       GtkWidget *parent = gtk_widget_get_parent(GTK_WIDGET(combo));
-      combo->kept_parent = parent ? GTK_WIDGET(g_object_ref(parent)) : nullptr;
+      priv_of(combo)->kept_parent = parent ? GTK_WIDGET(g_object_ref(parent)) : nullptr;
       g_idle_add(destroy_when_asked, g_object_ref(combo));
     }
     return;
@@ -891,6 +925,7 @@ static void fenk_int_combo_box_dispose(GObject *object) {
   drop_search(combo);
   drop_folded_labels(priv);
   g_clear_pointer(&priv->folded_search, g_free);
+  g_clear_object(&priv->press);
   G_OBJECT_CLASS(fenk_int_combo_box_parent_class)->dispose(object);
 }
 
@@ -1037,10 +1072,15 @@ void fenk_int_combo_box_set_sensitivity(FenkIntComboBox *combo_box, FenkIntSensi
                                         gpointer data, GDestroyNotify destroy) {
   g_return_if_fail(FENK_IS_INT_COMBO_BOX(combo_box));
   clear_sensitivity(combo_box);
-  combo_box->sensitivity_func = func;
-  combo_box->sensitivity_data = data;
-  combo_box->sensitivity_destroy = destroy;
+  priv_of(combo_box)->sensitivity_func = func;
+  priv_of(combo_box)->sensitivity_data = data;
+  priv_of(combo_box)->sensitivity_destroy = destroy;
   gtk_widget_queue_draw(GTK_WIDGET(combo_box));
+}
+
+GtkCellRenderer *fenk_int_combo_box_get_label_cell(FenkIntComboBox *combo_box) {
+  g_return_val_if_fail(FENK_IS_INT_COMBO_BOX(combo_box), nullptr);
+  return priv_of(combo_box)->label_cell;
 }
 
 }  // extern "C"

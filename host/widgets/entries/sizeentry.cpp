@@ -765,15 +765,24 @@ gdouble fenk_size_entry_get_value(FenkSizeEntry *entry, gint field) {
   return gtk_adjustment_get_value(f->value_adj);
 }
 
+// A plug-in setting one of a field's adjustments: the other one follows,
+// from the value the first one took, while the field is linked.
+static void field_set(FenkSizeEntry *entry, SizeField *f, bool value_side, gdouble to) {
+  if (std::isnan(to)) return;
+  GtkAdjustment *set = value_side ? f->value_adj : f->refval_adj;
+  GtkAdjustment *other = value_side ? f->refval_adj : f->value_adj;
+  entry_change(entry, f, [&] {
+    gtk_adjustment_set_value(set, to);
+    if (!entry_linked(entry)) return;
+    const gdouble taken = gtk_adjustment_get_value(set);
+    gtk_adjustment_set_value(other, value_side ? to_refval(entry, f, taken)
+                                               : to_value(entry, f, taken));
+  });
+}
+
 void fenk_size_entry_set_value(FenkSizeEntry *entry, gint field, gdouble value) {
   CHECK_FIELD_VOID(entry, field);
-  if (std::isnan(value)) return;
-  entry_change(entry, f, [&] {
-    gtk_adjustment_set_value(f->value_adj, value);
-    if (entry_linked(entry))
-      gtk_adjustment_set_value(f->refval_adj,
-                               to_refval(entry, f, gtk_adjustment_get_value(f->value_adj)));
-  });
+  field_set(entry, f, true, value);
 }
 
 void fenk_size_entry_set_refval_boundaries(FenkSizeEntry *entry, gint field, gdouble lower,
@@ -806,13 +815,7 @@ gdouble fenk_size_entry_get_refval(FenkSizeEntry *entry, gint field) {
 
 void fenk_size_entry_set_refval(FenkSizeEntry *entry, gint field, gdouble refval) {
   CHECK_FIELD_VOID(entry, field);
-  if (std::isnan(refval)) return;
-  entry_change(entry, f, [&] {
-    gtk_adjustment_set_value(f->refval_adj, refval);
-    if (entry_linked(entry))
-      gtk_adjustment_set_value(f->value_adj,
-                               to_value(entry, f, gtk_adjustment_get_value(f->refval_adj)));
-  });
+  field_set(entry, f, false, refval);
 }
 
 void fenk_size_entry_set_unit(FenkSizeEntry *entry, FenkUnit unit) {

@@ -1,6 +1,6 @@
 // FenkColorNotebook: a selector holding other selectors as notebook pages,
 // one per selector type. All pages show the same colour and channel.
-#include "fenkcolourselect.h"
+#include "fenkcolorselect.h"
 #include "fenkintl.h"
 #include "fenkdisposed.h"
 #include "fenkhold.h"

@@ -1,13 +1,14 @@
 // FenkColorDisplay, the abstract base of display filters, and the two
 // built-in filters: gamma and contrast. Both convert through a lookup table
 // of the 256 byte values, applied to the colour bytes of each pixel.
-#include "fenkcolourdisplay.h"
+#include "fenkcolordisplay.h"
 #include "fenkparallel.h"
 #include "fenkintl.h"
 
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <utility>
 
 #if defined(__x86_64__)
 #include <immintrin.h>
@@ -529,176 +530,146 @@ gboolean fenk_color_display_get_enabled(FenkColorDisplay *display) {
   return display->enabled;
 }
 
-// ------------------------------------------------------------------ gamma
+// -------------------------------------------------- gamma and contrast
 
+// The built-in filters are one class of filter written once: a table made
+// from one parameter, a double property of that name, and a spin button of
+// it as the configuration. Each filter is a subtype that names its
+// parameter.
 namespace {
 
-struct FenkColorDisplayGamma {
+struct OneParameter {
+  const char *property, *nick, *blurb;
+  const char *label;  // the spin button's, with its mnemonic (marked for translation)
+  gdouble lower, upper, fallback;
+  gdouble (*curve)(gdouble v, gdouble parameter);  // v and the result: 0 to 1
+};
+
+struct OneParameterDisplay {
   FenkColorDisplay parent_instance;
-  gdouble gamma;
-  // The table of table_gamma: a convert of a small buffer costs less than
-  // the 256 powers of a new table.
-  gdouble table_gamma;
+  gdouble value;
+  // The table of table_value: a convert of a small buffer costs less than
+  // the 256 values of a new table.
+  gdouble table_value;
   guchar table[256];
 };
-struct FenkColorDisplayGammaClass {
+struct OneParameterDisplayClass {
   FenkColorDisplayClass parent_class;
+  const OneParameter *parameter;
 };
 
-enum { PROP_GAMMA = 1 };
-constexpr gdouble default_gamma = 1.0;
+enum { PROP_PARAMETER = 1 };
 
-}  // namespace
+const OneParameter gamma_parameter = {
+    "gamma", "Gamma", "Display gamma", N_("_Gamma:"), 0.01, 10.0, 1.0,
+    [](gdouble v, gdouble gamma) { return std::pow(v, 1.0 / gamma); }};
+const OneParameter contrast_parameter = {
+    "contrast", "Contrast", "Contrast factor around mid-grey", N_("C_ontrast:"), 0.0, 4.0, 1.0,
+    [](gdouble v, gdouble contrast) { return 0.5 + (v - 0.5) * contrast; }};
 
-G_DEFINE_TYPE(FenkColorDisplayGamma, fenk_color_display_gamma, color_display_base_get_type())
-
-static FenkColorDisplayGamma *as_gamma(gpointer object) {
-  return G_TYPE_CHECK_INSTANCE_CAST(object, fenk_color_display_gamma_get_type(),
-                                    FenkColorDisplayGamma);
+OneParameterDisplay *as_one_parameter(gpointer object) {
+  return reinterpret_cast<OneParameterDisplay *>(object);
 }
 
-static gboolean gamma_get_table(FenkColorDisplay *display, guchar table[256]) {
-  FenkColorDisplayGamma *self = as_gamma(display);
-  if (self->table_gamma != self->gamma) {
-    const gdouble exponent = 1.0 / self->gamma;
-    fill_table(self->table, [exponent](double v) { return std::pow(v, exponent); });
-    self->table_gamma = self->gamma;
+const OneParameter &parameter_of(gpointer object) {
+  return *reinterpret_cast<OneParameterDisplayClass *>(G_OBJECT_GET_CLASS(object))->parameter;
+}
+
+gboolean one_parameter_get_table(FenkColorDisplay *display, guchar table[256]) {
+  OneParameterDisplay *self = as_one_parameter(display);
+  if (self->table_value != self->value) {
+    const gdouble value = self->value;
+    auto curve = parameter_of(display).curve;
+    fill_table(self->table, [curve, value](double v) { return curve(v, value); });
+    self->table_value = value;
   }
   memcpy(table, self->table, 256);
   return TRUE;
 }
 
-static GtkWidget *gamma_configure(FenkColorDisplay *display) {
-  return property_spin(G_OBJECT(display), "gamma", _("_Gamma:"), 0.01, 10.0);
+GtkWidget *one_parameter_configure(FenkColorDisplay *display) {
+  const OneParameter &parameter = parameter_of(display);
+  return property_spin(G_OBJECT(display), parameter.property, _(parameter.label), parameter.lower,
+                       parameter.upper);
 }
 
-static void gamma_configure_reset(FenkColorDisplay *display) {
-  g_object_set(display, "gamma", default_gamma, nullptr);
+void one_parameter_configure_reset(FenkColorDisplay *display) {
+  const OneParameter &parameter = parameter_of(display);
+  g_object_set(display, parameter.property, parameter.fallback, nullptr);
 }
 
-static void gamma_set_property(GObject *object, guint id, const GValue *value, GParamSpec *pspec) {
-  FenkColorDisplayGamma *self = as_gamma(object);
-  if (id != PROP_GAMMA) {
+void one_parameter_set_property(GObject *object, guint id, const GValue *value,
+                                GParamSpec *pspec) {
+  OneParameterDisplay *self = as_one_parameter(object);
+  if (id != PROP_PARAMETER) {
     G_OBJECT_WARN_INVALID_PROPERTY_ID(object, id, pspec);
     return;
   }
-  const gdouble gamma = g_value_get_double(value);
-  if (gamma == self->gamma) return;
-  self->gamma = gamma;
+  const gdouble parameter = g_value_get_double(value);
+  if (parameter == self->value) return;
+  self->value = parameter;
   g_object_notify_by_pspec(object, pspec);
   fenk_color_display_changed(FENK_COLOR_DISPLAY(object));
 }
 
-static void gamma_get_property(GObject *object, guint id, GValue *value, GParamSpec *pspec) {
-  if (id == PROP_GAMMA)
-    g_value_set_double(value, as_gamma(object)->gamma);
+void one_parameter_get_property(GObject *object, guint id, GValue *value, GParamSpec *pspec) {
+  if (id == PROP_PARAMETER)
+    g_value_set_double(value, as_one_parameter(object)->value);
   else
     G_OBJECT_WARN_INVALID_PROPERTY_ID(object, id, pspec);
 }
 
-static void fenk_color_display_gamma_class_init(FenkColorDisplayGammaClass *klass) {
+void one_parameter_class_init(gpointer klass, const char *name, const OneParameter *parameter) {
   GObjectClass *object_class = G_OBJECT_CLASS(klass);
-  auto *display_class = reinterpret_cast<FenkColorDisplayClass *>(klass);
-  object_class->set_property = gamma_set_property;
-  object_class->get_property = gamma_get_property;
-  display_class->name = N_("Gamma");
-  display_class->get_table = gamma_get_table;
-  display_class->configure = gamma_configure;
-  display_class->configure_reset = gamma_configure_reset;
+  auto *display_class = static_cast<OneParameterDisplayClass *>(klass);
+  object_class->set_property = one_parameter_set_property;
+  object_class->get_property = one_parameter_get_property;
+  display_class->parameter = parameter;
+  display_class->parent_class.name = name;
+  display_class->parent_class.get_table = one_parameter_get_table;
+  display_class->parent_class.configure = one_parameter_configure;
+  display_class->parent_class.configure_reset = one_parameter_configure_reset;
   g_object_class_install_property(
-      object_class, PROP_GAMMA,
-      g_param_spec_double("gamma", "Gamma", "Display gamma", 0.01, 10.0, default_gamma,
+      object_class, PROP_PARAMETER,
+      g_param_spec_double(parameter->property, parameter->nick, parameter->blurb,
+                          parameter->lower, parameter->upper, parameter->fallback,
                           static_cast<GParamFlags>(rw_flags | G_PARAM_EXPLICIT_NOTIFY)));
 }
 
-static void fenk_color_display_gamma_init(FenkColorDisplayGamma *self) {
-  self->gamma = default_gamma;
-  self->table_gamma = -1.0;  // no table yet
+void one_parameter_init(GTypeInstance *instance, gpointer klass) {
+  OneParameterDisplay *self = as_one_parameter(instance);
+  self->value = static_cast<OneParameterDisplayClass *>(klass)->parameter->fallback;
+  self->table_value = -1.0;  // no table yet
 }
 
-// --------------------------------------------------------------- contrast
-
-namespace {
-
-struct FenkColorDisplayContrast {
-  FenkColorDisplay parent_instance;
-  gdouble contrast;
-  gdouble table_contrast;  // the contrast that table was made for
-  guchar table[256];
-};
-struct FenkColorDisplayContrastClass {
-  FenkColorDisplayClass parent_class;
-};
-
-enum { PROP_CONTRAST = 1 };
-constexpr gdouble default_contrast = 1.0;
+GType one_parameter_type(const char *type_name, const char *name, const OneParameter *parameter) {
+  GTypeInfo info = {};
+  info.class_size = sizeof(OneParameterDisplayClass);
+  info.class_init = [](gpointer klass, gpointer data) {
+    const auto *named = static_cast<const std::pair<const char *, const OneParameter *> *>(data);
+    one_parameter_class_init(klass, named->first, named->second);
+  };
+  // Read by class_init, once: kept for the process as the type is.
+  info.class_data = new std::pair<const char *, const OneParameter *>(name, parameter);
+  info.instance_size = sizeof(OneParameterDisplay);
+  info.instance_init = one_parameter_init;
+  return g_type_register_static(color_display_base_get_type(), type_name, &info, GTypeFlags(0));
+}
 
 }  // namespace
 
-G_DEFINE_TYPE(FenkColorDisplayContrast, fenk_color_display_contrast, color_display_base_get_type())
-
-static FenkColorDisplayContrast *as_contrast(gpointer object) {
-  return G_TYPE_CHECK_INSTANCE_CAST(object, fenk_color_display_contrast_get_type(),
-                                    FenkColorDisplayContrast);
+GType fenk_color_display_gamma_get_type(void) {
+  static gsize type = 0;
+  if (g_once_init_enter(&type))
+    g_once_init_leave(&type, one_parameter_type("FenkColorDisplayGamma", N_("Gamma"),
+                                                &gamma_parameter));
+  return type;
 }
 
-static gboolean contrast_get_table(FenkColorDisplay *display, guchar table[256]) {
-  FenkColorDisplayContrast *self = as_contrast(display);
-  if (self->table_contrast != self->contrast) {
-    const gdouble contrast = self->contrast;
-    fill_table(self->table, [contrast](double v) { return 0.5 + (v - 0.5) * contrast; });
-    self->table_contrast = contrast;
-  }
-  memcpy(table, self->table, 256);
-  return TRUE;
-}
-
-static GtkWidget *contrast_configure(FenkColorDisplay *display) {
-  return property_spin(G_OBJECT(display), "contrast", _("C_ontrast:"), 0.0, 4.0);
-}
-
-static void contrast_configure_reset(FenkColorDisplay *display) {
-  g_object_set(display, "contrast", default_contrast, nullptr);
-}
-
-static void contrast_set_property(GObject *object, guint id, const GValue *value,
-                                  GParamSpec *pspec) {
-  FenkColorDisplayContrast *self = as_contrast(object);
-  if (id != PROP_CONTRAST) {
-    G_OBJECT_WARN_INVALID_PROPERTY_ID(object, id, pspec);
-    return;
-  }
-  const gdouble contrast = g_value_get_double(value);
-  if (contrast == self->contrast) return;
-  self->contrast = contrast;
-  g_object_notify_by_pspec(object, pspec);
-  fenk_color_display_changed(FENK_COLOR_DISPLAY(object));
-}
-
-static void contrast_get_property(GObject *object, guint id, GValue *value, GParamSpec *pspec) {
-  if (id == PROP_CONTRAST)
-    g_value_set_double(value, as_contrast(object)->contrast);
-  else
-    G_OBJECT_WARN_INVALID_PROPERTY_ID(object, id, pspec);
-}
-
-static void fenk_color_display_contrast_class_init(FenkColorDisplayContrastClass *klass) {
-  GObjectClass *object_class = G_OBJECT_CLASS(klass);
-  auto *display_class = reinterpret_cast<FenkColorDisplayClass *>(klass);
-  object_class->set_property = contrast_set_property;
-  object_class->get_property = contrast_get_property;
-  display_class->name = N_("Contrast");
-  display_class->get_table = contrast_get_table;
-  display_class->configure = contrast_configure;
-  display_class->configure_reset = contrast_configure_reset;
-  g_object_class_install_property(
-      object_class, PROP_CONTRAST,
-      g_param_spec_double("contrast", "Contrast", "Contrast factor around mid-grey", 0.0, 4.0,
-                          default_contrast,
-                          static_cast<GParamFlags>(rw_flags | G_PARAM_EXPLICIT_NOTIFY)));
-}
-
-static void fenk_color_display_contrast_init(FenkColorDisplayContrast *self) {
-  self->contrast = default_contrast;
-  self->table_contrast = -1.0;  // no table yet
+GType fenk_color_display_contrast_get_type(void) {
+  static gsize type = 0;
+  if (g_once_init_enter(&type))
+    g_once_init_leave(&type, one_parameter_type("FenkColorDisplayContrast", N_("Contrast"),
+                                                &contrast_parameter));
+  return type;
 }

@@ -4,8 +4,8 @@
  * can be a drag source and drop target for colours; FenkColorButton is a
  * FenkButton showing its colour in a colour area and opening a colour
  * selection dialog when clicked; FenkColorHexEntry edits a colour as hex. */
-#ifndef FENK_COLOUR_VALUE_H
-#define FENK_COLOUR_VALUE_H
+#ifndef FENK_COLOR_VALUE_H
+#define FENK_COLOR_VALUE_H
 
 #include <gtk/gtk.h>
 #include "fenkbutton.h"

@@ -7,7 +7,7 @@
 // file at the history's path that is no history is never lost: it is kept
 // under a backup name first, and what is no regular file is not written
 // over at all.
-#include "fenkcolourdisplay.h"
+#include "fenkcolordisplay.h"
 #include "fenkintl.h"
 #include "fenkprofilehistory.h"
 

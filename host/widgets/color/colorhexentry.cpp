@@ -2,7 +2,7 @@
 // taken on activate and focus-out, as hex or as a colour name the toolkit
 // knows ("yellow", "rgb(...)"); other text is replaced by the colour it had.
 // Alpha is kept as set: hex carries no alpha.
-#include "fenkcolourvalue.h"
+#include "fenkcolorvalue.h"
 #include "fenkaccessible.h"
 #include "fenkintl.h"
 #include "fenkdisposed.h"

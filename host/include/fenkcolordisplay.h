@@ -6,8 +6,8 @@
  * fenk_color_display_get_type registers them, so they can be made by name.
  * The profile store keeps a history of profiles in a file; the profile
  * combo box offers them and a dialog to pick another file. */
-#ifndef FENK_COLOUR_DISPLAY_H
-#define FENK_COLOUR_DISPLAY_H
+#ifndef FENK_COLOR_DISPLAY_H
+#define FENK_COLOR_DISPLAY_H
 
 #include <gtk/gtk.h>
 

@@ -1,6 +1,6 @@
 // FenkColorSelector, the base of the colour selectors, and FenkColorScales,
 // the selector with a slider, a spin button and a channel toggle per channel.
-#include "fenkcolourselect.h"
+#include "fenkcolorselect.h"
 
 #include <initializer_list>
 #include "fenkdisposed.h"

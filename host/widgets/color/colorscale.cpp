@@ -1,6 +1,6 @@
 // FenkColorScale: a scale whose trough shows how the colour looks along one
 // channel. Its value is the channel's fraction 0.0 to 1.0.
-#include "fenkcolourselect.h"
+#include "fenkcolorselect.h"
 
 #include <cmath>
 #include "fenkaccessible.h"

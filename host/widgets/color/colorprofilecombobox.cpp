@@ -1,7 +1,7 @@
 // FenkColorProfileComboBox: offers the profiles of a FenkColorProfileStore;
 // its last row opens the dialog, and a file accepted there becomes the
 // active profile (and enters the store's history).
-#include "fenkcolourdisplay.h"
+#include "fenkcolordisplay.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 // FenkColorSelection: a colour notebook, the new colour beside the old one
 // and a hex entry, all kept on one colour.
-#include "fenkcolourselect.h"
+#include "fenkcolorselect.h"
 #include "fenkintl.h"
-#include "fenkcolourvalue.h"
+#include "fenkcolorvalue.h"
 
 #include <cstring>
 #include <initializer_list>

@@ -2,8 +2,8 @@
 // opens a colour selection dialog. With continuous update the button follows
 // every change in the dialog, otherwise only OK sets the colour. A colour
 // dropped anywhere on the button becomes its colour.
-#include "fenkcolourselect.h"
-#include "fenkcolourvalue.h"
+#include "fenkcolorselect.h"
+#include "fenkcolorvalue.h"
 #include "fenkdisposed.h"
 #include "fenkaccessible.h"
 #include "fenkintl.h"

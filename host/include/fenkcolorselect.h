@@ -4,8 +4,8 @@
  * channel; FenkColorScales shows a slider per channel, FenkColorNotebook a
  * page per selector type. FenkColorScale is one channel's gradient slider,
  * FenkColorSelection a composite editor with an old colour beside the new. */
-#ifndef FENK_COLOUR_SELECT_H
-#define FENK_COLOUR_SELECT_H
+#ifndef FENK_COLOR_SELECT_H
+#define FENK_COLOR_SELECT_H
 
 #include <gtk/gtk.h>
 #include "fenkcolor.h"

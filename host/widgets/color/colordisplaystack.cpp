@@ -1,6 +1,6 @@
 // FenkColorDisplayStack: an ordered list of display filters; converting
 // runs the enabled ones in order over the same pixels.
-#include "fenkcolourdisplay.h"
+#include "fenkcolordisplay.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // type shows alpha. It always takes a dropped colour; the buttons of its drag
 // mask drag its colour out, with the colour itself as the drag icon. From the
 // keyboard it copies its colour to the clipboard and, like a drop, takes one.
-#include "fenkcolourvalue.h"
+#include "fenkcolorvalue.h"
 #include "fenkaccessible.h"
 #include "fenkdisposed.h"
 #include "fenkintl.h"
