@@ -230,8 +230,9 @@ PyObject *set_active_item(PyObject *self, PyObject *item) {
 }
 
 template <class Kind>
-Method item_constructor(const char *format, const char *summary) {
-  return constructor<build_item_combo_box<Kind>, Constraint, Any>(format, {"constraint", "data"},
+Method item_constructor(const char *summary) {
+  return constructor<build_item_combo_box<Kind>, Constraint, Any>(named::module,
+                                                                  {"|constraint", "data"},
                                                                   summary);
 }
 template <class Kind>
@@ -239,28 +240,26 @@ Method item_getter(const char *name, const char *summary, const char *returns) {
   return custom<get_active_item<Kind>>(name, summary, returns);
 }
 template <class Kind>
-Method item_setter(const char *name, const char *format, const char *keyword, const char *summary) {
-  return custom<set_active_item<Kind>, HostItem<Kind>>(name, format, {keyword}, summary, "None");
+Method item_setter(const char *name, const char *keyword, const char *summary) {
+  return custom<set_active_item<Kind>, HostItem<Kind>>(name, named::gtype, {keyword}, summary,
+                                                       "None");
 }
 
 const Method image_combo_box_methods[] = {
     item_constructor<ImageKind>(
-        "|OO:fenkui.ImageComboBox.__init__",
         "Lists the open images for which constraint(image[, data]) is true (all without one); "
         "the constraint is asked only now."),
     item_getter<ImageKind>("get_active_image", "The chosen image, None when nothing is chosen.",
                            "fenk.Image | None"),
-    item_setter<ImageKind>("set_active_image", "O!:FenkImageComboBox.set_active_image", "image",
+    item_setter<ImageKind>("set_active_image", "image",
                            "Chooses image; fenk.error when the list does not hold it."),
 };
 
 const Method drawable_combo_box_methods[] = {
     item_constructor<DrawableKind>(
-        "|OO:fenkui.DrawableComboBox.__init__",
         "Lists the drawables for which constraint(image, drawable[, data]) is true (all without "
         "one); the constraint is asked only now."),
-    item_setter<DrawableKind>("set_active_drawable", "O!:FenkDrawableComboBox.set_active_drawable",
-                              "drawable",
+    item_setter<DrawableKind>("set_active_drawable", "drawable",
                               "Chooses drawable; fenk.error when the list does not hold it."),
     item_getter<DrawableKind>("get_active_drawable",
                               "The chosen drawable, None when nothing is chosen.",
@@ -269,11 +268,9 @@ const Method drawable_combo_box_methods[] = {
 
 const Method channel_combo_box_methods[] = {
     item_constructor<ChannelKind>(
-        "|OO:fenkui.ChannelComboBox.__init__",
         "Lists the channels for which constraint(image, channel[, data]) is true (all without "
         "one); the constraint is asked only now."),
-    item_setter<ChannelKind>("set_active_channel", "O!:FenkChannelComboBox.set_active_channel",
-                             "channel",
+    item_setter<ChannelKind>("set_active_channel", "channel",
                              "Chooses channel; fenk.error when the list does not hold it."),
     item_getter<ChannelKind>("get_active_channel",
                              "The chosen channel, None when nothing is chosen.",
@@ -282,25 +279,22 @@ const Method channel_combo_box_methods[] = {
 
 const Method layer_combo_box_methods[] = {
     item_constructor<LayerKind>(
-        "|OO:fenkui.LayerComboBox.__init__",
         "Lists the layers for which constraint(image, layer[, data]) is true (all without one); "
         "the constraint is asked only now."),
     item_getter<LayerKind>("get_active_layer", "The chosen layer, None when nothing is chosen.",
                            "fenk.Layer | None"),
-    item_setter<LayerKind>("set_active_layer", "O!:FenkLayerComboBox.set_active_layer", "layer",
+    item_setter<LayerKind>("set_active_layer", "layer",
                            "Chooses layer; fenk.error when the list does not hold it."),
 };
 
 const Method vectors_combo_box_methods[] = {
     item_constructor<VectorsKind>(
-        "|OO:fenkui.VectorsComboBox.__init__",
         "Lists the vectors for which constraint(image, vectors[, data]) is true (all without "
         "one); the constraint is asked only now."),
     item_getter<VectorsKind>("get_active_vectors",
                              "The chosen vectors, None when nothing is chosen.",
                              "fenk.Vectors | None"),
-    item_setter<VectorsKind>("set_active_vectors", "O!:FenkVectorsComboBox.set_active_vectors",
-                             "vectors",
+    item_setter<VectorsKind>("set_active_vectors", "vectors",
                              "Chooses vectors; fenk.error when the list does not hold them."),
 };
 
@@ -308,20 +302,25 @@ const char choosers[] = "Choosers";
 
 Class classes[] = {
     klass("ImageComboBox", fenk_image_combo_box_get_type, "IntComboBox", image_combo_box_methods,
-          choosers, "A combo box of the open images, filtered by a constraint function."),
+          choosers, "A combo box of the open images, filtered by a constraint function.",
+          called("func")),
     klass("DrawableComboBox", fenk_drawable_combo_box_get_type, "IntComboBox",
           drawable_combo_box_methods, choosers,
-          "A combo box of the drawables of the open images, filtered by a constraint function."),
+          "A combo box of the drawables of the open images, filtered by a constraint function.",
+          called("func")),
     klass("ChannelComboBox", fenk_channel_combo_box_get_type, "IntComboBox",
           channel_combo_box_methods, choosers,
-          "A combo box of the channels of the open images, filtered by a constraint function."),
+          "A combo box of the channels of the open images, filtered by a constraint function.",
+          called("func")),
     klass("LayerComboBox", fenk_layer_combo_box_get_type, "IntComboBox", layer_combo_box_methods,
           choosers,
-          "A combo box of the layers of the open images, filtered by a constraint function."),
+          "A combo box of the layers of the open images, filtered by a constraint function.",
+          called("func")),
     klass("VectorsComboBox", fenk_vectors_combo_box_get_type, "IntComboBox",
           vectors_combo_box_methods, choosers,
           "A combo box of the vectors (paths) of the open images, filtered by a constraint "
-          "function."),
+          "function.",
+          called("func")),
 };
 
 }  // namespace

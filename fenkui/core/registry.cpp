@@ -121,85 +121,68 @@ PyTypeObject *find_base(const char *name) {
 
 // ------------------------------------------------------ building parsers
 
-// The keyword of a record's spec without its default ("width=-1").
-std::string keyword_name(const char *spec) {
-  const char *eq = strchr(spec, '=');
-  return eq ? std::string(spec, eq - spec) : std::string(spec);
-}
-
-bool unit_code(const std::string &code, UnitCode *out) {
+UnitCode unit_code(const std::string &code) {
   static const struct { const char *text; UnitCode code; } codes[] = {
       {"i", UnitCode::Int}, {"L", UnitCode::LongLong}, {"d", UnitCode::Double},
       {"s", UnitCode::String}, {"z", UnitCode::StringOrNone}, {"c", UnitCode::Char},
       {"y*", UnitCode::Buffer}, {"w*", UnitCode::WritableBuffer}, {"O", UnitCode::Object}, {"O!", UnitCode::ObjectOfClass},
   };
   for (const auto &c : codes)
-    if (code == c.text) {
-      *out = c.code;
-      return true;
-    }
-  return false;
+    if (code == c.text) return c.code;
+  return UnitCode::Object;
 }
 
-// The parser of one record, checked against its converters: a format unit
-// that is not its converter's, or a keyword too few or too many, fails
-// the import with the record's name.
-Parser *build_parser(const Method &m, GType owner, const std::string &key) {
+// The parser of one record. Its units are its converters' own, one keyword
+// each (the compiler has checked the count); what only the keywords' text
+// says is checked here, failing the import with the record's name: a
+// default that is no number of an optional number unit, a second bar.
+Parser *build_parser(const Method &m, GType owner, const char *owner_name, const std::string &key) {
   // Lives for the process once built, as the method does.
   auto p = std::make_unique<Parser>();
   p->owner = owner;
   p->record = &m;
-  if (!m.format) p->fname = g_strdup(key.c_str());
-  if (m.format) {
-    const char *colon = strchr(m.format, ':');
-    p->fname = colon ? g_strdup(colon + 1) : nullptr;
-    int n = 0;
-    bool optional = false;
-    for (const char *c = m.format; *c && *c != ':' && *c != ';';) {
-      if (*c == '|') {
-        optional = true;
-        c++;
-        continue;
-      }
-      std::string code(1, *c++);
-      while (*c == '*' || *c == '!' || *c == '#') code += *c++;
-      if (n >= 8 || !unit_code(code, &p->units[n].code) || n >= m.n_args ||
-          code != m.args[n].unit) {
-        PyErr_Format(PyExc_SystemError, "%s: format unit %d (%s) is not its converter's",
-                     key.c_str(), n + 1, code.c_str());
-        return nullptr;
-      }
-      if (!optional) p->n_required = n + 1;
-      n++;
-    }
-    p->n_units = n;
+  if (!m.parsed) {
+    p->fname = g_strdup(key.c_str());
+    return p.release();
   }
-  int n_keywords = 0;
-  while (n_keywords < 8 && m.keywords[n_keywords].spec) n_keywords++;
-  if (p->n_units != m.n_args || n_keywords != m.n_args) {
-    PyErr_Format(PyExc_SystemError, "%s: %d format units, %d converters, %d keywords",
-                 key.c_str(), p->n_units, m.n_args, n_keywords);
+  const std::string name = spelled_name(m, "fenkui", "Fenk", owner_name,
+                                        owner_name ? g_type_name(owner) : nullptr);
+  p->fname = g_strdup(name.c_str());
+  p->format = g_strdup(derived_format(m, name).c_str());
+  p->n_units = m.n_args;
+  p->n_required = m.n_args;
+  int bars = 0;
+  for (int i = 0; i < m.n_args; i++) {
+    const pyfenk::KeywordSpec spec = pyfenk::keyword_spec(m.keywords[i].spec);
+    if (spec.bar_before) p->n_required = i, bars++;
+    if (spec.bar_after) p->n_required = i + 1, bars++;
+  }
+  if (bars > 1) {
+    PyErr_Format(PyExc_SystemError, "%s: its keywords start the optional arguments twice",
+                 key.c_str());
     return nullptr;
   }
   for (int i = 0; i < p->n_units; i++) {
     Unit &u = p->units[i];
-    u.keyword = g_strdup(keyword_name(m.keywords[i].spec).c_str());
+    const pyfenk::KeywordSpec spec = pyfenk::keyword_spec(m.keywords[i].spec);
+    u.code = unit_code(m.args[i].unit);
+    u.keyword = g_strdup(spec.name.c_str());
     u.name = PyUnicode_InternFromString(u.keyword);
     if (!u.name) return nullptr;
-    const char *eq = strchr(m.keywords[i].spec, '=');
-    if (eq && strcmp(eq + 1, "None") == 0 && u.code == UnitCode::ObjectOfClass &&
+    const char *value = spec.default_text;
+    if (value && strcmp(value, "None") == 0 && u.code == UnitCode::ObjectOfClass &&
         i >= p->n_required)
       u.none_is_absent = true;
     u.file_name = m.args[i].file_name;
     const bool number = u.code == UnitCode::Int || u.code == UnitCode::LongLong ||
                         u.code == UnitCode::Double;
-    if (eq && number) {
+    if (value && number) {
       char *end = nullptr;
-      const bool truth = strcmp(eq + 1, "True") == 0, falsehood = strcmp(eq + 1, "False") == 0;
-      if (u.code == UnitCode::Double) u.number_default = g_ascii_strtod(eq + 1, &end);
+      const bool truth = strcmp(value, "True") == 0, falsehood = strcmp(value, "False") == 0;
+      if (u.code == UnitCode::Double) u.number_default = g_ascii_strtod(value, &end);
       else if (truth || falsehood) u.integer_default = truth, end = const_cast<char *>("");
-      else u.integer_default = g_ascii_strtoll(eq + 1, &end, 10);
-      if (!end || *end || end == eq + 1 || i < p->n_required) {
+      else u.integer_default = g_ascii_strtoll(value, &end, 10);
+      if (!end || *end || end == value || i < p->n_required) {
         PyErr_Format(PyExc_SystemError, "%s: the default of %s is no number of an optional unit",
                      key.c_str(), u.keyword);
         return nullptr;
@@ -288,8 +271,8 @@ std::vector<ArgText> arg_texts(const Documented &d) {
     ArgText a;
     a.keyword = u.keyword;
     a.annotation = m.annotations[i] ? m.annotations[i] : m.args[i].annotation(u);
-    const char *eq = strchr(m.keywords[i].spec, '=');
-    if (eq) a.default_text = eq + 1;
+    const char *written = pyfenk::keyword_spec(m.keywords[i].spec).default_text;
+    if (written) a.default_text = written;
     else if (i >= d.parser->n_required)
       a.default_text = m.properties[i] ? property_default(d.owner, m.properties[i]) : "None";
     args.push_back(a);
@@ -377,8 +360,9 @@ bool export_record(PyObject *specs, PyObject *records, const Documented &d) {
     PyTuple_SET_ITEM(classes.get(), static_cast<Py_ssize_t>(i),
                      Py_NewRef(cls ? reinterpret_cast<PyObject *>(cls) : Py_None));
   }
-  if (d.parser && m.format) {
-    PyRef spec(Py_BuildValue("(sOO)", m.format, keyword_tuple.get(), classes.get()));
+  const char *format = d.parser ? d.parser->format : nullptr;
+  if (format) {
+    PyRef spec(Py_BuildValue("(sOO)", format, keyword_tuple.get(), classes.get()));
     if (!spec || PyDict_SetItemString(specs, d.key.c_str(), spec.get()) < 0) return false;
   }
   std::vector<std::string> file_names;  // units encoded as os.fsencode does
@@ -387,7 +371,7 @@ bool export_record(PyObject *specs, PyObject *records, const Documented &d) {
   PyRef file_name_tuple(tuple_of(file_names, false));
   if (!file_name_tuple) return false;
   std::string returns = returns_text(m);
-  PyRef record(Py_BuildValue("{s:z,s:O,s:O,s:O,s:z,s:z,s:z,s:O}", "format", m.format, "keywords",
+  PyRef record(Py_BuildValue("{s:z,s:O,s:O,s:O,s:z,s:z,s:z,s:O}", "format", format, "keywords",
                              keyword_tuple.get(), "annotations", annotation_tuple.get(),
                              "defaults", default_tuple.get(), "summary", m.summary, "returns",
                              returns.empty() ? nullptr : returns.c_str(), "signature",
@@ -406,7 +390,7 @@ bool attach(PyObject *owner, const Method &m, const char *owner_name, GType owne
                    key.c_str());
       return false;
     }
-    parser = build_parser(m, owner_type, key);
+    parser = build_parser(m, owner_type, owner_name, key);
     if (!parser) return false;
     *m.parser = parser;
   }

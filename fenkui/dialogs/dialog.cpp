@@ -296,13 +296,13 @@ PyObject *window_set_transient(PyObject *self, PyObject *) {
 const Method dialog_methods[] = {
     constructor<build_dialog, StrOrNone, StrOrNone, Parent, Flags<gtk_dialog_flags_get_type>,
                 HelpFunc, StrOrNone, Buttons>(
-        "zz|OOOzO:fenkui.FenkDialog.__init__",
-        {"title", "role", "parent", "flags=0", "help_func", "help_id", "buttons"},
+        named::module_gtype,
+        {"title", "role", "|parent", "flags=0", "help_func", "help_id", "buttons"},
         "Makes the plug-in's dialog: title and window role, an optional parent window, "
         "Gtk.DialogFlags (modal, destroy with parent), a help function called as "
         "help_func(help_id, dialog), and buttons as a tuple of (text, response id) pairs."),
     call<fenk_dialog_add_button, ObjectResult, Str, Int>(
-        "add_button", "si:Fenk.Dialog.add_button", {"button_text", "response_id"},
+        "add_button", {"button_text", "response_id"},
         "Adds a button that ends the dialog with response_id.", "Gtk.Button"),
     custom<dialog_run>(
         "run", "Shows the dialog and runs a main loop until the user answers; the response id.",
@@ -314,7 +314,8 @@ const Method dialog_methods[] = {
 
 Class classes[] = {
     klass("Dialog", fenk_dialog_get_type, "Gtk.Dialog", dialog_methods, "Dialogs",
-          "The plug-in's main dialog: title, role, response buttons and a help function."),
+          "The plug-in's main dialog: title, role, response buttons and a help function.",
+          called("'Dialog', 'role', help_func=func, buttons=('OK', 1)")),
 };
 
 }  // namespace

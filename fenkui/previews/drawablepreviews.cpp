@@ -79,7 +79,7 @@ int build_aspect_preview(PyObject *self, PyObject *drawable) {
 
 const Method aspect_preview_methods[] = {
     constructor<build_aspect_preview, DrawableArg>(
-        "O!|:FenkAspectPreview.__init__", {"drawable"},
+        named::gtype, {"drawable|"},
         "Makes a preview of the whole drawable, scaled down to fit with its aspect ratio."),
 };
 
@@ -87,12 +87,11 @@ const Method aspect_preview_methods[] = {
 
 const Method scrolled_preview_methods[] = {
     call<fenk_scrolled_preview_set_position, Void, Int, Int>(
-        "set_position", "ii:Fenk.ScrolledPreview.set_position", {"x", "y"},
+        "set_position", {"x", "y"},
         "Scrolls so that the source point (x, y) is at the top left."),
     call<fenk_scrolled_preview_set_policy, Void, Enum<gtk_policy_type_get_type>,
          Enum<gtk_policy_type_get_type>>(
-        "set_policy", "OO:Fenk.ScrolledPreview.set_policy",
-        {"hscrollbar_policy", "vscrollbar_policy"},
+        "set_policy", {"hscrollbar_policy", "vscrollbar_policy"},
         "Sets when each scrollbar shows (Gtk.PolicyType)."),
     call<fenk_scrolled_preview_freeze, Void>("freeze", "Holds back redraws until thaw."),
     call<fenk_scrolled_preview_thaw, Void>("thaw", "Ends a freeze; the last thaw redraws."),
@@ -114,7 +113,7 @@ PyObject *drawable_preview_draw_region(PyObject *, PyObject *, PyObject *) {
 
 const Method drawable_preview_methods[] = {
     constructor<build_drawable_preview, DrawableArg>(
-        "O!|:FenkDrawablePreview.__init__", {"drawable"},
+        named::gtype, {"drawable|"},
         "Makes a scrolled preview of drawable at full size."),
     custom<drawable_preview_get_drawable>("get_drawable", "The drawable given to the constructor.",
                                           "fenk.Drawable | None"),
@@ -149,14 +148,12 @@ PyObject *zoom_model_get_fraction(PyObject *self) {
 }
 
 const Method zoom_model_methods[] = {
-    plain_constructor<fenk_zoom_model_get_type>(":fenkui.ZoomModel.__init__",
-                                                "Makes a zoom model at 1:1."),
-    custom<zoom_model_set_range, Float, Float>("set_range", "dd:Fenk.ZoomModel.set_range",
-                                               {"min", "max"},
+    plain_constructor<fenk_zoom_model_get_type>("Makes a zoom model at 1:1."),
+    custom<zoom_model_set_range, Float, Float>("set_range", {"min", "max"},
                                                "Keeps the zoom factor between min and max.",
                                                "None"),
     call<fenk_zoom_model_zoom, Void, Enum<fenk_zoom_type_get_type>, Float>(
-        "zoom", "Od:Fenk.ZoomModel.zoom", {"zoom_type", "scale"},
+        "zoom", {"zoom_type", "scale"},
         "Zooms by zoom_type (ZOOM_TO: to scale)."),
     call<fenk_zoom_model_get_factor, FloatResult>("get_factor", "The zoom factor."),
     custom<zoom_model_get_fraction>("get_fraction",
@@ -192,7 +189,7 @@ int build_zoom_preview(PyObject *self, PyObject *drawable, PyObject *model) {
 
 Method zoom_preview_constructor() {
   Method m = constructor<build_zoom_preview, DrawableArg, ZoomModelArg>(
-      "O!|O!:FenkZoomPreview.__init__", {"drawable", "model=None"},
+      named::gtype, {"drawable", "|model=None"},
       "Makes a scrolled, zoomable preview of drawable, zoomed by model (a new one when left "
       "out).");
   return m;
@@ -241,20 +238,25 @@ const char previews[] = "Previews";
 
 Class classes[] = {
     klass("AspectPreview", fenk_aspect_preview_get_type, "Preview", aspect_preview_methods,
-          previews, "A preview of a whole drawable, scaled down to fit."),
+          previews, "A preview of a whole drawable, scaled down to fit.",
+          called("drawable")),
     klass("ScrolledPreview", fenk_scrolled_preview_get_type, "Preview", scrolled_preview_methods,
-          previews, "The base of the scrollable previews."),
+          previews, "The base of the scrollable previews.",
+          made_as("fenkui.DrawablePreview(drawable)")),
     klass("DrawablePreview", fenk_drawable_preview_get_type, "ScrolledPreview",
-          drawable_preview_methods, previews, "A scrollable preview of a drawable at full size."),
+          drawable_preview_methods, previews, "A scrollable preview of a drawable at full size.",
+          called("drawable")),
     klass("ZoomModel", fenk_zoom_model_get_type, "GObject.Object", zoom_model_methods, previews,
-          "A zoom factor kept within a range."),
+          "A zoom factor kept within a range.",
+          called()),
     klass("ZoomPreview", fenk_zoom_preview_get_type, "ScrolledPreview", zoom_preview_methods,
-          previews, "A scrollable preview of a drawable at the factor of a zoom model."),
+          previews, "A scrollable preview of a drawable at the factor of a zoom model.",
+          called("drawable")),
 };
 
 const Method functions[] = {
     custom<zoom_model_zoom_step, Enum<fenk_zoom_type_get_type>, Float>(
-        "fenk_zoom_model_zoom_step", "Od:fenk_zoom_model_zoom_step", {"zoom_type", "scale"},
+        "fenk_zoom_model_zoom_step", {"zoom_type", "scale"},
         "The zoom factor that zoom_type makes of scale.", "float"),
 };
 
