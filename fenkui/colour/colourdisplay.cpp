@@ -150,7 +150,9 @@ Class classes[] = {
           colour,
           "A display filter: converts pixels for display and can be configured. A stack holds "
           "the filters added to it; keep your own reference to one that no stack holds.",
-          made_as("GObject.new(GObject.type_from_name('FenkColorDisplayGamma'), gamma=2.0)")),
+          // The class itself is abstract: one of the host's filters stands for it.
+          made_as("cls() if cls is not fenkui.ColorDisplay else "
+                  "GObject.new(GObject.type_from_name('FenkColorDisplayGamma'), gamma=2.0)")),
     klass("ColorDisplayStack", fenk_color_display_stack_get_type, "GObject.Object",
           color_display_stack_methods, colour,
           "An ordered stack of display filters that converts pixels through all of them. No "

@@ -339,6 +339,32 @@ PyObject *tuple_of(const std::vector<std::string> &texts, bool empty_is_none) {
   return tuple;
 }
 
+const char *until_name(pyfenk::Until until) {
+  switch (until) {
+    case pyfenk::Until::Call: return "call";
+    case pyfenk::Until::Destroyed: return "destroyed";
+    case pyfenk::Until::Finalized: return "finalized";
+    case pyfenk::Until::Replaced: return "replaced";
+  }
+  return "";
+}
+
+// ((what, key or None, until, reference), ...) of what a record keeps.
+PyObject *keeps_tuple(const Method &m) {
+  PyObject *tuple = PyTuple_New(m.n_keeps);
+  for (int i = 0; tuple && i < m.n_keeps; i++) {
+    const pyfenk::Keep &k = m.keeps[i];
+    PyObject *item = Py_BuildValue("(szsO)", k.what, k.key, until_name(k.until),
+                                   k.reference ? Py_True : Py_False);
+    if (!item) {
+      Py_DECREF(tuple);
+      return nullptr;
+    }
+    PyTuple_SET_ITEM(tuple, i, item);
+  }
+  return tuple;
+}
+
 // _fenkui._argument_specs[key] = (format, keywords, classes) and
 // _fenkui._records[key] = {...}: what the tools read.
 bool export_record(PyObject *specs, PyObject *records, const Documented &d) {
@@ -371,12 +397,29 @@ bool export_record(PyObject *specs, PyObject *records, const Documented &d) {
   PyRef file_name_tuple(tuple_of(file_names, false));
   if (!file_name_tuple) return false;
   std::string returns = returns_text(m);
-  PyRef record(Py_BuildValue("{s:z,s:O,s:O,s:O,s:z,s:z,s:z,s:O}", "format", format, "keywords",
-                             keyword_tuple.get(), "annotations", annotation_tuple.get(),
-                             "defaults", default_tuple.get(), "summary", m.summary, "returns",
-                             returns.empty() ? nullptr : returns.c_str(), "signature",
-                             m.signature, "file_names", file_name_tuple.get()));
+  PyRef keeps(keeps_tuple(m));
+  if (!keeps) return false;
+  PyRef record(Py_BuildValue("{s:s,s:z,s:O,s:O,s:O,s:z,s:z,s:z,s:O,s:O}", "kind",
+                             d.owner == G_TYPE_INVALID ? "function" : "method", "format", format,
+                             "keywords", keyword_tuple.get(), "annotations",
+                             annotation_tuple.get(), "defaults", default_tuple.get(), "summary",
+                             m.summary, "returns", returns.empty() ? nullptr : returns.c_str(),
+                             "signature", m.signature, "file_names", file_name_tuple.get(),
+                             "keeps", keeps.get()));
   return record && PyDict_SetItemString(records, d.key.c_str(), record.get()) == 0;
+}
+
+// _fenkui._records[name] of a class: what it is and how the suites make
+// one (its sample as an expression, and the arguments it is called with).
+bool export_class(PyObject *records, const Class &c) {
+  if (!c.type) return true;  // not registered: the import reports why
+  std::string sample = c.sample.arguments ? std::string("cls(") + c.sample.arguments + ")"
+                                          : std::string(c.sample.expression ? c.sample.expression : "");
+  PyRef record(Py_BuildValue("{s:s,s:s,s:s,s:z,s:z,s:s,s:z}", "kind", "class", "gtype",
+                             g_type_name(c.get_type()), "base", c.base, "section", c.section,
+                             "doc", c.doc, "sample", sample.c_str(), "sample_arguments",
+                             c.sample.arguments));
+  return record && PyDict_SetItemString(records, c.name, record.get()) == 0;
 }
 
 // --------------------------------------------------------- registration
@@ -567,7 +610,7 @@ void fenkui_document(PyObject *module, PyObject *classes) {
     for (size_t i = 0; i < f->n_classes; i++) {
       const Class &c = f->classes[i];
       PyRef row(Py_BuildValue("(sss)", c.name, c.section ? c.section : "", c.doc ? c.doc : ""));
-      if (!row || PyList_Append(classes, row.get()) < 0) return;
+      if (!row || PyList_Append(classes, row.get()) < 0 || !export_class(records.get(), c)) return;
     }
   if (PyModule_AddObjectRef(module, "_argument_specs", specs.get()) < 0) return;
   PyModule_AddObjectRef(module, "_records", records.get());
