@@ -122,9 +122,10 @@ gboolean pyfenk_int_combo_box_sensitivity_marshal(gint value, gpointer data) {
   return truth ? TRUE : FALSE;
 }
 
-void pyfenk_int_combo_box_sensitivity_data_destroy(gpointer data) {
-  pyfenk_kept_release(data);
-}
+// The sensitivity record: the function and its data, kept where the cycle
+// collector sees them (a plug-in's own bound method is common) until the
+// combo box lets them go.
+constexpr Keep kept_sensitivity{"sensitivity_func, user_data", nullptr, Until::Replaced, true};
 
 int build_int_combo_box(PyObject *self, PyObject *items) {
   if (pyfenk_construct(self, nullptr, 0) < 0) return -1;
@@ -158,12 +159,10 @@ PyObject *int_combo_box_get_active(PyObject *self) {
 PyObject *int_combo_box_set_sensitivity(PyObject *self, PyObject *func, PyObject *user_data) {
   auto *combo = pyfenk_cast<FenkIntComboBox>(self, FENK_TYPE_INT_COMBO_BOX);
   if (!combo) return nullptr;
-  // The sensitivity record: the function and its data, kept where the
-  // cycle collector sees them (a plug-in's own bound method is common).
   GClosure *record = pyfenk_kept_new(self, func, user_data == Py_None ? nullptr : user_data);
   if (!record) return nullptr;
   fenk_int_combo_box_set_sensitivity(combo, pyfenk_int_combo_box_sensitivity_marshal, record,
-                                     pyfenk_int_combo_box_sensitivity_data_destroy);
+                                     pyfenk_kept_release);
   Py_RETURN_NONE;
 }
 
@@ -198,7 +197,8 @@ const Method int_combo_box_methods[] = {
         "popdown", "Closes the list of rows; a long list's search list too."),
     custom<int_combo_box_set_sensitivity, SensitivityFunc, Any>(
         "set_sensitivity", named::gtype, {"sensitivity_func", "|user_data"},
-        "Greys rows for which sensitivity_func(value[, user_data]) returns false.", "None"),
+        "Greys rows for which sensitivity_func(value[, user_data]) returns false.", "None")
+        .keeping({kept_sensitivity}),
 };
 
 const Method int_store_methods[] = {

@@ -28,13 +28,13 @@ PyObject *new_image(gint32 id) { return known<PYFENK_API_NEW_IMAGE>(id); }
 // left out and the error printed.
 class Judge {
  public:
-  explicit Judge(const PyFenkCallbackRecord *record)
-      : func_(record->func),
+  explicit Judge(const KeptForCall &kept)
+      : func_(kept.func.get()),
         // A Python function goes through its own vectorcall: the generic
         // entry adds a look-up of the thread state and a check of the
         // result's consistency that the interpreter's functions never fail.
-        direct_(PyFunction_Check(record->func) ? PyVectorcall_Function(record->func) : nullptr),
-        data_(record->data && record->data != Py_None ? record->data : nullptr) {}
+        direct_(PyFunction_Check(func_) ? PyVectorcall_Function(func_) : nullptr),
+        data_(kept.data && kept.data.get() != Py_None ? kept.data.get() : nullptr) {}
   Judge(const Judge &) = delete;
   Judge &operator=(const Judge &) = delete;
 
@@ -68,7 +68,7 @@ class Judge {
 template <WrapItem wrap_item>
 void constraint_pass(FenkCandidates *candidates, gpointer data) {
   GilGuard gil;
-  Judge judge(static_cast<PyFenkCallbackRecord *>(data));
+  Judge judge(*static_cast<const KeptForCall *>(data));
   gint32 image_id = -1, item_id = -1;
   while (fenk_candidates_next(candidates, &image_id, &item_id)) {
     gboolean keep = FALSE;
@@ -95,18 +95,9 @@ PyObject *wrap_channel(gint32 id) { return known<PYFENK_API_NEW_CHANNEL>(id); }
 PyObject *wrap_layer(gint32 id) { return known<PYFENK_API_NEW_LAYER>(id); }
 PyObject *wrap_vectors(gint32 id) { return known<PYFENK_API_NEW_VECTORS>(id); }
 
-// The constraint data record: it lives only for the host constructor call.
-class ConstraintRecord {
- public:
-  ConstraintRecord(PyObject *func, PyObject *data)
-      : record_(pyfenk_callback_record_new(func, data)) {}
-  ConstraintRecord(const ConstraintRecord &) = delete;
-  ConstraintRecord &operator=(const ConstraintRecord &) = delete;
-  ~ConstraintRecord() { pyfenk_callback_record_destroy(record_); }
-  gpointer get() const { return record_; }
- private:
-  PyFenkCallbackRecord *record_;
-};
+// The constraint data record: the function and its data, for the host
+// constructor call only.
+constexpr Keep kept_constraint{"constraint, data", nullptr, Until::Call, true};
 
 // What the five combo boxes differ in: the host constructor with the
 // constraint's marshal (create takes the constraint record, nullptr for
@@ -189,8 +180,8 @@ int build_item_combo_box(PyObject *self, PyObject *constraint, PyObject *data) {
   if (constraint) {
     // Released when the host constructor returns: nothing of the
     // constraint stays with the widget.
-    ConstraintRecord record(constraint, data);
-    widget = Kind::create(record.get());
+    KeptForCall record(constraint, data);
+    widget = Kind::create(&record);
   } else {
     widget = Kind::create(nullptr);
   }
@@ -231,9 +222,9 @@ PyObject *set_active_item(PyObject *self, PyObject *item) {
 
 template <class Kind>
 Method item_constructor(const char *summary) {
-  return constructor<build_item_combo_box<Kind>, Constraint, Any>(named::module,
-                                                                  {"|constraint", "data"},
-                                                                  summary);
+  return constructor<build_item_combo_box<Kind>, Constraint, Any>(
+             named::module, {"|constraint", "data"}, summary)
+      .keeping({kept_constraint});
 }
 template <class Kind>
 Method item_getter(const char *name, const char *summary, const char *returns) {

@@ -429,22 +429,9 @@ inline constexpr Named bare{Spelling::Bare, nullptr};
 }  // namespace named
 constexpr Named spelled(const char *text) { return {Spelling::Exactly, text}; }
 
-// What a host object keeps of a call's arguments for Python, and until when.
-// The row that keeps something says so (Method::keeping); its body keeps it
-// through pyfenk_keep with the same Keep, and _fenkui._records tells the
-// tests, which check each one.
-enum class Until : unsigned char {
-  Call,       // for the host call only (a constraint asked while its combo box is made)
-  Destroyed,  // until the widget is destroyed, or finalised without that
-  Finalized,  // until the host object is finalised
-  Replaced,   // until the host lets it go: replaced by another, or finalised
-};
-struct Keep {
-  const char *what;  // the keywords kept ("sensitivity_func, user_data"), "self" for the wrapper
-  const char *key;   // the object data it is kept under; nullptr: the host holds it
-  Until until;
-  bool reference;    // false: the plain address of what (no reference), for readers of the key
-};
+// What a host object keeps of a call's arguments is said by the row that
+// keeps it (Method::keeping) with a Keep (pyfenkui.h), the one its body
+// keeps it with; _fenkui._records tells the tests, which check each one.
 
 using FastFunction = PyObject *(*)(PyObject *, PyObject *const *, Py_ssize_t, PyObject *);
 using NoArgsFunction = PyObject *(*)(PyObject *, PyObject *);

@@ -31,7 +31,8 @@ const Method proc_browser_dialog_methods[] = {
     constructor<build_proc_browser_dialog, StrOrNone, StrOrNone, HelpFunc, StrOrNone, Buttons>(
         named::module_gtype, {"title", "role", "|help_func", "help_id", "buttons"},
         "Makes the procedure browser dialog, already listing every procedure; help and buttons "
-        "as for Dialog."),
+        "as for Dialog.")
+        .keeping({pyfenk_dialogs::kept_help_data, pyfenk_dialogs::kept_help_func}),
     call<fenk_proc_browser_dialog_get_selected, OwnedStr>(
         "get_selected", "The name of the selected procedure, None when none is selected."),
 };
