@@ -94,36 +94,6 @@ class GilRelease {
 
 // ------------------------------------------------------- module-wide state
 
-// Imported base and argument classes, set once by the registry.
-extern PyTypeObject *_PyGObject_Type;
-extern PyTypeObject *_PyGtkObject_Type;  // GObject.InitiallyUnowned
-extern PyTypeObject *_PyGtkWidget_Type;
-extern PyTypeObject *_PyGtkDialog_Type;
-extern PyTypeObject *_PyGtkWindow_Type;
-extern PyTypeObject *_PyGtkLabel_Type;
-extern PyTypeObject *_PyGtkButton_Type;
-extern PyTypeObject *_PyGtkToggleButton_Type;
-extern PyTypeObject *_PyGtkRadioButton_Type;
-extern PyTypeObject *_PyGtkSpinButton_Type;
-extern PyTypeObject *_PyGtkEntry_Type;
-extern PyTypeObject *_PyGtkDrawingArea_Type;
-extern PyTypeObject *_PyGtkTable_Type;
-extern PyTypeObject *_PyGtkFrame_Type;
-extern PyTypeObject *_PyGtkHBox_Type;
-extern PyTypeObject *_PyGtkVBox_Type;
-extern PyTypeObject *_PyGtkHPaned_Type;
-extern PyTypeObject *_PyGtkVPaned_Type;
-extern PyTypeObject *_PyGtkScale_Type;
-extern PyTypeObject *_PyGtkProgressBar_Type;
-extern PyTypeObject *_PyGtkOptionMenu_Type;  // Gtk.ComboBox
-extern PyTypeObject *_PyGtkComboBox_Type;
-extern PyTypeObject *_PyGtkListStore_Type;
-extern PyTypeObject *_PyGtkTreeModel_Type;
-extern PyTypeObject *_PyGtkCellRenderer_Type;
-extern PyTypeObject *_PyGtkCellRendererToggle_Type;
-extern PyTypeObject *_PyGdkPixbuf_Type;
-extern PyTypeObject *_PyFenkParasite_Type;
-
 // ------------------------------------------------------------ conversions
 
 // "fenkui.Browser" for a class of the module, the __name__ of a Python

@@ -288,11 +288,16 @@ struct ObjectOf {
   static std::string annotation(const Unit &u) { return annotation_of(u.cls); }
   static bool convert(const Slot &s, PyObject *&v, const Unit &) { v = s.object; return true; }
 };
-// The class of an imported slot, for ObjectOf (Gtk.SpinButton).
-template <PyTypeObject **Slot>
-PyTypeObject *class_in() { return *Slot; }
-template <PyTypeObject **Slot>
-using InstanceOf = ObjectOf<class_in<Slot>>;
+// "O!" with the class of a GType, the object itself (borrowed), for a
+// wrapper that casts it in an order of its own (Gtk.SpinButton).
+template <GType (*GetType)(void)>
+struct ObjectOfType {
+  static constexpr char unit[] = "O!";
+  static GType type() { return GetType(); }
+  using value_type = PyObject *;
+  static std::string annotation(const Unit &u) { return annotation_of(u.cls); }
+  static bool convert(const Slot &s, PyObject *&v, const Unit &) { v = s.object; return true; }
+};
 
 // "O" naming a GType as PyGObject reads one (a class, a GType, a type
 // name); a str that does not encode, or holds a NUL, is refused here, as
@@ -441,8 +446,8 @@ using InitFunction = int (*)(PyObject *, PyObject *, PyObject *);
 struct ArgInfo {
   const char *unit;
   std::string (*annotation)(const Unit &);
-  GType (*class_type)();        // Instance<>: the class's GType
-  PyTypeObject *(*class_slot)();  // InstanceOf<>: the class itself
+  GType (*class_type)();        // Instance<>, ObjectOfType<>: the class's GType
+  PyTypeObject *(*class_slot)();  // ObjectOf<>: the class itself
   bool file_name;               // FileName
 };
 

@@ -7,7 +7,7 @@ namespace {
 
 using namespace pyfenk;
 
-using SpinButtonArg = InstanceOf<&_PyGtkSpinButton_Type>;
+using SpinButtonArg = ObjectOfType<gtk_spin_button_get_type>;
 
 // The reference value's spin button is cast first, then the value's, then
 // the entry: the order the host's arguments were always checked in.
