@@ -99,60 +99,37 @@ PyObject *wrap_vectors(gint32 id) { return known<PYFENK_API_NEW_VECTORS>(id); }
 // constructor call only.
 constexpr Keep kept_constraint{"constraint, data", nullptr, Until::Call, true};
 
-// What the five combo boxes differ in: the host constructor with the
-// constraint's marshal (create takes the constraint record, nullptr for
-// none), the class, the kind of item listed (its class and wrapper) and
-// the error text of an item the list does not hold.
-struct ImageKind {
+// What the five combo boxes differ in: the host constructor (given the
+// constraint's pass, nullptr for none), the class, the kind of item listed
+// (its class, its wrapper for the getter, and the pass's wrapper of the
+// candidate: nullptr for the image combo box, whose pass offers images
+// alone) and the item's noun, which names the class and the item in the
+// error texts ("Layer (ID 7) does not exist in FenkLayerComboBox").
+template <GtkWidget *(*New)(FenkConstraintPassFunc, gpointer), GType (*Type)(void),
+          PyTypeObject *(*ItemClass)(), PyObject *(*Wrap)(gint32), WrapItem Candidate,
+          const char *Noun>
+struct Kind {
   static GtkWidget *create(gpointer record) {
-    return fenk_image_combo_box_new_with_pass(record ? constraint_pass<nullptr> : nullptr, record);
+    return New(record ? constraint_pass<Candidate> : nullptr, record);
   }
-  static GType type() { return fenk_image_combo_box_get_type(); }
-  static constexpr const char *class_name = "fenkui.ImageComboBox";
-  static PyTypeObject *item_class() { return pyfenk_image_type(); }
-  static PyObject *wrap(gint32 id) { return pyfenk_wrap_image(id); }
-  static constexpr const char *missing = "Image (ID %d) does not exist in FenkImageComboBox";
+  static GType type() { return Type(); }
+  static PyTypeObject *item_class() { return ItemClass(); }
+  static PyObject *wrap(gint32 id) { return Wrap(id); }
+  static constexpr const char *noun = Noun;
 };
 
-// The four kinds of item share the two-object constraint form.
-template <GtkWidget *(*New)(FenkConstraintPassFunc, gpointer), WrapItem wrap_item>
-struct ItemCreate {
-  static GtkWidget *create(gpointer record) {
-    return New(record ? constraint_pass<wrap_item> : nullptr, record);
-  }
-};
-
-struct DrawableKind : ItemCreate<fenk_drawable_combo_box_new_with_pass, wrap_drawable> {
-  static GType type() { return fenk_drawable_combo_box_get_type(); }
-  static constexpr const char *class_name = "fenkui.DrawableComboBox";
-  static PyTypeObject *item_class() { return pyfenk_drawable_type(); }
-  static PyObject *wrap(gint32 id) { return pyfenk_wrap_drawable(id); }
-  static constexpr const char *missing = "Drawable (ID %d) does not exist in FenkDrawableComboBox";
-};
-
-struct ChannelKind : ItemCreate<fenk_channel_combo_box_new_with_pass, wrap_channel> {
-  static GType type() { return fenk_channel_combo_box_get_type(); }
-  static constexpr const char *class_name = "fenkui.ChannelComboBox";
-  static PyTypeObject *item_class() { return pyfenk_channel_type(); }
-  static PyObject *wrap(gint32 id) { return pyfenk_wrap_channel(id); }
-  static constexpr const char *missing = "Channel (ID %d) does not exist in FenkChannelComboBox";
-};
-
-struct LayerKind : ItemCreate<fenk_layer_combo_box_new_with_pass, wrap_layer> {
-  static GType type() { return fenk_layer_combo_box_get_type(); }
-  static constexpr const char *class_name = "fenkui.LayerComboBox";
-  static PyTypeObject *item_class() { return pyfenk_layer_type(); }
-  static PyObject *wrap(gint32 id) { return pyfenk_wrap_layer(id); }
-  static constexpr const char *missing = "Layer (ID %d) does not exist in FenkLayerComboBox";
-};
-
-struct VectorsKind : ItemCreate<fenk_vectors_combo_box_new_with_pass, wrap_vectors> {
-  static GType type() { return fenk_vectors_combo_box_get_type(); }
-  static constexpr const char *class_name = "fenkui.VectorsComboBox";
-  static PyTypeObject *item_class() { return pyfenk_vectors_type(); }
-  static PyObject *wrap(gint32 id) { return pyfenk_wrap_vectors(id); }
-  static constexpr const char *missing = "Vectors (ID %d) does not exist in FenkVectorsComboBox";
-};
+constexpr char image_noun[] = "Image", drawable_noun[] = "Drawable", channel_noun[] = "Channel",
+               layer_noun[] = "Layer", vectors_noun[] = "Vectors";
+using ImageKind = Kind<fenk_image_combo_box_new_with_pass, fenk_image_combo_box_get_type,
+                       pyfenk_image_type, pyfenk_wrap_image, nullptr, image_noun>;
+using DrawableKind = Kind<fenk_drawable_combo_box_new_with_pass, fenk_drawable_combo_box_get_type,
+                          pyfenk_drawable_type, pyfenk_wrap_drawable, wrap_drawable, drawable_noun>;
+using ChannelKind = Kind<fenk_channel_combo_box_new_with_pass, fenk_channel_combo_box_get_type,
+                         pyfenk_channel_type, pyfenk_wrap_channel, wrap_channel, channel_noun>;
+using LayerKind = Kind<fenk_layer_combo_box_new_with_pass, fenk_layer_combo_box_get_type,
+                       pyfenk_layer_type, pyfenk_wrap_layer, wrap_layer, layer_noun>;
+using VectorsKind = Kind<fenk_vectors_combo_box_new_with_pass, fenk_vectors_combo_box_get_type,
+                         pyfenk_vectors_type, pyfenk_wrap_vectors, wrap_vectors, vectors_noun>;
 
 // The constraint: a callable, or None (not given) for none.
 struct Constraint {
@@ -192,7 +169,8 @@ int build_item_combo_box(PyObject *self, PyObject *constraint, PyObject *data) {
     GObjRef owned(g_object_ref_sink(widget));
     gtk_widget_destroy(widget);
     PyErr_Format(PyExc_RuntimeError,
-                 "GObject.Object.__init__ must be used when subclassing %s", Kind::class_name);
+                 "GObject.Object.__init__ must be used when subclassing fenkui.%sComboBox",
+                 Kind::noun);
     return -1;
   }
   return pyfenk_adopt(self, widget, g_type_name(own_type));
@@ -214,7 +192,8 @@ PyObject *set_active_item(PyObject *self, PyObject *item) {
   auto *combo = pyfenk_cast<FenkIntComboBox>(self, FENK_TYPE_INT_COMBO_BOX);
   if (!combo) return nullptr;
   if (!fenk_int_combo_box_set_active(combo, id)) {
-    PyErr_Format(pyfenk_error_type(), Kind::missing, id);
+    PyErr_Format(pyfenk_error_type(), "%s (ID %d) does not exist in %s", Kind::noun, id,
+                 g_type_name(Kind::type()));
     return nullptr;
   }
   Py_RETURN_NONE;

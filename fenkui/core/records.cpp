@@ -47,6 +47,17 @@ bool text_unit(const Parser &p, int position, PyObject *obj, Slot &slot, const c
   return true;
 }
 
+// A buffer just taken: held until the call returns when it is contiguous,
+// else released and refused.
+bool contiguous_view(const Parser &p, int position, PyObject *obj, Slot &slot) {
+  if (!PyBuffer_IsContiguous(&slot.view, 'C')) {
+    PyBuffer_Release(&slot.view);
+    return unit_error(p, position, "contiguous buffer", obj);
+  }
+  slot.has_view = true;
+  return true;
+}
+
 }  // namespace
 
 bool convert_unit(const Parser &p, int i, PyObject *obj, Slot &slot) {
@@ -100,23 +111,13 @@ bool convert_unit(const Parser &p, int i, PyObject *obj, Slot &slot) {
       return unit_error(p, position, "a byte string of length 1", obj);
     case UnitCode::Buffer:
       if (PyObject_GetBuffer(obj, &slot.view, PyBUF_SIMPLE) != 0) return false;
-      if (!PyBuffer_IsContiguous(&slot.view, 'C')) {
-        PyBuffer_Release(&slot.view);
-        return unit_error(p, position, "contiguous buffer", obj);
-      }
-      slot.has_view = true;
-      return true;
+      return contiguous_view(p, position, obj, slot);
     case UnitCode::WritableBuffer:
       if (PyObject_GetBuffer(obj, &slot.view, PyBUF_WRITABLE) != 0) {
         PyErr_Clear();
         return unit_error(p, position, "read-write bytes-like object", obj);
       }
-      if (!PyBuffer_IsContiguous(&slot.view, 'C')) {
-        PyBuffer_Release(&slot.view);
-        return unit_error(p, position, "contiguous buffer", obj);
-      }
-      slot.has_view = true;
-      return true;
+      return contiguous_view(p, position, obj, slot);
     case UnitCode::Object:
       return true;
     case UnitCode::ObjectOfClass:

@@ -312,20 +312,17 @@ struct TypeArg {
 
 // "O" holding an enumeration or flags value of a GType (or an int); not
 // given: 0.
-template <GType (*GetType)(void)>
-struct Enum {
+template <GType (*GetType)(void), class V, bool (*Read)(GType, PyObject *, V *)>
+struct ValueOf {
   static constexpr char unit[] = "O";
-  using value_type = gint;
+  using value_type = V;
   static std::string annotation(const Unit &) { return annotation_of(GetType()) + " | int"; }
-  static bool convert(const Slot &s, gint &v, const Unit &) { return pyfenk_enum_arg(GetType(), s.object, &v); }
+  static bool convert(const Slot &s, V &v, const Unit &) { return Read(GetType(), s.object, &v); }
 };
 template <GType (*GetType)(void)>
-struct Flags {
-  static constexpr char unit[] = "O";
-  using value_type = guint;
-  static std::string annotation(const Unit &) { return annotation_of(GetType()) + " | int"; }
-  static bool convert(const Slot &s, guint &v, const Unit &) { return pyfenk_flags_arg(GetType(), s.object, &v); }
-};
+using Enum = ValueOf<GetType, gint, pyfenk_enum_arg>;
+template <GType (*GetType)(void)>
+using Flags = ValueOf<GetType, guint, pyfenk_flags_arg>;
 
 // "O" holding a boxed value of exactly a GType, handed over in place;
 // anything else raises TypeError "<keyword> should be a <GType name>".
