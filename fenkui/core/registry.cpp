@@ -37,8 +37,10 @@ Family *const families[] = {
     &pyfenk_family_basicwidgets,
 };
 
-// The classes the class records name as bases, imported once and kept for
-// the process.
+// The classes the class records name as bases, imported at the start of
+// registration (a module or class of them missing fails the import with
+// its name) and kept for the process; any other base is imported when a
+// class first names it (import_base).
 struct ImportedBase {
   const char *name;     // as class records name it
   const char *module;
@@ -105,12 +107,34 @@ std::vector<Class *> &registered() {
   return *classes;
 }
 
+// A base that the table above does not name ("Gtk.Box"), imported from the
+// module its prefix names (gi's namespace of that name, or a module such
+// as fenk) when a class first asks for it; nullptr when there is none.
+PyTypeObject *import_base(const char *name) {
+  static auto *later = new std::vector<std::pair<std::string, PyTypeObject *>>();  // as registered()
+  for (const auto &b : *later)
+    if (b.first == name) return b.second;
+  const char *dot = strrchr(name, '.');
+  if (!dot) return nullptr;
+  std::string module(name, dot - name);
+  for (const char *ns : {"GObject", "Gtk", "Gdk", "GdkPixbuf", "Gio", "Pango"})
+    if (module == ns) module = std::string("gi.repository.") + ns;
+  PyRef imported(PyImport_ImportModule(module.c_str()));
+  PyRef cls(imported ? PyObject_GetAttrString(imported.get(), dot + 1) : nullptr);
+  if (!cls || !PyType_Check(cls.get())) {
+    PyErr_Clear();  // reported as a missing base
+    return nullptr;
+  }
+  later->emplace_back(name, reinterpret_cast<PyTypeObject *>(cls.get()));
+  return reinterpret_cast<PyTypeObject *>(cls.release());  // kept for the process
+}
+
 PyTypeObject *find_base(const char *name) {
   for (const ImportedBase &b : imported_bases)
     if (strcmp(b.name, name) == 0) return b.cls;
   for (Class *c : registered())
     if (strcmp(c->name, name) == 0) return c->type;
-  return nullptr;
+  return import_base(name);
 }
 
 // ------------------------------------------------------ building parsers
