@@ -226,7 +226,9 @@ def filter_of(stack):
 EXPLICIT_RECIPES = {
     ("FenkBrowser", "search"): Recipe(SAMPLE, {
         "type text": lambda o: child(o, Gtk.Entry).set_text("x%d" % COUNT()),
-        "choose a search type": lambda o: child(o, Gtk.ComboBox).set_active(COUNT() % 2),
+        # The other type than the one chosen: only a change searches.
+        "choose a search type": lambda o: child(o, Gtk.ComboBox).set_active(
+            1 - child(o, Gtk.ComboBox).get_active()),
     }, prepare=lambda b: b.add_search_types(("by name", 4), ("by blurb", 5))),
     ("FenkButton", "extended-clicked"): Recipe(SAMPLE, {
         "extended_clicked": lambda o: o().extended_clicked(Gdk.ModifierType.SHIFT_MASK),
@@ -380,30 +382,31 @@ def missing_recipes(signals, recipes):
     return sorted(set(signals) - set(recipes))
 
 
-def parameter_value(gtype):
-    """A value of a signal parameter's type, or NOT_MADE."""
+INTEGERS = (GObject.TYPE_INT, GObject.TYPE_UINT, GObject.TYPE_LONG, GObject.TYPE_ULONG,
+            GObject.TYPE_INT64, GObject.TYPE_UINT64)
+
+
+def parameter_maker(gtype):
+    """A function that makes a value of a signal parameter's type; None
+    for a type no value is made for."""
     fundamental = gtype.fundamental
     if fundamental == GObject.TYPE_BOOLEAN:
-        return True
-    if fundamental in (GObject.TYPE_INT, GObject.TYPE_UINT, GObject.TYPE_LONG, GObject.TYPE_ULONG,
-                       GObject.TYPE_INT64, GObject.TYPE_UINT64):
-        return COUNT() % 50 + 1
+        return lambda: True
+    if fundamental in INTEGERS:
+        return lambda: COUNT() % 50 + 1
     if fundamental in (GObject.TYPE_FLOAT, GObject.TYPE_DOUBLE):
-        return COUNT() % 50 + 1.5
+        return lambda: COUNT() % 50 + 1.5
     if fundamental == GObject.TYPE_STRING:
-        return "x%d" % COUNT()
+        return lambda: "x%d" % COUNT()
     if fundamental == GObject.TYPE_ENUM:
-        return min(gtype.pytype.__enum_values__.values())
+        return lambda: min(gtype.pytype.__enum_values__.values())
     if fundamental == GObject.TYPE_FLAGS:
-        return 0
+        return lambda: 0
     if gtype == fenkcolor.RGB.__gtype__:
-        return rgb()
+        return rgb
     if gtype == fenkcolor.HSV.__gtype__:
-        return rgb().to_hsv()
-    return NOT_MADE
-
-
-NOT_MADE = object()
+        return lambda: rgb().to_hsv()
+    return None
 
 
 def emission_recipe(owner, signal):
@@ -414,12 +417,10 @@ def emission_recipe(owner, signal):
         return None
     gtype = GObject.type_from_name(owner)
     query = GObject.signal_query(GObject.signal_lookup(signal, gtype))
-    if any(parameter_value(t) is NOT_MADE for t in query.param_types):
+    makers = [parameter_maker(t) for t in query.param_types]
+    if None in makers:
         return None
-
-    def emit(o):
-        o().emit(signal, *(parameter_value(t) for t in query.param_types))
-    return Recipe(SAMPLE, {"emit": emit})
+    return Recipe(SAMPLE, {"emit": lambda o: o().emit(signal, *(make() for make in makers))})
 
 
 def with_emission(signals, recipes):
