@@ -28,7 +28,9 @@
 // `made_as(...)`): the construction every suite that makes each class uses
 // (the after-destroy, builder, fuzz and re-entrancy suites read it from
 // _fenkui._records through fenkui._samples). A row that keeps a Python
-// object for its widget says what and until when (`keeping`, Keep below).
+// object for its widget says what and until when (`keeping` with a Keep,
+// pyfenkui.h). A new row takes the default spelling (named::fenk) unless
+// the texts it must give name it otherwise.
 #pragma once
 
 #include "pyfenkui.h"
