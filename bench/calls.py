@@ -43,6 +43,8 @@ OTHERS = [
      "Widget.get_size_request()", "notebook.get_size_request()"),
     ("Preview.set_update(True)", "preview.set_update(True)",
      "Widget.set_sensitive(True)", "notebook.set_sensitive(True)"),
+    ("MemsizeEntry.set_value(3 MiB), unchanged", "memsize.set_value(3145728)",
+     "SpinButton.set_value(3), unchanged", "spin.set_value(3)"),
     ("PathEditor.get_path()", "paths.get_path()",
      "Entry.get_text()", "entry.get_text()"),
     # Setters whose host call does more than store a field: the pair is
@@ -95,7 +97,8 @@ def subclass_objects():
 
 # These take no longer than the stock call they stand for: a plug-in picks
 # the integer combo box's row by value where it would pick GTK's by index.
-AT_MOST_STOCK = {"IntComboBox.get_active()", "IntComboBox.set_active(1)"}
+AT_MOST_STOCK = {"IntComboBox.get_active()", "IntComboBox.set_active(1)",
+                 "MemsizeEntry.set_value(3 MiB), unchanged", "PathEditor.get_path()"}
 
 
 def other_objects():
@@ -117,7 +120,11 @@ def other_objects():
     entry = Gtk.Entry(text="/usr/share:/usr/lib")
     entry_a = Gtk.Entry(text="a")
     adjustment_b = Gtk.Adjustment(value=1.0, lower=0.0, upper=4.0)
-    return {"entry_a": entry_a, "adjustment_b": adjustment_b,"pages": pages, "notebook": notebook, "combo": combo, "gtk_combo": gtk_combo,
+    memsize = fenkui.MemsizeEntry(3 << 20, 0, 1 << 30)
+    spin = Gtk.SpinButton.new_with_range(0, 1000, 1)
+    spin.set_value(3)
+    return {"memsize": memsize, "spin": spin,
+            "entry_a": entry_a, "adjustment_b": adjustment_b, "pages": pages, "notebook": notebook, "combo": combo, "gtk_combo": gtk_combo,
             "preview": preview, "paths": paths, "entry": entry}
 
 
@@ -131,12 +138,12 @@ FIELD_CALLS = [
     ("get", "float", "ZoomModel.get_factor()", "zoom.get_factor()"),
     ("get", "bool", "Preview.get_update()", "preview.get_update()"),
     ("get", "bool", "ColorButton.get_update()", "color_button.get_update()"),
-    ("get", "int", "PageSelector.get_n_pages()", "pages.get_n_pages()"),
+    ("get", "int", "UnitMenu.get_pixel_digits()", "unit_menu.get_pixel_digits()"),
     ("set", "float", "Ruler.set_position(1.0)", "ruler.set_position(1.0)"),
     ("set", "bool", "ChainButton.set_active(True)", "chain.set_active(True)"),
     ("set", "bool", "Preview.set_update(True)", "preview.set_update(True)"),
     ("set", "bool", "ColorArea.set_draw_border(True)", "area.set_draw_border(True)"),
-    ("set", "int", "PageSelector.set_n_pages(8)", "pages.set_n_pages(8)"),
+    ("set", "int", "UnitMenu.set_pixel_digits(2)", "unit_menu.set_pixel_digits(2)"),
 ]
 
 # The floor of each shape: a METH_NOARGS getter returning that kind of value
@@ -167,7 +174,10 @@ def field_objects():
     # disposed check must stay cheap for every other widget meanwhile.
     closed = fenkui.Preview()
     closed.destroy()
-    return {"chain": chain, "pair": pair, "zoom": zoom, "area": area,
+    from gi.repository import GObject
+    unit_menu = GObject.new(fenkui.UnitMenu, unit=0)
+    unit_menu.set_pixel_digits(2)
+    return {"chain": chain, "pair": pair, "zoom": zoom, "area": area, "unit_menu": unit_menu,
             "color_button": color_button, "closed": closed}
 
 

@@ -142,15 +142,23 @@ class Desktop:
         """Puts window on this desktop, shows it and waits until the window
         manager has mapped and activated it and it has been drawn."""
         window.set_screen(self.screen)
-        drawn = []
-        window.connect_after("draw", lambda *a: drawn.append(1))
         window.show_all()
         window.present()
+        return self.until_shown(window)
+
+    def until_shown(self, window):
+        """Waits until window, shown by the test or by the widgets (a
+        chooser a button opened), is mapped, activated by the window
+        manager (so placed where it stays) and drawn."""
+        drawn = []
+        handler = window.connect_after("draw", lambda *a: drawn.append(1))
+        window.queue_draw()
         assert self.until(lambda: window.get_window() is not None and
                           window.get_window().is_viewable() and drawn and
                           self.active_xid() == window.get_window().get_xid() and
                           window.is_active()), \
             "the window was not mapped and activated"
+        window.disconnect(handler)
         return window
 
     def screenshot(self, name):

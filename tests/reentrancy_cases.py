@@ -1136,8 +1136,9 @@ def planted_emission_on_floating():
     """Host code that emits on an object it is making without holding it:
     under the hooks the object is gone by the time it is sunk."""
     import ctypes
-    widgets = ctypes.CDLL(os.path.join(os.path.dirname(fenkui._fenkui.__file__), os.pardir, "lib",
-                                       "libfenkwidgets.so"))
+    # The host's functions through the module that links them, wherever
+    # its libraries were installed.
+    widgets = ctypes.CDLL(fenkui._fenkui.__file__)
     gobject = ctypes.CDLL("libgobject-2.0.so.0")
     widgets.fenk_browser_new.restype = ctypes.c_void_p
     gobject.g_signal_emit_by_name.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_char_p,

@@ -184,6 +184,14 @@ WITHOUT_DEBUG_INFO = """\
 ==2384== 
 """
 
+HOST_MODULE_WRITE = """\
+==2384== Invalid write of size 8
+==2384==    at 0x4851A2B: memcpy (in /usr/libexec/valgrind/vgpreload_memcheck-amd64-linux.so)
+==2384==    by 0x8151B72: ??? (in /somewhere/build/python/{module}/__init__.cpython-311-x86_64-linux-gnu.so)
+==2384==    by 0x51F62A: ??? (in /usr/bin/python3.11)
+==2384== 
+"""
+
 TOOLKIT_LEAK = """\
 ==16433== 672 bytes in 21 blocks are definitely lost in loss record 23,198 of 24,569
 ==16433==    at 0x48417B4: malloc (in /usr/libexec/valgrind/vgpreload_memcheck-amd64-linux.so)
@@ -227,6 +235,10 @@ REPORTS = [
     ("invalid read, full paths", [INVALID_READ.format(**FULL)], 1),
     ("invalid read, file names only", [INVALID_READ.format(**NAMES_ONLY)], 1),
     ("invalid write, no debug information", [WITHOUT_DEBUG_INFO], 1),
+    ("invalid write in fenk, no debug information", [HOST_MODULE_WRITE.format(module="fenk")], 1),
+    ("invalid write in fenkcolor, no debug information",
+     [HOST_MODULE_WRITE.format(module="fenkcolor")], 1),
+    ("invalid write in another package's __init__", [HOST_MODULE_WRITE.format(module="other")], 0),
     ("our definite leak", [OUR_LEAK.format(**FULL)], 1),
     ("jump to an invalid address", [JUMP.format(where="")], 1),
     ("the toolkit's own leak", [TOOLKIT_LEAK], 0),

@@ -557,15 +557,19 @@ def relabel(row, label):
     return lambda combo: combo.get_model().set_value(combo.get_model().get_iter(row), 1, label)
 
 
-@pytest.mark.parametrize("change, shown, cursor", [
+SEARCH_CHANGES = [
     (lambda combo: combo.prepend(("row 1 new", -1, "other", -2)), [-1, 1, 10, 11], 10),
     (lambda combo: combo.get_model().remove(combo.get_model().get_iter(1)), [10, 11, 12], 10),
     (lambda combo: combo.get_model().remove(combo.get_model().get_iter(10)), [1, 11, 12], None),
     (relabel(2, "row 1 too"), [1, 2, 10, 11], 10),
     (relabel(1, "gone"), [10, 11, 12], 10),
     (relabel(10, "row 10 still"), [1, 10, 11], 10),
-], ids=["prepended", "removed before", "removed at the cursor", "changed into it",
-        "changed out of it", "changed in it"])
+]
+SEARCH_CHANGE_IDS = ["prepended", "removed before", "removed at the cursor", "changed into it",
+                     "changed out of it", "changed in it"]
+
+
+@pytest.mark.parametrize("change, shown, cursor", SEARCH_CHANGES, ids=SEARCH_CHANGE_IDS)
 def test_long_list_search_follows_its_rows(long_combo, change, shown, cursor):
     long_combo.set_active(10)
     long_combo.popup()
@@ -580,6 +584,22 @@ def test_long_list_search_follows_its_rows(long_combo, change, shown, cursor):
     before = long_combo.get_active()
     key(entry, Gdk_key("Return"))  # chooses the row at the cursor, if any
     assert long_combo.get_active() == (before if cursor is None else cursor)
+
+
+@pytest.mark.parametrize("change, shown, cursor", SEARCH_CHANGES, ids=SEARCH_CHANGE_IDS)
+def test_a_new_search_finds_the_rows_as_they_are_now(long_combo, run_until, change, shown,
+                                                      cursor):
+    # The list reads its labels once for its searches (after it opened);
+    # a search typed after the model changed finds the rows as they are.
+    long_combo.popup()
+    entry, view = popup_parts(long_list_popup())
+    entry.set_text("row 1")
+    assert [row[0] for row in view.props.model][:3] == [1, 10, 11]
+    change(long_combo)
+    entry.set_text("")
+    entry.set_text("row 1")
+    assert [row[0] for row in view.props.model][:len(shown)] == shown
+    long_combo.popdown()
 
 
 def test_search_rows_held_after_the_box_went(toplevel, run_until):

@@ -164,3 +164,27 @@ def test_the_suite_keeps_out_of_the_users_folders():
     assert recent.startswith(XDG_ROOT + os.sep)
     out = run_python("from gi.repository import GLib; print(GLib.get_user_data_dir())")
     assert out.stdout.strip().startswith(XDG_ROOT + os.sep) and GLib.get_user_config_dir().startswith(XDG_ROOT)
+
+
+def test_the_parameter_layer_loads_when_first_asked_for():
+    # import fenkui does not make the selectors' classes; the first name of
+    # theirs asked for does, and every name a submodule exports is reachable.
+    script = textwrap.dedent("""
+        import json, sys
+        import fenkui
+        before = sorted(m for m in sys.modules if m.startswith("fenkui."))
+        dialog = fenkui.ParamDialog
+        import fenkui.selectors, fenkui.params, fenkui.paramdialog
+        exported = {m: sorted(sys.modules["fenkui." + m].__all__)
+                    for m in ("selectors", "params", "paramdialog")}
+        lazy = {m: sorted(names) for m, names in fenkui._LOADED_WHEN_ASKED.items()}
+        print(json.dumps([before, exported == lazy, dialog is fenkui.paramdialog.ParamDialog,
+                          all(hasattr(fenkui, n) for names in lazy.values() for n in names),
+                          set(fenkui.__all__) >= {n for names in lazy.values() for n in names}]))
+    """)
+    run = subprocess.run([sys.executable, "-c", script], capture_output=True, text=True,
+                         timeout=60)
+    assert run.returncode == 0, run.stderr
+    before, same_names, same_object, reachable, listed = json.loads(run.stdout.splitlines()[-1])
+    assert [m for m in before if m.split(".")[1] in ("selectors", "params", "paramdialog")] == []
+    assert same_names and same_object and reachable and listed

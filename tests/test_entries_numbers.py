@@ -69,6 +69,24 @@ class TestMemsizeEntry:
         spin.update()  # what losing the focus does: must not change the size
         assert entry.get_value() == value
 
+    @pytest.mark.parametrize("disturb", [
+        lambda spin: spin.get_adjustment().set_upper(2.0),   # bounds changed behind its back
+        lambda spin: spin.set_digits(4),
+    ])
+    def test_setting_the_value_it_has_shows_it_again(self, disturb):
+        # Setting the size it has tells no change, and puts back what its
+        # parts should show where something else changed them.
+        entry = fenkui.MemsizeEntry(3 << 20, 0, 8 << 20)
+        spin, units = memsize_parts(entry)
+        shown = (spin.get_value(), spin.get_adjustment().get_upper(), spin.get_digits(),
+                 units.get_active_text())
+        changes = []
+        entry.connect("value-changed", lambda e: changes.append(e.get_value()))
+        disturb(spin)
+        entry.set_value(3 << 20)
+        assert changes == [] and (spin.get_value(), spin.get_adjustment().get_upper(),
+                                  spin.get_digits(), units.get_active_text()) == shown
+
     def test_user_edits(self):
         entry = fenkui.MemsizeEntry(2 << 20, 0, 64 << 20)
         spin, units = memsize_parts(entry)

@@ -440,6 +440,27 @@ class TestPathEditor:
         editor.set_dir_writable(directory="/b", writable=1)
         assert editor.get_writable_path() == SEP.join(["/b", "/c"])
 
+    @pytest.mark.parametrize("change, path, writable", [
+        (lambda model: model.remove(model.get_iter(0)), ["/b", "/c"], ["/c"]),
+        (lambda model: model.swap(model.get_iter(0), model.get_iter(2)), ["/c", "/b", "/a"],
+         ["/c", "/a"]),
+        (lambda model: model.set_value(model.get_iter(1), 1, True), ["/a", "/b", "/c"],
+         ["/a", "/b", "/c"]),
+        (lambda model: model.set_value(model.get_iter(1), 0, "/z"), ["/a", "/z", "/c"],
+         ["/a", "/c"]),
+    ])
+    def test_paths_follow_every_change_of_the_list(self, change, path, writable):
+        # The paths read after any change of the list, also one made through
+        # the view's model, are the list's.
+        editor = fenkui.PathEditor("x", SEP.join(["/a", "/b", "/c"]))
+        editor.set_writable_path(SEP.join(["/a", "/c"]))
+        assert editor.get_path() == SEP.join(["/a", "/b", "/c"])
+        assert editor.get_writable_path() == SEP.join(["/a", "/c"])
+        view = next(w for w in descendants(editor) if isinstance(w, Gtk.TreeView))
+        change(view.get_model())
+        assert editor.get_path() == SEP.join(path)
+        assert editor.get_writable_path() == SEP.join(writable)
+
     def test_set_path_keeps_marks_of_kept_dirs(self):
         editor = fenkui.PathEditor("x", SEP.join(["/a", "/b"]))
         editor.set_writable_path("/b")

@@ -11,7 +11,7 @@ import pytest
 import fenk
 import fenkui
 from fenkui import _samples
-from gi.repository import Gtk
+from gi.repository import GObject, Gtk
 
 from choosers_fixtures import row_sensitive
 
@@ -156,7 +156,14 @@ WRAPPER_MAKERS = {
     "Frame (property constructor)": lambda: fenkui.Frame("Options"),
     "Preview (inherited constructor)": lambda: fenkui.Preview(),
     "Python subclass": lambda: type("Sub", (fenkui.ChainButton,), {})(fenkui.CHAIN_TOP),
+    # gi's own wrapper, which gets the dictionary at its first call
+    "GObject.new, then a call": lambda: called(GObject.new(fenkui.UnitMenu, unit=0)),
 }
+
+
+def called(menu):
+    menu.get_pixel_digits()
+    return menu
 
 
 def packed_and_dropped(make, attributes):

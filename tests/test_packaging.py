@@ -111,9 +111,12 @@ def test_wheel_is_stripped_and_keeps_its_data_in_its_own_folders(wheels, tmp_pat
         wheel.extractall(tmp_path)
     suffix = next(n[len("_fenkui"):] for n in names if n.startswith("_fenkui."))
     top = {n.split("/")[0] for n in names}
-    assert top == {f"_fenkui{suffix}", f"fenk{suffix}", f"fenkcolor{suffix}", "fenk.pyi",
-                   "fenkcolor.pyi", "fenkui", "fenkui.libs", "fenk-stubs", "fenkcolor-stubs",
+    assert top == {f"_fenkui{suffix}", "fenk", "fenkcolor", "fenkui", "fenkui.libs",
                    "fenkui.gi-stubs", "fenkui-gi-stubs.pth", f"fenkui-{VERSION}.dist-info"}
+    for host in ("fenk", "fenkcolor"):  # packages whose __init__ is the extension
+        assert {n for n in names if n.startswith(host + "/")} == {
+            f"{host}/__init__{suffix}", f"{host}/__init__.pyi", f"{host}/py.typed",
+            f"{host}/LICENSE"}
     folders = {n for n in top if not re.search(r"\.(so|pyi|pth)$", n)}
     assert [f for f in sorted(folders) if f"{f}/LICENSE" not in names] == []
     assert {n for n in names if n.startswith("fenkui.libs/share/")} == {

@@ -588,3 +588,18 @@ def test_ask_answers_with_the_values_by_name(state):
     assert fenkui.ask("Ask", "ask", [Param.toggle("on", "_On", True),
                                      Param.text("name", "_Name", "x")]) == {"on": True,
                                                                             "name": "x"}
+
+
+@pytest.mark.parametrize("make", [
+    lambda: fenkui.SliderSelector(75.0, 0.0, 100.0, 0.1, 1),
+    lambda: fenkui.SpinSelector(75.0, 0.0, 100.0, 0.1, 1),
+])
+def test_a_number_is_what_the_user_sees(make):
+    # Steps of 0.1 add up to 75.19999... on the adjustment; the plug-in gets
+    # the 75.2 that the spin button shows.
+    selector = make()
+    spin = selector.spin if isinstance(selector, fenkui.SliderSelector) else selector
+    for _ in range(2):
+        spin.spin(Gtk.SpinType.STEP_FORWARD, 0.1)
+    assert spin.get_text() == "75.2" and selector.get_value() == 75.2
+    selector.destroy()

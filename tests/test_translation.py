@@ -212,23 +212,25 @@ print(json.dumps({"labels": labels, "counts": counts, "details": texts(browser.g
 """
 
 
-def test_choosers_and_browser_in_german(german):
+def printed_in_german(german, script, timeout=120):
+    """The last line that script prints, run under the German locale."""
     env = dict(os.environ, **german)
     env.pop("LC_MESSAGES", None)
-    run = subprocess.run([sys.executable, "-c", READ_CHOOSERS], env=env, capture_output=True,
-                         text=True, timeout=120)
+    run = subprocess.run([sys.executable, "-c", script], env=env, capture_output=True,
+                         text=True, timeout=timeout)
     assert run.returncode == 0, run.stderr[-2000:]
-    shown = json.loads(run.stdout.strip().splitlines()[-1])
+    return run.stdout.strip().splitlines()[-1]
+
+
+def test_choosers_and_browser_in_german(german):
+    shown = json.loads(printed_in_german(german, READ_CHOOSERS))
     labels = shown["labels"]
     assert labels["FenkPageSelectorTarget"] == ["Ebenen", "Bilder"]
     assert labels["FenkZoomType"][:3] == ["Vergrößern", "Verkleinern", "Stärker vergrößern"]
-    # No enumeration of the module's keeps an English label, its nick made
-    # readable, where German has a word of its own.
-    english = {"Alpha"}
-    nick_made = [label for rows in labels.values() for label in rows
-                 if label not in english and re.fullmatch(r"[A-Z][a-z]+( [a-z]+)*", label)
-                 and label in ENGLISH_ENUM_LABELS]
-    assert nick_made == []
+    # No enumeration of the module's keeps an English label where German
+    # has a word of its own.
+    assert [label for rows in labels.values() for label in rows
+            if label in ENGLISH_ENUM_LABELS] == []
     assert len(shown["counts"]) == 1 and re.fullmatch(r"\d+ Ergebnisse", shown["counts"][0])
     assert "Interne Prozedur" in shown["details"]
 
@@ -254,12 +256,9 @@ GERMAN_LAYER_MODES = [
 
 
 def test_layer_modes_in_german(german):
-    env = dict(os.environ, **german)
-    env.pop("LC_MESSAGES", None)
-    run = subprocess.run([sys.executable, "-c", LAYER_MODE_LABELS], env=env, capture_output=True,
-                         text=True, timeout=60)
-    assert run.returncode == 0, run.stderr[-2000:]
-    assert json.loads(run.stdout.strip().splitlines()[-1]) == GERMAN_LAYER_MODES
+    assert json.loads(printed_in_german(german, LAYER_MODE_LABELS)) == GERMAN_LAYER_MODES
+
+
 def test_a_parameter_dialog_speaks_german(german):
     # The package's own texts come from the editor's catalogue too; the
     # buttons keep their mnemonics clear of the labels' ("_Abbrechen" gives
@@ -271,9 +270,5 @@ def test_a_parameter_dialog_speaks_german(german):
               "print([d.dialog.get_widget_for_response(r).get_label() for r in "
               "(fenkui.RESPONSE_RESET, Gtk.ResponseType.CANCEL, Gtk.ResponseType.OK)]"
               " + [d.selectors['f'].button.get_label()])\n")
-    env = dict(os.environ, **german)
-    env.pop("LC_MESSAGES", None)
-    run = subprocess.run([sys.executable, "-c", script], env=env, capture_output=True,
-                         text=True, timeout=60)
-    assert run.returncode == 0, run.stderr[-2000:]
-    assert run.stdout.strip() == "['_Zurücksetzen', 'A_bbrechen', '_OK', 'Durchsuchen …']"
+    assert printed_in_german(german, script) == \
+        "['_Zurücksetzen', 'A_bbrechen', '_OK', 'Durchsuchen …']"

@@ -35,10 +35,10 @@ def checker_env():
     puts fenkui.gi-stubs on the path; the build tree's folder is no site
     folder, so it is named here)."""
     env = {k: v for k, v in os.environ.items() if k not in ("PYTHONPATH", "MYPYPATH")}
-    pydir = os.path.dirname(fenk.__file__)
+    pydir = os.path.dirname(os.path.dirname(fenk.__file__))  # fenk is a package in it
     if pydir not in site.getsitepackages():
         env["PYTHONPATH"] = os.pathsep.join([pydir, os.path.join(pydir, "fenkui.gi-stubs")])
-        env["MYPYPATH"] = pydir  # fenk.pyi beside fenk, not a stub package
+        env["MYPYPATH"] = pydir
     return env
 
 
@@ -182,7 +182,7 @@ def test_stubtest_finds_a_planted_method(tmp_path):
 def test_the_gi_stubs_ship_with_the_modules():
     """The build and the installed package carry the generated PyGObject
     stubs of stubs/ and the .pth file that puts them on the path."""
-    pydir = os.path.dirname(fenk.__file__)
+    pydir = os.path.dirname(os.path.dirname(fenk.__file__))
     source = os.path.join(ROOT, "stubs")
     files = sorted(os.path.relpath(os.path.join(folder, name), source)
                    for folder, _, names in os.walk(source) for name in names)

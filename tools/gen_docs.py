@@ -6,8 +6,9 @@ wrapper's keywords, argument types, real defaults, summary and result
 each class's line and group (_fenkui._classes); each class's own signals
 and properties from its GType (tools/gobject_facts.py); and the stubs of
 the PyGObject classes the module derives from, from the system's GIR files
-(tools/gi_stubs.py, into stubs/); and the Glade catalogue of the classes
-(tools/gen_glade.py, glade/fenkui.xml.in).
+(tools/gi_stubs.py, into stubs/); the Glade catalogue of the classes
+(tools/gen_glade.py, glade/fenkui.xml.in); and the stubs of the host
+modules fenk and fenkcolor (tools/gen_host_stubs.py).
 
 Run after a build, with the built modules on the path and a display:
 
@@ -22,6 +23,7 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import gen_glade  # noqa: E402
+import gen_host_stubs  # noqa: E402
 import gi_stubs  # noqa: E402
 import gobject_facts  # noqa: E402
 
@@ -473,6 +475,7 @@ def outputs(model):
     for rel, text in gi_stubs.write_tree(gi_roots(model, stubs), None).items():
         files[os.path.join(GI_STUBS, rel)] = text
     files[gen_glade.CATALOGUE] = gen_glade.catalogue_text()
+    files.update(gen_host_stubs.outputs())
     return files
 
 

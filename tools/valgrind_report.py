@@ -10,8 +10,9 @@ import sys
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 # A frame without debugging information names the object it is in.
-OUR_OBJECTS = re.compile(r"lib(fenk|fenkcolor|fenkwidgets|fenkui)\.so|_fenkui\.cpython|/fenk\.cpython|"
-                         r"/fenkcolor\.cpython")
+# The host modules are packages whose __init__ is the extension.
+OUR_OBJECTS = re.compile(r"lib(fenk|fenkcolor|fenkwidgets|fenkui)\.so|_fenkui\.cpython|"
+                         r"/(fenk|fenkcolor)/__init__\.cpython")
 # A frame with it names the source file: its full path with valgrind's
 # --fullpath-after= (make valgrind), else only the file's name.
 SOURCE = re.compile(r"\(([^():]+\.(?:cpp|h)):\d+\)")

@@ -4,12 +4,13 @@ wheel is what `cmake --install` puts into a staging prefix.
 pip runs it offline from the source tree (`pip install --no-build-isolation .`,
 or with isolation: it requires nothing); it needs only the standard library,
 CMake, binutils and the compilers that `make build` needs. The wheel lays the
-Python modules (_fenkui, fenk, fenkcolor) and the package fenkui at its root,
-with the stub packages and the PyGObject stubs of fenkui.gi-stubs/ (which the
-root's fenkui-gi-stubs.pth puts on the path after site-packages). Everything
-else is under fenkui.libs/: the host libraries in lib/ (found by the modules
-through an $ORIGIN-relative RUNPATH, and named by their SONAMEs), the
-translations and the Glade catalogue in share/ (found from the libraries).
+Python module _fenkui and the packages fenkui, fenk and fenkcolor (the last
+two an extension as __init__ with its stubs) at its root, with the PyGObject
+stubs of fenkui.gi-stubs/ (which the root's fenkui-gi-stubs.pth puts on the
+path after site-packages). Everything else is under fenkui.libs/: the host
+libraries in lib/ (found by the modules through an $ORIGIN-relative RUNPATH,
+and named by their SONAMEs), the translations and the Glade catalogue in
+share/ (found from the libraries).
 
 The wheel is reproducible: its binaries are stripped and built with the
 source and build folders mapped away, its entries are sorted, with fixed

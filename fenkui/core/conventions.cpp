@@ -12,11 +12,13 @@
 // compare: a subclass's first call, or an object of another class.
 gpointer pyfenk_instance_of_other_type(PyObject *self, GType type, GType *conforming) {
   GObject *obj = pygobject_get(self);
-  if (obj && g_type_is_a(G_TYPE_FROM_INSTANCE(obj), type)) {
-    *conforming = G_TYPE_FROM_INSTANCE(obj);
-    return obj;
+  if (!obj) return pyfenk_instance_refused(self, type);
+  const GType actual = G_TYPE_FROM_INSTANCE(obj);
+  if (actual != type && actual != *conforming) {
+    if (!g_type_is_a(actual, type)) return pyfenk_instance_refused(self, type);
+    *conforming = actual;
   }
-  return pyfenk_instance_refused(self, type);
+  return pyfenk_open_instance_dict(self) == 0 ? obj : nullptr;
 }
 
 gpointer pyfenk_instance_refused(PyObject *self, GType type) {

@@ -114,11 +114,14 @@ inline gpointer pyfenk_instance(PyObject *self, GType type) {
   return pyfenk_instance_refused(self, type);
 }
 // The same, remembering in *conforming the last other type that passed
-// (a subclass's), which then passes without asking GObject's type tree.
+// (a subclass's), which then passes without asking GObject's type tree;
+// and giving a wrapper gi made (GObject.new, an object a host function
+// returned) the dictionary a constructor gives, at its first call.
 gpointer pyfenk_instance_of_other_type(PyObject *self, GType type, GType *conforming);
 inline gpointer pyfenk_instance(PyObject *self, GType type, GType *conforming) {
-  GObject *obj = pygobject_get(self);
-  if (G_LIKELY(obj)) {
+  auto *wrapper = reinterpret_cast<PyGObject *>(self);
+  GObject *obj = wrapper->obj;
+  if (G_LIKELY(obj && wrapper->inst_dict)) {
     GType actual = G_TYPE_FROM_INSTANCE(obj);
     if (G_LIKELY(actual == type || actual == *conforming)) return obj;
   }

@@ -142,10 +142,35 @@ for _name in __all__:
         type.__setattr__(_cls, "__gproperties__", _GTypeFacts(_cls, "properties"))
 del _name, _cls
 
-# Plug-in dialogs from a parameter list, and a selector for each kind of value.
-from . import selectors as _selectors, params as _params, paramdialog as _paramdialog  # noqa: E402
-from .selectors import *  # noqa: F401,F403,E402
-from .params import *  # noqa: F401,F403,E402
-from .paramdialog import *  # noqa: F401,F403,E402
+# Plug-in dialogs from a parameter list, and a selector for each kind of
+# value: loaded when a name of theirs is first asked for. Their classes
+# register GTypes as they are made, milliseconds that a plug-in without
+# them does not pay at import. Each submodule's __all__ lists the same
+# names (a test holds them together).
+_LOADED_WHEN_ASKED = {
+    "selectors": ("Brush", "Size", "ImageSelector", "LayerSelector", "ChannelSelector",
+                  "DrawableSelector", "VectorsSelector", "SpinSelector", "SliderSelector",
+                  "MemsizeSelector", "SizeSelector", "ToggleSelector", "TextSelector",
+                  "TextAreaSelector", "OptionSelector", "RadioSelector", "EnumSelector",
+                  "RGBSelector", "PatternSelector", "GradientSelector", "FontSelector",
+                  "PaletteSelector", "BrushSelector", "FileSelector", "FolderSelector"),
+    "params": ("Param", "Params", "check"),
+    "paramdialog": ("ask", "ParamDialog", "RESPONSE_RESET", "load_last_values",
+                    "save_last_values", "values_file", "state_folder"),
+}
+_SUBMODULE_OF = {name: module for module, names in _LOADED_WHEN_ASKED.items() for name in names}
+__all__ += list(_SUBMODULE_OF)
 
-__all__ += _selectors.__all__ + _params.__all__ + _paramdialog.__all__
+
+def __getattr__(name):
+    module = _SUBMODULE_OF.get(name)
+    if module is None:
+        raise AttributeError(f"module 'fenkui' has no attribute {name!r}")
+    import importlib
+    value = getattr(importlib.import_module(f".{module}", __name__), name)
+    globals()[name] = value
+    return value
+
+
+def __dir__():
+    return sorted(set(globals()) | set(_SUBMODULE_OF))

@@ -261,7 +261,8 @@ class SpinSelector(_Selector, Gtk.SpinButton):
     def get_value(self) -> Any:
         self.update()  # a number typed and not yet entered counts
         value = Gtk.SpinButton.get_value(self)
-        return int(round(value)) if self._integer else value
+        # What the user sees: steps of 0.1 add up to 75.19999... on the way.
+        return int(round(value)) if self._integer else round(value, self.get_digits())
 
     def set_value(self, value: float) -> None:
         Gtk.SpinButton.set_value(self, value)

@@ -202,7 +202,7 @@ def test_colours_resources_and_a_folder(desktop, tmp_path):
         opened.click(opened[name])
         title = opened[name].props.title
         assert desktop.until(lambda: window_titled(title) is not None), "no colour dialog"
-        chooser = window_titled(title)
+        chooser = desktop.until_shown(window_titled(title))
         hex_entry = next(w for w in descendants(chooser) if isinstance(w, fenkui.ColorHexEntry))
         desktop.focus(hex_entry)
         desktop.key("ctrl+a")
@@ -233,8 +233,7 @@ def test_colours_resources_and_a_folder(desktop, tmp_path):
     folder.mkdir()
     opened.click(opened["folder"].button)
     assert desktop.until(lambda: window_titled(opened["folder"].title) is not None)
-    chooser = window_titled(opened["folder"].title)
-    assert desktop.until(lambda: chooser.is_active())
+    chooser = desktop.until_shown(window_titled(opened["folder"].title))
     desktop.key("ctrl+l")
     desktop.type(str(folder))
     desktop.key("Return")

@@ -4,7 +4,6 @@
 #define PY_SSIZE_T_CLEAN
 #include <Python.h>
 #include <pygobject.h>  // defines _PyGObject_API for this module
-#include <structmember.h>
 
 #include "fenk.h"
 #include "fenkcolor.h"
@@ -12,9 +11,13 @@
 #include "fenkprocedures.h"
 #include "fenkintl.h"
 #include "fenkresources.h"
+#include "hostrecords.h"
 #include "pyfenk.h"
 
 namespace {
+
+using namespace pyfenk;
+using namespace pyfenk::host;
 
 PyTypeObject PyFenkImage_Type = {PyVarObject_HEAD_INIT(nullptr, 0)};
 PyTypeObject PyFenkDrawable_Type = {PyVarObject_HEAD_INIT(nullptr, 0)};
@@ -110,29 +113,21 @@ void id_dealloc(PyObject *self) { free_object(self); }
 
 // ------------------------------------------------------------ wrap_* API
 
-PyObject *wrap_image(gint32 id) {
+constexpr char kImage[] = "image", kLayer[] = "layer", kChannel[] = "channel",
+               kVectors[] = "vectors", kDrawable[] = "drawable";
+
+// The object of an ID that is one of a kind (Is), as its class; None for -1.
+template <gboolean (*Is)(gint32), const char *Kind, PyTypeObject *Type>
+PyObject *wrap_as(gint32 id) {
   if (id == -1) Py_RETURN_NONE;
-  if (!fenk_image_is_valid(id)) return no_such("image", id);
-  return alloc_with_id(&PyFenkImage_Type, id);
+  if (!Is(id)) return no_such(Kind, id);
+  return alloc_with_id(Type, id);
 }
 
-PyObject *wrap_layer(gint32 id) {
-  if (id == -1) Py_RETURN_NONE;
-  if (!fenk_item_is_layer(id)) return no_such("layer", id);
-  return alloc_with_id(&PyFenkLayer_Type, id);
-}
-
-PyObject *wrap_channel(gint32 id) {
-  if (id == -1) Py_RETURN_NONE;
-  if (!fenk_item_is_channel(id)) return no_such("channel", id);
-  return alloc_with_id(&PyFenkChannel_Type, id);
-}
-
-PyObject *wrap_vectors(gint32 id) {
-  if (id == -1) Py_RETURN_NONE;
-  if (!fenk_item_is_vectors(id)) return no_such("vectors", id);
-  return alloc_with_id(&PyFenkVectors_Type, id);
-}
+constexpr PyFenkWrapID wrap_image = wrap_as<fenk_image_is_valid, kImage, &PyFenkImage_Type>;
+constexpr PyFenkWrapID wrap_layer = wrap_as<fenk_item_is_layer, kLayer, &PyFenkLayer_Type>;
+constexpr PyFenkWrapID wrap_channel = wrap_as<fenk_item_is_channel, kChannel, &PyFenkChannel_Type>;
+constexpr PyFenkWrapID wrap_vectors = wrap_as<fenk_item_is_vectors, kVectors, &PyFenkVectors_Type>;
 
 // A layer or a channel, by what the ID is. A handle given is taken over by
 // the new object (detached when it goes); on failure the caller keeps it.
@@ -191,7 +186,7 @@ PyObject *id_repr(PyObject *self) {
 
 PyObject *get_id(PyObject *self, void *) { return PyLong_FromLong(id_of(self)); }
 
-// The name of an image (closure "image") or an item (nullptr).
+// The name of an image (closure kImage) or an item (nullptr).
 PyObject *get_name(PyObject *self, void *image) {
   gint32 id = id_of(self);
   if (image) return owned_text(fenk_image_get_name(id), "image", id);
@@ -214,14 +209,37 @@ int set_name(PyObject *self, PyObject *value, void *image) {
   return 0;
 }
 
+// An attribute that libfenk answers for a live image or item: the ID is
+// checked first (fenk.error "no such image: 5"), as libfenk answers -1 or
+// nothing for one that has gone.
+template <gboolean (*Alive)(gint32), const char *Kind, auto Read, class Result>
+PyObject *read_checked(PyObject *self, void *) {
+  const gint32 id = id_of(self);
+  if (!Alive(id)) return no_such(Kind, id);
+  return Result::from(Read(id));
+}
+template <auto Read, class Result = IntResult>
+constexpr getter image_attribute = read_checked<fenk_image_is_valid, kImage, Read, Result>;
+template <auto Read, class Result = IntResult>
+constexpr getter drawable_attribute = read_checked<fenk_item_is_drawable, kDrawable, Read, Result>;
+
+// The image's layers, channels or vectors, each as its class.
+template <gint32 *(*List)(gint32, gint *), PyObject *(*Wrap)(gint32)>
+PyObject *image_items(PyObject *self, void *) {
+  const gint32 id = id_of(self);
+  if (!fenk_image_is_valid(id)) return no_such(kImage, id);
+  gint n = 0;
+  gint32 *ids = List(id, &n);
+  return id_list(ids, n, Wrap);
+}
+
 // ------------------------------------------------------------------ Image
 
-PyObject *image_new(PyTypeObject *type, PyObject *args, PyObject *kwargs) {
-  static const char *kwlist[] = {"width", "height", "type", nullptr};
-  int width, height, base_type = FENK_RGB;
-  if (!PyArg_ParseTupleAndKeywords(args, kwargs, "ii|i:fenk.Image", const_cast<char **>(kwlist),
-                                   &width, &height, &base_type))
-    return nullptr;
+// The defaults the constructors' rows write as numbers.
+static_assert(FENK_RGB == 0 && FENK_RGBA_IMAGE == 1 && FENK_NORMAL_MODE == 0,
+              "the rows' defaults are the host's RGB, RGBA_IMAGE and NORMAL_MODE");
+
+PyObject *image_new(PyTypeObject *type, int width, int height, int base_type) {
   gint32 id = fenk_image_new(width, height, static_cast<FenkImageBaseType>(base_type));
   if (id < 0) {
     PyErr_Format(fenk_error, "could not create a %dx%d image of type %d", width, height, base_type);
@@ -232,67 +250,33 @@ PyObject *image_new(PyTypeObject *type, PyObject *args, PyObject *kwargs) {
   return self;
 }
 
-// Image attributes that libfenk answers with -1 (or nothing) once it is gone.
-bool image_checked(PyObject *self) {
-  if (fenk_image_is_valid(id_of(self))) return true;
-  no_such("image", id_of(self));
-  return false;
-}
-
-PyObject *image_width(PyObject *self, void *) {
-  return image_checked(self) ? PyLong_FromLong(fenk_image_width(id_of(self))) : nullptr;
-}
-
-PyObject *image_height(PyObject *self, void *) {
-  return image_checked(self) ? PyLong_FromLong(fenk_image_height(id_of(self))) : nullptr;
-}
-
-PyObject *image_base_type(PyObject *self, void *) {
-  return image_checked(self) ? PyLong_FromLong(fenk_image_base_type(id_of(self))) : nullptr;
-}
-
-PyObject *image_layers(PyObject *self, void *) {
-  if (!image_checked(self)) return nullptr;
-  gint n = 0;
-  gint32 *ids = fenk_image_get_layers(id_of(self), &n);
-  return id_list(ids, n, wrap_layer);
-}
-
-PyObject *image_channels(PyObject *self, void *) {
-  if (!image_checked(self)) return nullptr;
-  gint n = 0;
-  gint32 *ids = fenk_image_get_channels(id_of(self), &n);
-  return id_list(ids, n, wrap_channel);
-}
-
-PyObject *image_vectors(PyObject *self, void *) {
-  if (!image_checked(self)) return nullptr;
-  gint n = 0;
-  gint32 *ids = fenk_image_get_vectors(id_of(self), &n);
-  return id_list(ids, n, wrap_vectors);
-}
-
-PyObject *image_delete(PyObject *self, PyObject *) {
+PyObject *image_delete(PyObject *self) {
   if (!fenk_image_delete(id_of(self))) return no_such("image", id_of(self));
   Py_RETURN_NONE;
 }
 
-char kImage[] = "image";
+const Attribute image_attributes[] = {
+    {"ID", get_id, nullptr, "int", "The image's ID: unique across images and items, never reused."},
+    {"name", get_name, set_name, "str", "The image's name.", const_cast<char *>(kImage)},
+    {"width", image_attribute<fenk_image_width>, nullptr, "int", "The width in pixels."},
+    {"height", image_attribute<fenk_image_height>, nullptr, "int", "The height in pixels."},
+    {"base_type", image_attribute<fenk_image_base_type>, nullptr, "int",
+     "The base type: RGB, GRAY or INDEXED."},
+    {"layers", image_items<fenk_image_get_layers, wrap_layer>, nullptr, "list[fenk.Layer]",
+     "The image's layers, in the image's order."},
+    {"channels", image_items<fenk_image_get_channels, wrap_channel>, nullptr,
+     "list[fenk.Channel]", "The image's channels, in the image's order."},
+    {"vectors", image_items<fenk_image_get_vectors, wrap_vectors>, nullptr, "list[fenk.Vectors]",
+     "The image's vectors, in the image's order."},
+};
 
-PyGetSetDef image_getset[] = {
-    {"ID", get_id, nullptr, nullptr, nullptr},
-    {"name", get_name, set_name, nullptr, kImage},
-    {"width", image_width, nullptr, nullptr, nullptr},
-    {"height", image_height, nullptr, nullptr, nullptr},
-    {"base_type", image_base_type, nullptr, nullptr, nullptr},
-    {"layers", image_layers, nullptr, nullptr, nullptr},
-    {"channels", image_channels, nullptr, nullptr, nullptr},
-    {"vectors", image_vectors, nullptr, nullptr, nullptr},
-    {nullptr, nullptr, nullptr, nullptr, nullptr}};
-
-PyMethodDef image_methods[] = {
-    {"delete", image_delete, METH_NOARGS, "Deletes the image and its items."},
-    {nullptr, nullptr, 0, nullptr}};
+const Method image_methods[] = {
+    new_constructor<image_new, Int, Int, Int>(
+        spelled("fenk.Image"), {"width", "height", "|type=0"},
+        "Makes an image of width by height pixels of type RGB (0), GRAY or INDEXED in the "
+        "editor; fenk.error when the editor refuses it."),
+    custom<image_delete>("delete", "Deletes the image and its items.", "None"),
+};
 
 // ------------------------------------------------------------------ items
 
@@ -302,12 +286,19 @@ PyObject *item_image(PyObject *self, void *) {
   return wrap_image(image);
 }
 
-PyObject *item_delete(PyObject *self, PyObject *) {
+// delete() of drawables and of vectors: one body, a wrapper (and record)
+// for each class.
+template <PyTypeObject *>
+PyObject *item_delete(PyObject *self) {
   if (!fenk_item_delete(id_of(self))) return no_such("item", id_of(self));
   Py_RETURN_NONE;
 }
 
-// The image argument of the item constructors, checked alive.
+// The image argument of the item constructors: "O!", a fenk.Image.
+PyTypeObject *image_class() { return &PyFenkImage_Type; }
+using ImageArg = ObjectOf<image_class>;
+
+// That image's ID, checked alive.
 bool image_arg(PyObject *image, gint32 *id) {
   *id = id_of(image);
   if (fenk_image_is_valid(*id)) return true;
@@ -348,26 +339,6 @@ bool drawable_checked(PyObject *self) {
   return false;
 }
 
-PyObject *drawable_width(PyObject *self, void *) {
-  return drawable_checked(self) ? PyLong_FromLong(fenk_drawable_width(id_of(self))) : nullptr;
-}
-
-PyObject *drawable_height(PyObject *self, void *) {
-  return drawable_checked(self) ? PyLong_FromLong(fenk_drawable_height(id_of(self))) : nullptr;
-}
-
-PyObject *drawable_bpp(PyObject *self, void *) {
-  return drawable_checked(self) ? PyLong_FromLong(fenk_drawable_bpp(id_of(self))) : nullptr;
-}
-
-PyObject *drawable_has_alpha(PyObject *self, void *) {
-  return drawable_checked(self) ? PyBool_FromLong(fenk_drawable_has_alpha(id_of(self))) : nullptr;
-}
-
-PyObject *drawable_type(PyObject *self, void *) {
-  return drawable_checked(self) ? PyLong_FromLong(fenk_drawable_type(id_of(self))) : nullptr;
-}
-
 // The byte size of a rectangle of the drawable, or -1 with an exception
 // when the rectangle is not inside it.
 Py_ssize_t rect_bytes(gint32 id, int x, int y, int width, int height) {
@@ -385,12 +356,7 @@ Py_ssize_t rect_bytes(gint32 id, int x, int y, int width, int height) {
   return static_cast<Py_ssize_t>(width) * height * fenk_drawable_bpp(id);
 }
 
-PyObject *drawable_get_pixels(PyObject *self, PyObject *args, PyObject *kwargs) {
-  static const char *kwlist[] = {"x", "y", "width", "height", nullptr};
-  int x, y, width, height;
-  if (!PyArg_ParseTupleAndKeywords(args, kwargs, "iiii:get_pixels", const_cast<char **>(kwlist),
-                                   &x, &y, &width, &height))
-    return nullptr;
+PyObject *drawable_get_pixels(PyObject *self, int x, int y, int width, int height) {
   gint32 id = id_of(self);
   Py_ssize_t size = rect_bytes(id, x, y, width, height);
   if (size < 0) return nullptr;
@@ -406,84 +372,70 @@ PyObject *drawable_get_pixels(PyObject *self, PyObject *args, PyObject *kwargs) 
   return bytes;
 }
 
-PyObject *drawable_set_pixels(PyObject *self, PyObject *args, PyObject *kwargs) {
-  static const char *kwlist[] = {"x", "y", "width", "height", "buffer", nullptr};
-  int x, y, width, height;
-  Py_buffer buffer;
-  if (!PyArg_ParseTupleAndKeywords(args, kwargs, "iiiiy*:set_pixels", const_cast<char **>(kwlist),
-                                   &x, &y, &width, &height, &buffer))
-    return nullptr;
+PyObject *drawable_set_pixels(PyObject *self, int x, int y, int width, int height,
+                              const Py_buffer *buffer) {
   gint32 id = id_of(self);
-  PyObject *result = nullptr;
   Py_ssize_t size = rect_bytes(id, x, y, width, height);
-  if (size >= 0) {
-    if (buffer.len != size)
-      PyErr_Format(PyExc_ValueError, "buffer has %zd bytes, the rectangle needs %zd", buffer.len,
-                   size);
-    else if (!fenk_drawable_set_pixels(id, x, y, width, height,
-                                       static_cast<const guchar *>(buffer.buf),
-                                       static_cast<gsize>(buffer.len)))
-      PyErr_Format(fenk_error, "could not write the pixels of drawable %d", static_cast<int>(id));
-    else
-      result = Py_NewRef(Py_None);
+  if (size < 0) return nullptr;
+  if (buffer->len != size) {
+    PyErr_Format(PyExc_ValueError, "buffer has %zd bytes, the rectangle needs %zd", buffer->len,
+                 size);
+    return nullptr;
   }
-  PyBuffer_Release(&buffer);
-  return result;
+  if (!fenk_drawable_set_pixels(id, x, y, width, height, static_cast<const guchar *>(buffer->buf),
+                                static_cast<gsize>(buffer->len))) {
+    PyErr_Format(fenk_error, "could not write the pixels of drawable %d", static_cast<int>(id));
+    return nullptr;
+  }
+  Py_RETURN_NONE;
 }
 
-PyObject *drawable_fill(PyObject *self, PyObject *args, PyObject *kwargs) {
-  static const char *kwlist[] = {"pixel", nullptr};
-  Py_buffer pixel;
-  if (!PyArg_ParseTupleAndKeywords(args, kwargs, "y*:fill", const_cast<char **>(kwlist), &pixel))
-    return nullptr;
+PyObject *drawable_fill(PyObject *self, const Py_buffer *pixel) {
   gint32 id = id_of(self);
-  PyObject *result = nullptr;
-  if (drawable_checked(self)) {
-    if (pixel.len != fenk_drawable_bpp(id))
-      PyErr_Format(PyExc_ValueError, "pixel has %zd bytes, the drawable has %d per pixel",
-                   pixel.len, fenk_drawable_bpp(id));
-    else if (!fenk_drawable_fill(id, static_cast<const guchar *>(pixel.buf),
-                                 static_cast<gsize>(pixel.len)))
-      PyErr_Format(fenk_error, "could not fill drawable %d", static_cast<int>(id));
-    else
-      result = Py_NewRef(Py_None);
+  if (!drawable_checked(self)) return nullptr;
+  if (pixel->len != fenk_drawable_bpp(id)) {
+    PyErr_Format(PyExc_ValueError, "pixel has %zd bytes, the drawable has %d per pixel",
+                 pixel->len, fenk_drawable_bpp(id));
+    return nullptr;
   }
-  PyBuffer_Release(&pixel);
-  return result;
+  if (!fenk_drawable_fill(id, static_cast<const guchar *>(pixel->buf),
+                          static_cast<gsize>(pixel->len))) {
+    PyErr_Format(fenk_error, "could not fill drawable %d", static_cast<int>(id));
+    return nullptr;
+  }
+  Py_RETURN_NONE;
 }
 
-PyGetSetDef drawable_getset[] = {
-    {"ID", get_id, nullptr, nullptr, nullptr},
-    {"name", get_name, set_name, nullptr, nullptr},
-    {"image", item_image, nullptr, nullptr, nullptr},
-    {"width", drawable_width, nullptr, nullptr, nullptr},
-    {"height", drawable_height, nullptr, nullptr, nullptr},
-    {"bpp", drawable_bpp, nullptr, nullptr, nullptr},
-    {"has_alpha", drawable_has_alpha, nullptr, nullptr, nullptr},
-    {"type", drawable_type, nullptr, nullptr, nullptr},
-    {nullptr, nullptr, nullptr, nullptr, nullptr}};
+const Attribute drawable_attributes[] = {
+    {"ID", get_id, nullptr, "int",
+     "The drawable's ID: unique across images and items, never reused."},
+    {"name", get_name, set_name, "str", "The drawable's name."},
+    {"image", item_image, nullptr, "fenk.Image", "The image the drawable belongs to."},
+    {"width", drawable_attribute<fenk_drawable_width>, nullptr, "int", "The width in pixels."},
+    {"height", drawable_attribute<fenk_drawable_height>, nullptr, "int", "The height in pixels."},
+    {"bpp", drawable_attribute<fenk_drawable_bpp>, nullptr, "int", "Bytes per pixel."},
+    {"has_alpha", drawable_attribute<fenk_drawable_has_alpha, Bool>, nullptr, "bool",
+     "Whether the pixels have an alpha channel."},
+    {"type", drawable_attribute<fenk_drawable_type>, nullptr, "int",
+     "The pixels' type: RGB_IMAGE, RGBA_IMAGE, GRAY_IMAGE and so on."},
+};
 
-PyMethodDef drawable_methods[] = {
-    {"get_pixels", reinterpret_cast<PyCFunction>(reinterpret_cast<void (*)(void)>(drawable_get_pixels)),
-     METH_VARARGS | METH_KEYWORDS, "get_pixels(x, y, width, height) -> bytes, rows of width * bpp"},
-    {"set_pixels", reinterpret_cast<PyCFunction>(reinterpret_cast<void (*)(void)>(drawable_set_pixels)),
-     METH_VARARGS | METH_KEYWORDS, "set_pixels(x, y, width, height, buffer)"},
-    {"fill", reinterpret_cast<PyCFunction>(reinterpret_cast<void (*)(void)>(drawable_fill)),
-     METH_VARARGS | METH_KEYWORDS, "fill(pixel): sets every pixel to the bpp bytes given"},
-    {"delete", item_delete, METH_NOARGS, "Deletes the drawable from its image."},
-    {nullptr, nullptr, 0, nullptr}};
+const Method drawable_methods[] = {
+    custom<drawable_get_pixels, Int, Int, Int, Int>(
+        "get_pixels", named::bare, {"x", "y", "width", "height"},
+        "The pixels of a rectangle of the drawable: rows of width * bpp bytes, top to bottom.",
+        "bytes"),
+    custom<drawable_set_pixels, Int, Int, Int, Int, Bytes>(
+        "set_pixels", named::bare, {"x", "y", "width", "height", "buffer"},
+        "Writes the pixels of a rectangle: buffer holds its rows of width * bpp bytes.", "None"),
+    custom<drawable_fill, Bytes>("fill", named::bare, {"pixel"},
+                                 "Sets every pixel to pixel, the bpp bytes of one.", "None"),
+    custom<item_delete<&PyFenkDrawable_Type>>("delete", "Deletes the drawable from its image.",
+                                              "None"),
+};
 
-PyObject *layer_new(PyTypeObject *type, PyObject *args, PyObject *kwargs) {
-  static const char *kwlist[] = {"image", "name", "width", "height", "type", "opacity", "mode",
-                                 nullptr};
-  PyObject *image;
-  const char *name;
-  int width, height, layer_type = FENK_RGBA_IMAGE, mode = FENK_NORMAL_MODE;
-  double opacity = 100.0;
-  if (!PyArg_ParseTupleAndKeywords(args, kwargs, "O!sii|idi:fenk.Layer",
-                                   const_cast<char **>(kwlist), &PyFenkImage_Type, &image, &name,
-                                   &width, &height, &layer_type, &opacity, &mode))
-    return nullptr;
+PyObject *layer_new(PyTypeObject *type, PyObject *image, const char *name, int width, int height,
+                    int layer_type, double opacity, int mode) {
   gint32 image_id;
   if (!image_arg(image, &image_id)) return nullptr;
   gint32 id = fenk_layer_new(image_id, name, width, height, static_cast<FenkImageType>(layer_type),
@@ -491,53 +443,55 @@ PyObject *layer_new(PyTypeObject *type, PyObject *args, PyObject *kwargs) {
   return item_new_result(type, id, "layer");
 }
 
-PyObject *channel_new(PyTypeObject *type, PyObject *args, PyObject *kwargs) {
-  static const char *kwlist[] = {"image", "name", "width", "height", "opacity", "color", nullptr};
-  PyObject *image, *color = Py_None;
-  const char *name;
-  int width, height;
-  double opacity = 100.0;
-  if (!PyArg_ParseTupleAndKeywords(args, kwargs, "O!sii|dO:fenk.Channel",
-                                   const_cast<char **>(kwlist), &PyFenkImage_Type, &image, &name,
-                                   &width, &height, &opacity, &color))
-    return nullptr;
-  const FenkRGB *rgb = nullptr;
-  if (color != Py_None) {
-    if (!pyg_boxed_check(color, FENK_TYPE_RGB) || !pyg_boxed_get_ptr(color)) {
-      PyErr_SetString(PyExc_TypeError, "color should be a FenkRGB or None");
-      return nullptr;
-    }
-    rgb = pyg_boxed_get(color, FenkRGB);
-  }
+const Method layer_methods[] = {
+    new_constructor<layer_new, ImageArg, Str, Int, Int, Int, Float, Int>(
+        spelled("fenk.Layer"),
+        {"image", "name", "width", "height", "|type=1", "opacity=100.0", "mode=0"},
+        "Makes a layer of image: type RGBA_IMAGE (1) or another image type, opacity 0.0 to "
+        "100.0, mode a fenk.LayerModeEffects (NORMAL_MODE, 0); fenk.error when the editor "
+        "refuses it."),
+};
+
+PyObject *channel_new(PyTypeObject *type, PyObject *image, const char *name, int width,
+                      int height, double opacity, gpointer color) {
   gint32 image_id;
   if (!image_arg(image, &image_id)) return nullptr;
-  gint32 id = fenk_channel_new(image_id, name, width, height, opacity, rgb);
+  gint32 id = fenk_channel_new(image_id, name, width, height, opacity,
+                               static_cast<const FenkRGB *>(color));
   return item_new_result(type, id, "channel");
 }
 
+const Method channel_methods[] = {
+    annotated(new_constructor<channel_new, ImageArg, Str, Int, Int, Float,
+                              BoxedOrNone<fenk_rgb_get_type>>(
+                  spelled("fenk.Channel"),
+                  {"image", "name", "width", "height", "|opacity=100.0", "color=None"},
+                  "Makes a channel of image: opacity 0.0 to 100.0, shown in color (black when "
+                  "None); fenk.error when the editor refuses it."),
+              {nullptr, nullptr, nullptr, nullptr, nullptr, "fenkcolor.RGB | None"}),
+};
+
 // ---------------------------------------------------------------- vectors
 
-PyObject *vectors_new(PyTypeObject *type, PyObject *args, PyObject *kwargs) {
-  static const char *kwlist[] = {"image", "name", nullptr};
-  PyObject *image;
-  const char *name;
-  if (!PyArg_ParseTupleAndKeywords(args, kwargs, "O!s:fenk.Vectors", const_cast<char **>(kwlist),
-                                   &PyFenkImage_Type, &image, &name))
-    return nullptr;
+PyObject *vectors_new(PyTypeObject *type, PyObject *image, const char *name) {
   gint32 image_id;
   if (!image_arg(image, &image_id)) return nullptr;
   return item_new_result(type, fenk_vectors_new(image_id, name), "vectors");
 }
 
-PyGetSetDef vectors_getset[] = {
-    {"ID", get_id, nullptr, nullptr, nullptr},
-    {"name", get_name, set_name, nullptr, nullptr},
-    {"image", item_image, nullptr, nullptr, nullptr},
-    {nullptr, nullptr, nullptr, nullptr, nullptr}};
+const Attribute vectors_attributes[] = {
+    {"ID", get_id, nullptr, "int", "The vectors' ID: unique across images and items, never reused."},
+    {"name", get_name, set_name, "str", "The vectors' name."},
+    {"image", item_image, nullptr, "fenk.Image", "The image the vectors belong to."},
+};
 
-PyMethodDef vectors_methods[] = {
-    {"delete", item_delete, METH_NOARGS, "Deletes the vectors from their image."},
-    {nullptr, nullptr, 0, nullptr}};
+const Method vectors_methods[] = {
+    new_constructor<vectors_new, ImageArg, Str>(
+        spelled("fenk.Vectors"), {"image", "name"},
+        "Makes a path of image; fenk.error when the image has gone."),
+    custom<item_delete<&PyFenkVectors_Type>>("delete", "Deletes the vectors from their image.",
+                                             "None"),
+};
 
 // --------------------------------------------------------------- Parasite
 
@@ -562,29 +516,26 @@ bool parasite_flags(PyObject *obj, guint32 *flags) {
   return true;
 }
 
-PyObject *parasite_new(PyTypeObject *type, PyObject *args, PyObject *kwargs) {
-  static const char *kwlist[] = {"name", "flags", "data", nullptr};
-  PyObject *name, *py_flags;
-  Py_buffer data;
-  if (!PyArg_ParseTupleAndKeywords(args, kwargs, "UO!y*:fenk.Parasite", const_cast<char **>(kwlist),
-                                   &name, &PyLong_Type, &py_flags, &data))
-    return nullptr;
-  PyObject *result = nullptr;
+PyTypeObject *str_class() { return &PyUnicode_Type; }
+PyTypeObject *int_class() { return &PyLong_Type; }
+
+// The name is kept as the str given, once it is known to be UTF-8 without
+// a NUL (after the flags, as a C parser's "U" unit leaves it).
+PyObject *parasite_new(PyTypeObject *type, PyObject *name, PyObject *py_flags,
+                       const Py_buffer *data) {
   guint32 flags = 0;
-  PyObject *bytes = nullptr;
-  if (parasite_flags(py_flags, &flags) && pyfenk_c_text(name, nullptr))
-    bytes = PyBytes_FromStringAndSize(static_cast<const char *>(data.buf), data.len);
-  if (bytes) {
-    if ((result = type->tp_alloc(type, 0))) {
-      auto *p = reinterpret_cast<PyFenkParasite *>(result);
-      p->name = Py_NewRef(name);
-      p->flags = flags;
-      p->data = bytes;
-    } else {
-      Py_DECREF(bytes);
-    }
+  if (!parasite_flags(py_flags, &flags) || !pyfenk_c_text(name, nullptr)) return nullptr;
+  PyObject *bytes = PyBytes_FromStringAndSize(static_cast<const char *>(data->buf), data->len);
+  if (!bytes) return nullptr;
+  PyObject *result = type->tp_alloc(type, 0);
+  if (!result) {
+    Py_DECREF(bytes);
+    return nullptr;
   }
-  PyBuffer_Release(&data);
+  auto *p = reinterpret_cast<PyFenkParasite *>(result);
+  p->name = Py_NewRef(name);
+  p->flags = flags;
+  p->data = bytes;
   return result;
 }
 
@@ -613,50 +564,49 @@ PyObject *parasite_richcompare(PyObject *self, PyObject *other, int op) {
   return PyBool_FromLong(equal == (op == Py_EQ));
 }
 
-PyMemberDef parasite_members[] = {
-    {"name", T_OBJECT_EX, offsetof(PyFenkParasite, name), READONLY, nullptr},
-    {"flags", T_UINT, offsetof(PyFenkParasite, flags), READONLY, nullptr},
-    {"data", T_OBJECT_EX, offsetof(PyFenkParasite, data), READONLY, nullptr},
-    {nullptr, 0, 0, 0, nullptr}};
+template <PyObject *PyFenkParasite::*Field>
+PyObject *parasite_object(PyObject *self, void *) {
+  return Py_NewRef(reinterpret_cast<PyFenkParasite *>(self)->*Field);
+}
+PyObject *parasite_flags_of(PyObject *self, void *) {
+  return PyLong_FromUnsignedLong(reinterpret_cast<PyFenkParasite *>(self)->flags);
+}
+
+const Attribute parasite_attributes[] = {
+    {"name", parasite_object<&PyFenkParasite::name>, nullptr, "str", "The parasite's name."},
+    {"flags", parasite_flags_of, nullptr, "int", "Its flags, 32 bits."},
+    {"data", parasite_object<&PyFenkParasite::data>, nullptr, "bytes", "Its data."},
+};
+
+const Method parasite_methods[] = {
+    new_constructor<parasite_new, ObjectOf<str_class>, ObjectOf<int_class>, Bytes>(
+        spelled("fenk.Parasite"), {"name", "flags", "data"},
+        "Makes a parasite of a copy of data; flags an int of 32 bits (OverflowError beyond)."),
+};
 
 // -------------------------------------------------------- module functions
 
-PyObject *fenk_image_list_py(PyObject *, PyObject *) {
+PyObject *fenk_image_list_py(PyObject *) {
   gint n = 0;
   gint32 *ids = fenk_image_list(&n);
   return id_list(ids, n, wrap_image);
 }
 
-PyObject *image_from_id(PyObject *, PyObject *args) {
-  int id;
-  if (!PyArg_ParseTuple(args, "i:image_from_id", &id)) return nullptr;
-  return wrap_image(id);
-}
+PyObject *image_from_id(PyObject *, int id) { return wrap_image(id); }
 
-PyObject *item_from_id(PyObject *, PyObject *args) {
-  int id;
-  if (!PyArg_ParseTuple(args, "i:item_from_id", &id)) return nullptr;
-  return wrap_item(id);
-}
+PyObject *item_from_id(PyObject *, int id) { return wrap_item(id); }
 
-PyObject *progress_init(PyObject *, PyObject *args, PyObject *kwargs) {
-  static const char *kwlist[] = {"message", nullptr};
-  const char *message = nullptr;
-  if (!PyArg_ParseTupleAndKeywords(args, kwargs, "|z:progress_init", const_cast<char **>(kwlist),
-                                   &message))
-    return nullptr;
+PyObject *progress_init(PyObject *, const char *message) {
   return PyBool_FromLong(fenk_progress_init(message));
 }
 
-PyObject *progress_update(PyObject *, PyObject *args) {
-  double fraction;
-  if (!PyArg_ParseTuple(args, "d:progress_update", &fraction)) return nullptr;
+PyObject *progress_update(PyObject *, double fraction) {
   return PyBool_FromLong(fenk_progress_update(fraction));
 }
 
 // The names of the editor's resources of one kind, in the editor's order.
 template <FenkResourceKind kind>
-PyObject *resource_names(PyObject *, PyObject *) {
+PyObject *resource_names(PyObject *) {
   gchar **names = fenk_resource_list(kind);
   PyObject *list = PyList_New(0);
   for (gchar **name = names; list && *name; name++) {
@@ -674,31 +624,27 @@ PyObject *resource_names(PyObject *, PyObject *) {
 PyTypeObject *procedure_info_type = nullptr;
 PyTypeObject *procedure_param_type = nullptr;
 
-PyStructSequence_Field procedure_param_fields[] = {
-    {"type", "the type's name, as \"INT32\" or \"DRAWABLE\""},
-    {"name", "the parameter's name"},
-    {"description", "what it is for"},
-    {nullptr, nullptr}};
-PyStructSequence_Desc procedure_param_desc = {
-    "fenk.ProcedureParam", "A parameter or return value of a procedure: (type, name, description).",
-    procedure_param_fields, 3};
+const Attribute procedure_param_fields[] = {
+    {"type", nullptr, nullptr, "str", "the type's name, as \"INT32\" or \"DRAWABLE\""},
+    {"name", nullptr, nullptr, "str", "the parameter's name"},
+    {"description", nullptr, nullptr, "str", "what it is for"},
+};
 
-PyStructSequence_Field procedure_info_fields[] = {
-    {"name", "the procedure's name"},
-    {"blurb", "what it does, in one line"},
-    {"help", "what it does, in a paragraph"},
-    {"author", "who wrote it"},
-    {"copyright", "who holds the copyright"},
-    {"date", "when it was written"},
-    {"menu_path", "where the editor's menus offer it, or None"},
-    {"kind", "\"Internal procedure\", \"Plug-in\", \"Extension\" or \"Temporary procedure\""},
-    {"params", "its parameters, a tuple of fenk.ProcedureParam"},
-    {"return_vals", "its return values, a tuple of fenk.ProcedureParam"},
-    {nullptr, nullptr}};
-PyStructSequence_Desc procedure_info_desc = {
-    "fenk.ProcedureInfo",
-    "What the procedure browser shows of a procedure; read-only (fenk.procedure_lookup).",
-    procedure_info_fields, 10};
+const Attribute procedure_info_fields[] = {
+    {"name", nullptr, nullptr, "str", "the procedure's name"},
+    {"blurb", nullptr, nullptr, "str", "what it does, in one line"},
+    {"help", nullptr, nullptr, "str", "what it does, in a paragraph"},
+    {"author", nullptr, nullptr, "str", "who wrote it"},
+    {"copyright", nullptr, nullptr, "str", "who holds the copyright"},
+    {"date", nullptr, nullptr, "str", "when it was written"},
+    {"menu_path", nullptr, nullptr, "str | None", "where the editor's menus offer it, or None"},
+    {"kind", nullptr, nullptr, "str",
+     "\"Internal procedure\", \"Plug-in\", \"Extension\" or \"Temporary procedure\""},
+    {"params", nullptr, nullptr, "tuple[fenk.ProcedureParam, ...]",
+     "its parameters, a tuple of fenk.ProcedureParam"},
+    {"return_vals", nullptr, nullptr, "tuple[fenk.ProcedureParam, ...]",
+     "its return values, a tuple of fenk.ProcedureParam"},
+};
 
 // A text of the table as a str; None for none.
 PyObject *text_or_none(const gchar *text) {
@@ -733,12 +679,7 @@ PyObject *param_tuple(const FenkParamDef *params, gint n) {
   return tuple;
 }
 
-PyObject *procedure_lookup(PyObject *, PyObject *args, PyObject *kwargs) {
-  static const char *kwlist[] = {"name", nullptr};
-  const char *name;
-  if (!PyArg_ParseTupleAndKeywords(args, kwargs, "s:procedure_lookup", const_cast<char **>(kwlist),
-                                   &name))
-    return nullptr;
+PyObject *procedure_lookup(PyObject *, const char *name) {
   const FenkProcedure *proc = fenk_procedures_lookup(name);
   if (!proc) {
     PyObject *key = PyUnicode_FromString(name);
@@ -762,7 +703,7 @@ PyObject *procedure_lookup(PyObject *, PyObject *args, PyObject *kwargs) {
 }
 
 // The names of all procedures, in the browser's (name) order.
-PyObject *procedures_get_list(PyObject *, PyObject *) {
+PyObject *procedures_get_list(PyObject *) {
   PyObject *list = PyList_New(0);
   for (gint i = 0; list && i < fenk_procedures_count(); i++) {
     PyObject *name = PyUnicode_FromString(fenk_procedures_nth(i)->name);
@@ -841,7 +782,7 @@ int resource_samples_to_value(GValue *value, PyObject *obj) {
 // Context colours cross as fenkcolor.RGB: fenkcolor's own wrapper makes
 // them, so that they come back as that class whatever was imported first.
 template <void (*get)(FenkRGB *)>
-PyObject *context_get_color(PyObject *, PyObject *) {
+PyObject *context_get_color(PyObject *) {
   auto *api = static_cast<void **>(PyCapsule_Import("fenkcolor._PyFenkColor_API", 0));
   if (!api) return nullptr;
   FenkRGB color;
@@ -849,35 +790,24 @@ PyObject *context_get_color(PyObject *, PyObject *) {
   return reinterpret_cast<PyFenkWrapRGB>(api[PYFENKCOLOR_API_WRAP_RGB])(&color);
 }
 
-template <void (*set)(const FenkRGB *), const char *format>
-PyObject *context_set_color(PyObject *, PyObject *args, PyObject *kwargs) {
-  static const char *kwlist[] = {"color", nullptr};
-  PyObject *color;
-  if (!PyArg_ParseTupleAndKeywords(args, kwargs, format, const_cast<char **>(kwlist), &color))
-    return nullptr;
-  if (!pyg_boxed_check(color, FENK_TYPE_RGB) || !pyg_boxed_get_ptr(color)) {
-    PyErr_SetString(PyExc_TypeError, "color should be a FenkRGB");
-    return nullptr;
-  }
-  set(pyg_boxed_get(color, FenkRGB));
+// The colour is a FenkRGB boxed value, checked by the row ("color should be
+// a FenkRGB").
+template <void (*set)(const FenkRGB *)>
+PyObject *context_set_color(PyObject *, gpointer color) {
+  set(static_cast<const FenkRGB *>(color));
   Py_RETURN_NONE;
 }
 
-constexpr char kSetForeground[] = "O:context_set_foreground";
-constexpr char kSetBackground[] = "O:context_set_background";
-
 // The editor's own catalogue, for texts that the fenkui package shows.
-PyObject *host_gettext(PyObject *, PyObject *args) {
-  const char *text;
-  if (!PyArg_ParseTuple(args, "s:gettext", &text)) return nullptr;
+PyObject *host_gettext(PyObject *, const char *text) {
   return PyUnicode_FromString(fenk_gettext(text));
 }
 
-PyObject *live_object_count(PyObject *, PyObject *) {
+PyObject *live_object_count(PyObject *) {
   return PyLong_FromLong(fenk_live_object_count());
 }
 
-PyObject *start_instance_count(PyObject *, PyObject *) {
+PyObject *start_instance_count(PyObject *) {
   fenk_instance_count_start();
   Py_RETURN_NONE;
 }
@@ -890,7 +820,7 @@ void add_instance_count(GType type, gint count, gpointer data) {
   Py_XDECREF(value);
 }
 
-PyObject *instance_counts(PyObject *, PyObject *) {
+PyObject *instance_counts(PyObject *) {
   // Counts that were never started would pass every leak check.
   if (!fenk_instance_count_started()) {
     PyErr_SetString(PyExc_RuntimeError, "instance counting was not started");
@@ -906,69 +836,99 @@ PyObject *instance_counts(PyObject *, PyObject *) {
   return counts;
 }
 
-PyMethodDef fenk_functions[] = {
-    {"image_list", fenk_image_list_py, METH_NOARGS, "The open images, in creation order."},
-    {"image_from_id", image_from_id, METH_VARARGS, "The image of an ID (None for -1)."},
-    {"item_from_id", item_from_id, METH_VARARGS,
-     "The layer, channel or vectors of an ID (None for -1)."},
-    {"progress_init", reinterpret_cast<PyCFunction>(reinterpret_cast<void (*)(void)>(progress_init)),
-     METH_VARARGS | METH_KEYWORDS, "progress_init(message=None): starts reporting progress."},
-    {"progress_update", progress_update, METH_VARARGS,
-     "progress_update(fraction): reports progress, 0.0 to 1.0."},
-    {"brushes_get_list", resource_names<FENK_RESOURCE_BRUSH>, METH_NOARGS,
-     "The names of the editor's brushes."},
-    {"patterns_get_list", resource_names<FENK_RESOURCE_PATTERN>, METH_NOARGS,
-     "The names of the editor's patterns."},
-    {"gradients_get_list", resource_names<FENK_RESOURCE_GRADIENT>, METH_NOARGS,
-     "The names of the editor's gradients."},
-    {"fonts_get_list", resource_names<FENK_RESOURCE_FONT>, METH_NOARGS,
-     "The names of the editor's fonts."},
-    {"palettes_get_list", resource_names<FENK_RESOURCE_PALETTE>, METH_NOARGS,
-     "The names of the editor's palettes."},
-    {"context_get_foreground", context_get_color<fenk_context_get_foreground>, METH_NOARGS,
-     "context_get_foreground() -> fenkcolor.RGB"},
-    {"context_set_foreground",
-     reinterpret_cast<PyCFunction>(reinterpret_cast<void (*)(void)>(
-         context_set_color<fenk_context_set_foreground, kSetForeground>)),
-     METH_VARARGS | METH_KEYWORDS, "context_set_foreground(color): a fenkcolor.RGB"},
-    {"context_get_background", context_get_color<fenk_context_get_background>, METH_NOARGS,
-     "context_get_background() -> fenkcolor.RGB"},
-    {"context_set_background",
-     reinterpret_cast<PyCFunction>(reinterpret_cast<void (*)(void)>(
-         context_set_color<fenk_context_set_background, kSetBackground>)),
-     METH_VARARGS | METH_KEYWORDS, "context_set_background(color): a fenkcolor.RGB"},
-    {"procedures_get_list", procedures_get_list, METH_NOARGS,
-     "The names of the editor's procedures, in name order (as the procedure browser lists them)."},
-    {"procedure_lookup",
-     reinterpret_cast<PyCFunction>(reinterpret_cast<void (*)(void)>(procedure_lookup)),
-     METH_VARARGS | METH_KEYWORDS,
-     "procedure_lookup(name) -> fenk.ProcedureInfo: what the procedure browser shows of the "
-     "procedure; KeyError for a name the editor has no procedure of."},
-    {"gettext", host_gettext, METH_VARARGS,
-     "gettext(text): text in the user's language, from the editor's catalogue."},
-    {"live_object_count", live_object_count, METH_NOARGS,
-     "Images, items and drawable handles alive in the editor's state."},
-    {"start_instance_count", start_instance_count, METH_NOARGS,
-     "Starts counting the live GObjects of each type (for leak checks)."},
-    {"instance_counts", instance_counts, METH_NOARGS,
-     "{type name: live objects} of the objects made since start_instance_count()."},
-    {nullptr, nullptr, 0, nullptr}};
+// A colour argument: fenkcolor's RGB class, which this module need not have
+// imported to check one.
+constexpr const char *kColor = "fenkcolor.RGB";
+
+const Method functions[] = {
+    custom<fenk_image_list_py>("image_list", "The open images, in creation order.",
+                               "list[fenk.Image]"),
+    positional<image_from_id, Int>("image_from_id", {"id"},
+                                   "The image of an ID (None for -1).", "fenk.Image | None"),
+    positional<item_from_id, Int>("item_from_id", {"id"},
+                                  "The layer, channel or vectors of an ID (None for -1).",
+                                  "fenk.Layer | fenk.Channel | fenk.Vectors | None"),
+    custom<progress_init, StrOrNone>(
+        "progress_init", {"|message=None"},
+        "Starts reporting progress with message; False when no one is listening.", "bool"),
+    positional<progress_update, Float>(
+        "progress_update", {"fraction"},
+        "Reports progress, 0.0 to 1.0; False when no one is listening.", "bool"),
+    custom<resource_names<FENK_RESOURCE_BRUSH>>("brushes_get_list",
+                                                "The names of the editor's brushes.", "list[str]"),
+    custom<resource_names<FENK_RESOURCE_PATTERN>>(
+        "patterns_get_list", "The names of the editor's patterns.", "list[str]"),
+    custom<resource_names<FENK_RESOURCE_GRADIENT>>(
+        "gradients_get_list", "The names of the editor's gradients.", "list[str]"),
+    custom<resource_names<FENK_RESOURCE_FONT>>("fonts_get_list",
+                                               "The names of the editor's fonts.", "list[str]"),
+    custom<resource_names<FENK_RESOURCE_PALETTE>>(
+        "palettes_get_list", "The names of the editor's palettes.", "list[str]"),
+    custom<context_get_color<fenk_context_get_foreground>>(
+        "context_get_foreground", "A copy of the context's foreground colour.", kColor),
+    annotated(custom<context_set_color<fenk_context_set_foreground>, Boxed<fenk_rgb_get_type>>(
+                  "context_set_foreground", {"color"},
+                  "Sets the context's foreground colour to a copy of color.", "None"),
+              {kColor}),
+    custom<context_get_color<fenk_context_get_background>>(
+        "context_get_background", "A copy of the context's background colour.", kColor),
+    annotated(custom<context_set_color<fenk_context_set_background>, Boxed<fenk_rgb_get_type>>(
+                  "context_set_background", {"color"},
+                  "Sets the context's background colour to a copy of color.", "None"),
+              {kColor}),
+    custom<procedures_get_list>(
+        "procedures_get_list",
+        "The names of the editor's procedures, in name order (as the procedure browser lists "
+        "them).",
+        "list[str]"),
+    custom<procedure_lookup, Str>(
+        "procedure_lookup", {"name"},
+        "What the procedure browser shows of the procedure; KeyError for a name the editor has "
+        "no procedure of.",
+        "fenk.ProcedureInfo"),
+    positional<host_gettext, Str>("gettext", {"text"},
+                                  "text in the user's language, from the editor's catalogue.",
+                                  "str"),
+    custom<live_object_count>("live_object_count",
+                              "Images, items and drawable handles alive in the editor's state.",
+                              "int"),
+    custom<start_instance_count>(
+        "start_instance_count", "Starts counting the live GObjects of each type (for leak checks).",
+        "None"),
+    custom<instance_counts>(
+        "instance_counts",
+        "{type name: live objects} of the objects made since start_instance_count().",
+        "dict[str, int]"),
+};
 
 // --------------------------------------------------------------- set-up
 
+// The slots of the classes of ID-holding objects that their rows do not set.
 void setup_id_type(PyTypeObject *type, const char *name, Py_ssize_t size, PyTypeObject *base,
-                   newfunc new_fn, PyGetSetDef *getset, PyMethodDef *methods) {
+                   destructor dealloc) {
   type->tp_name = name;
   type->tp_basicsize = size;
   type->tp_flags = Py_TPFLAGS_DEFAULT | Py_TPFLAGS_BASETYPE;
   type->tp_base = base;
-  type->tp_new = new_fn;
+  type->tp_dealloc = dealloc;
   type->tp_repr = id_repr;
   type->tp_hash = id_hash;
   type->tp_richcompare = id_richcompare;
-  type->tp_getset = getset;
-  type->tp_methods = methods;
 }
+
+const Type types[] = {
+    type_row(&PyFenkImage_Type, "Image", "An image open in the editor.", image_methods,
+             image_attributes),
+    type_row(&PyFenkDrawable_Type, "Drawable",
+             "A layer or channel of an image; made only as fenk.Layer or fenk.Channel.",
+             drawable_methods, drawable_attributes),
+    type_row(&PyFenkLayer_Type, "Layer", "A layer of an image.", layer_methods),
+    type_row(&PyFenkChannel_Type, "Channel", "A channel of an image.", channel_methods),
+    type_row(&PyFenkVectors_Type, "Vectors", "A path of an image.", vectors_methods,
+             vectors_attributes),
+    type_row(&PyFenkParasite_Type, "Parasite", "Named data attached to an image.",
+             parasite_methods, parasite_attributes),
+};
 
 void *fenk_api[PYFENK_API_SIZE];
 
@@ -990,10 +950,11 @@ const Constant kConstants[] = {
 struct EnumClass {
   const char *name;
   GType (*get_type)(void);
+  const char *doc;
 };
 
 const EnumClass kEnumClasses[] = {
-    {"LayerModeEffects", fenk_layer_mode_effects_get_type},
+    {"LayerModeEffects", fenk_layer_mode_effects_get_type, "The paint modes of brushes and layers."},
 };
 
 // The class, its members as module constants ("MULTIPLY_MODE") and as
@@ -1001,6 +962,11 @@ const EnumClass kEnumClasses[] = {
 int add_enum_class(PyObject *module, const EnumClass &e) {
   PyObject *klass = pyg_enum_add(module, e.name, "FENK_", e.get_type());
   if (!klass) return -1;
+  PyRef doc(PyUnicode_FromString(e.doc));
+  if (!doc || PyObject_SetAttrString(klass, "__doc__", doc.get()) < 0) {
+    Py_DECREF(klass);
+    return -1;
+  }
   GEnumClass *values = G_ENUM_CLASS(g_type_class_ref(e.get_type()));
   int result = 0;
   for (guint i = 0; result == 0 && i < values->n_values; i++) {
@@ -1016,13 +982,7 @@ int add_enum_class(PyObject *module, const EnumClass &e) {
 }
 
 PyModuleDef fenk_module = {PyModuleDef_HEAD_INIT, "fenk",
-                           "The editor's images, layers, channels and vectors.", -1,
-                           fenk_functions};
-
-int add_type(PyObject *module, const char *name, PyTypeObject *type) {
-  if (PyType_Ready(type) < 0) return -1;
-  return PyModule_AddObjectRef(module, name, reinterpret_cast<PyObject *>(type));
-}
+                           "The editor's images, layers, channels and vectors.", -1, nullptr};
 
 template <typename F>
 void *api_function(F fn) {
@@ -1036,47 +996,57 @@ PyMODINIT_FUNC PyInit_fenk(void) {
   pygobject_init(-1, -1, -1);
   if (PyErr_Occurred()) return nullptr;
 
-  setup_id_type(&PyFenkImage_Type, "fenk.Image", sizeof(PyFenkImage), nullptr, image_new,
-                image_getset, image_methods);
+  setup_id_type(&PyFenkImage_Type, "fenk.Image", sizeof(PyFenkImage), nullptr, id_dealloc);
   setup_id_type(&PyFenkDrawable_Type, "fenk.Drawable", sizeof(PyFenkDrawable), nullptr,
-                drawable_refuse_new, drawable_getset, drawable_methods);
-  PyFenkImage_Type.tp_dealloc = id_dealloc;
-  PyFenkDrawable_Type.tp_dealloc = drawable_dealloc;
-  PyFenkVectors_Type.tp_dealloc = id_dealloc;
+                drawable_dealloc);
+  PyFenkDrawable_Type.tp_new = drawable_refuse_new;
   setup_id_type(&PyFenkLayer_Type, "fenk.Layer", sizeof(PyFenkDrawable), &PyFenkDrawable_Type,
-                layer_new, nullptr, nullptr);
+                drawable_dealloc);
   setup_id_type(&PyFenkChannel_Type, "fenk.Channel", sizeof(PyFenkDrawable), &PyFenkDrawable_Type,
-                channel_new, nullptr, nullptr);
-  setup_id_type(&PyFenkVectors_Type, "fenk.Vectors", sizeof(PyFenkVectors), nullptr, vectors_new,
-                vectors_getset, vectors_methods);
+                drawable_dealloc);
+  setup_id_type(&PyFenkVectors_Type, "fenk.Vectors", sizeof(PyFenkVectors), nullptr, id_dealloc);
 
   PyFenkParasite_Type.tp_name = "fenk.Parasite";
   PyFenkParasite_Type.tp_basicsize = sizeof(PyFenkParasite);
   PyFenkParasite_Type.tp_flags = Py_TPFLAGS_DEFAULT;
-  PyFenkParasite_Type.tp_doc = "Parasite(name, flags, data): named data attached to an image.";
-  PyFenkParasite_Type.tp_new = parasite_new;
   PyFenkParasite_Type.tp_dealloc = parasite_dealloc;
   PyFenkParasite_Type.tp_repr = parasite_repr;
   PyFenkParasite_Type.tp_richcompare = parasite_richcompare;
-  PyFenkParasite_Type.tp_members = parasite_members;
 
+  name_records("fenk", "fenk");  // the default spelling (named::fenk): "fenk.Image.<method>"
   PyObject *module = PyModule_Create(&fenk_module);
   if (!module) return nullptr;
-  if (!fenk_error) fenk_error = PyErr_NewException("fenk.error", PyExc_RuntimeError, nullptr);
-  if (!fenk_error || PyModule_AddObjectRef(module, "error", fenk_error) < 0 ||
-      add_type(module, "Image", &PyFenkImage_Type) < 0 ||
-      add_type(module, "Drawable", &PyFenkDrawable_Type) < 0 ||
-      add_type(module, "Layer", &PyFenkLayer_Type) < 0 ||
-      add_type(module, "Channel", &PyFenkChannel_Type) < 0 ||
-      add_type(module, "Vectors", &PyFenkVectors_Type) < 0 ||
-      add_type(module, "Parasite", &PyFenkParasite_Type) < 0) {
+  for (const Method &f : functions)
+    if (!add_function(module, f)) {
+      Py_DECREF(module);
+      return nullptr;
+    }
+  if (!fenk_error)
+    fenk_error = PyErr_NewExceptionWithDoc(
+        "fenk.error",
+        "What the editor refuses: an image or item that no longer exists, a failed creation.",
+        PyExc_RuntimeError, nullptr);
+  if (!fenk_error || PyModule_AddObjectRef(module, "error", fenk_error) < 0) {
     Py_DECREF(module);
     return nullptr;
   }
+  for (const Type &t : types)
+    if (!add_type(module, t)) {
+      Py_DECREF(module);
+      return nullptr;
+    }
   if (!procedure_info_type) {  // a second import (a subinterpreter) keeps the first types
-    procedure_param_type = PyStructSequence_NewType(&procedure_param_desc);
-    procedure_info_type = procedure_param_type ? PyStructSequence_NewType(&procedure_info_desc)
-                                               : nullptr;
+    procedure_param_type = new_struct_type(
+        "fenk.ProcedureParam",
+        "A parameter or return value of a procedure: (type, name, description).",
+        procedure_param_fields);
+    procedure_info_type =
+        procedure_param_type
+            ? new_struct_type("fenk.ProcedureInfo",
+                              "What the procedure browser shows of a procedure; read-only "
+                              "(fenk.procedure_lookup).",
+                              procedure_info_fields)
+            : nullptr;
   }
   if (!procedure_info_type ||
       PyModule_AddObjectRef(module, "ProcedureInfo", reinterpret_cast<PyObject *>(procedure_info_type)) < 0 ||
@@ -1120,6 +1090,10 @@ PyMODINIT_FUNC PyInit_fenk(void) {
   PyObject *capsule = PyCapsule_New(fenk_api, "fenk._PyFenk_API", nullptr);
   if (!capsule || PyModule_AddObject(module, "_PyFenk_API", capsule) < 0) {
     Py_XDECREF(capsule);
+    Py_DECREF(module);
+    return nullptr;
+  }
+  if (!document_module(module)) {
     Py_DECREF(module);
     return nullptr;
   }

@@ -6,9 +6,13 @@
 #include <pygobject.h>  // defines _PyGObject_API for this module
 
 #include "fenkcolor.h"
+#include "hostrecords.h"
 #include "pyfenk.h"
 
 namespace {
+
+using namespace pyfenk;
+using namespace pyfenk::host;
 
 PyTypeObject PyFenkRGB_Type = {PyVarObject_HEAD_INIT(nullptr, 0)};
 PyTypeObject PyFenkHSV_Type = {PyVarObject_HEAD_INIT(nullptr, 0)};
@@ -132,35 +136,24 @@ bool set_channels(void *record, const Channel (&channels)[4], PyObject *const (&
   return true;
 }
 
-int rgb_init(PyObject *self, PyObject *args, PyObject *kwargs) {
-  static const char *kwlist[] = {"r", "g", "b", "a", nullptr};
-  PyObject *values[4] = {};
-  if (!PyArg_ParseTupleAndKeywords(args, kwargs, "|OOOO:fenkcolor.RGB.__init__",
-                                   const_cast<char **>(kwlist), &values[0], &values[1],
-                                   &values[2], &values[3]))
-    return -1;
-  FenkRGB *rgb = rgb_of(self);
-  if (!rgb) return -1;
-  FenkRGB fresh = {0.0, 0.0, 0.0, 1.0};
-  if (!set_channels(&fresh, rgb_channels, values)) return -1;
-  *rgb = fresh;
+// The constructor: the channels given (nullptr: not given, which is 0.0,
+// or 1.0 for alpha), written only once all of them are known good.
+template <typename T, T *(*of)(PyObject *), const Channel (&channels)[4]>
+int colour_init(PyObject *self, PyObject *c0, PyObject *c1, PyObject *c2, PyObject *a) {
+  T *record = of(self);
+  if (!record) return -1;
+  PyObject *const values[4] = {c0, c1, c2, a};
+  T fresh = {0.0, 0.0, 0.0, 1.0};
+  if (!set_channels(&fresh, channels, values)) return -1;
+  *record = fresh;
   return 0;
 }
 
-int hsv_init(PyObject *self, PyObject *args, PyObject *kwargs) {
-  static const char *kwlist[] = {"h", "s", "v", "a", nullptr};
-  PyObject *values[4] = {};
-  if (!PyArg_ParseTupleAndKeywords(args, kwargs, "OOO|O:fenkcolor.HSV.__init__",
-                                   const_cast<char **>(kwlist), &values[0], &values[1],
-                                   &values[2], &values[3]))
-    return -1;
-  FenkHSV *hsv = hsv_of(self);
-  if (!hsv) return -1;
-  FenkHSV fresh = {0.0, 0.0, 0.0, 1.0};
-  if (!set_channels(&fresh, hsv_channels, values)) return -1;
-  *hsv = fresh;
-  return 0;
-}
+// A channel's value as a plug-in writes it (checked by the constructor
+// against its channel): an int in levels or a float fraction.
+struct ChannelArg : Any {
+  static std::string annotation(const Unit &) { return "float"; }
+};
 
 // Attribute access to one channel; the closure is its Channel.
 template <typename T, T *(*of)(PyObject *)>
@@ -185,20 +178,25 @@ int channel_set(PyObject *self, PyObject *value, void *closure) {
   return 0;
 }
 
-#define CHANNEL(Record, of, channels, i)                                          \
-  {channels[i].name, channel_get<Record, of>, channel_set<Record, of>, nullptr,   \
-   const_cast<Channel *>(&channels[i])}
+// The attribute of one channel of a record of type T.
+template <typename T, T *(*of)(PyObject *)>
+Attribute channel(const Channel &c, const char *doc) {
+  return Attribute{c.name, channel_get<T, of>, channel_set<T, of>, "float", doc,
+                   const_cast<Channel *>(&c)};
+}
 
-PyGetSetDef rgb_getset[] = {CHANNEL(FenkRGB, rgb_of, rgb_channels, 0),
-                            CHANNEL(FenkRGB, rgb_of, rgb_channels, 1),
-                            CHANNEL(FenkRGB, rgb_of, rgb_channels, 2),
-                            CHANNEL(FenkRGB, rgb_of, rgb_channels, 3),
-                            {nullptr, nullptr, nullptr, nullptr, nullptr}};
-PyGetSetDef hsv_getset[] = {CHANNEL(FenkHSV, hsv_of, hsv_channels, 0),
-                            CHANNEL(FenkHSV, hsv_of, hsv_channels, 1),
-                            CHANNEL(FenkHSV, hsv_of, hsv_channels, 2),
-                            CHANNEL(FenkHSV, hsv_of, hsv_channels, 3),
-                            {nullptr, nullptr, nullptr, nullptr, nullptr}};
+const Attribute rgb_attributes[] = {
+    channel<FenkRGB, rgb_of>(rgb_channels[0], "Red, 0.0 to 1.0 (an int written is 0 to 255)."),
+    channel<FenkRGB, rgb_of>(rgb_channels[1], "Green, 0.0 to 1.0 (an int written is 0 to 255)."),
+    channel<FenkRGB, rgb_of>(rgb_channels[2], "Blue, 0.0 to 1.0 (an int written is 0 to 255)."),
+    channel<FenkRGB, rgb_of>(rgb_channels[3], "Alpha, 0.0 to 1.0 (an int written is 0 to 255)."),
+};
+const Attribute hsv_attributes[] = {
+    channel<FenkHSV, hsv_of>(hsv_channels[0], "Hue, 0.0 to 1.0 (an int written is 0 to 360 degrees)."),
+    channel<FenkHSV, hsv_of>(hsv_channels[1], "Saturation, 0.0 to 1.0 (an int written is 0 to 100 percent)."),
+    channel<FenkHSV, hsv_of>(hsv_channels[2], "Value, 0.0 to 1.0 (an int written is 0 to 100 percent)."),
+    channel<FenkHSV, hsv_of>(hsv_channels[3], "Alpha, 0.0 to 1.0 (an int written is 0 to 255)."),
+};
 
 // The class name without the module, for reprs of subclasses too.
 const char *short_name(PyObject *self) {
@@ -280,16 +278,16 @@ PyObject *colour_copy(PyObject *self, GType gtype) {
   return copy;
 }
 
-PyObject *rgb_copy(PyObject *self, PyObject *) { return colour_copy<FenkRGB>(self, FENK_TYPE_RGB); }
-PyObject *hsv_copy(PyObject *self, PyObject *) { return colour_copy<FenkHSV>(self, FENK_TYPE_HSV); }
+PyObject *rgb_copy(PyObject *self) { return colour_copy<FenkRGB>(self, FENK_TYPE_RGB); }
+PyObject *hsv_copy(PyObject *self) { return colour_copy<FenkHSV>(self, FENK_TYPE_HSV); }
 // The channels are floats: a deep copy is a copy.
-PyObject *rgb_deepcopy(PyObject *self, PyObject *) { return rgb_copy(self, nullptr); }
-PyObject *hsv_deepcopy(PyObject *self, PyObject *) { return hsv_copy(self, nullptr); }
+PyObject *rgb_deepcopy(PyObject *self, PyObject *) { return rgb_copy(self); }
+PyObject *hsv_deepcopy(PyObject *self, PyObject *) { return hsv_copy(self); }
 
 PyObject *wrap_rgb(const FenkRGB *rgb);
 PyObject *wrap_hsv(const FenkHSV *hsv);
 
-PyObject *rgb_to_hsv(PyObject *self, PyObject *) {
+PyObject *rgb_to_hsv(PyObject *self) {
   FenkRGB *rgb = rgb_of(self);
   if (!rgb) return nullptr;
   FenkHSV hsv;
@@ -297,7 +295,7 @@ PyObject *rgb_to_hsv(PyObject *self, PyObject *) {
   return wrap_hsv(&hsv);
 }
 
-PyObject *hsv_to_rgb(PyObject *self, PyObject *) {
+PyObject *hsv_to_rgb(PyObject *self) {
   FenkHSV *hsv = hsv_of(self);
   if (!hsv) return nullptr;
   FenkRGB rgb;
@@ -305,17 +303,27 @@ PyObject *hsv_to_rgb(PyObject *self, PyObject *) {
   return wrap_rgb(&rgb);
 }
 
-PyMethodDef rgb_methods[] = {
-    {"to_hsv", rgb_to_hsv, METH_NOARGS, "The colour as a fenkcolor.HSV value."},
-    {"__copy__", rgb_copy, METH_NOARGS, nullptr},
-    {"__deepcopy__", rgb_deepcopy, METH_O, nullptr},
-    {nullptr, nullptr, 0, nullptr}};
+const Method rgb_methods[] = {
+    init_constructor<colour_init<FenkRGB, rgb_of, rgb_channels>, ChannelArg, ChannelArg,
+                     ChannelArg, ChannelArg>(
+        named::module, {"|r=0.0", "g=0.0", "b=0.0", "a=1.0"},
+        "Sets the four channels; one not given is 0.0, alpha 1.0."),
+    custom<rgb_to_hsv>("to_hsv", "The colour as a fenkcolor.HSV value.", "fenkcolor.HSV"),
+    custom<rgb_copy>("__copy__", "A copy of the colour, of the same class.", "fenkcolor.RGB"),
+    loose("__deepcopy__", PYFENK_METH(rgb_deepcopy), METH_O, ", memo, /)",
+          "A copy of the colour, of the same class.", "fenkcolor.RGB", {"object"}),
+};
 
-PyMethodDef hsv_methods[] = {
-    {"to_rgb", hsv_to_rgb, METH_NOARGS, "The colour as a fenkcolor.RGB value."},
-    {"__copy__", hsv_copy, METH_NOARGS, nullptr},
-    {"__deepcopy__", hsv_deepcopy, METH_O, nullptr},
-    {nullptr, nullptr, 0, nullptr}};
+const Method hsv_methods[] = {
+    init_constructor<colour_init<FenkHSV, hsv_of, hsv_channels>, ChannelArg, ChannelArg,
+                     ChannelArg, ChannelArg>(
+        named::module, {"h", "s", "v", "|a=1.0"},
+        "Sets the four channels; alpha not given is 1.0."),
+    custom<hsv_to_rgb>("to_rgb", "The colour as a fenkcolor.RGB value.", "fenkcolor.RGB"),
+    custom<hsv_copy>("__copy__", "A copy of the colour, of the same class.", "fenkcolor.HSV"),
+    loose("__deepcopy__", PYFENK_METH(hsv_deepcopy), METH_O, ", memo, /)",
+          "A copy of the colour, of the same class.", "fenkcolor.HSV", {"object"}),
+};
 
 template <typename T>
 PyObject *wrap_record(PyTypeObject *type, GType gtype, const T *record) {
@@ -356,30 +364,30 @@ int colour_to_value(GValue *value, PyObject *obj) {
   return 0;
 }
 
-void setup_type(PyTypeObject *type, const char *name, const char *doc, newfunc new_fn,
-                initproc init, reprfunc repr, richcmpfunc compare, PyMethodDef *methods,
-                PyGetSetDef *getset) {
+void setup_type(PyTypeObject *type, const char *name, newfunc new_fn, reprfunc repr,
+                richcmpfunc compare) {
   type->tp_name = name;
   type->tp_basicsize = sizeof(PyGBoxed);
   type->tp_flags = Py_TPFLAGS_DEFAULT | Py_TPFLAGS_BASETYPE;
-  type->tp_doc = doc;
   type->tp_new = new_fn;
-  type->tp_init = init;
   type->tp_repr = repr;
   type->tp_richcompare = compare;
-  type->tp_methods = methods;
-  type->tp_getset = getset;
 }
 
-constexpr char kRGBDoc[] =
-    "RGB(r=0.0, g=0.0, b=0.0, a=1.0): each channel an int 0 to 255 or a float 0.0 to 1.0 "
-    "(RGB(255, 128, 0) is RGB(1.0, 128 / 255, 0.0)); read back as floats.";
-constexpr char kHSVDoc[] =
-    "HSV(h, s, v, a=1.0): as ints, h 0 to 360 (degrees), s and v 0 to 100 (percent) and a "
-    "0 to 255; as floats, each 0.0 to 1.0; read back as floats.";
+const Type types[] = {
+    type_row(&PyFenkRGB_Type, "RGB",
+             "A colour in red, green, blue and alpha: each channel an int 0 to 255 or a float "
+             "0.0 to 1.0 (RGB(255, 128, 0) is RGB(1.0, 128 / 255, 0.0)); read back as floats.",
+             rgb_methods, rgb_attributes),
+    type_row(&PyFenkHSV_Type, "HSV",
+             "A colour in hue, saturation, value and alpha: as ints, h 0 to 360 (degrees), s and "
+             "v 0 to 100 (percent) and a 0 to 255; as floats, each 0.0 to 1.0; read back as "
+             "floats.",
+             hsv_methods, hsv_attributes),
+};
 
 PyModuleDef fenkcolor_module = {PyModuleDef_HEAD_INIT, "fenkcolor",
-                                "The editor's colour values (RGB and HSV).", -1, nullptr};
+                                "The editor's colour values, RGB and HSV.", -1, nullptr};
 
 }  // namespace
 
@@ -387,17 +395,18 @@ PyMODINIT_FUNC PyInit_fenkcolor(void) {
   pygobject_init(-1, -1, -1);
   if (PyErr_Occurred()) return nullptr;
 
-  setup_type(&PyFenkRGB_Type, "fenkcolor.RGB", kRGBDoc, rgb_new,
-             rgb_init, rgb_repr, rgb_richcompare, rgb_methods, rgb_getset);
-  setup_type(&PyFenkHSV_Type, "fenkcolor.HSV", kHSVDoc, hsv_new, hsv_init,
-             hsv_repr, hsv_richcompare, hsv_methods, hsv_getset);
+  setup_type(&PyFenkRGB_Type, "fenkcolor.RGB", rgb_new, rgb_repr, rgb_richcompare);
+  setup_type(&PyFenkHSV_Type, "fenkcolor.HSV", hsv_new, hsv_repr, hsv_richcompare);
 
+  name_records("fenkcolor", "fenkcolor");  // named::module: "fenkcolor.RGB.__init__"
   PyObject *module = PyModule_Create(&fenkcolor_module);
   if (!module) return nullptr;
   PyObject *dict = PyModule_GetDict(module);  // borrowed
   // Readies the types on PyGBoxed_Type and makes gi wrap the GTypes in them.
-  pyg_register_boxed(dict, "RGB", FENK_TYPE_RGB, &PyFenkRGB_Type);
-  pyg_register_boxed(dict, "HSV", FENK_TYPE_HSV, &PyFenkHSV_Type);
+  if (prepare_type(types[0]) && prepare_type(types[1])) {
+    pyg_register_boxed(dict, "RGB", FENK_TYPE_RGB, &PyFenkRGB_Type);
+    pyg_register_boxed(dict, "HSV", FENK_TYPE_HSV, &PyFenkHSV_Type);
+  }
   if (PyErr_Occurred() || !PyDict_GetItemString(dict, "RGB") || !PyDict_GetItemString(dict, "HSV")) {
     if (!PyErr_Occurred()) PyErr_SetString(PyExc_ImportError, "could not register fenkcolor types");
     Py_DECREF(module);
@@ -414,6 +423,10 @@ PyMODINIT_FUNC PyInit_fenkcolor(void) {
   PyObject *capsule = PyCapsule_New(fenkcolor_api, "fenkcolor._PyFenkColor_API", nullptr);
   if (!capsule || PyModule_AddObject(module, "_PyFenkColor_API", capsule) < 0) {
     Py_XDECREF(capsule);
+    Py_DECREF(module);
+    return nullptr;
+  }
+  if (!document_module(module)) {
     Py_DECREF(module);
     return nullptr;
   }

@@ -2,6 +2,7 @@
 // a combo box that shows them by label and is read and set by value.
 #include <cstdarg>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include <gdk/gdkkeysyms.h>
@@ -77,6 +78,20 @@ gboolean fenk_int_store_lookup_by_value(GtkTreeModel *model, gint value, GtkTree
 // them in GTK's list mode and opens a list with a search entry instead.
 constexpr gint long_list_min_rows = 257;
 
+// The long list's labels case folded, in the model's order, read by every
+// search: GTK's list store checks each iterator it is handed by walking its
+// sequence up to the root, so reading every label for every search cost
+// log n a row (the search's growth from 10,000 to 100,000 rows 1.2 to 1.3);
+// the copies are read in one pass, after the list's first frame, and
+// dropped when a row of the model changes.
+struct FoldedLabels {
+  GtkTreeModel *model;  // held, with the handlers that drop the copies
+  gulong handlers[4];
+  std::vector<std::string> labels;
+  bool known = false;
+  guint idle = 0;  // the pass after the list opened
+};
+
 struct FenkIntComboBoxPrivate {
   gboolean long_list;
   GtkWidget *popup;   // the long list's window, made when first opened
@@ -88,6 +103,7 @@ struct FenkIntComboBoxPrivate {
   gboolean searched_strings;     // whether its label column holds strings
   gulong model_row_inserted;
   GtkTreeModel *watched_model;  // whose "row-inserted" is watched
+  FoldedLabels *folded;         // the long list's labels, while they are known
   // The active value when the box was destroyed (its model goes with it).
   gboolean destroyed_with_active;
   gint destroyed_active;
@@ -245,9 +261,12 @@ static void model_row_inserted(GtkTreeModel *model, GtkTreePath *, GtkTreeIter *
   }
 }
 
+static void drop_folded_labels(FenkIntComboBoxPrivate *priv);
+
 static void watch_model(FenkIntComboBox *combo, GtkTreeModel *model) {
   FenkIntComboBoxPrivate *priv = priv_of(combo);
   if (priv->watched_model == model) return;
+  drop_folded_labels(priv);  // another model's
   if (priv->watched_model) {
     g_signal_handler_disconnect(priv->watched_model, priv->model_row_inserted);
     g_object_unref(priv->watched_model);
@@ -422,13 +441,121 @@ static void popup_cursor_by(FenkIntComboBox *combo, gint rows) {
   popup_cursor_to(combo, fenk_row_list_get_cursor(row_list(combo)) + rows, rows > 0 ? 1 : -1);
 }
 
+// A label as a search compares it: ASCII in lower case, else case folded
+// (what folded_in compares it as).
+static std::string fold_label(const gchar *label) {
+  if (!label) return std::string();
+  const gchar *c = label;
+  while (*c && !(*c & 0x80)) c++;
+  if (!*c) {
+    std::string folded(label);
+    for (char &letter : folded) letter = g_ascii_tolower(letter);
+    return folded;
+  }
+  gchar *folded = g_utf8_casefold(label, -1);
+  std::string kept(folded);
+  g_free(folded);
+  return kept;
+}
+
+// Models whose rows are read without calling out (a model made in Python
+// may run Python, and change itself, for every row it is asked about).
+static bool labels_can_be_kept(GtkTreeModel *model) {
+  const GType type = G_OBJECT_TYPE(model);
+  return type == GTK_TYPE_LIST_STORE || type == FENK_TYPE_INT_STORE;
+}
+
+static void labels_changed(FoldedLabels *folded) {
+  folded->known = false;
+  std::vector<std::string>().swap(folded->labels);
+}
+
+static void drop_folded_labels(FenkIntComboBoxPrivate *priv) {
+  FoldedLabels *folded = priv->folded;
+  if (!folded) return;
+  priv->folded = nullptr;
+  if (folded->idle) g_source_remove(folded->idle);
+  for (gulong handler : folded->handlers) g_signal_handler_disconnect(folded->model, handler);
+  g_object_unref(folded->model);
+  delete folded;
+}
+
+// The record of model's folded labels (one that labels_can_be_kept).
+static FoldedLabels *labels_record(FenkIntComboBoxPrivate *priv, GtkTreeModel *model) {
+  if (priv->folded && priv->folded->model != model) drop_folded_labels(priv);
+  if (!priv->folded) {
+    auto *folded = new FoldedLabels{};
+    folded->model = GTK_TREE_MODEL(g_object_ref(model));
+    const char *changes[] = {"row-inserted", "row-deleted", "row-changed", "rows-reordered"};
+    for (int i = 0; i < 4; i++)
+      folded->handlers[i] = g_signal_connect_swapped(model, changes[i],
+                                                     G_CALLBACK(labels_changed), folded);
+    priv->folded = folded;
+  }
+  return priv->folded;
+}
+
+// The folded labels of model (one that labels_can_be_kept), read now if
+// they are not known.
+static const std::vector<std::string> &folded_labels(FenkIntComboBoxPrivate *priv,
+                                                     GtkTreeModel *model) {
+  FoldedLabels *folded = labels_record(priv, model);
+  if (!folded->known) {
+    const bool strings = has_int_store_column(model, FENK_INT_STORE_LABEL);
+    GtkTreeModelIface *iface = GTK_TREE_MODEL_GET_IFACE(model);
+    GtkTreeIter iter;
+    folded->labels.reserve(gtk_tree_model_iter_n_children(model, nullptr));
+    for (bool more = iface->iter_children(model, &iter, nullptr); more;
+         more = iface->iter_next(model, &iter)) {
+      if (strings) {
+        GValue value = G_VALUE_INIT;
+        iface->get_value(model, &iter, FENK_INT_STORE_LABEL, &value);
+        folded->labels.push_back(fold_label(g_value_get_string(&value)));
+        g_value_unset(&value);
+      } else {
+        gchar *label = row_label(model, &iter);
+        folded->labels.push_back(fold_label(label));
+        g_free(label);
+      }
+    }
+    folded->known = true;
+  }
+  return folded->labels;
+}
+
+// After the long list's first frame, its labels are read for the searches
+// to come.
+static gboolean fold_labels_when_idle(gpointer data) {
+  auto *combo = FENK_INT_COMBO_BOX(data);
+  FenkIntComboBoxPrivate *priv = priv_of(combo);
+  if (!priv->folded) return G_SOURCE_REMOVE;
+  priv->folded->idle = 0;
+  folded_labels(priv, priv->folded->model);
+  return G_SOURCE_REMOVE;
+}
+
+static void fold_labels_soon(FenkIntComboBox *combo, GtkTreeModel *model) {
+  if (!model || !labels_can_be_kept(model)) return;
+  FoldedLabels *folded = labels_record(priv_of(combo), model);
+  if (folded->known || folded->idle) return;
+  folded->idle = g_idle_add_full(G_PRIORITY_LOW, fold_labels_when_idle, g_object_ref(combo),
+                                 g_object_unref);
+}
+
 // The rows of model whose label holds the search text.
 static GtkTreeModel *search_rows_new(FenkIntComboBox *combo, GtkTreeModel *model) {
+  FenkIntComboBoxPrivate *priv = priv_of(combo);
   // The rows of an earlier search, kept by someone, were dropped: only this
   // model's label column is asked about, and known to hold strings.
-  priv_of(combo)->searched_model = model;
-  priv_of(combo)->searched_strings = has_int_store_column(model, FENK_INT_STORE_LABEL);
-  return fenk_row_subset_new(model, label_matches, combo);
+  priv->searched_model = model;
+  priv->searched_strings = has_int_store_column(model, FENK_INT_STORE_LABEL);
+  if (!labels_can_be_kept(model)) return fenk_row_subset_new(model, label_matches, combo);
+  const std::vector<std::string> &labels = folded_labels(priv, model);
+  std::vector<gint> rows;
+  for (size_t i = 0; i < labels.size(); i++)
+    if (strstr(labels[i].c_str(), priv->folded_search)) rows.push_back(gint(i));
+  return fenk_row_subset_new_with_rows(model, label_matches, combo, rows.data(),
+                                       gint(rows.size()));
 }
 
 // The list shows the model's rows while the search entry is empty, and a
@@ -632,6 +759,7 @@ static void popup_open(FenkIntComboBox *combo) {
   }
   popup_place(combo, GdkRectangle{x, y, area.width, area.height});
   gtk_widget_show(priv->popup);
+  fold_labels_soon(combo, model);
   gtk_widget_grab_focus(priv->search);
   gtk_grab_add(priv->popup);
   GdkWindow *window = gtk_widget_get_window(priv->popup);
@@ -761,6 +889,7 @@ static void fenk_int_combo_box_dispose(GObject *object) {
     gtk_widget_destroy(popup);
   }
   drop_search(combo);
+  drop_folded_labels(priv);
   g_clear_pointer(&priv->folded_search, g_free);
   G_OBJECT_CLASS(fenk_int_combo_box_parent_class)->dispose(object);
 }

@@ -278,14 +278,17 @@ static void fenk_row_subset_init(FenkRowSubset *subset) {
   subset->stamp = g_random_int();
 }
 
-GtkTreeModel *fenk_row_subset_new(GtkTreeModel *model, GtkTreeModelFilterVisibleFunc keep,
-                                  gpointer data) {
+static GtkTreeModel *row_subset_new(GtkTreeModel *model, GtkTreeModelFilterVisibleFunc keep,
+                                    gpointer data, const gint *rows, gint n_rows) {
   g_return_val_if_fail(GTK_IS_TREE_MODEL(model), nullptr);
   auto *subset = FENK_ROW_SUBSET(g_object_new(FENK_TYPE_ROW_SUBSET, nullptr));
   subset->model = GTK_TREE_MODEL(g_object_ref(model));
   subset->keep = keep;
   subset->data = data;
-  keep_rows(subset);
+  if (rows)
+    subset->rows->assign(rows, rows + n_rows);
+  else
+    keep_rows(subset);
   subset->model_handlers[0] =
       g_signal_connect(model, "row-inserted", G_CALLBACK(model_row_inserted), subset);
   subset->model_handlers[1] =
@@ -295,6 +298,18 @@ GtkTreeModel *fenk_row_subset_new(GtkTreeModel *model, GtkTreeModelFilterVisible
   subset->model_handlers[3] =
       g_signal_connect(model, "rows-reordered", G_CALLBACK(model_rows_reordered), subset);
   return GTK_TREE_MODEL(subset);
+}
+
+GtkTreeModel *fenk_row_subset_new(GtkTreeModel *model, GtkTreeModelFilterVisibleFunc keep,
+                                  gpointer data) {
+  return row_subset_new(model, keep, data, nullptr, 0);
+}
+
+GtkTreeModel *fenk_row_subset_new_with_rows(GtkTreeModel *model,
+                                            GtkTreeModelFilterVisibleFunc keep, gpointer data,
+                                            const gint *rows, gint n_rows) {
+  static const gint none = 0;
+  return row_subset_new(model, keep, data, rows ? rows : &none, rows ? n_rows : 0);
 }
 
 gint fenk_row_subset_get_model_row(FenkRowSubset *subset, gint row) {

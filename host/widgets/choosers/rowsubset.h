@@ -20,6 +20,12 @@ GType fenk_row_subset_get_type(void);
  * about each row now and about each row inserted or changed later. */
 GtkTreeModel *fenk_row_subset_new(GtkTreeModel *model, GtkTreeModelFilterVisibleFunc keep,
                                   gpointer data);
+/* The same with the rows kept now given by the caller (n_rows indices of
+ * model's rows, ascending), who found them another way; keep is asked
+ * about the rows inserted or changed later. */
+GtkTreeModel *fenk_row_subset_new_with_rows(GtkTreeModel *model,
+                                            GtkTreeModelFilterVisibleFunc keep, gpointer data,
+                                            const gint *rows, gint n_rows);
 /* The index in the model of the subset's row `row`; -1 for none. */
 gint fenk_row_subset_get_model_row(FenkRowSubset *subset, gint row);
 /* The subset lets go of keep (whose data may go) and of its rows: from

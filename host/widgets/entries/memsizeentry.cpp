@@ -69,9 +69,29 @@ static guint memsize_digits(guint64 value, guint shift) {
 // shows it as a whole number. The spin button writes back what it shows
 // when it loses the focus: memsize_spin_changed takes a number that only
 // restates the shown rounding as no change.
-static void memsize_show(FenkMemsizeEntry *entry) {
+// The unit a size shows in: the one shown, unless the size is no whole
+// number of it and the user did not choose it.
+static guint shown_shift(const FenkMemsizeEntry *entry) {
   if (!entry->unit_chosen && entry->value % (G_GUINT64_CONSTANT(1) << entry->shift) != 0)
-    entry->shift = exact_shift(entry->value);
+    return exact_shift(entry->value);
+  return entry->shift;
+}
+
+// Whether the parts already show the size as memsize_show would: then it
+// would change nothing (a plug-in putting back the value its dialog had).
+static bool shown_as_it_is(FenkMemsizeEntry *entry) {
+  const guint shift = shown_shift(entry);
+  if (shift != entry->shift || !entry->adjustment) return false;
+  const double unit = double(G_GUINT64_CONSTANT(1) << shift);
+  return gtk_adjustment_get_value(entry->adjustment) == double(entry->value) / unit &&
+         gtk_adjustment_get_lower(entry->adjustment) == double(entry->lower) / unit &&
+         gtk_adjustment_get_upper(entry->adjustment) == double(entry->upper) / unit &&
+         gtk_spin_button_get_digits(GTK_SPIN_BUTTON(entry->spin)) ==
+             memsize_digits(entry->value, shift);
+}
+
+static void memsize_show(FenkMemsizeEntry *entry) {
+  entry->shift = shown_shift(entry);
   const double unit = double(G_GUINT64_CONSTANT(1) << entry->shift);
   // The unit menu and the adjustment report to their handlers, a plug-in's
   // too, which may destroy the entry and its parts.
@@ -280,7 +300,9 @@ static void memsize_store(FenkMemsizeEntry *entry, guint64 value) {
   value = CLAMP(value, entry->lower, entry->upper);
   bool changed = value != entry->value;
   entry->value = value;
-  memsize_show(entry);  // also when unchanged: the spin button may show a clamped number
+  // Also when unchanged, unless all is shown already: the spin button may
+  // show a clamped number, or another unit may now be the one to show.
+  if (changed || !shown_as_it_is(entry)) memsize_show(entry);
   if (!changed) return;
   FenkHold hold(entry);  // a handler may destroy the entry
   g_object_notify(G_OBJECT(entry), "value");

@@ -17,6 +17,9 @@ struct _FenkPathEditor {
   GtkWidget *view;
   GtkWidget *remove_button, *up_button, *down_button;
   GtkWidget *chooser;  // the folder chooser while it is open; it goes with the editor
+  // The paths as the list makes them, until the list changes: a plug-in
+  // reads them as often as it reads an entry's text.
+  gchar *path, *writable_path;
 };
 struct FenkPathEditorClass {
   GtkVBoxClass parent_class;
@@ -321,7 +324,13 @@ static void editor_dispose(GObject *object) {
 
 // The store stays until finalize: the getters answer the last folders
 // after destroy.
+static void forget_paths(FenkPathEditor *editor) {
+  g_clear_pointer(&editor->path, g_free);
+  g_clear_pointer(&editor->writable_path, g_free);
+}
+
 static void editor_finalize(GObject *object) {
+  forget_paths(FENK_PATH_EDITOR(object));
   g_clear_object(&FENK_PATH_EDITOR(object)->store);
   g_free(FENK_PATH_EDITOR(object)->title);
   G_OBJECT_CLASS(fenk_path_editor_parent_class)->finalize(object);
@@ -360,6 +369,10 @@ static void fenk_path_editor_init(FenkPathEditor *editor) {
   GtkBox *box = GTK_BOX(editor);
   gtk_box_set_spacing(box, 4);
   editor->store = gtk_list_store_new(N_COLUMNS, G_TYPE_STRING, G_TYPE_BOOLEAN, G_TYPE_STRING);
+  // Any change of the list, the editor's or another's through the model.
+  for (const char *signal : {"row-changed", "row-inserted", "row-deleted", "rows-reordered"})
+    g_signal_connect_object(editor->store, signal, G_CALLBACK(forget_paths), editor,
+                            G_CONNECT_SWAPPED);
 
   GtkWidget *row = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 2);
   gtk_box_pack_start(box, row, FALSE, FALSE, 0);
@@ -408,7 +421,8 @@ GtkWidget *fenk_path_editor_new(const gchar *title, const gchar *path) {
 
 gchar *fenk_path_editor_get_path(FenkPathEditor *editor) {
   CHECK_EDITOR_KEPT(editor, nullptr);
-  return join_dirs(editor_dirs(editor), false);
+  if (!editor->path) editor->path = join_dirs(editor_dirs(editor), false);
+  return g_strdup(editor->path);
 }
 
 void fenk_path_editor_set_path(FenkPathEditor *editor, const gchar *path) {
@@ -427,7 +441,8 @@ void fenk_path_editor_set_path(FenkPathEditor *editor, const gchar *path) {
 
 gchar *fenk_path_editor_get_writable_path(FenkPathEditor *editor) {
   CHECK_EDITOR_KEPT(editor, nullptr);
-  return join_dirs(editor_dirs(editor), true);
+  if (!editor->writable_path) editor->writable_path = join_dirs(editor_dirs(editor), true);
+  return g_strdup(editor->writable_path);
 }
 
 void fenk_path_editor_set_writable_path(FenkPathEditor *editor, const gchar *path) {
