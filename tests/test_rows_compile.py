@@ -2,7 +2,8 @@
 few or too many for its converters, a property constructor whose keywords,
 properties and types disagree in number, or a host call with another number
 of arguments than it has converters, is refused by the compiler with a text
-that says what is wrong. The well-formed row beside them compiles."""
+that says what is wrong; so is a host module's row (hostrecords.h) with a
+keyword too many. The well-formed rows beside them compile."""
 import concurrent.futures
 import os
 import shlex
@@ -16,13 +17,18 @@ ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 
 SOURCE = r"""
 #include "records.h"
+#include "hostrecords.h"
 
 namespace {
 using namespace pyfenk;
+using host::init_constructor;
+using host::new_constructor;
+using host::positional;
 
 void host_set_range(GtkWidget *, double, double, double) {}
 int build(PyObject *, double) { return 0; }
 PyObject *body(PyObject *, double) { Py_RETURN_NONE; }
+PyObject *make(PyTypeObject *, double) { Py_RETURN_NONE; }
 
 const Method rows[] = {
 #if ROW == 0
@@ -35,6 +41,9 @@ const Method rows[] = {
                                              {"str", "float"}, "Makes a label."),
     constructor<build, Float>({"value"}, "Makes one."),
     custom<body, Float>("take", {"value"}, "Takes one.", "None"),
+    positional<body, Float>("take", {"value"}, "Takes one.", "None"),
+    new_constructor<make, Float>(spelled("host.Thing"), {"|value=0.0"}, "Makes one."),
+    init_constructor<build, Float>(named::module, {"value"}, "Makes one."),
 #elif ROW == 1
     call<host_set_range, Void, Float, Float, Float>("set_range", {"lower", "upper"}, "Too few."),
 #elif ROW == 2
@@ -51,6 +60,12 @@ const Method rows[] = {
     constructor<build, Float>({"value", "other"}, "A keyword too many."),
 #elif ROW == 7
     custom<body, Float>("take", named::module, {"value", "other"}, "A keyword too many.", "None"),
+#elif ROW == 8
+    positional<body, Float>("take", {"value", "other"}, "A keyword too many.", "None"),
+#elif ROW == 9
+    new_constructor<make, Float>(spelled("host.Thing"), {"value", "other"}, "A keyword too many."),
+#elif ROW == 10
+    init_constructor<build, Float>(named::module, {"value", "other"}, "A keyword too many."),
 #endif
 };
 }  // namespace
@@ -68,6 +83,9 @@ CASES = [
     (5, "a property constructor names the Python type of each keyword"),
     (6, "a row names one keyword per converter"),
     (7, "a row names one keyword per converter"),
+    (8, "a row names one keyword per converter"),
+    (9, "a row names one keyword per converter"),
+    (10, "a row names one keyword per converter"),
 ]
 
 
@@ -82,6 +100,7 @@ def compiler_flags():
         pytest.skip("the GTK and PyGObject headers: " + found.stderr.strip())
     return [compiler, "-std=c++17", "-fsyntax-only", "-x", "c++",
             "-I" + sysconfig.get_paths()["include"], "-I" + os.path.join(ROOT, "fenkui", "core"),
+            "-I" + os.path.join(ROOT, "host", "python"),
             "-I" + os.path.join(ROOT, "host", "include"), *shlex.split(found.stdout)]
 
 
