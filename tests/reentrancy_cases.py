@@ -17,6 +17,7 @@ import weakref
 import fenk
 import fenkcolor
 import fenkui
+from fenkui import _samples
 from gi.repository import Gdk, GObject, Gtk
 
 from dialogs_fixtures import descendants, find
@@ -77,13 +78,36 @@ def rgb():
 # child, that the object comes to emit. A trigger is handed a getter of the
 # object rather than the object, so that what it holds is what the caller
 # of that method holds, and a handler's drop can be the last reference. A
-# trigger given as (prepare, trigger) has a preparation of its own.
+# trigger given as (prepare, trigger) has a preparation of its own. make
+# SAMPLE: the object as the sample of its class record makes it, with the
+# sample's arguments. A signal without a recipe of its own is emitted on
+# its class's sample (emission_recipe).
+
+SAMPLE = object()
+KEPT = []  # what the samples keep (a unit menu's size entry)
+
 
 class Recipe:
     def __init__(self, make, triggers, args=(), prepare=None, kwargs=None):
         self.make, self.triggers, self.args = make, triggers, tuple(args)
         self.kwargs = kwargs or {}
         self.prepare = prepare
+
+
+def class_of(gtype_name):
+    """The name of the class record of a GType name, or None."""
+    return next((name for name, record in _samples.records().items()
+                 if record["gtype"] == gtype_name), None)
+
+
+def made_by_sample(owner):
+    """(make, args, kwargs) of the class of GType name owner, as its sample
+    makes it; make(*args, **kwargs) makes one."""
+    name = class_of(owner)
+    called = _samples.arguments(name, drawable=new_layer(), keep=KEPT)
+    if called is None:
+        return (lambda: _samples.make(name, drawable=new_layer(), keep=KEPT)), (), {}
+    return getattr(fenkui, name), called[0], called[1]
 
 
 def size_entry(**props):
@@ -199,49 +223,51 @@ def filter_of(stack):
     stack.first_filter = gamma
 
 
-SIGNAL_RECIPES = {
-    ("FenkBrowser", "search"): Recipe(fenkui.Browser, {
+EXPLICIT_RECIPES = {
+    ("FenkBrowser", "search"): Recipe(SAMPLE, {
         "type text": lambda o: child(o, Gtk.Entry).set_text("x%d" % COUNT()),
-        "choose a search type": lambda o: child(o, Gtk.ComboBox).set_active(COUNT() % 2),
+        # The other type than the one chosen: only a change searches.
+        "choose a search type": lambda o: child(o, Gtk.ComboBox).set_active(
+            1 - child(o, Gtk.ComboBox).get_active()),
     }, prepare=lambda b: b.add_search_types(("by name", 4), ("by blurb", 5))),
-    ("FenkButton", "extended-clicked"): Recipe(fenkui.Button, {
+    ("FenkButton", "extended-clicked"): Recipe(SAMPLE, {
         "extended_clicked": lambda o: o().extended_clicked(Gdk.ModifierType.SHIFT_MASK),
         "clicked": lambda o: o().clicked(),
     }),
-    ("FenkCellRendererToggle", "clicked"): Recipe(fenkui.CellRendererToggle, {
+    ("FenkCellRendererToggle", "clicked"): Recipe(SAMPLE, {
         "clicked": lambda o: o().clicked("0", 0),
     }),
-    ("FenkChainButton", "toggled"): Recipe(fenkui.ChainButton, {
+    ("FenkChainButton", "toggled"): Recipe(SAMPLE, {
         "set_active": lambda o: o().set_active(not o().get_active()),
         "click": lambda o: child(o, Gtk.Button).clicked(),
-    }, args=(fenkui.CHAIN_TOP,)),
-    ("FenkColorArea", "color-changed"): Recipe(fenkui.ColorArea, {
+    }),
+    ("FenkColorArea", "color-changed"): Recipe(SAMPLE, {
         "set_color": lambda o: o().set_color(rgb()),
     }),
-    ("FenkColorButton", "color-changed"): Recipe(fenkui.ColorButton, {
+    ("FenkColorButton", "color-changed"): Recipe(SAMPLE, {
         "set_color": lambda o: o().set_color(rgb()),
         "its area": lambda o: child(o, fenkui.ColorArea).set_color(rgb()),
-    }, args=("t", 20, 20)),
-    ("FenkColorDisplay", "changed"): Recipe(display("FenkColorDisplayGamma", gamma=2.0), {
+    }),
+    ("FenkColorDisplay", "changed"): Recipe(SAMPLE, {
         "changed": lambda o: o().changed(),
         "set_enabled": lambda o: o().set_enabled(not o().get_enabled()),
         "configure_reset": (lambda d: d.set_property("gamma", 3.0),
                             lambda o: o().configure_reset()),
         "property": lambda o: o().set_property("gamma", 1.5 + COUNT() % 5),
     }),
-    ("FenkColorDisplayStack", "changed"): Recipe(fenkui.ColorDisplayStack, {
+    ("FenkColorDisplayStack", "changed"): Recipe(SAMPLE, {
         "changed": lambda o: o().changed(),
         "add": lambda o: o().add(display("FenkColorDisplayGamma")()),
         "remove": lambda o: o().remove(o().first_filter),
         "reorder_down": lambda o: o().reorder_down(o().first_filter),
         "a filter's change": lambda o: o().first_filter.changed(),
     }, prepare=filter_of),
-    ("FenkColorHexEntry", "color-changed"): Recipe(fenkui.ColorHexEntry, {
+    ("FenkColorHexEntry", "color-changed"): Recipe(SAMPLE, {
         "set_color": lambda o: o().set_color(rgb()),
         "type and activate": lambda o: (o().set_text("%06x" % (COUNT() * 4099 % 0xffffff)),
                                         o().activate()),
     }),
-    ("FenkColorSelection", "color-changed"): Recipe(fenkui.ColorSelection, {
+    ("FenkColorSelection", "color-changed"): Recipe(SAMPLE, {
         "set_color": lambda o: o().set_color(rgb()),
         "reset": (lambda s: s.set_color(rgb()), lambda o: o().reset()),
         "color_changed": lambda o: o().color_changed(),
@@ -272,7 +298,7 @@ SIGNAL_RECIPES = {
         "set_offsets": lambda o: o().set_offsets(COUNT() % 10, 1),
         "set_size": lambda o: o().set_size(12, 12),
     }, args=(10, 10), prepare=lambda a: (a.set_size(30, 30), a.set_offsets(15, 15))),
-    ("FenkPageSelector", "selection-changed"): Recipe(fenkui.PageSelector, {
+    ("FenkPageSelector", "selection-changed"): Recipe(SAMPLE, {
         "select_page": lambda o: o().select_page(COUNT() % 3),
         "unselect_page": (lambda s: s.select_all(), lambda o: o().unselect_page(COUNT() % 3)),
         "select_all": lambda o: o().select_all(),
@@ -287,7 +313,7 @@ SIGNAL_RECIPES = {
         "set_writable_path": lambda o: o().set_writable_path(first_dir(o)),
         "set_dir_writable": lambda o: o().set_dir_writable(first_dir(o), True),
     }, args=("t",), prepare=lambda e: e.set_path(path_text())),
-    ("FenkPickButton", "color-picked"): Recipe(fenkui.PickButton, {"pick": pick}),
+    ("FenkPickButton", "color-picked"): Recipe(SAMPLE, {"pick": pick}),
     ("FenkPreview", "invalidated"): Recipe(lambda: fenkui.DrawablePreview(new_layer()), {
         "invalidate": invalidate,
         "set_bounds": lambda o: (o().set_bounds(0, 0, 4, 4), pump()),
@@ -330,7 +356,7 @@ SIGNAL_RECIPES = {
         "its unit menu": lambda o: o().props.unit_menu.set_active(COUNT() % 4 + 1),
         "unit property": lambda o: o().set_property("unit", COUNT() % 4 + 1),
     }, prepare=size_entry_ready),
-    ("FenkZoomModel", "zoomed"): Recipe(fenkui.ZoomModel, {
+    ("FenkZoomModel", "zoomed"): Recipe(SAMPLE, {
         "zoom": lambda o: o().zoom(fenkui.ZOOM_IN, 0.0),
         "set_range": lambda o: o().set_range(0.5, 0.75),
     }),
@@ -354,6 +380,60 @@ def module_signals():
 def missing_recipes(signals, recipes):
     """The signals that no recipe makes fire."""
     return sorted(set(signals) - set(recipes))
+
+
+INTEGERS = (GObject.TYPE_INT, GObject.TYPE_UINT, GObject.TYPE_LONG, GObject.TYPE_ULONG,
+            GObject.TYPE_INT64, GObject.TYPE_UINT64)
+
+
+def parameter_maker(gtype):
+    """A function that makes a value of a signal parameter's type; None
+    for a type no value is made for."""
+    fundamental = gtype.fundamental
+    if fundamental == GObject.TYPE_BOOLEAN:
+        return lambda: True
+    if fundamental in INTEGERS:
+        return lambda: COUNT() % 50 + 1
+    if fundamental in (GObject.TYPE_FLOAT, GObject.TYPE_DOUBLE):
+        return lambda: COUNT() % 50 + 1.5
+    if fundamental == GObject.TYPE_STRING:
+        return lambda: "x%d" % COUNT()
+    if fundamental == GObject.TYPE_ENUM:
+        return lambda: min(gtype.pytype.__enum_values__.values())
+    if fundamental == GObject.TYPE_FLAGS:
+        return lambda: 0
+    if gtype == fenkcolor.RGB.__gtype__:
+        return rgb
+    if gtype == fenkcolor.HSV.__gtype__:
+        return lambda: rgb().to_hsv()
+    return None
+
+
+def emission_recipe(owner, signal):
+    """A recipe that emits signal, with a value of each of its parameter
+    types, on the sample of the class of GType name owner; None when that
+    class has no record or a parameter's type is one no value is made for."""
+    if class_of(owner) is None:
+        return None
+    gtype = GObject.type_from_name(owner)
+    query = GObject.signal_query(GObject.signal_lookup(signal, gtype))
+    makers = [parameter_maker(t) for t in query.param_types]
+    if None in makers:
+        return None
+    return Recipe(SAMPLE, {"emit": lambda o: o().emit(signal, *(make() for make in makers))})
+
+
+def with_emission(signals, recipes):
+    """recipes, and an emission recipe for each signal that has none."""
+    found = dict(recipes)
+    for owner, signal in sorted(set(signals) - set(recipes)):
+        recipe = emission_recipe(owner, signal)
+        if recipe is not None:
+            found[(owner, signal)] = recipe
+    return found
+
+
+SIGNAL_RECIPES = with_emission(module_signals(), EXPLICIT_RECIPES)
 
 
 # ---------------------------------------------------------------- callbacks
@@ -503,13 +583,15 @@ def run_signal_case(owner, signal, trigger_name, behaviour, recipes=SIGNAL_RECIP
     if isinstance(trigger, tuple):
         prepare_trigger, trigger = trigger
     ctx = Context(recipe)
-    obj = recipe.make(*recipe.args, **recipe.kwargs)
+    make, args, kwargs = ((recipe.make, recipe.args, recipe.kwargs) if recipe.make is not SAMPLE
+                          else made_by_sample(owner))
+    obj = make(*args, **kwargs)
     for prepare in (recipe.prepare, prepare_trigger):
         if prepare:
             prepare(obj)
     ctx.holder.append(obj)
     ctx.ref = weakref.ref(obj)
-    ctx.reinit = lambda o: o.__init__(*recipe.args, **recipe.kwargs)
+    ctx.reinit = lambda o: o.__init__(*args, **kwargs)
     ctx.again = lambda o: trigger(ctx.ref)
     handler = make_handler(behaviour if behaviour != "fires" else None, ctx, True)
     handler_id = obj.connect(signal, handler)
@@ -562,6 +644,9 @@ def cleanup(ctx, handler_id):
     for window in Gtk.Window.list_toplevels():
         if window.get_title() == "re-entrancy patterns":
             window.destroy()
+    for kept in KEPT:
+        dispose(kept)
+    KEPT.clear()
     for image in IMAGES + ctx.candidates:
         delete_image(image)
     IMAGES.clear()
@@ -586,18 +671,10 @@ def cleanup(ctx, handler_id):
 # the signals on which the hook wrapped something.
 
 def construction_makers():
-    """name -> make(): every class of the module, and the module functions
-    that make objects."""
-    from test_after_destroy import RECIPES
-    recipes = dict(RECIPES, ColorProfileStore=lambda cls, layer: cls(None),
-                   EnumStore=lambda cls, layer: cls(fenkui.ZoomType),
-                   ColorDisplay=lambda cls, layer: display("FenkColorDisplayGamma", gamma=2.0)())
-    makers = {}
-    for name in dir(fenkui):
-        cls = getattr(fenkui, name)
-        if isinstance(cls, type) and issubclass(cls, GObject.Object) and cls.__module__ == "fenkui":
-            recipe = recipes.get(name, lambda cls, layer: cls())
-            makers[name] = lambda recipe=recipe, cls=cls: recipe(cls, new_layer())
+    """name -> make(): every class of the module's class records, as its
+    sample makes it, and the module functions that make objects."""
+    makers = {name: lambda name=name: _samples.make(name, drawable=new_layer(), keep=KEPT)
+              for name in _samples.records()}
     makers["fenk_enum_combo_box_new_with_model"] = lambda: (
         fenkui.fenk_enum_combo_box_new_with_model(fenkui.EnumStore(fenkui.AspectType)))
     makers["fenk_enum_store_new_with_range"] = lambda: (

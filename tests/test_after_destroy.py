@@ -24,6 +24,7 @@ import fenk
 import fenkcolor
 import fenkui
 from conftest import pump
+from fenkui import _samples
 from gi.repository import Gdk, GLib, GObject, Gtk
 
 CHILD_ENV = "FENKUI_AFTER_DESTROY_CHILD"
@@ -72,78 +73,43 @@ def layer():
     image.delete()
 
 
-# --------------------------------------------------------------- recipes
+# --------------------------------------------------------------- samples
 
 def widget_classes(module=fenkui):
-    """The module's widget classes, read from the module itself."""
-    return {name: cls for name, cls in vars(module._fenkui).items()
-            if isinstance(cls, type) and cls.__module__ == "fenkui" and cls.__qualname__ == name
-            and issubclass(cls, Gtk.Widget)}
+    """The module's widget classes, read from its class records."""
+    return {name: getattr(module, name) for name in _samples.records()
+            if issubclass(getattr(module, name), Gtk.Widget)}
 
 
-def string_model():
-    store = Gtk.ListStore(str, str)
-    store.append(["red", "Red"])
-    store.append(["blue", "Blue"])
-    return store
-
-
-RGB, HSV = fenkcolor.RGB(0.2, 0.4, 0.6, 1.0), fenkcolor.RGB(0.2, 0.4, 0.6, 1.0).to_hsv()
-
-# How to make a class that cannot be made without arguments; every other
-# class is made by calling it.
-RECIPES = {
-    "ChainButton": lambda cls, layer: cls(fenkui.CHAIN_TOP),
-    "ColorProfileComboBox": lambda cls, layer: cls(Gtk.Dialog(), fenkui.ColorProfileStore(None)),
-    "ColorScale": lambda cls, layer: cls(Gtk.Orientation.HORIZONTAL, fenkui.COLOR_SELECTOR_RED),
-    "ColorSelector": lambda cls, layer: cls(fenkui.ColorScales, RGB, HSV, fenkui.COLOR_SELECTOR_RED),
-    "ColorScales": lambda cls, layer: cls(fenkui.ColorScales, RGB, HSV, fenkui.COLOR_SELECTOR_RED),
-    "ColorNotebook": lambda cls, layer: cls(fenkui.ColorNotebook, RGB, HSV, fenkui.COLOR_SELECTOR_RED),
-    "Dialog": lambda cls, layer: cls("Dialog", "role", buttons=("OK", 1)),
-    "EnumComboBox": lambda cls, layer: cls(fenkui.AspectType),
-    "EnumLabel": lambda cls, layer: cls(fenkui.ZoomType, 1),
-    "Frame": lambda cls, layer: cls("Frame"),
-    "HintBox": lambda cls, layer: cls("Hint"),
-    "MemsizeEntry": lambda cls, layer: cls(1024, 0, 1 << 20),
-    "NumberPairEntry": lambda cls, layer: cls(":", True, 0.001, 1000.0),
-    "OffsetArea": lambda cls, layer: cls(32, 32),
-    "PathEditor": lambda cls, layer: cls("Folders", "/tmp"),
-    "Preview": lambda cls, layer: fenkui.AspectPreview(layer),
-    "ScrolledPreview": lambda cls, layer: fenkui.DrawablePreview(layer),
-    "AspectPreview": lambda cls, layer: cls(layer),
-    "DrawablePreview": lambda cls, layer: cls(layer),
-    "ZoomPreview": lambda cls, layer: cls(layer),
-    "ProcBrowserDialog": lambda cls, layer: cls("Procedures", "role"),
-    "Ruler": lambda cls, layer: cls(Gtk.Orientation.HORIZONTAL, 0.0, 100.0, 100.0),
-    "SelectButton": lambda cls, layer: fenkui.PatternSelectButton(),
-    "SizeEntry": lambda cls, layer: GObject.new(cls, number_of_fields=2),
-    "StringComboBox": lambda cls, layer: cls(string_model(), 0, 1),
-    "UnitMenu": lambda cls, layer: held(GObject.new(fenkui.SizeEntry, number_of_fields=1)).props.unit_menu,
-}
+RGB, HSV = _samples.RGB, _samples.HSV
 
 # Widgets that hold the widget of a case (a unit menu's size entry), kept
 # for the module and destroyed after it.
 HELD = []
 
 
-def held(widget):
-    HELD.append(widget)
-    return widget
-
-
 @pytest.fixture(scope="module", autouse=True)
 def destroy_held():
     yield
     for widget in HELD:
-        widget.destroy()
+        if isinstance(widget, Gtk.Widget):
+            widget.destroy()
     HELD.clear()
 
 
-def make(cls, layer, recipes=RECIPES):
-    """A widget of cls (or of a subclass, for the abstract ones)."""
-    recipe = recipes.get(cls.__name__, lambda cls, layer: cls())
-    widget = recipe(cls, layer)
-    assert isinstance(widget, cls), f"the recipe of {cls.__name__} made a {type(widget).__name__}"
+def record_name(cls):
+    """The class of the module that cls is or derives from, by name."""
+    records = _samples.records()
+    return next(c.__name__ for c in cls.__mro__
+                if c.__module__ == "fenkui" and c.__name__ in records)
+
+
+def make(cls, layer):
+    """A widget of cls (or of a subclass, for the abstract ones), as the
+    sample of its class record makes one."""
+    name = record_name(cls)
+    widget = _samples.make(name, cls, drawable=layer, keep=HELD)
+    assert isinstance(widget, cls), f"the sample of {name} made a {type(widget).__name__}"
     return widget
 
 
@@ -386,19 +352,34 @@ def test_a_getter_that_forgets_is_reported():
     assert changed_by_destroy(before, after) == {
         ("ColorButton.get_color", ()): (RGB, fenkcolor.RGB(0.0, 0.0, 0.0, 0.0))}
 
+@contextlib.contextmanager
+def planted_sample(name, sample):
+    """The class record of name with another sample, for the block."""
+    record = fenkui._fenkui._records[name]
+    kept = record["sample"]
+    record["sample"] = sample
+    try:
+        yield
+    finally:
+        record["sample"] = kept
+
+
 def test_every_widget_class_has_a_case():
-    """The cases follow the module: a class that cannot be made without
-    arguments and has no recipe fails its case."""
+    """The cases follow the module's class records: every widget class is
+    one of them, and a sample that cannot make its class fails its case."""
+    module_widgets = {name for name, cls in vars(fenkui._fenkui).items()
+                      if isinstance(cls, type) and cls.__module__ == "fenkui"
+                      and issubclass(cls, Gtk.Widget)}
+    assert module_widgets == set(CLASSES)
     assert {"Browser", "ColorButton", "PageSelector", "ZoomPreview", "BrushSelectButton"} <= set(CLASSES)
     assert not {"ZoomModel", "IntStore", "ColorDisplayStack"} & set(CLASSES)
-    # A planted fault: a new class without its recipe.
-    without = {k: v for k, v in RECIPES.items() if k != "MemsizeEntry"}
-    with pytest.raises(TypeError):
-        make(fenkui.MemsizeEntry, None, recipes=without)
-    # And a recipe that makes the wrong class.
-    wrong = dict(RECIPES, MemsizeEntry=lambda cls, layer: fenkui.ChainButton(fenkui.CHAIN_TOP))
-    with pytest.raises(AssertionError, match="the recipe of MemsizeEntry made a ChainButton"):
-        make(fenkui.MemsizeEntry, None, recipes=wrong)
+    # Planted faults: a sample that does not make its class at all, and
+    # one that makes another class.
+    with planted_sample("MemsizeEntry", "cls()"), pytest.raises(TypeError):
+        make(fenkui.MemsizeEntry, None)
+    with planted_sample("MemsizeEntry", "fenkui.ChainButton(fenkui.CHAIN_TOP)"), \
+            pytest.raises(AssertionError, match="the sample of MemsizeEntry made a ChainButton"):
+        make(fenkui.MemsizeEntry, None)
 
 
 def test_other_values_differ_and_are_valid():

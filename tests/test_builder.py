@@ -1,12 +1,15 @@
 """Dialogs laid out in UI files and objects made with GObject.new: every
-class whose construction needs only plain values (numbers, strings, truth
-values, enumeration values and type names) is complete when made that way."""
+class of the module's class records that a UI file can make (its GType is
+not abstract) is made that way, and each whose construction needs only
+plain values (numbers, strings, truth values, enumeration values and type
+names) is complete when made so."""
 import gc
 
 import pytest
 
 import fenk
 import fenkui
+from fenkui import _samples
 from gi.repository import GObject, Gtk
 
 from conftest import pump
@@ -40,82 +43,105 @@ def sizes(widget):
     return widget.get_preferred_width().natural_width, widget.get_preferred_height().natural_height
 
 
-# (type name, properties, a check that the object is complete). Properties
-# are given as Python values; the UI file writes them as text.
-CASES = [
-    ("FenkBrowser", {}, lambda o: o.show_message("ready") is None),
-    ("FenkIntComboBox", {}, lambda o: (o.append(("one", 1, "two", 2)), o.set_active(2),
+# Properties to make a class with and a check that the object is complete,
+# by type name. Properties are given as Python values; the UI file writes
+# them as text. A class not named here is made without properties and must
+# be an object of its class.
+CHECKS = {
+    "FenkBrowser": ({}, lambda o: o.show_message("ready") is None),
+    "FenkIntComboBox": ({}, lambda o: (o.append(("one", 1, "two", 2)), o.set_active(2),
                                        o.get_active())[2] == 2),
-    ("FenkIntStore", {}, lambda o: o.get_n_columns() >= 2),
-    ("FenkImageComboBox", {}, lambda o: first_of("image", o)),
-    ("FenkDrawableComboBox", {}, lambda o: first_of("drawable", o)),
-    ("FenkChannelComboBox", {}, lambda o: first_of("channel", o)),
-    ("FenkLayerComboBox", {}, lambda o: first_of("layer", o)),
-    ("FenkVectorsComboBox", {}, lambda o: first_of("vectors", o)),
-    ("FenkEnumStore", {"enum-type": "FenkAspectType"},
+    "FenkIntStore": ({}, lambda o: o.get_n_columns() >= 2),
+    "FenkImageComboBox": ({}, lambda o: first_of("image", o)),
+    "FenkDrawableComboBox": ({}, lambda o: first_of("drawable", o)),
+    "FenkChannelComboBox": ({}, lambda o: first_of("channel", o)),
+    "FenkLayerComboBox": ({}, lambda o: first_of("layer", o)),
+    "FenkVectorsComboBox": ({}, lambda o: first_of("vectors", o)),
+    "FenkEnumStore": ({"enum-type": "FenkAspectType"},
      lambda o: [tuple(r)[:2] for r in o] == [(0, "Square"), (1, "Portrait"), (2, "Landscape")]),
-    ("FenkEnumComboBox", {"enum-type": "FenkZoomType"},
+    "FenkEnumComboBox": ({"enum-type": "FenkZoomType"},
      lambda o: o.get_active() == 0 and len(o.get_model()) == 7
      and o.props.enum_type == "FenkZoomType"),
-    ("FenkEnumLabel", {"enum-type": "FenkChainPosition", "enum-value": 2},
+    "FenkEnumLabel": ({"enum-type": "FenkChainPosition", "enum-value": 2},
      lambda o: o.get_text() == "Bottom" and (o.set_value(3), o.get_text())[1] == "Right"),
-    ("FenkPatternSelectButton", {"pattern-name": "Moss"}, lambda o: o.get_pattern() == "Moss"),
-    ("FenkPaletteSelectButton", {"palette-name": "Earth"}, lambda o: o.get_palette() == "Earth"),
-    ("FenkGradientSelectButton", {"gradient-name": "Sea"}, lambda o: o.get_gradient() == "Sea"),
-    ("FenkFontSelectButton", {"font-name": "Serif"}, lambda o: o.get_font() == "Serif"),
-    ("FenkBrushSelectButton", {"brush-name": "Dot 1", "brush-spacing": 40},
+    "FenkPatternSelectButton": ({"pattern-name": "Moss"}, lambda o: o.get_pattern() == "Moss"),
+    "FenkPaletteSelectButton": ({"palette-name": "Earth"}, lambda o: o.get_palette() == "Earth"),
+    "FenkGradientSelectButton": ({"gradient-name": "Sea"}, lambda o: o.get_gradient() == "Sea"),
+    "FenkFontSelectButton": ({"font-name": "Serif"}, lambda o: o.get_font() == "Serif"),
+    "FenkBrushSelectButton": ({"brush-name": "Dot 1", "brush-spacing": 40},
      lambda o: o.get_brush() == ("Dot 1", 100.0, 40, fenk.NORMAL_MODE)),
-    ("FenkColorArea", {"type": fenkui.COLOR_AREA_SMALL_CHECKS},
+    "FenkColorArea": ({"type": fenkui.COLOR_AREA_SMALL_CHECKS},
      lambda o: o.has_alpha() and o.get_color().a == 1.0),
-    ("FenkColorButton", {"title": "Pick", "continuous-update": True},
+    "FenkColorButton": ({"title": "Pick", "continuous-update": True},
      lambda o: o.get_update() and o.get_color().a == 1.0),
-    ("FenkColorHexEntry", {}, lambda o: o.get_color().r == 0.0),
-    ("FenkColorScale", {"channel": fenkui.COLOR_SELECTOR_HUE, "orientation":
+    "FenkColorHexEntry": ({}, lambda o: o.get_color().r == 0.0),
+    "FenkColorScale": ({"channel": fenkui.COLOR_SELECTOR_HUE, "orientation":
                         Gtk.Orientation.HORIZONTAL},
      lambda o: o.props.channel == fenkui.COLOR_SELECTOR_HUE and o.get_flippable()),
-    ("FenkColorSelection", {"show-alpha": False}, lambda o: not o.get_show_alpha()),
-    ("FenkColorScales", {}, lambda o: o.set_show_alpha(True) is None),
-    ("FenkColorNotebook", {},
+    "FenkColorSelection": ({"show-alpha": False}, lambda o: not o.get_show_alpha()),
+    "FenkColorScales": ({}, lambda o: o.set_show_alpha(True) is None),
+    "FenkColorNotebook": ({},
      lambda o: isinstance(o.set_has_page("FenkColorScales", True), fenkui.ColorScales)),
-    ("FenkColorDisplayStack", {}, lambda o: o.clone() is not None),
-    ("FenkColorProfileStore", {}, lambda o: o.add("/tmp/none.icc", "None") is None),
-    ("FenkPreviewArea", {"max-width": 50, "max-height": 40},
+    "FenkColorDisplayStack": ({}, lambda o: o.clone() is not None),
+    "FenkColorProfileStore": ({}, lambda o: o.add("/tmp/none.icc", "None") is None),
+    "FenkPreviewArea": ({"max-width": 50, "max-height": 40},
      lambda o: (o.props.max_width, o.props.max_height) == (50, 40)),
-    ("FenkZoomModel", {}, lambda o: o.get_factor() == 1.0),
-    ("FenkSizeEntry", {"number-of-fields": 2, "unit": 1},
+    "FenkZoomModel": ({}, lambda o: o.get_factor() == 1.0),
+    "FenkSizeEntry": ({"number-of-fields": 2, "unit": 1},
      lambda o: (o.set_value(1, 12.5), o.get_value(1))[1] == 12.5),
-    ("FenkUnitMenu", {"unit": 1, "pixel-digits": 2}, lambda o: o.get_pixel_digits() == 2),
-    ("FenkNumberPairEntry", {"separators": "x", "default-left-number": 4.0,
+    "FenkUnitMenu": ({"unit": 1, "pixel-digits": 2}, lambda o: o.get_pixel_digits() == 2),
+    "FenkNumberPairEntry": ({"separators": "x", "default-left-number": 4.0,
                              "default-right-number": 3.0},
      lambda o: o.get_default_values() == (4.0, 3.0)),
-    ("FenkMemsizeEntry", {"lower": 1024, "upper": 1 << 30, "value": 2 << 20},
+    "FenkMemsizeEntry": ({"lower": 1024, "upper": 1 << 30, "value": 2 << 20},
      lambda o: o.get_value() == 2 << 20
      and o.get_children()[1].get_active_text() == "MiB"
      and o.get_children()[0].get_value() == 2.0),
-    ("FenkPageSelector", {"n-pages": 5}, lambda o: o.get_n_pages() == 5
+    "FenkPageSelector": ({"n-pages": 5}, lambda o: o.get_n_pages() == 5
      and (o.select_range("2-3"), o.get_selected_pages())[1] == (1, 2)),
-    ("FenkPathEditor", {"title": "Folders", "path": "/tmp"}, lambda o: o.get_path() == "/tmp"),
-    ("FenkOffsetArea", {"orig-width": 40, "orig-height": 30},
+    "FenkPathEditor": ({"title": "Folders", "path": "/tmp"}, lambda o: o.get_path() == "/tmp"),
+    "FenkOffsetArea": ({"orig-width": 40, "orig-height": 30},
      lambda o: (o.props.orig_width, o.props.orig_height) == (40, 30)
      and (o.show(), sizes(o))[1] == sizes(fenkui.OffsetArea(40, 30))),
-    ("FenkRuler", {"lower": 0.0, "upper": 10.0, "position": 5.0},
+    "FenkRuler": ({"lower": 0.0, "upper": 10.0, "position": 5.0},
      lambda o: o.get_range()[:2] == (0.0, 10.0) and o.get_position() == 5.0),
-    ("FenkChainButton", {"position": fenkui.CHAIN_LEFT, "active": True},
+    "FenkChainButton": ({"position": fenkui.CHAIN_LEFT, "active": True},
      lambda o: o.get_active()),
-    ("FenkPickButton", {}, lambda o: isinstance(o, Gtk.Button)),
-    ("FenkButton", {}, lambda o: o.extended_clicked(0) is None),
-    ("FenkFrame", {"label": "Settings"}, lambda o: o.get_label() == "Settings"),
-    ("FenkHintBox", {"hint": "A hint"}, lambda o: o.props.hint == "A hint"),
-    ("FenkProgressBar", {}, lambda o: (fenk.progress_init("half"), fenk.progress_update(0.5),
+    "FenkPickButton": ({}, lambda o: isinstance(o, Gtk.Button)),
+    "FenkButton": ({}, lambda o: o.extended_clicked(0) is None),
+    "FenkFrame": ({"label": "Settings"}, lambda o: o.get_label() == "Settings"),
+    "FenkHintBox": ({"hint": "A hint"}, lambda o: o.props.hint == "A hint"),
+    "FenkProgressBar": ({}, lambda o: (fenk.progress_init("half"), fenk.progress_update(0.5),
                                        o.get_fraction())[2] == 0.5),
-]
+}
 
-TOPLEVELS = [
-    ("FenkDialog", {"title": "Dialog", "help-id": "builder-help"}),
-    ("FenkProcBrowserDialog", {"title": "Procedures", "help-id": "builder-procs"}),
-]
-NON_WIDGETS = {"FenkIntStore", "FenkEnumStore", "FenkColorDisplayStack",
-               "FenkColorProfileStore", "FenkZoomModel"}
+# The windows (the first holds every other widget) and the cell renderers
+# (drawn in a tree view): their properties.
+WINDOW_PROPS = {
+    "FenkDialog": {"title": "Dialog", "help-id": "builder-help"},
+    "FenkProcBrowserDialog": {"title": "Procedures", "help-id": "builder-procs"},
+}
+CELL_PROPS = {"FenkCellRendererToggle": {"stock-id": "object-select"}}
+
+
+def buildable():
+    """Type name -> class of every class of the records a UI file can make."""
+    classes = {record["gtype"]: getattr(fenkui, name) for name, record in _samples.records().items()}
+    return {name: cls for name, cls in classes.items() if not cls.__gtype__.is_abstract()}
+
+
+def of_its_class(cls):
+    return lambda o: type(o) is cls
+
+
+BUILDABLE = buildable()
+CASES = [(t, *CHECKS.get(t, ({}, of_its_class(cls)))) for t, cls in BUILDABLE.items()
+         if not issubclass(cls, (Gtk.Window, Gtk.CellRenderer))]
+TOPLEVELS = sorted(((t, WINDOW_PROPS.get(t, {"title": t})) for t, cls in BUILDABLE.items()
+                    if issubclass(cls, Gtk.Window)), key=lambda w: w[0] != "FenkDialog")
+CELLS = [(t, CELL_PROPS.get(t, {})) for t, cls in BUILDABLE.items()
+         if issubclass(cls, Gtk.CellRenderer)]
+NON_WIDGETS = {t for t, cls in BUILDABLE.items() if not issubclass(cls, Gtk.Widget)}
 
 
 def xml_text(value):
@@ -133,27 +159,29 @@ def xml_object(type_name, props, object_id, children=""):
     return "\n".join(lines) + children + "</object>"
 
 
+# What a cell renderer draws from the tree view's one column of truth values.
+CELL_ATTRIBUTES = {"FenkCellRendererToggle": '<attribute name="active">0</attribute>'}
+
+
 def ui_file():
-    """One UI file: the dialog holding every widget of the table, the other
-    objects beside it, and a tree view drawing with the cell renderers."""
+    """One UI file: the first window holding every widget of the table, the
+    other windows and objects beside it, and a tree view drawing with the
+    cell renderers."""
     widgets = "".join(f"<child>{xml_object(t, p, t)}</child>"
                       for t, p, _ in CASES if t not in NON_WIDGETS)
-    cells = """<child><object class="GtkTreeView" id="view"><property name="model">cells</property>
-      <child><object class="GtkTreeViewColumn"><child>
-        <object class="FenkCellRendererColor" id="FenkCellRendererColor"/>
-      </child></object></child>
-      <child><object class="GtkTreeViewColumn"><child>
-        <object class="FenkCellRendererToggle" id="FenkCellRendererToggle">
-          <property name="stock-id">object-select</property></object>
-        <attributes><attribute name="active">0</attribute></attributes>
-      </child></object></child></object></child>"""
+    columns = "".join(
+        f'<child><object class="GtkTreeViewColumn"><child>{xml_object(t, p, t)}'
+        f"<attributes>{CELL_ATTRIBUTES.get(t, '')}</attributes></child></object></child>"
+        for t, p in CELLS)
+    cells = ('<child><object class="GtkTreeView" id="view"><property name="model">cells</property>'
+             f"{columns}</object></child>")
     box = ('<child internal-child="vbox"><object class="GtkBox"><child>'
            '<object class="GtkBox"><property name="orientation">vertical</property>'
            f"{widgets}{cells}</object></child></object></child>")
-    dialog, browser = TOPLEVELS
-    others = "".join(xml_object(t, p, t) for t, p, _ in CASES if t in NON_WIDGETS)
-    return ("<interface>" + xml_object(*dialog, dialog[0], box) +
-            xml_object(*browser, browser[0]) + others +
+    (first, first_props), others = TOPLEVELS[0], TOPLEVELS[1:]
+    objects = "".join(xml_object(t, p, t) for t, p in others)
+    objects += "".join(xml_object(t, p, t) for t, p, _ in CASES if t in NON_WIDGETS)
+    return ("<interface>" + xml_object(first, first_props, first, box) + objects +
             '<object class="GtkListStore" id="cells"><columns><column type="gboolean"/>'
             "</columns><data><row><col id=\"0\">True</col></row></data></object>"
             "</interface>")
@@ -172,8 +200,7 @@ def builder(items):
 def test_every_class_of_the_table_is_ours(builder):
     named = {cls.__gtype__.name: cls for cls in vars(fenkui).values()
              if isinstance(cls, type) and issubclass(cls, GObject.Object)}
-    for type_name, _ in TOPLEVELS + [(t, p) for t, p, _ in CASES] + [
-            ("FenkCellRendererColor", {}), ("FenkCellRendererToggle", {})]:
+    for type_name, _ in TOPLEVELS + [(t, p) for t, p, _ in CASES] + CELLS:
         assert type(builder.get_object(type_name)) is named[type_name], type_name
 
 
@@ -196,7 +223,7 @@ def standard_help_windows():
             if w.get_name() == "fenk-standard-help" and w.get_visible()]
 
 
-@pytest.mark.parametrize("type_name, props", TOPLEVELS)
+@pytest.mark.parametrize("type_name, props", [w for w in TOPLEVELS if "help-id" in w[1]])
 @pytest.mark.parametrize("ask", ["button", "F1"])
 def test_help_id_alone_gives_the_standard_help(builder, type_name, props, ask):
     dialog = builder.get_object(type_name)

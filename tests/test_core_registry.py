@@ -10,9 +10,13 @@ from gi.repository import GdkPixbuf, GObject, Gtk  # noqa: F401
 
 from choosers_fixtures import rows
 from conftest import run_until
-from test_after_destroy import HSV, RECIPES, RGB, make
+from fenkui import _samples
+from test_after_destroy import make
 
-# (class, Python base, kind of constructor) in registration order.
+# (class, Python base, kind of constructor) in registration order: the
+# designed classes. The suites that make every class read the module's
+# class records instead (fenkui._samples), so that a class added later is
+# made by each of them.
 CLASSES = [
     ("Browser", Gtk.HPaned, "plain"), ("Button", Gtk.Button, "plain"),
     ("CellRendererColor", Gtk.CellRenderer, "plain"),
@@ -57,7 +61,9 @@ def test_table_is_complete():
     assert sum(1 for _, _, kind in CLASSES if kind == "plain") == 12
     classes = [n for n in dir(_fenkui) if isinstance(getattr(_fenkui, n), type)
                and issubclass(getattr(_fenkui, n), GObject.Object)]
-    assert sorted(classes) == sorted(name for name, _, _ in CLASSES)
+    # Every designed class is there, and every class there has its record.
+    assert set(name for name, _, _ in CLASSES) <= set(classes)
+    assert sorted(classes) == sorted(_samples.records())
 
 
 @pytest.mark.parametrize("name, base, kind", CLASSES)
@@ -215,19 +221,14 @@ def test_python_subclass_refused_as_the_host_refuses(base, args):
 NOT_SUBCLASSED = {"Preview", "ScrolledPreview", "SelectButton", "SizeEntry", "UnitMenu",
                   "ImageComboBox", "DrawableComboBox", "ChannelComboBox", "LayerComboBox",
                   "VectorsComboBox"}
-SUBCLASS_RECIPES = dict(
-    RECIPES, ColorProfileStore=lambda cls, layer: cls(None),
-    EnumStore=lambda cls, layer: cls(fenkui.ZoomType),
-    # A subclass of the type it names.
-    ColorSelector=lambda cls, layer: cls(fenkui.ColorSelector, RGB, HSV, fenkui.COLOR_SELECTOR_RED))
 
 
-@pytest.mark.parametrize("name", sorted(n for n, _, _ in CLASSES if n not in NOT_SUBCLASSED))
+@pytest.mark.parametrize("name", sorted(n for n in _samples.records() if n not in NOT_SUBCLASSED))
 def test_every_subclass_is_of_its_own_gtype(name):
-    sub = type(name, (getattr(fenkui, name),), {})  # named as the recipes know it
+    sub = type(name, (getattr(fenkui, name),), {})
     image = fenk.Image(8, 8)
     try:
-        obj = make(sub, fenk.Layer(image, "layer", 8, 8), recipes=SUBCLASS_RECIPES)
+        obj = make(sub, fenk.Layer(image, "layer", 8, 8))
         assert instance_gtype(obj) == sub.__gtype__
         if isinstance(obj, Gtk.Widget):
             obj.destroy()

@@ -11,6 +11,7 @@ import pytest
 import fenk
 import fenkcolor
 import fenkui
+from fenkui import _samples
 from gi.repository import Gdk, GLib, GObject, Gtk
 
 FUZZ = os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "tools", "fuzz.py")
@@ -42,7 +43,7 @@ def test_table_holds_every_entry_point():
     """A method added to any class's table is fuzzed without being named."""
     fuzz = load_fuzz()
     classes = fuzz.class_table(fenkui)
-    assert len(classes) == 55
+    assert set(classes) == set(_samples.records())
     expected = {f"{name}.__init__" for name in classes}
     expected |= {f"{name}.{attr}" for name, cls in classes.items() for attr, value in vars(cls).items()
                  if isinstance(value, types.MethodDescriptorType) and attr != "__init__"}

@@ -11,6 +11,7 @@ import pytest
 import _fenkui
 import fenk
 import fenkui
+from fenkui import _samples
 from gi.repository import GdkPixbuf, Gio, GLib, GObject, Gtk
 
 from dialogs_fixtures import help_button
@@ -209,7 +210,7 @@ def fenkui_classes():
 
 def test_no_class_has_a_gpointer_property():
     classes = fenkui_classes()
-    assert len(classes) == 55
+    assert {cls.__name__ for cls in classes} == set(_samples.records())
     assert {cls.__name__: open_pointer_properties(cls) for cls in classes
             if open_pointer_properties(cls)} == {}
 

@@ -298,6 +298,32 @@ def test_parasite_flags_must_be_an_int():
         fenk.Parasite("p", 1.0, b"")
 
 
+# ------------------------------------------------------ argument messages
+
+# Each call's messages name it as its module does, and count its required
+# arguments as far as its optional ones start.
+@pytest.mark.parametrize("call, text", [
+    (lambda i: fenk.Image(1), "fenk.Image() missing required argument 'height' (pos 2)"),
+    (lambda i: fenk.Layer(i, "l", 2), "fenk.Layer() missing required argument 'height' (pos 4)"),
+    (lambda i: fenk.Layer(i, "l", 2, 2, 1, 1.0, 0, 9),
+     "fenk.Layer() takes at most 7 arguments (8 given)"),
+    (lambda i: fenk.Channel(i, "c", 2, 2, tint=None),
+     "'tint' is an invalid keyword argument for fenk.Channel()"),
+    (lambda i: fenk.Layer(i, "l", 2, 2).get_pixels(0, 0, 1),
+     "get_pixels() missing required argument 'height' (pos 4)"),
+    (lambda i: fenk.Layer(i, "l", 2, 2).fill(b"\0", 1), "fill() takes at most 1 argument (2 given)"),
+    (lambda i: fenkcolor.RGB(0.0, 0.0, 0.0, 1.0, 0.0),
+     "fenkcolor.RGB.__init__() takes at most 4 arguments (5 given)"),
+    (lambda i: fenkcolor.HSV(0.5), "fenkcolor.HSV.__init__() missing required argument 's' (pos 2)"),
+    (lambda i: fenk.progress_init(3), "progress_init() argument 1 must be str or None, not int"),
+    (lambda i: fenk.procedure_lookup(), "procedure_lookup() missing required argument 'name' (pos 1)"),
+])
+def test_argument_messages_name_the_call(image, call, text):
+    with pytest.raises(TypeError) as refused:
+        call(image)
+    assert str(refused.value) == text
+
+
 # ------------------------------------------------------------- the capsule
 
 def test_fenk_capsule_types_and_error():

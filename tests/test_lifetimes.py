@@ -1,6 +1,7 @@
-"""Cycles through what a widget keeps for Python: a plug-in object that
-keeps its widget and hands it its own bound method (or itself as data, or
-is itself the drawable shown) is collected once nothing else holds it."""
+"""What a widget keeps for Python: cycles through it (a plug-in object that
+keeps its widget and hands it its own bound method, or itself as data, or
+is itself the drawable shown) are collected once nothing else holds them,
+and each object-data key a record says is held until the record says."""
 import ctypes
 import gc
 import weakref
@@ -9,6 +10,7 @@ import pytest
 
 import fenk
 import fenkui
+from fenkui import _samples
 from gi.repository import GObject, Gtk
 
 from choosers_fixtures import row_sensitive
@@ -249,3 +251,68 @@ def test_a_subclass_keeps_what_its_class_statement_gives():
     del widget
     gc.collect()
     assert finalised == [4.0]
+
+
+# ------------------------------------------- what each record says it keeps
+# A constructor's record says what its widget keeps under which object-data
+# key, and until when (_fenkui._records[...]["keeps"]); each such key is
+# read from the widget its class's sample makes.
+
+GOBJECT = ctypes.CDLL("libgobject-2.0.so.0")
+GOBJECT.g_object_get_data.restype = ctypes.c_void_p
+GOBJECT.g_object_get_data.argtypes = [ctypes.c_void_p, ctypes.c_char_p]
+
+
+def kept_under(widget, key):
+    """The address the widget's GObject holds under key (None: nothing)."""
+    return GOBJECT.g_object_get_data(hash(widget), key.encode())
+
+
+KEPT_UNDER_KEYS = [(key.split(".")[0], keep) for key, record in fenkui._fenkui._records.items()
+                   if key.endswith(".__init__") for keep in record["keeps"] if keep[1]]
+
+
+def check_kept(name, keep, drawable):
+    """The object data a sample of class name holds under keep's key, as
+    keep says: there once made (the wrapper's own address where nothing is
+    referenced), after destroy() only until finalisation."""
+    what, key, until, reference = keep
+    widget = _samples.make(name, drawable=drawable)
+    made = kept_under(widget, key)
+    assert made, f"{name} keeps nothing under {key}"
+    if not reference:
+        assert made == id(widget), f"{name} keeps another address under {key}"
+    widget.destroy()
+    after = kept_under(widget, key)
+    assert (after is None) == (until == "destroyed"), f"{name} keeps {what} after destroy: {after}"
+
+
+def test_the_records_say_what_is_kept():
+    assert {(name, keep[1], keep[2]) for name, keep in KEPT_UNDER_KEYS} == {
+        ("Dialog", "pyfenk-dialog-help-data", "destroyed"),
+        ("Dialog", "pyfenk-dialog-help-func", "destroyed"),
+        ("ProcBrowserDialog", "pyfenk-dialog-help-data", "destroyed"),
+        ("ProcBrowserDialog", "pyfenk-dialog-help-func", "destroyed"),
+        ("AspectPreview", "pyfenk-aspect-preview-pydrawable", "destroyed"),
+        ("DrawablePreview", "pyfenk-drawable-preview-pydrawable", "finalized"),
+        ("ZoomPreview", "pyfenk-zoom-preview-pydrawable", "finalized")}
+    records = fenkui._fenkui._records
+    assert records["IntComboBox.set_sensitivity"]["keeps"] == (
+        ("sensitivity_func, user_data", None, "replaced", True),)
+    assert records["LayerComboBox.__init__"]["keeps"] == (("constraint, data", None, "call", True),)
+
+
+@pytest.mark.parametrize("name, keep", KEPT_UNDER_KEYS,
+                         ids=[f"{name}:{keep[1]}" for name, keep in KEPT_UNDER_KEYS])
+def test_kept_under_its_key_until_the_record_says(image, name, keep):
+    check_kept(name, keep, fenk.Layer(image, "kept", 8, 8, fenk.RGB_IMAGE))
+
+
+@pytest.mark.parametrize("keep", [
+    ("help_func", "pyfenk-dialog-help-fun", "destroyed", True),   # a key nothing is kept under
+    ("help_func", "pyfenk-dialog-help-func", "finalized", True),  # dropped earlier than said
+    ("self", "pyfenk-dialog-help-func", "destroyed", False),      # no address of the wrapper
+])
+def test_a_record_that_says_otherwise_is_found(image, keep):
+    with pytest.raises(AssertionError):
+        check_kept("Dialog", keep, None)

@@ -126,6 +126,20 @@ def test_a_signal_without_a_recipe_is_reported():
         ("FenkPlanted", "planted-signal"), ("FenkZoomModel", "zoomed")]
 
 
+def test_a_signal_left_without_a_recipe_is_emitted_on_its_sample():
+    """A new class's signal is covered once its row is written: emitted on
+    the class's sample with a value of each parameter type. One whose
+    values cannot be made (the pattern's pixels) is still reported."""
+    explicit = dict(cases.EXPLICIT_RECIPES)
+    del explicit[("FenkZoomModel", "zoomed")], explicit[("FenkPatternSelectButton", "pattern-set")]
+    recipes = cases.with_emission(cases.module_signals(), explicit)
+    assert list(recipes[("FenkZoomModel", "zoomed")].triggers) == ["emit"]
+    for behaviour in ("fires", "destroy", "drop", "again"):
+        assert cases.run_signal_case("FenkZoomModel", "zoomed", "emit", behaviour, recipes) is None
+    assert cases.missing_recipes(cases.module_signals(), recipes) == [
+        ("FenkPatternSelectButton", "pattern-set")]
+
+
 def test_a_recipe_that_does_not_fire_is_reported():
     recipes = {("FenkZoomModel", "zoomed"): cases.Recipe(
         cases.fenkui.ZoomModel, {"get_factor": lambda o: o().get_factor()})}

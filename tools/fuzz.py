@@ -240,8 +240,10 @@ class Worker:
         import fenk
         import fenkcolor
         import fenkui
+        from fenkui import _samples
         from gi.repository import Gdk, GdkPixbuf, GLib, GObject, Gtk
-        self.fenk, self.fenkcolor, self.fenkui = fenk, fenkcolor, fenkui
+        self.fenk, self.fenkcolor, self.fenkui, self.samples = fenk, fenkcolor, fenkui, _samples
+        self.kept = []  # what the samples keep (a unit menu's size entry)
         self.Gdk, self.GdkPixbuf, self.GLib, self.GObject, self.Gtk = Gdk, GdkPixbuf, GLib, GObject, Gtk
         self.gc = gc
         self.trace = open(trace, "a", encoding="utf-8", buffering=1)
@@ -298,7 +300,8 @@ class Worker:
         return self._subclasses[key]
 
     def make(self, cls, sub=False):
-        """A good instance of cls (or of its Python subclass)."""
+        """A good instance of cls (or of its Python subclass), as the sample
+        of its class record makes one."""
         try:
             return self._make(cls, self.subclass(cls) if sub else cls)
         except RuntimeError:
@@ -310,52 +313,20 @@ class Worker:
             return plain()
 
     def _make(self, cls, target):
-        fenkui, Gtk, GObject = self.fenkui, self.Gtk, self.GObject
-        name = cls.__name__
-        rgb, hsv = self.rgb, self.hsv
-        red = fenkui.COLOR_SELECTOR_RED
-        makers = {
-            "CellRendererToggle": lambda: target("fenk-eye"),
-            "ChainButton": lambda: target(fenkui.CHAIN_TOP),
-            "ColorButton": lambda: target("Colour", 16, 16, rgb),
-            "ColorDisplay": lambda: GObject.new(GObject.type_from_name("FenkColorDisplayGamma")),
-            "ColorProfileComboBox": lambda: target(Gtk.Dialog(), fenkui.ColorProfileStore(None)),
-            "ColorProfileStore": lambda: target(None),
-            "ColorScale": lambda: target(Gtk.Orientation.HORIZONTAL, red),
-            "ColorSelector": lambda: target(fenkui.ColorScales, rgb, hsv, red),
-            "ColorScales": lambda: target(fenkui.ColorScales, rgb, hsv, red),
-            "ColorNotebook": lambda: target(fenkui.ColorNotebook, rgb, hsv, red),
-            "Dialog": lambda: target("Fuzz", "fuzz", buttons=("OK", 1)),
-            "EnumComboBox": lambda: target(fenkui.AspectType),
-            "EnumLabel": lambda: target(fenkui.ZoomType, 1),
-            "EnumStore": lambda: target(fenkui.AspectType),
-            "Frame": lambda: target("Frame"),
-            "HintBox": lambda: target("Hint"),
-            "IntComboBox": lambda: target(("One", 1, "Two", 2)),
-            "MemsizeEntry": lambda: target(1024, 0, 1 << 20),
-            "NumberPairEntry": lambda: target(":", True, 0.001, 1000.0),
-            "OffsetArea": lambda: target(32, 32),
-            "PathEditor": lambda: target("Folders", "/tmp"),
-            "Preview": lambda: fenkui.AspectPreview(self.layer),
-            "ScrolledPreview": lambda: fenkui.DrawablePreview(self.layer),
-            "AspectPreview": lambda: target(self.layer),
-            "DrawablePreview": lambda: target(self.layer),
-            "ZoomPreview": lambda: target(self.layer),
-            "ProcBrowserDialog": lambda: target("Procedures", "fuzz"),
-            "Ruler": lambda: target(Gtk.Orientation.HORIZONTAL, 0.0, 100.0, 100.0),
-            "SelectButton": lambda: fenkui.PatternSelectButton(),
-            "SizeEntry": lambda: GObject.new(target, number_of_fields=2),
-            "StringComboBox": lambda: target(self._string_model(), 0, 1),
-            "UnitMenu": lambda: GObject.new(fenkui.SizeEntry, number_of_fields=1).props.unit_menu,
-        }
-        maker = makers.get(name, lambda: target())
-        return maker()
+        return self.samples.make(cls.__name__, target, drawable=self.layer, keep=self.kept)
 
-    def _string_model(self):
-        store = self.Gtk.ListStore(str, str)
-        store.append(["red", "Red"])
-        store.append(["blue", "Blue"])
-        return store
+    def sample_values(self, entry, owner_obj):
+        """keyword -> value that the sample of the entry's class calls its
+        constructor with (made anew for each call)."""
+        if entry.owner.__name__ not in self.classes:
+            return {}  # no class of the module's (a planted one)
+        target = owner_obj if isinstance(owner_obj, type) else entry.owner
+        called = self.samples.arguments(entry.owner.__name__, target, drawable=self.layer,
+                                        keep=self.kept)
+        if called is None:
+            return {}
+        args, kwargs = called
+        return dict(zip((unit.keyword for unit in entry.units or ()), args), **kwargs)
 
     def instance(self, cls, kind):
         """A cached good instance: kind "base" or "sub"."""
@@ -374,6 +345,10 @@ class Worker:
             except RuntimeError as e:  # a call took the widget from its wrapper
                 self.finding("instance-lost", f"{kind} {cls.__name__}: {e}")
         self._instances.clear()
+        for obj in self.kept:
+            if isinstance(obj, self.Gtk.Widget):
+                obj.destroy()
+        self.kept.clear()
         self.pump()
 
     def pump(self):
@@ -490,7 +465,7 @@ class Worker:
             ("no-gobject", lambda: self.subclass(fenkui.ZoomModel, no_init=True)()),
             ("layer", lambda: self.layer), ("stale-layer", lambda: self.stale["layer"]),
             ("cursor", lambda: Gdk.Cursor.new_for_display(Gdk.Display.get_default(), Gdk.CursorType.ARROW)),
-            ("model", self._string_model), ("window", Gtk.Window),
+            ("model", self.samples.string_model), ("window", Gtk.Window),
         ]
         return {"i": ints, "L": ints, "d": floats, "s": strings, "z": strings, "y*": readable,
                 "w*": writable, "c": chars, "O": objects}
@@ -540,8 +515,9 @@ class Worker:
 
     # ---------------------------------------------------------- good args
 
-    def good(self, entry, unit, owner_obj):
-        """A value for unit that the entry accepts."""
+    def good(self, entry, unit, owner_obj, sample=None):
+        """A value for unit that the entry accepts: the table's, else (for a
+        constructor) the one its class's sample gives, else one by kind."""
         fenkui, Gtk, GObject = self.fenkui, self.Gtk, self.GObject
         key, kw = entry.key, unit.keyword
         red = fenkui.COLOR_SELECTOR_RED
@@ -551,54 +527,26 @@ class Worker:
                                            "spacing": 10, "paint_mode": 0},
             "Button.extended_clicked": {"state": 0},
             "CellRendererToggle.clicked": {"path": "0", "state": 0},
-            "CellRendererToggle.__init__": {"stock_id": "fenk-eye"},
-            "ChainButton.__init__": {"position": fenkui.CHAIN_TOP},
             "ColorArea.__init__": {"color": self.rgb, "type": fenkui.COLOR_AREA_FLAT, "drag_mask": 0},
-            "ColorButton.__init__": {"title": "Colour", "width": 16, "height": 16, "color": self.rgb,
-                                     "type": fenkui.COLOR_AREA_FLAT},
             "ColorNotebook.set_has_page": {"page_type": fenkui.ColorScales, "has_page": 1},
-            "ColorProfileComboBox.__init__": {"dialog": lambda: Gtk.Dialog(),
-                                              "model": lambda: fenkui.ColorProfileStore(None)},
-            "ColorProfileStore.__init__": {"history": None},
-            "ColorScale.__init__": {"orientation": Gtk.Orientation.HORIZONTAL, "channel": red},
-            "ColorSelector.__init__": {"selector_type": fenkui.ColorScales, "channel": red},
-            "ColorScales.__init__": {"selector_type": fenkui.ColorScales, "channel": red},
-            "ColorNotebook.__init__": {"selector_type": fenkui.ColorNotebook, "channel": red},
             "Dialog.__init__": {"title": "Fuzz", "role": "fuzz", "parent": None, "flags": 0,
                                 "help_func": lambda: (lambda *a: None), "help_id": "fuzz",
                                 "buttons": ("OK", 1)},
-            "EnumComboBox.__init__": {"enum_type": fenkui.AspectType},
-            "EnumLabel.__init__": {"enum_type": fenkui.ZoomType, "value": 1},
             "EnumStore.__init__": {"enum_type": fenkui.AspectType, "minimum": 0, "maximum": 1},
-            "Frame.__init__": {"label": "Frame"},
             "HintBox.__init__": {"hint": "Hint", "stock-id": "gtk-dialog-info"},
-            "IntComboBox.__init__": {"items": ("One", 1, "Two", 2)},
             "IntComboBox.append": {"items": ("Three", 3)},
             "IntComboBox.prepend": {"items": ("Zero", 0)},
             "IntComboBox.set_sensitivity": {"sensitivity_func": lambda: (lambda value, data=None: True),
                                             "user_data": None},
-            "ChannelComboBox.__init__": {"constraint": lambda: (lambda *a: True), "data": None},
-            "DrawableComboBox.__init__": {"constraint": lambda: (lambda *a: True), "data": None},
-            "ImageComboBox.__init__": {"constraint": lambda: (lambda *a: True), "data": None},
-            "LayerComboBox.__init__": {"constraint": lambda: (lambda *a: True), "data": None},
-            "VectorsComboBox.__init__": {"constraint": lambda: (lambda *a: True), "data": None},
-            "MemsizeEntry.__init__": {"value": 1024, "lower": 0, "upper": 1 << 20},
-            "NumberPairEntry.__init__": {"separators": ":", "allow_simplification": True,
-                                         "min_valid_value": 0.001, "max_valid_value": 1000.0},
             "NumberPairEntry.set_aspect": {"aspect": fenkui.ASPECT_LANDSCAPE},
-            "OffsetArea.__init__": {"orig_width": 32, "orig_height": 32},
             "PageSelector.set_target": {"target": 0},
-            "PathEditor.__init__": {"title": "Folders", "path": "/tmp"},
             "Preview.set_default_cursor": {"cursor": lambda: self.Gdk.Cursor.new_for_display(
                 self.Gdk.Display.get_default(), self.Gdk.CursorType.ARROW)},
             "PreviewArea.menu_popup": {"event": lambda: self.Gdk.Event.new(self.Gdk.EventType.BUTTON_PRESS)},
             "ProcBrowserDialog.__init__": {"title": "Procedures", "role": "fuzz", "help_func": None,
                                            "help_id": "fuzz", "buttons": ("OK", 1)},
-            "Ruler.__init__": {"orientation": Gtk.Orientation.HORIZONTAL, "lower": 0.0, "upper": 100.0,
-                               "max_size": 100.0},
             "ScrolledPreview.set_policy": {"hscrollbar_policy": Gtk.PolicyType.AUTOMATIC,
                                            "vscrollbar_policy": Gtk.PolicyType.NEVER},
-            "StringComboBox.__init__": {"model": self._string_model, "id_column": 0, "label_column": 1},
             "ZoomModel.zoom": {"zoom_type": fenkui.ZOOM_IN, "scale": 1.0},
             "fenk_enum_store_new_with_range": {"enum_type": fenkui.AspectType, "minimum": 0, "maximum": 1},
             "fenk_zoom_model_zoom_step": {"zoom_type": fenkui.ZOOM_IN, "scale": 1.0},
@@ -620,6 +568,8 @@ class Worker:
         if key in table and kw in table[key]:
             value = table[key][kw]
             return value() if callable(value) and not isinstance(value, type) else value
+        if sample and kw in sample:
+            return sample[kw]
         generic = {"color": self.rgb, "rgb": self.rgb, "hsv": self.hsv, "channel": red,
                    "type": fenkui.COLOR_AREA_FLAT, "orientation": Gtk.Orientation.HORIZONTAL}
         if unit.code == "O" and kw in generic:
@@ -633,7 +583,8 @@ class Worker:
         """Whether the value reaches a known fault outside the wrappers."""
         kind = self._conversions.get((entry.key, unit.keyword))
         if kind is None:
-            good = self.good(entry, unit, None)
+            sample = self.sample_values(entry, None) if entry.kind == "init" else None
+            good = self.good(entry, unit, None, sample)
             kind = ("enum" if isinstance(good, self.GObject.GEnum) else
                     "flags" if isinstance(good, self.GObject.GFlags) else "")
             kind = CONVERSIONS.get((entry.key, unit.keyword), kind)
@@ -758,6 +709,7 @@ class Worker:
     def build_args(self, entry, bad, style, owner_obj):
         """Positional arguments and keywords for the call."""
         units = entry.units or []
+        sample = self.sample_values(entry, owner_obj) if entry.kind == "init" else None
         values = []
         for position, unit in enumerate(units):
             label = bad.get(position)
@@ -767,7 +719,7 @@ class Worker:
                 maker = dict(self.values_for(unit))[label]
                 values.append((label, maker()))
             else:
-                values.append((None, self.good(entry, unit, owner_obj)))
+                values.append((None, self.good(entry, unit, owner_obj, sample)))
         args, kwargs = [], {}
         for position, (unit, (label, value)) in enumerate(zip(units, values)):
             if label == "<omit>":

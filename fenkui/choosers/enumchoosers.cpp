@@ -82,10 +82,10 @@ int build_enum_label(PyObject *self, GType enum_type, int value) {
 
 const Method enum_label_methods[] = {
     renewing_constructor<build_enum_label, EnumClassType, Int>(
-        "Oi:fenkui.FenkEnumLabel.__init__", {"enum_type", "value"},
+        named::module_gtype, {"enum_type", "value"},
         "Makes a label showing the description of value of the enumeration enum_type."),
-    call<fenk_enum_label_set_value, Void, Int>("set_value", "i:Fenk.EnumLabel.set_value",
-                                               {"value"}, "Shows the description of value."),
+    call<fenk_enum_label_set_value, Void, Int>("set_value", {"value"},
+                                               "Shows the description of value."),
 };
 
 // ---------------------------------------------------------- EnumComboBox
@@ -104,10 +104,10 @@ int build_enum_combo_box(PyObject *self, GType enum_type) {
 
 const Method enum_combo_box_methods[] = {
     constructor<build_enum_combo_box, AnyType>(
-        "O:Fenk.EnumComboBox.__init__", {"enum_type"},
+        {"enum_type"},
         "Makes a combo box of every value of the enumeration enum_type."),
     call<fenk_enum_combo_box_set_stock_prefix, Void, Str>(
-        "set_stock_prefix", "s:Fenk.EnumComboBox.set_stock_prefix", {"stock_prefix"},
+        "set_stock_prefix", {"stock_prefix"},
         "Shows the icon named stock_prefix plus \"-\" and the value's nick beside each value."),
 };
 
@@ -133,11 +133,11 @@ int build_enum_store(PyObject *self, GType enum_type, OptionalInt32 minimum,
 
 const Method enum_store_methods[] = {
     constructor<build_enum_store, EnumClassType, BoundArg, BoundArg>(
-        "O|O!O!:FenkEnumStore.__init__", {"enum_type", "minimum=None", "maximum=None"},
+        named::gtype, {"enum_type", "|minimum=None", "maximum=None"},
         "Makes a store of the values of enum_type from minimum to maximum (the enumeration's own "
         "bounds when left out or None)."),
     call<fenk_enum_store_set_stock_prefix, Void, Str>(
-        "set_stock_prefix", "s:Fenk.EnumStore.set_stock_prefix", {"stock_prefix"},
+        "set_stock_prefix", {"stock_prefix"},
         "Gives each row the icon named stock_prefix plus \"-\" and the value's nick."),
 };
 
@@ -145,12 +145,12 @@ const Method enum_store_methods[] = {
 
 const Method string_combo_box_methods[] = {
     property_constructor<fenk_string_combo_box_get_type>(
-        "OOO:fenkui.StringComboBox.__init__", {"model", "id_column", "label_column"},
+        {"model", "id_column", "label_column"},
         {"model", "id-column", "label-column"}, {"Gtk.TreeModel", "int", "int"},
         "Makes a combo box over model whose rows hold an id in id_column and a label in "
         "label_column."),
     call<fenk_string_combo_box_set_active, Bool, Str>(
-        "set_active", "s:Fenk.StringComboBox.set_active", {"id"},
+        "set_active", {"id"},
         "Makes the row with that id active; False when no row has it."),
     call<fenk_string_combo_box_get_active, OwnedStr>(
         "get_active", "The active row's id, None when no row is active."),
@@ -170,11 +170,10 @@ PyObject *enum_store_new_with_range(PyObject *, GType enum_type, int minimum, in
 
 const Method functions[] = {
     custom<enum_combo_box_new_with_model, Instance<fenk_enum_store_get_type>>(
-        "fenk_enum_combo_box_new_with_model", "O!:fenk_enum_combo_box_new_with_model",
-        {"enum_store"}, "A new enumeration combo box over enum_store.", "EnumComboBox"),
+        "fenk_enum_combo_box_new_with_model", {"enum_store"},
+        "A new enumeration combo box over enum_store.", "EnumComboBox"),
     custom<enum_store_new_with_range, AnyType, Int, Int>(
-        "fenk_enum_store_new_with_range", "Oii:fenk_enum_store_new_with_range",
-        {"enum_type", "minimum", "maximum"},
+        "fenk_enum_store_new_with_range", {"enum_type", "minimum", "maximum"},
         "A new store of the values of enum_type from minimum to maximum.", "EnumStore | None"),
 };
 
@@ -184,14 +183,18 @@ const char choosers[] = "Choosers";
 
 Class classes[] = {
     klass("EnumLabel", fenk_enum_label_get_type, "Gtk.Label", enum_label_methods, choosers,
-          "A label that shows the description of one value of an enumeration."),
+          "A label that shows the description of one value of an enumeration.",
+          called("fenkui.ZoomType, 1")),
     klass("EnumComboBox", fenk_enum_combo_box_get_type, "IntComboBox", enum_combo_box_methods,
-          choosers, "A combo box of the values of an enumeration."),
+          choosers, "A combo box of the values of an enumeration.",
+          called("fenkui.AspectType")),
     klass("EnumStore", fenk_enum_store_get_type, "IntStore", enum_store_methods, choosers,
-          "An IntStore filled with the values of an enumeration."),
+          "An IntStore filled with the values of an enumeration.",
+          called("fenkui.AspectType")),
     klass("StringComboBox", fenk_string_combo_box_get_type, "Gtk.ComboBox",
           string_combo_box_methods, choosers,
-          "A combo box over a tree model whose rows carry string ids."),
+          "A combo box over a tree model whose rows carry string ids.",
+          called("string_model(), 0, 1")),
 };
 
 }  // namespace

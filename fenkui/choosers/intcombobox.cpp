@@ -123,9 +123,10 @@ gboolean pyfenk_int_combo_box_sensitivity_marshal(gint value, gpointer data) {
   return truth ? TRUE : FALSE;
 }
 
-void pyfenk_int_combo_box_sensitivity_data_destroy(gpointer data) {
-  pyfenk_kept_release(data);
-}
+// The sensitivity record: the function and its data, kept where the cycle
+// collector sees them (a plug-in's own bound method is common) until the
+// combo box lets them go.
+constexpr Keep kept_sensitivity{"sensitivity_func, user_data", nullptr, Until::Replaced, true};
 
 int build_int_combo_box(PyObject *self, PyObject *items) {
   if (pyfenk_construct(self, nullptr, 0) < 0) return -1;
@@ -159,12 +160,10 @@ PyObject *int_combo_box_get_active(PyObject *self) {
 PyObject *int_combo_box_set_sensitivity(PyObject *self, PyObject *func, PyObject *user_data) {
   auto *combo = pyfenk_cast<FenkIntComboBox>(self, FENK_TYPE_INT_COMBO_BOX);
   if (!combo) return nullptr;
-  // The sensitivity record: the function and its data, kept where the
-  // cycle collector sees them (a plug-in's own bound method is common).
   GClosure *record = pyfenk_kept_new(self, func, user_data == Py_None ? nullptr : user_data);
   if (!record) return nullptr;
   fenk_int_combo_box_set_sensitivity(combo, pyfenk_int_combo_box_sensitivity_marshal, record,
-                                     pyfenk_int_combo_box_sensitivity_data_destroy);
+                                     pyfenk_kept_release);
   Py_RETURN_NONE;
 }
 
@@ -179,18 +178,18 @@ PyObject *int_store_lookup_by_value(PyObject *self, int value) {
 
 const Method int_combo_box_methods[] = {
     constructor<build_int_combo_box, Items>(
-        "|O:fenkui.IntComboBox.__init__", {"items"},
+        named::module, {"|items"},
         "Makes a combo box of labelled integers from a tuple (label, value, label, value, ...)."),
     custom<add_items<fenk_int_combo_box_prepend>, Items>(
-        "prepend", "O:fenkui.IntComboBox.prepend", {"items"},
+        "prepend", named::module, {"items"},
         "Adds (label, value, ...) pairs at the top; the pairs of one call end up in reverse "
         "order.",
         "None"),
     custom<add_items<fenk_int_combo_box_append>, Items>(
-        "append", "O:fenkui.IntComboBox.append", {"items"},
+        "append", named::module, {"items"},
         "Adds (label, value, ...) pairs at the end.", "None"),
     custom<int_combo_box_set_active, Int>(
-        "set_active", "i:FenkIntComboBox.set_active", {"value"},
+        "set_active", named::gtype, {"value"},
         "Makes the row holding value active; fenk.error when no row holds it.", "None"),
     custom<int_combo_box_get_active>("get_active",
                                      "The active row's value, None when no row is active.",
@@ -198,16 +197,15 @@ const Method int_combo_box_methods[] = {
     call<fenk_int_combo_box_popdown, Void>(
         "popdown", "Closes the list of rows; a long list's search list too."),
     custom<int_combo_box_set_sensitivity, SensitivityFunc, Any>(
-        "set_sensitivity", "O|O:FenkIntComboBox.set_sensitivity",
-        {"sensitivity_func", "user_data"},
-        "Greys rows for which sensitivity_func(value[, user_data]) returns false.", "None"),
+        "set_sensitivity", named::gtype, {"sensitivity_func", "|user_data"},
+        "Greys rows for which sensitivity_func(value[, user_data]) returns false.", "None")
+        .keeping({kept_sensitivity}),
 };
 
 const Method int_store_methods[] = {
-    plain_constructor<fenk_int_store_get_type>(":fenkui.IntStore.__init__",
-                                               "Makes an empty store of (value, label) rows."),
+    plain_constructor<fenk_int_store_get_type>("Makes an empty store of (value, label) rows."),
     custom<int_store_lookup_by_value, Int>(
-        "lookup_by_value", "i:FenkIntStore.fenk_int_store_lookup_by_value", {"value"},
+        "lookup_by_value", spelled("FenkIntStore.fenk_int_store_lookup_by_value"), {"value"},
         "The iterator of the row holding value, None when none does.", "Gtk.TreeIter | None"),
 };
 
@@ -215,9 +213,11 @@ const char choosers[] = "Choosers";
 
 Class classes[] = {
     klass("IntComboBox", fenk_int_combo_box_get_type, "Gtk.ComboBox", int_combo_box_methods,
-          choosers, "A combo box of labelled integers, read and set by value."),
+          choosers, "A combo box of labelled integers, read and set by value.",
+          called("('One', 1, 'Two', 2)")),
     klass("IntStore", fenk_int_store_get_type, "Gtk.ListStore", int_store_methods, choosers,
-          "The list store behind IntComboBox: rows of (value, label)."),
+          "The list store behind IntComboBox: rows of (value, label).",
+          called()),
 };
 
 }  // namespace

@@ -28,13 +28,13 @@ PyObject *new_image(gint32 id) { return known<PYFENK_API_NEW_IMAGE>(id); }
 // left out and the error printed.
 class Judge {
  public:
-  explicit Judge(const PyFenkCallbackRecord *record)
-      : func_(record->func),
+  explicit Judge(const KeptForCall &kept)
+      : func_(kept.func.get()),
         // A Python function goes through its own vectorcall: the generic
         // entry adds a look-up of the thread state and a check of the
         // result's consistency that the interpreter's functions never fail.
-        direct_(PyFunction_Check(record->func) ? PyVectorcall_Function(record->func) : nullptr),
-        data_(record->data && record->data != Py_None ? record->data : nullptr) {}
+        direct_(PyFunction_Check(func_) ? PyVectorcall_Function(func_) : nullptr),
+        data_(kept.data && kept.data.get() != Py_None ? kept.data.get() : nullptr) {}
   Judge(const Judge &) = delete;
   Judge &operator=(const Judge &) = delete;
 
@@ -68,7 +68,7 @@ class Judge {
 template <WrapItem wrap_item>
 void constraint_pass(FenkCandidates *candidates, gpointer data) {
   GilGuard gil;
-  Judge judge(static_cast<PyFenkCallbackRecord *>(data));
+  Judge judge(*static_cast<const KeptForCall *>(data));
   gint32 image_id = -1, item_id = -1;
   while (fenk_candidates_next(candidates, &image_id, &item_id)) {
     gboolean keep = FALSE;
@@ -95,73 +95,41 @@ PyObject *wrap_channel(gint32 id) { return known<PYFENK_API_NEW_CHANNEL>(id); }
 PyObject *wrap_layer(gint32 id) { return known<PYFENK_API_NEW_LAYER>(id); }
 PyObject *wrap_vectors(gint32 id) { return known<PYFENK_API_NEW_VECTORS>(id); }
 
-// The constraint data record: it lives only for the host constructor call.
-class ConstraintRecord {
- public:
-  ConstraintRecord(PyObject *func, PyObject *data)
-      : record_(pyfenk_callback_record_new(func, data)) {}
-  ConstraintRecord(const ConstraintRecord &) = delete;
-  ConstraintRecord &operator=(const ConstraintRecord &) = delete;
-  ~ConstraintRecord() { pyfenk_callback_record_destroy(record_); }
-  gpointer get() const { return record_; }
- private:
-  PyFenkCallbackRecord *record_;
-};
+// The constraint data record: the function and its data, for the host
+// constructor call only.
+constexpr Keep kept_constraint{"constraint, data", nullptr, Until::Call, true};
 
-// What the five combo boxes differ in: the host constructor with the
-// constraint's marshal (create takes the constraint record, nullptr for
-// none), the class, the kind of item listed (its class and wrapper) and
-// the error text of an item the list does not hold.
-struct ImageKind {
+// What the five combo boxes differ in: the host constructor (given the
+// constraint's pass, nullptr for none), the class, the kind of item listed
+// (its class, its wrapper for the getter, and the pass's wrapper of the
+// candidate: nullptr for the image combo box, whose pass offers images
+// alone) and the item's noun, which names the class and the item in the
+// error texts ("Layer (ID 7) does not exist in FenkLayerComboBox").
+template <GtkWidget *(*New)(FenkConstraintPassFunc, gpointer), GType (*Type)(void),
+          PyTypeObject *(*ItemClass)(), PyObject *(*Wrap)(gint32), WrapItem Candidate,
+          const char *Noun>
+struct Kind {
   static GtkWidget *create(gpointer record) {
-    return fenk_image_combo_box_new_with_pass(record ? constraint_pass<nullptr> : nullptr, record);
+    return New(record ? constraint_pass<Candidate> : nullptr, record);
   }
-  static GType type() { return fenk_image_combo_box_get_type(); }
-  static constexpr const char *class_name = "fenkui.ImageComboBox";
-  static PyTypeObject *item_class() { return pyfenk_image_type(); }
-  static PyObject *wrap(gint32 id) { return pyfenk_wrap_image(id); }
-  static constexpr const char *missing = "Image (ID %d) does not exist in FenkImageComboBox";
+  static GType type() { return Type(); }
+  static PyTypeObject *item_class() { return ItemClass(); }
+  static PyObject *wrap(gint32 id) { return Wrap(id); }
+  static constexpr const char *noun = Noun;
 };
 
-// The four kinds of item share the two-object constraint form.
-template <GtkWidget *(*New)(FenkConstraintPassFunc, gpointer), WrapItem wrap_item>
-struct ItemCreate {
-  static GtkWidget *create(gpointer record) {
-    return New(record ? constraint_pass<wrap_item> : nullptr, record);
-  }
-};
-
-struct DrawableKind : ItemCreate<fenk_drawable_combo_box_new_with_pass, wrap_drawable> {
-  static GType type() { return fenk_drawable_combo_box_get_type(); }
-  static constexpr const char *class_name = "fenkui.DrawableComboBox";
-  static PyTypeObject *item_class() { return pyfenk_drawable_type(); }
-  static PyObject *wrap(gint32 id) { return pyfenk_wrap_drawable(id); }
-  static constexpr const char *missing = "Drawable (ID %d) does not exist in FenkDrawableComboBox";
-};
-
-struct ChannelKind : ItemCreate<fenk_channel_combo_box_new_with_pass, wrap_channel> {
-  static GType type() { return fenk_channel_combo_box_get_type(); }
-  static constexpr const char *class_name = "fenkui.ChannelComboBox";
-  static PyTypeObject *item_class() { return pyfenk_channel_type(); }
-  static PyObject *wrap(gint32 id) { return pyfenk_wrap_channel(id); }
-  static constexpr const char *missing = "Channel (ID %d) does not exist in FenkChannelComboBox";
-};
-
-struct LayerKind : ItemCreate<fenk_layer_combo_box_new_with_pass, wrap_layer> {
-  static GType type() { return fenk_layer_combo_box_get_type(); }
-  static constexpr const char *class_name = "fenkui.LayerComboBox";
-  static PyTypeObject *item_class() { return pyfenk_layer_type(); }
-  static PyObject *wrap(gint32 id) { return pyfenk_wrap_layer(id); }
-  static constexpr const char *missing = "Layer (ID %d) does not exist in FenkLayerComboBox";
-};
-
-struct VectorsKind : ItemCreate<fenk_vectors_combo_box_new_with_pass, wrap_vectors> {
-  static GType type() { return fenk_vectors_combo_box_get_type(); }
-  static constexpr const char *class_name = "fenkui.VectorsComboBox";
-  static PyTypeObject *item_class() { return pyfenk_vectors_type(); }
-  static PyObject *wrap(gint32 id) { return pyfenk_wrap_vectors(id); }
-  static constexpr const char *missing = "Vectors (ID %d) does not exist in FenkVectorsComboBox";
-};
+constexpr char image_noun[] = "Image", drawable_noun[] = "Drawable", channel_noun[] = "Channel",
+               layer_noun[] = "Layer", vectors_noun[] = "Vectors";
+using ImageKind = Kind<fenk_image_combo_box_new_with_pass, fenk_image_combo_box_get_type,
+                       pyfenk_image_type, pyfenk_wrap_image, nullptr, image_noun>;
+using DrawableKind = Kind<fenk_drawable_combo_box_new_with_pass, fenk_drawable_combo_box_get_type,
+                          pyfenk_drawable_type, pyfenk_wrap_drawable, wrap_drawable, drawable_noun>;
+using ChannelKind = Kind<fenk_channel_combo_box_new_with_pass, fenk_channel_combo_box_get_type,
+                         pyfenk_channel_type, pyfenk_wrap_channel, wrap_channel, channel_noun>;
+using LayerKind = Kind<fenk_layer_combo_box_new_with_pass, fenk_layer_combo_box_get_type,
+                       pyfenk_layer_type, pyfenk_wrap_layer, wrap_layer, layer_noun>;
+using VectorsKind = Kind<fenk_vectors_combo_box_new_with_pass, fenk_vectors_combo_box_get_type,
+                         pyfenk_vectors_type, pyfenk_wrap_vectors, wrap_vectors, vectors_noun>;
 
 // The constraint: a callable, or None (not given) for none. It is asked
 // with the image (and the item) whether to list it.
@@ -195,8 +163,8 @@ int build_item_combo_box(PyObject *self, PyObject *constraint, PyObject *data) {
   if (constraint) {
     // Released when the host constructor returns: nothing of the
     // constraint stays with the widget.
-    ConstraintRecord record(constraint, data);
-    widget = Kind::create(record.get());
+    KeptForCall record(constraint, data);
+    widget = Kind::create(&record);
   } else {
     widget = Kind::create(nullptr);
   }
@@ -207,7 +175,8 @@ int build_item_combo_box(PyObject *self, PyObject *constraint, PyObject *data) {
     GObjRef owned(g_object_ref_sink(widget));
     gtk_widget_destroy(widget);
     PyErr_Format(PyExc_RuntimeError,
-                 "GObject.Object.__init__ must be used when subclassing %s", Kind::class_name);
+                 "GObject.Object.__init__ must be used when subclassing fenkui.%sComboBox",
+                 Kind::noun);
     return -1;
   }
   return pyfenk_adopt(self, widget, g_type_name(own_type));
@@ -229,44 +198,44 @@ PyObject *set_active_item(PyObject *self, PyObject *item) {
   auto *combo = pyfenk_cast<FenkIntComboBox>(self, FENK_TYPE_INT_COMBO_BOX);
   if (!combo) return nullptr;
   if (!fenk_int_combo_box_set_active(combo, id)) {
-    PyErr_Format(pyfenk_error_type(), Kind::missing, id);
+    PyErr_Format(pyfenk_error_type(), "%s (ID %d) does not exist in %s", Kind::noun, id,
+                 g_type_name(Kind::type()));
     return nullptr;
   }
   Py_RETURN_NONE;
 }
 
 template <class Kind>
-Method item_constructor(const char *format, const char *summary) {
+Method item_constructor(const char *summary) {
   return constructor<build_item_combo_box<Kind>, Constraint<Kind>, Any>(
-      format, {"constraint", "data"}, summary);
+             named::module, {"|constraint", "data"}, summary)
+      .keeping({kept_constraint});
 }
 template <class Kind>
 Method item_getter(const char *name, const char *summary, const char *returns) {
   return custom<get_active_item<Kind>>(name, summary, returns);
 }
 template <class Kind>
-Method item_setter(const char *name, const char *format, const char *keyword, const char *summary) {
-  return custom<set_active_item<Kind>, HostItem<Kind>>(name, format, {keyword}, summary, "None");
+Method item_setter(const char *name, const char *keyword, const char *summary) {
+  return custom<set_active_item<Kind>, HostItem<Kind>>(name, named::gtype, {keyword}, summary,
+                                                       "None");
 }
 
 const Method image_combo_box_methods[] = {
     item_constructor<ImageKind>(
-        "|OO:fenkui.ImageComboBox.__init__",
         "Lists the open images for which constraint(image[, data]) is true (all without one); "
         "the constraint is asked only now."),
     item_getter<ImageKind>("get_active_image", "The chosen image, None when nothing is chosen.",
                            "fenk.Image | None"),
-    item_setter<ImageKind>("set_active_image", "O!:FenkImageComboBox.set_active_image", "image",
+    item_setter<ImageKind>("set_active_image", "image",
                            "Chooses image; fenk.error when the list does not hold it."),
 };
 
 const Method drawable_combo_box_methods[] = {
     item_constructor<DrawableKind>(
-        "|OO:fenkui.DrawableComboBox.__init__",
         "Lists the drawables for which constraint(image, drawable[, data]) is true (all without "
         "one); the constraint is asked only now."),
-    item_setter<DrawableKind>("set_active_drawable", "O!:FenkDrawableComboBox.set_active_drawable",
-                              "drawable",
+    item_setter<DrawableKind>("set_active_drawable", "drawable",
                               "Chooses drawable; fenk.error when the list does not hold it."),
     item_getter<DrawableKind>("get_active_drawable",
                               "The chosen drawable, None when nothing is chosen.",
@@ -275,11 +244,9 @@ const Method drawable_combo_box_methods[] = {
 
 const Method channel_combo_box_methods[] = {
     item_constructor<ChannelKind>(
-        "|OO:fenkui.ChannelComboBox.__init__",
         "Lists the channels for which constraint(image, channel[, data]) is true (all without "
         "one); the constraint is asked only now."),
-    item_setter<ChannelKind>("set_active_channel", "O!:FenkChannelComboBox.set_active_channel",
-                             "channel",
+    item_setter<ChannelKind>("set_active_channel", "channel",
                              "Chooses channel; fenk.error when the list does not hold it."),
     item_getter<ChannelKind>("get_active_channel",
                              "The chosen channel, None when nothing is chosen.",
@@ -288,25 +255,22 @@ const Method channel_combo_box_methods[] = {
 
 const Method layer_combo_box_methods[] = {
     item_constructor<LayerKind>(
-        "|OO:fenkui.LayerComboBox.__init__",
         "Lists the layers for which constraint(image, layer[, data]) is true (all without one); "
         "the constraint is asked only now."),
     item_getter<LayerKind>("get_active_layer", "The chosen layer, None when nothing is chosen.",
                            "fenk.Layer | None"),
-    item_setter<LayerKind>("set_active_layer", "O!:FenkLayerComboBox.set_active_layer", "layer",
+    item_setter<LayerKind>("set_active_layer", "layer",
                            "Chooses layer; fenk.error when the list does not hold it."),
 };
 
 const Method vectors_combo_box_methods[] = {
     item_constructor<VectorsKind>(
-        "|OO:fenkui.VectorsComboBox.__init__",
         "Lists the vectors for which constraint(image, vectors[, data]) is true (all without "
         "one); the constraint is asked only now."),
     item_getter<VectorsKind>("get_active_vectors",
                              "The chosen vectors, None when nothing is chosen.",
                              "fenk.Vectors | None"),
-    item_setter<VectorsKind>("set_active_vectors", "O!:FenkVectorsComboBox.set_active_vectors",
-                             "vectors",
+    item_setter<VectorsKind>("set_active_vectors", "vectors",
                              "Chooses vectors; fenk.error when the list does not hold them."),
 };
 
@@ -314,20 +278,25 @@ const char choosers[] = "Choosers";
 
 Class classes[] = {
     klass("ImageComboBox", fenk_image_combo_box_get_type, "IntComboBox", image_combo_box_methods,
-          choosers, "A combo box of the open images, filtered by a constraint function."),
+          choosers, "A combo box of the open images, filtered by a constraint function.",
+          called("func")),
     klass("DrawableComboBox", fenk_drawable_combo_box_get_type, "IntComboBox",
           drawable_combo_box_methods, choosers,
-          "A combo box of the drawables of the open images, filtered by a constraint function."),
+          "A combo box of the drawables of the open images, filtered by a constraint function.",
+          called("func")),
     klass("ChannelComboBox", fenk_channel_combo_box_get_type, "IntComboBox",
           channel_combo_box_methods, choosers,
-          "A combo box of the channels of the open images, filtered by a constraint function."),
+          "A combo box of the channels of the open images, filtered by a constraint function.",
+          called("func")),
     klass("LayerComboBox", fenk_layer_combo_box_get_type, "IntComboBox", layer_combo_box_methods,
           choosers,
-          "A combo box of the layers of the open images, filtered by a constraint function."),
+          "A combo box of the layers of the open images, filtered by a constraint function.",
+          called("func")),
     klass("VectorsComboBox", fenk_vectors_combo_box_get_type, "IntComboBox",
           vectors_combo_box_methods, choosers,
           "A combo box of the vectors (paths) of the open images, filtered by a constraint "
-          "function."),
+          "function.",
+          called("func")),
 };
 
 }  // namespace

@@ -60,9 +60,6 @@ struct NewObjectResult {
 
 using DisplayArg = Instance<fenk_color_display_get_type>;
 
-constexpr char display_convert_format[] = "w*iiii:Fenk.ColorDisplay.convert";
-constexpr char stack_convert_format[] = "w*iiii:Fenk.ColorDisplayStack.convert";
-
 // ---------------------------------------------------------- ColorDisplay
 
 const Method color_display_methods[] = {
@@ -71,7 +68,7 @@ const Method color_display_methods[] = {
     custom<convert_pixels<FenkColorDisplay, fenk_color_display_get_type,
                           fenk_color_display_convert>,
            WritableBytes, Int, Int, Int, Int>(
-        "convert", display_convert_format, {"buf", "width", "height", "bpp", "bpl"},
+        "convert", {"buf", "width", "height", "bpp", "bpl"},
         "Converts height rows of width pixels of bpp bytes, bpl bytes apart, in buf in place.",
         "None"),
     // A new floating widget: the wrapper sinks it and so owns it.
@@ -81,7 +78,7 @@ const Method color_display_methods[] = {
         "configure_reset", "Resets the filter's settings to their defaults."),
     call<fenk_color_display_changed, Void>("changed", "Emits \"changed\"."),
     call<fenk_color_display_set_enabled, Void, IntBool>(
-        "set_enabled", "i:Fenk.ColorDisplay.set_enabled", {"enabled"},
+        "set_enabled", {"enabled"},
         "Switches the filter on or off."),
     call<fenk_color_display_get_enabled, Bool>("get_enabled", "Whether the filter is on."),
 };
@@ -90,25 +87,25 @@ const Method color_display_methods[] = {
 
 const Method color_display_stack_methods[] = {
     plain_constructor<fenk_color_display_stack_get_type>(
-        ":fenkui.ColorDisplayStack.__init__", "Makes an empty stack of display filters."),
+        "Makes an empty stack of display filters."),
     call<fenk_color_display_stack_clone, NewObjectResult>(
         "clone", "A new stack with copies of the filters.", "ColorDisplayStack"),
     call<fenk_color_display_stack_changed, Void>("changed", "Emits \"changed\"."),
     call<fenk_color_display_stack_add, Void, DisplayArg>(
-        "add", "O!:Fenk.ColorDisplayStack.add", {"display"}, "Adds display at the end of the stack."),
+        "add", {"display"}, "Adds display at the end of the stack."),
     call<fenk_color_display_stack_remove, Void, DisplayArg>(
-        "remove", "O!:Fenk.ColorDisplayStack.remove", {"display"},
+        "remove", {"display"},
         "Removes display from the stack."),
     call<fenk_color_display_stack_reorder_up, Void, DisplayArg>(
-        "reorder_up", "O!:Fenk.ColorDisplayStack.reorder_up", {"display"},
+        "reorder_up", {"display"},
         "Moves display one place towards the start."),
     call<fenk_color_display_stack_reorder_down, Void, DisplayArg>(
-        "reorder_down", "O!:Fenk.ColorDisplayStack.reorder_down", {"display"},
+        "reorder_down", {"display"},
         "Moves display one place towards the end."),
     custom<convert_pixels<FenkColorDisplayStack, fenk_color_display_stack_get_type,
                           fenk_color_display_stack_convert>,
            WritableBytes, Int, Int, Int, Int>(
-        "convert", stack_convert_format, {"buf", "width", "height", "bpp", "bpl"},
+        "convert", {"buf", "width", "height", "bpp", "bpl"},
         "Converts pixels in buf in place through each filter of the stack, in order (geometry "
         "as ColorDisplay.convert).",
         "None"),
@@ -118,15 +115,15 @@ const Method color_display_stack_methods[] = {
 
 const Method color_profile_combo_box_methods[] = {
     property_constructor<fenk_color_profile_combo_box_get_type>(
-        "OO:fenkui.ColorProfileComboBox.__init__", {"dialog", "model"}, {"dialog", "model"},
+        {"dialog", "model"}, {"dialog", "model"},
         {"Gtk.Dialog", "Gtk.TreeModel"},
         "Makes a combo box of the profiles in model (a ColorProfileStore) that opens dialog to "
         "pick another file."),
     call<fenk_color_profile_combo_box_add, Void, FileName, Str>(
-        "add", "ss:Fenk.ColorProfileComboBox.add", {"filename", "label"},
+        "add", {"filename", "label"},
         "Adds the profile filename, shown as label."),
     call<fenk_color_profile_combo_box_set_active, Void, FileName, Str>(
-        "set_active", "ss:Fenk.ColorProfileComboBox.set_active", {"filename", "label"},
+        "set_active", {"filename", "label"},
         "Chooses the profile filename, added when new."),
     call<fenk_color_profile_combo_box_get_active, OwnedFileName>(
         "get_active", "The file name of the chosen profile."),
@@ -136,11 +133,11 @@ const Method color_profile_combo_box_methods[] = {
 
 const Method color_profile_store_methods[] = {
     property_constructor<fenk_color_profile_store_get_type>(
-        "O:fenkui.ColorProfileStore.__init__", {"history"}, {"history"}, {"str | None"},
+        {"history"}, {"history"}, {"str | None"},
         "Makes a store of colour profiles that remembers them in the file history (None: not "
         "kept)."),
     call<fenk_color_profile_store_add, Void, FileName, Str>(
-        "add", "ss:Fenk.ColorProfileStore.add", {"filename", "label"},
+        "add", {"filename", "label"},
         "Adds the profile filename, shown as label."),
 };
 
@@ -152,18 +149,24 @@ Class classes[] = {
     klass("ColorDisplay", fenk_color_display_get_type, "GObject.Object", color_display_methods,
           colour,
           "A display filter: converts pixels for display and can be configured. A stack holds "
-          "the filters added to it; keep your own reference to one that no stack holds."),
+          "the filters added to it; keep your own reference to one that no stack holds.",
+          // The class itself is abstract: one of the host's filters stands for it.
+          made_as("cls() if cls is not fenkui.ColorDisplay else "
+                  "GObject.new(GObject.type_from_name('FenkColorDisplayGamma'), gamma=2.0)")),
     klass("ColorDisplayStack", fenk_color_display_stack_get_type, "GObject.Object",
           color_display_stack_methods, colour,
           "An ordered stack of display filters that converts pixels through all of them. No "
           "widget holds a stack: keep your own reference for as long as it is used (an attribute "
-          "of the dialog, say); one held only by a signal handler is collected."),
+          "of the dialog, say); one held only by a signal handler is collected.",
+          called()),
     klass("ColorProfileComboBox", fenk_color_profile_combo_box_get_type, "Gtk.ComboBox",
           color_profile_combo_box_methods, colour,
-          "A combo box of colour profiles, with a row to pick another file."),
+          "A combo box of colour profiles, with a row to pick another file.",
+          called("Gtk.Dialog(), fenkui.ColorProfileStore(None)")),
     klass("ColorProfileStore", fenk_color_profile_store_get_type, "Gtk.ListStore",
           color_profile_store_methods, colour,
-          "The list store of colour profiles behind ColorProfileComboBox."),
+          "The list store of colour profiles behind ColorProfileComboBox.",
+          called("None")),
 };
 
 }  // namespace

@@ -31,12 +31,12 @@ int build_color_scale(PyObject *self, gint orientation, gint channel) {
 
 const Method color_scale_methods[] = {
     constructor<build_color_scale, Orientation, Channel>(
-        "OO:fenkui.ColorScale.__init__", {"orientation", "channel"},
+        named::module, {"orientation", "channel"},
         "Makes a scale of one ColorSelectorChannel of a colour, horizontal or vertical."),
     call<fenk_color_scale_set_channel, Void, Channel>(
-        "set_channel", "O:Fenk.ColorScale.set_channel", {"channel"}, "Shows and edits channel."),
+        "set_channel", {"channel"}, "Shows and edits channel."),
     call<fenk_color_scale_set_color, Void, RGBArg, HSVArg>(
-        "set_color", "OO:Fenk.ColorScale.set_color", {"rgb", "hsv"},
+        "set_color", {"rgb", "hsv"},
         "Shows the colour given both as rgb and as hsv."),
 };
 
@@ -44,19 +44,18 @@ const Method color_scale_methods[] = {
 
 const Method color_selection_methods[] = {
     plain_constructor<fenk_color_selection_get_type>(
-        ":fenkui.ColorSelection.__init__",
         "Makes the colour selection: selectors of the new colour beside the old one."),
     call<fenk_color_selection_set_show_alpha, Void, IntBool>(
-        "set_show_alpha", "i:Fenk.ColorSelection.set_show_alpha", {"show_alpha"},
+        "set_show_alpha", {"show_alpha"},
         "Shows the alpha controls, or not."),
     call<fenk_color_selection_get_show_alpha, Bool>("get_show_alpha",
                                                     "Whether the alpha controls are shown."),
     call<fenk_color_selection_set_color, Void, RGBArg>(
-        "set_color", "O:Fenk.ColorSelection.set_color", {"color"}, "Sets the colour being edited."),
+        "set_color", {"color"}, "Sets the colour being edited."),
     custom<rgb_getter<fenk_color_selection_get_type, fenk_color_selection_get_color>>(
         "get_color", "A copy of the colour being edited.", rgb_result),
     call<fenk_color_selection_set_old_color, Void, RGBArg>(
-        "set_old_color", "O:Fenk.ColorSelection.set_old_color", {"color"},
+        "set_old_color", {"color"},
         "Sets the old colour shown for comparison."),
     custom<rgb_getter<fenk_color_selection_get_type, fenk_color_selection_get_old_color>>(
         "get_old_color", "A copy of the old colour.", rgb_result),
@@ -124,24 +123,24 @@ int build_color_selector(PyObject *self, GType selector_type, gpointer rgb, gpoi
 
 const Method color_selector_methods[] = {
     annotated(constructor<build_color_selector, TypeArg, RGBArg, HSVArg, Channel>(
-                  "OOOO:Fenk.ColorSelector.__init__", {"selector_type", "rgb", "hsv", "channel"},
+                  {"selector_type", "rgb", "hsv", "channel"},
                   "Makes a colour selector of the class selector_type (ColorScales, "
                   "ColorNotebook) showing rgb and hsv, channel selected."),
               {selector_type_annotation}),
     call<fenk_color_selector_set_toggles_visible, Void, IntBool>(
-        "set_toggles_visible", "i:Fenk.ColorSelector.set_toggles_visible", {"visible"},
+        "set_toggles_visible", {"visible"},
         "Shows the channel toggles, or hides them."),
     call<fenk_color_selector_set_toggles_sensitive, Void, IntBool>(
-        "set_toggles_sensitive", "i:Fenk.ColorSelector.set_toggles_sensitive", {"sensitive"},
+        "set_toggles_sensitive", {"sensitive"},
         "Makes the channel toggles sensitive, or not."),
     call<fenk_color_selector_set_show_alpha, Void, IntBool>(
-        "set_show_alpha", "i:Fenk.ColorSelector.set_show_alpha", {"show_alpha"},
+        "set_show_alpha", {"show_alpha"},
         "Shows the alpha channel, or not."),
     call<fenk_color_selector_set_color, Void, RGBArg, HSVArg>(
-        "set_color", "OO:Fenk.ColorSelector.set_color", {"rgb", "hsv"},
+        "set_color", {"rgb", "hsv"},
         "Shows the colour given both as rgb and as hsv."),
     call<fenk_color_selector_set_channel, Void, Channel>(
-        "set_channel", "O:Fenk.ColorSelector.set_channel", {"channel"}, "Selects channel."),
+        "set_channel", {"channel"}, "Selects channel."),
     call<fenk_color_selector_color_changed, Void>("color_changed", "Emits \"color-changed\"."),
     call<fenk_color_selector_channel_changed, Void>("channel_changed",
                                                     "Emits \"channel-changed\"."),
@@ -151,7 +150,7 @@ const Method color_selector_methods[] = {
 
 const Method color_notebook_methods[] = {
     annotated(call<fenk_color_notebook_set_has_page, ObjectResult, TypeArg, IntBool>(
-                  "set_has_page", "Oi:Fenk.ColorNotebook.set_has_page", {"page_type", "has_page"},
+                  "set_has_page", {"page_type", "has_page"},
                   "Adds a page of the selector class page_type, or removes it; the page, None "
                   "when removed.",
                   "ColorSelector | None"),
@@ -164,15 +163,20 @@ const char colour[] = "Colour";
 
 Class classes[] = {
     klass("ColorScale", fenk_color_scale_get_type, "Gtk.Scale", color_scale_methods, colour,
-          "A scale that shows and edits one channel of a colour."),
+          "A scale that shows and edits one channel of a colour.",
+          called("Gtk.Orientation.HORIZONTAL, fenkui.COLOR_SELECTOR_RED")),
     klass("ColorSelection", fenk_color_selection_get_type, "Gtk.VBox", color_selection_methods,
-          colour, "A colour editor with selectors, the new colour beside the old one."),
+          colour, "A colour editor with selectors, the new colour beside the old one.",
+          called()),
     klass("ColorSelector", fenk_color_selector_get_type, "Gtk.VBox", color_selector_methods,
-          colour, "The base of the colour selectors, given a colour as RGB and HSV."),
+          colour, "The base of the colour selectors, given a colour as RGB and HSV.",
+          called("cls, rgb, hsv, fenkui.COLOR_SELECTOR_RED")),
     klass("ColorScales", fenk_color_scales_get_type, "ColorSelector", colour,
-          "A colour selector of one scale per channel."),
+          "A colour selector of one scale per channel.",
+          called("cls, rgb, hsv, fenkui.COLOR_SELECTOR_RED")),
     klass("ColorNotebook", fenk_color_notebook_get_type, "ColorSelector", color_notebook_methods,
-          colour, "A colour selector with a page per selector class."),
+          colour, "A colour selector with a page per selector class.",
+          called("cls, rgb, hsv, fenkui.COLOR_SELECTOR_RED")),
 };
 
 }  // namespace

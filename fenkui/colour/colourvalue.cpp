@@ -44,22 +44,22 @@ struct SizeRequest : Int {
 
 const Method color_area_methods[] = {
     property_constructor<fenk_color_area_get_type>(
-        "|OOO:fenkui.ColorArea.__init__", {"color", "type", "drag_mask"},
+        {"|color", "type", "drag_mask"},
         {"color", "type", "drag-mask"},
         {"fenkcolor.RGB | None", "ColorAreaType | int", "Gdk.ModifierType | int"},
         "Makes an area showing color (a fenkcolor.RGB) as a ColorAreaType; the mouse buttons of "
         "drag_mask (a Gdk.ModifierType) drag colours out of it, and it takes colours dropped on "
         "it."),
-    call<fenk_color_area_set_color, Void, RGBArg>("set_color", "O:Fenk.ColorArea.set_color",
-                                                  {"color"}, "Shows color, a fenkcolor.RGB."),
+    call<fenk_color_area_set_color, Void, RGBArg>("set_color", {"color"},
+                                                  "Shows color, a fenkcolor.RGB."),
     custom<rgb_getter<fenk_color_area_get_type, fenk_color_area_get_color>>(
         "get_color", "A copy of the colour shown.", rgb_result),
     call<fenk_color_area_has_alpha, Bool>("has_alpha", "Whether the area shows the colour's alpha."),
     call<fenk_color_area_set_type, Void, AreaType>(
-        "set_type", "O:Fenk.ColorArea.set_type", {"type"},
+        "set_type", {"type"},
         "Shows the colour as type: flat, or over small or large checks."),
     call<fenk_color_area_set_draw_border, Void, IntBool>(
-        "set_draw_border", "i:Fenk.ColorArea.set_draw_border", {"draw_border"},
+        "set_draw_border", {"draw_border"},
         "Draws a border around the colour, or not."),
 };
 
@@ -87,22 +87,21 @@ int build_color_button(PyObject *self, const char *title, int width, int height,
 const Method color_button_methods[] = {
     constructor<build_color_button, StrOrNone, SizeRequest, SizeRequest, RGBOrNoneArg,
                 AreaTypeOrNone>(
-        "|ziiOO:fenkui.ColorButton.__init__",
-        {"title=None", "width=-1", "height=-1", "color", "type"},
+        named::module, {"|title=None", "width=-1", "height=-1", "color", "type"},
         "Makes a button of a width x height colour area showing color that opens a colour "
         "dialog titled title; a colour dropped on it becomes its colour."),
-    call<fenk_color_button_set_color, Void, RGBArg>("set_color", "O:Fenk.ColorButton.set_color",
-                                                    {"color"}, "Shows color, a fenkcolor.RGB."),
+    call<fenk_color_button_set_color, Void, RGBArg>("set_color", {"color"},
+                                                    "Shows color, a fenkcolor.RGB."),
     custom<rgb_getter<fenk_color_button_get_type, fenk_color_button_get_color>>(
         "get_color", "A copy of the button's colour.", rgb_result),
     call<fenk_color_button_has_alpha, Bool>("has_alpha", "Whether the button's colour has alpha."),
     call<fenk_color_button_set_type, Void, AreaType>(
-        "set_type", "O:Fenk.ColorButton.set_type", {"type"},
+        "set_type", {"type"},
         "Shows the colour as type: flat, or over small or large checks."),
     call<fenk_color_button_get_update, Bool>(
         "get_update", "Whether \"color-changed\" is emitted while the user drags in the dialog."),
     call<fenk_color_button_set_update, Void, IntBool>(
-        "set_update", "i:Fenk.ColorButton.set_update", {"continuous"},
+        "set_update", {"continuous"},
         "Emits \"color-changed\" while the user drags in the dialog (continuous), or only at the "
         "end."),
 };
@@ -111,9 +110,9 @@ const Method color_button_methods[] = {
 
 const Method color_hex_entry_methods[] = {
     plain_constructor<fenk_color_hex_entry_get_type>(
-        ":fenkui.ColorHexEntry.__init__", "Makes an entry of a colour as hexadecimal RGB."),
+        "Makes an entry of a colour as hexadecimal RGB."),
     call<fenk_color_hex_entry_set_color, Void, RGBArg>(
-        "set_color", "O:Fenk.ColorHexEntry.set_color", {"color"}, "Shows color, a fenkcolor.RGB."),
+        "set_color", {"color"}, "Shows color, a fenkcolor.RGB."),
     custom<rgb_getter<fenk_color_hex_entry_get_type, fenk_color_hex_entry_get_color>>(
         "get_color", "A copy of the entry's colour.", rgb_result),
 };
@@ -124,11 +123,14 @@ const char colour[] = "Colour";
 
 Class classes[] = {
     klass("ColorArea", fenk_color_area_get_type, "Gtk.DrawingArea", color_area_methods, colour,
-          "An area that shows a colour, flat or over checks; a drag source and target."),
+          "An area that shows a colour, flat or over checks; a drag source and target.",
+          called()),
     klass("ColorButton", fenk_color_button_get_type, "Button", color_button_methods, colour,
-          "A button that shows a colour and opens a dialog to edit it."),
+          "A button that shows a colour and opens a dialog to edit it.",
+          called("'Colour', 16, 16, rgb")),
     klass("ColorHexEntry", fenk_color_hex_entry_get_type, "Gtk.Entry", color_hex_entry_methods,
-          colour, "An entry of a colour as hexadecimal RGB."),
+          colour, "An entry of a colour as hexadecimal RGB.",
+          called()),
 };
 
 }  // namespace

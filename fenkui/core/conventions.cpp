@@ -156,26 +156,6 @@ void pyfenk_print_error() {
   PyErr_Print();
 }
 
-PyFenkCallbackRecord *pyfenk_callback_record_new(PyObject *func, PyObject *data) {
-  auto *record = g_new(PyFenkCallbackRecord, 1);
-  Py_INCREF(func);
-  Py_XINCREF(data);
-  record->func = func;
-  record->data = data;
-  return record;
-}
-
-extern "C" void pyfenk_callback_record_destroy(gpointer data) {
-  auto *record = static_cast<PyFenkCallbackRecord *>(data);
-  if (!record) return;
-  if (Py_IsInitialized()) {
-    GilGuard gil;
-    Py_DECREF(record->func);
-    Py_XDECREF(record->data);
-  }
-  g_free(record);
-}
-
 // ---------------------------------------------------------- constructors
 
 int pyfenk_require_gobject(PyObject *self) {
@@ -303,51 +283,4 @@ void pyfenk_register_handle_types() {
 PyObject *pyfenk_handle_token(GType handle_type, gpointer pointer) {
   if (!pointer) Py_RETURN_NONE;
   return PyCapsule_New(pointer, g_type_name(handle_type), nullptr);
-}
-
-// ----------------------------------------------------------- kept objects
-
-GClosure *pyfenk_kept_new(PyObject *owner, PyObject *object, PyObject *data) {
-  PyRef extra;
-  if (data) {
-    // Always a tuple of one: PyGObject would take a tuple as the arguments.
-    extra.reset(PyTuple_Pack(1, data));
-    if (!extra) return nullptr;
-  }
-  GClosure *closure = pyg_closure_new(object, extra.get(), nullptr);
-  if (!closure) {
-    if (!PyErr_Occurred()) PyErr_NoMemory();
-    return nullptr;
-  }
-  g_closure_ref(closure);
-  g_closure_sink(closure);
-  pygobject_watch_closure(owner, closure);
-  return closure;
-}
-
-PyFenkKept pyfenk_kept_get(gpointer closure) {
-  PyFenkKept kept;
-  auto *kept_closure = static_cast<PyGClosure *>(closure);
-  if (!kept_closure || kept_closure->closure.is_invalid) return kept;
-  kept.object = PyRef::borrow(kept_closure->callback);
-  if (kept_closure->extra_args && PyTuple_GET_SIZE(kept_closure->extra_args) == 1)
-    kept.data = PyRef::borrow(PyTuple_GET_ITEM(kept_closure->extra_args, 0));
-  return kept;
-}
-
-extern "C" void pyfenk_kept_release(gpointer closure) {
-  if (!closure) return;
-  // The interpreter may be gone (or going: widgets whose wrappers live to
-  // the end are finalised while it shuts down), and with it the references
-  // the closure holds. It is kept, as the interpreter keeps its own objects
-  // at exit, where a leak check sees it is still known. Otherwise the
-  // closure's own invalidation takes the lock for the references.
-  if (!Py_IsInitialized()) {
-    static GPtrArray *outlived_interpreter = g_ptr_array_new();
-    g_ptr_array_add(outlived_interpreter, closure);
-    return;
-  }
-  GilGuard gil;
-  g_closure_invalidate(static_cast<GClosure *>(closure));  // drops the references once
-  g_closure_unref(static_cast<GClosure *>(closure));
 }

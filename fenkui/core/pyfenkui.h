@@ -94,36 +94,6 @@ class GilRelease {
 
 // ------------------------------------------------------- module-wide state
 
-// Imported base and argument classes, set once by the registry.
-extern PyTypeObject *_PyGObject_Type;
-extern PyTypeObject *_PyGtkObject_Type;  // GObject.InitiallyUnowned
-extern PyTypeObject *_PyGtkWidget_Type;
-extern PyTypeObject *_PyGtkDialog_Type;
-extern PyTypeObject *_PyGtkWindow_Type;
-extern PyTypeObject *_PyGtkLabel_Type;
-extern PyTypeObject *_PyGtkButton_Type;
-extern PyTypeObject *_PyGtkToggleButton_Type;
-extern PyTypeObject *_PyGtkRadioButton_Type;
-extern PyTypeObject *_PyGtkSpinButton_Type;
-extern PyTypeObject *_PyGtkEntry_Type;
-extern PyTypeObject *_PyGtkDrawingArea_Type;
-extern PyTypeObject *_PyGtkTable_Type;
-extern PyTypeObject *_PyGtkFrame_Type;
-extern PyTypeObject *_PyGtkHBox_Type;
-extern PyTypeObject *_PyGtkVBox_Type;
-extern PyTypeObject *_PyGtkHPaned_Type;
-extern PyTypeObject *_PyGtkVPaned_Type;
-extern PyTypeObject *_PyGtkScale_Type;
-extern PyTypeObject *_PyGtkProgressBar_Type;
-extern PyTypeObject *_PyGtkOptionMenu_Type;  // Gtk.ComboBox
-extern PyTypeObject *_PyGtkComboBox_Type;
-extern PyTypeObject *_PyGtkListStore_Type;
-extern PyTypeObject *_PyGtkTreeModel_Type;
-extern PyTypeObject *_PyGtkCellRenderer_Type;
-extern PyTypeObject *_PyGtkCellRendererToggle_Type;
-extern PyTypeObject *_PyGdkPixbuf_Type;
-extern PyTypeObject *_PyFenkParasite_Type;
-
 // ------------------------------------------------------------ conversions
 
 // "fenkui.Browser" for a class of the module, the __name__ of a Python
@@ -194,30 +164,70 @@ PyObject *pyfenk_enum(GType type, gint value);
 // printer); used by every marshal.
 void pyfenk_print_error();
 
-// A Python callable and optional data, each held by its own reference.
-struct PyFenkCallbackRecord {
-  PyObject *func;
-  PyObject *data;  // may be nullptr
-};
-PyFenkCallbackRecord *pyfenk_callback_record_new(PyObject *func, PyObject *data);
-// Drops the references (taking the interpreter lock) and frees the record.
-extern "C" void pyfenk_callback_record_destroy(gpointer record);
-
-// The Python objects that a host object keeps for its life (a callback
-// and its data, a kept drawable) live in a PyGObject closure watched by
-// the wrapper of the host object: the wrapper shows them to the cycle
-// collector, so a cycle through them (a plug-in object that keeps the
-// widget and hands it its own bound method) is collected. The closure is
-// never invoked: it only holds the references.
+// ------------------------------------------------------------ kept objects
 //
-// Returns the closure, owned by the caller (one reference), with object as
-// its callable slot and data (when not null) as its only extra argument.
-GClosure *pyfenk_kept_new(PyObject *owner, PyObject *object, PyObject *data);
-// New references to what the closure keeps; empty once it is released.
+// What a host object keeps of a call's arguments for Python (a callback and
+// its data, a drawable), and until when. The row that keeps something says
+// so with a Keep (records.h, Method::keeping) and its body keeps it with
+// the same Keep through the functions below, the one implementation of
+// every such lifetime:
+//
+//   Until::Call       KeptForCall on the stack: for the host call only
+//   Until::Destroyed  pyfenk_keep under the Keep's key, dropped when the
+//                     widget is destroyed (or finalised without that)
+//   Until::Finalized  pyfenk_keep under the key, dropped at finalisation
+//   Until::Replaced   pyfenk_kept_new handed to the host as user data with
+//                     pyfenk_kept_release as its destroy function
+//
+// What is kept beyond the call lives in a PyGObject closure watched by the
+// wrapper of the host object: the wrapper shows it to the cycle collector,
+// so a cycle through it (a plug-in object that keeps the widget and hands
+// it its own bound method) is collected. The closure is never invoked.
+
+namespace pyfenk {
+
+enum class Until : unsigned char {
+  Call,       // for the host call only (a constraint asked while its combo box is made)
+  Destroyed,  // until the widget is destroyed, or finalised without that
+  Finalized,  // until the host object is finalised
+  Replaced,   // until the host lets it go: replaced by another, or finalised
+};
+
+struct Keep {
+  const char *what;  // the keywords kept ("sensitivity_func, user_data"); "self": the wrapper
+  const char *key;   // the object data it is kept under; nullptr: the host holds it
+  Until until;
+  bool reference;    // false: the wrapper's plain address, no reference (for readers of key)
+};
+
+}  // namespace pyfenk
+
+// A callable and its data (may be nullptr) held by new references for a
+// host call that asks them (Until::Call).
+struct KeptForCall {
+  KeptForCall(PyObject *func, PyObject *data) : func(PyRef::borrow(func)), data(PyRef::borrow(data)) {}
+  PyRef func;
+  PyRef data;
+};
+
+// Keeps object (and data, when not null) under keep.key on self's GObject
+// until keep.until (Destroyed or Finalized); a Keep without a reference
+// stores object's plain address. False with an exception.
+bool pyfenk_keep(PyObject *self, const pyfenk::Keep &keep, PyObject *object,
+                 PyObject *data = nullptr);
+
+// New references to what a closure keeps; empty once it is released.
 struct PyFenkKept {
   PyRef object;
   PyRef data;
 };
+// What obj keeps under keep.key (a Keep with a reference).
+PyFenkKept pyfenk_kept(GObject *obj, const pyfenk::Keep &keep);
+
+// Until::Replaced: the closure that keeps object (and data), owned by the
+// caller (one reference), for the host to hold as user data.
+GClosure *pyfenk_kept_new(PyObject *owner, PyObject *object, PyObject *data);
+// What the closure keeps.
 PyFenkKept pyfenk_kept_get(gpointer closure);
 // Drops what the closure keeps (exactly once, taking the interpreter lock)
 // and the caller's reference: the destroy function of a host's user data

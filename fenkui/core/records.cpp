@@ -47,6 +47,17 @@ bool text_unit(const Parser &p, int position, PyObject *obj, Slot &slot, const c
   return true;
 }
 
+// A buffer just taken: held until the call returns when it is contiguous,
+// else released and refused.
+bool contiguous_view(const Parser &p, int position, PyObject *obj, Slot &slot) {
+  if (!PyBuffer_IsContiguous(&slot.view, 'C')) {
+    PyBuffer_Release(&slot.view);
+    return unit_error(p, position, "contiguous buffer", obj);
+  }
+  slot.has_view = true;
+  return true;
+}
+
 }  // namespace
 
 bool convert_unit(const Parser &p, int i, PyObject *obj, Slot &slot) {
@@ -100,23 +111,13 @@ bool convert_unit(const Parser &p, int i, PyObject *obj, Slot &slot) {
       return unit_error(p, position, "a byte string of length 1", obj);
     case UnitCode::Buffer:
       if (PyObject_GetBuffer(obj, &slot.view, PyBUF_SIMPLE) != 0) return false;
-      if (!PyBuffer_IsContiguous(&slot.view, 'C')) {
-        PyBuffer_Release(&slot.view);
-        return unit_error(p, position, "contiguous buffer", obj);
-      }
-      slot.has_view = true;
-      return true;
+      return contiguous_view(p, position, obj, slot);
     case UnitCode::WritableBuffer:
       if (PyObject_GetBuffer(obj, &slot.view, PyBUF_WRITABLE) != 0) {
         PyErr_Clear();
         return unit_error(p, position, "read-write bytes-like object", obj);
       }
-      if (!PyBuffer_IsContiguous(&slot.view, 'C')) {
-        PyBuffer_Release(&slot.view);
-        return unit_error(p, position, "contiguous buffer", obj);
-      }
-      slot.has_view = true;
-      return true;
+      return contiguous_view(p, position, obj, slot);
     case UnitCode::Object:
       return true;
     case UnitCode::ObjectOfClass:
@@ -270,6 +271,7 @@ Method loose(const char *name, PyCFunction body, int flags, const char *signatur
              const char *summary, const char *returns, std::initializer_list<const char *> annotations) {
   Method m{};
   m.name = name;
+  m.named = named::fenk;
   m.function = body;
   m.flags = flags;
   m.signature = signature;
@@ -281,28 +283,20 @@ Method loose(const char *name, PyCFunction body, int flags, const char *signatur
   return m;
 }
 
-Method properties_row(const char *format, std::initializer_list<Keyword> keywords,
-                      std::initializer_list<const char *> properties,
-                      std::initializer_list<const char *> annotations, const char *summary,
+Method properties_row(const Keyword *keywords, const char *const *properties,
+                      const char *const *annotations, size_t n, const char *summary,
                       PyCFunction fast, InitFunction init, Parser **parser) {
   Method m{};
   m.name = "__init__";
-  m.format = format;
-  size_t i = 0;
-  for (const Keyword &k : keywords) {
-    if (i < 8) {
-      m.keywords[i] = k;
-      m.args[i] = arg_info<Any>();
-    }
-    i++;
+  m.parsed = true;
+  m.named = named::module;
+  for (size_t i = 0; i < n && i < 8; i++) {
+    m.keywords[i] = keywords[i];
+    m.args[i] = arg_info<Any>();
+    m.properties[i] = properties[i];
+    m.annotations[i] = annotations[i];
   }
-  m.n_args = static_cast<int>(i);
-  i = 0;
-  for (const char *p : properties)
-    if (i < 8) m.properties[i++] = p;
-  i = 0;
-  for (const char *a : annotations)
-    if (i < 8) m.annotations[i++] = a;
+  m.n_args = static_cast<int>(n);
   m.function = fast;
   m.flags = METH_FASTCALL | METH_KEYWORDS;
   m.parser = parser;
@@ -318,6 +312,54 @@ Method annotated(Method m, std::initializer_list<const char *> annotations) {
     i++;
   }
   return m;
+}
+
+KeywordSpec keyword_spec(const char *spec) {
+  KeywordSpec parts{"", nullptr, false, false};
+  if (*spec == '|') {
+    parts.bar_before = true;
+    spec++;
+  }
+  const char *eq = strchr(spec, '=');
+  size_t length = eq ? static_cast<size_t>(eq - spec) : strlen(spec);
+  if (!eq && length > 0 && spec[length - 1] == '|') {
+    parts.bar_after = true;
+    length--;
+  }
+  parts.name.assign(spec, length);
+  if (eq) parts.default_text = eq + 1;
+  return parts;
+}
+
+std::string spelled_name(const Method &m, const char *module, const char *prefix,
+                         const char *owner, const char *gtype) {
+  const std::string method = m.name;
+  switch (m.named.style) {
+    case Spelling::Fenk:
+      return owner ? std::string(prefix) + "." + owner + "." + method : method;
+    case Spelling::Module:
+      return std::string(module) + "." + (owner ? std::string(owner) + "." : "") + method;
+    case Spelling::GType:
+      return (gtype ? std::string(gtype) + "." : "") + method;
+    case Spelling::ModuleGType:
+      return std::string(module) + "." + (gtype ? std::string(gtype) + "." : "") + method;
+    case Spelling::Bare:
+      return method;
+    case Spelling::Exactly:
+      return m.named.text ? m.named.text : method;
+  }
+  return method;
+}
+
+std::string derived_format(const Method &m, const std::string &name) {
+  std::string format;
+  for (int i = 0; i < m.n_args; i++) {
+    const KeywordSpec spec = keyword_spec(m.keywords[i].spec);
+    if (spec.bar_before) format += '|';
+    format += m.args[i].unit;
+    if (spec.bar_after) format += '|';
+  }
+  return format + ":" + name;
 }
 
 }  // namespace pyfenk

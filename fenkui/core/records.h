@@ -1,21 +1,36 @@
 // The wrapper records. Each family source describes its classes and their
-// methods as tables of records: the format string and keywords the
-// method parses, a converter per argument, the host call, the conversion
-// of its result and a one-line summary. From one record come the wrapper
-// (a METH_FASTCALL function whose parser is built once, at registration),
-// its signature and doc string, and what the module tells its tools
+// methods as tables of records: the keywords a method parses, a converter
+// per argument, the host call, the conversion of its result and a
+// one-line summary. From one record come the wrapper (a METH_FASTCALL
+// function whose parser is built once, at registration), its format, its
+// signature and doc string, and what the module tells its tools
 // (_fenkui._records, _fenkui._argument_specs).
 //
 // A trivial wrapper is one row:
 //
 //   call<fenk_ruler_set_range, Void, Float, Float, Float>(
-//       "set_range", "ddd:Fenk.Ruler.set_range", {"lower", "upper", "max_size"},
+//       "set_range", {"lower", "upper", "max_size"},
 //       "Sets the ruler's range.")
 //
 // The host function's first parameter is the instance, checked against the
 // class the record belongs to; the others receive the converters' values
-// in order. A wrapper that does more than convert, call and convert back
-// is a plain function taking (self, converted values...) behind `custom`.
+// in order. The format ("ddd:Fenk.Ruler.set_range") is made of the
+// converters' own units and the name of the row's spelling (see Named):
+// one keyword per converter, or the row does not compile. A keyword
+// written "|parent" starts the optional arguments, as the bar of a format
+// does ("drawable|": a bar after the last one, which makes none optional);
+// "width=-1" is an optional argument with its real default (what not
+// giving it means). A wrapper that does more than convert, call and
+// convert back is a plain function taking (self, converted values...)
+// behind `custom`.
+//
+// Each class row ends with its sample construction (`called(...)` or
+// `made_as(...)`): the construction every suite that makes each class uses
+// (the after-destroy, builder, fuzz and re-entrancy suites read it from
+// _fenkui._records through fenkui._samples). A row that keeps a Python
+// object for its widget says what and until when (`keeping` with a Keep,
+// pyfenkui.h). A new row takes the default spelling (named::fenk) unless
+// the texts it must give name it otherwise.
 #pragma once
 
 #include "pyfenkui.h"
@@ -75,7 +90,8 @@ struct Unit {
 // format: argument counts, missing, repeated and unknown keywords, and
 // the conversion of each unit.
 struct Parser {
-  const char *fname = nullptr;  // after ':' in the format
+  const char *fname = nullptr;   // after ':' in the format
+  const char *format = nullptr;  // the whole format; nullptr for a record without one
   int n_units = 0;
   int n_required = 0;           // units before '|'
   Unit units[8] = {};
@@ -162,9 +178,9 @@ struct Bound {
 
 // ------------------------------------------------------------ converters
 //
-// An argument converter names its format unit (checked against the
-// record's format at registration), its Python type for signatures and
-// stubs, and turns the parser's slot into the value the host takes:
+// An argument converter names its format unit (the record's format is
+// made of them), its Python type for signatures and stubs, and turns the
+// parser's slot into the value the host takes:
 //
 //   struct X {
 //     static constexpr char unit[] = "d";
@@ -274,11 +290,16 @@ struct ObjectOf {
   static std::string annotation(const Unit &u) { return annotation_of(u.cls); }
   static bool convert(const Slot &s, PyObject *&v, const Unit &) { v = s.object; return true; }
 };
-// The class of an imported slot, for ObjectOf (Gtk.SpinButton).
-template <PyTypeObject **Slot>
-PyTypeObject *class_in() { return *Slot; }
-template <PyTypeObject **Slot>
-using InstanceOf = ObjectOf<class_in<Slot>>;
+// "O!" with the class of a GType, the object itself (borrowed), for a
+// wrapper that casts it in an order of its own (Gtk.SpinButton).
+template <GType (*GetType)(void)>
+struct ObjectOfType {
+  static constexpr char unit[] = "O!";
+  static GType type() { return GetType(); }
+  using value_type = PyObject *;
+  static std::string annotation(const Unit &u) { return annotation_of(u.cls); }
+  static bool convert(const Slot &s, PyObject *&v, const Unit &) { v = s.object; return true; }
+};
 
 // "O" naming a GType as PyGObject reads one (a class, a GType, a type
 // name); a str that does not encode, or holds a NUL, is refused here, as
@@ -293,20 +314,17 @@ struct TypeArg {
 
 // "O" holding an enumeration or flags value of a GType (or an int); not
 // given: 0.
-template <GType (*GetType)(void)>
-struct Enum {
+template <GType (*GetType)(void), class V, bool (*Read)(GType, PyObject *, V *)>
+struct ValueOf {
   static constexpr char unit[] = "O";
-  using value_type = gint;
+  using value_type = V;
   static std::string annotation(const Unit &) { return annotation_of(GetType()) + " | int"; }
-  static bool convert(const Slot &s, gint &v, const Unit &) { return pyfenk_enum_arg(GetType(), s.object, &v); }
+  static bool convert(const Slot &s, V &v, const Unit &) { return Read(GetType(), s.object, &v); }
 };
 template <GType (*GetType)(void)>
-struct Flags {
-  static constexpr char unit[] = "O";
-  using value_type = guint;
-  static std::string annotation(const Unit &) { return annotation_of(GetType()) + " | int"; }
-  static bool convert(const Slot &s, guint &v, const Unit &) { return pyfenk_flags_arg(GetType(), s.object, &v); }
-};
+using Enum = ValueOf<GetType, gint, pyfenk_enum_arg>;
+template <GType (*GetType)(void)>
+using Flags = ValueOf<GetType, guint, pyfenk_flags_arg>;
 
 // "O" holding a boxed value of exactly a GType, handed over in place;
 // anything else raises TypeError "<keyword> should be a <GType name>".
@@ -377,13 +395,47 @@ struct EnumResult {
 
 // ---------------------------------------------------------------- records
 
-// A keyword as a record writes it: "lower", or "width=-1" for an optional
-// argument with its real default (what not giving it means).
+// A keyword as a record writes it: "lower"; "width=-1" for an optional
+// argument with its real default (what not giving it means); "|parent"
+// where the optional arguments start, "drawable|" for a bar after the last.
 struct Keyword {
   constexpr Keyword() = default;
   constexpr Keyword(const char *spec) : spec(spec) {}  // NOLINT: rows write strings
   const char *spec = nullptr;
 };
+
+// The name the parser's messages give a wrapper ("set_range() takes at
+// most 3 arguments (4 given)", "argument 1 must be str"). A row names its
+// spelling; the default, named::fenk, is the one most rows have:
+//
+//   named::fenk          "Fenk.Ruler.set_range" (a module function: its own name)
+//   named::module        "fenkui.Ruler.__init__": what the constructors made
+//                        from properties (plain_constructor, property_constructor)
+//                        always spell
+//   named::gtype         "FenkIntComboBox.set_active"
+//   named::module_gtype  "fenkui.FenkDialog.__init__"
+//   named::bare          "set_range"
+//   spelled("FenkIntStore.fenk_int_store_lookup_by_value"): exactly that
+//
+// "fenkui" and "Fenk" stand for the module's name and its classes' GType
+// prefix, given when the records are registered.
+enum class Spelling : unsigned char { Fenk, Module, GType, ModuleGType, Bare, Exactly };
+struct Named {
+  Spelling style;
+  const char *text;  // Exactly: the whole name
+};
+namespace named {
+inline constexpr Named fenk{Spelling::Fenk, nullptr};
+inline constexpr Named module{Spelling::Module, nullptr};
+inline constexpr Named gtype{Spelling::GType, nullptr};
+inline constexpr Named module_gtype{Spelling::ModuleGType, nullptr};
+inline constexpr Named bare{Spelling::Bare, nullptr};
+}  // namespace named
+constexpr Named spelled(const char *text) { return {Spelling::Exactly, text}; }
+
+// What a host object keeps of a call's arguments is said by the row that
+// keeps it (Method::keeping) with a Keep (pyfenkui.h), the one its body
+// keeps it with; _fenkui._records tells the tests, which check each one.
 
 using FastFunction = PyObject *(*)(PyObject *, PyObject *const *, Py_ssize_t, PyObject *);
 using NoArgsFunction = PyObject *(*)(PyObject *, PyObject *);
@@ -393,8 +445,8 @@ using InitFunction = int (*)(PyObject *, PyObject *, PyObject *);
 struct ArgInfo {
   const char *unit;
   std::string (*annotation)(const Unit &);
-  GType (*class_type)();        // Instance<>: the class's GType
-  PyTypeObject *(*class_slot)();  // InstanceOf<>: the class itself
+  GType (*class_type)();        // Instance<>, ObjectOfType<>: the class's GType
+  PyTypeObject *(*class_slot)();  // ObjectOf<>: the class itself
   bool file_name;               // FileName
 };
 
@@ -423,7 +475,8 @@ constexpr ArgInfo arg_info() {
 
 struct Method {
   const char *name;      // "set_range"; "__init__" for a constructor
-  const char *format;    // nullptr: METH_NOARGS
+  bool parsed;           // false: METH_NOARGS, or arguments as they come (loose)
+  Named named;           // the name in the parser's messages
   Keyword keywords[8];
   ArgInfo args[8];
   int n_args;
@@ -443,7 +496,35 @@ struct Method {
   // The documented type of each argument, where the converter's own is
   // not what is taken (an "O" checked by the body).
   const char *annotations[8];
+  // What the host object keeps of the arguments (see Keep).
+  Keep keeps[2];
+  int n_keeps;
+
+  // The row, saying what its body keeps.
+  Method keeping(std::initializer_list<Keep> kept) const {
+    Method m = *this;
+    for (const Keep &k : kept)
+      if (m.n_keeps < 2) m.keeps[m.n_keeps++] = k;
+    return m;
+  }
 };
+
+// A class's sample construction, as Python: the class called with
+// arguments (`called("fenkui.CHAIN_TOP")`, `called()`), or an expression
+// that makes an instance of it (`made_as(...)`: for an abstract class, one
+// of a subclass, or one made by GObject.new). The text reads cls (the
+// class, or a plug-in's subclass of it), the modules fenkui, fenk,
+// fenkcolor, Gtk, Gdk, GObject and GdkPixbuf, and what fenkui._samples
+// provides: drawable (a fenk.Layer), rgb and hsv (one colour), func (a
+// callable that takes anything and answers True), string_model() (a
+// Gtk.ListStore of (id, label) rows) and keep(obj) (obj, held for as long
+// as the one who asked for the sample holds it).
+struct Sample {
+  const char *arguments;   // called: the arguments; nullptr for made_as
+  const char *expression;  // made_as: the expression
+};
+constexpr Sample called(const char *arguments = "") { return {arguments, nullptr}; }
+constexpr Sample made_as(const char *expression) { return {nullptr, expression}; }
 
 struct Class {
   const char *name;         // bare name, entered in the module
@@ -453,6 +534,7 @@ struct Class {
   size_t n_methods;
   const char *doc;          // one line on what the class is
   const char *section;      // the reference's group
+  Sample sample;            // how the suites make one
   PyTypeObject *type;       // made at registration
 };
 
@@ -665,18 +747,27 @@ using InitWrapper = InitWrapperOf<Build, false, Conv...>;
 
 // ------------------------------------------------------------ row makers
 
+// Checked where the row is written: a row that names a keyword too few or
+// too many does not compile.
+template <size_t N, size_t M>
+constexpr void check_keywords() {
+  static_assert(N == M, "a row names one keyword per converter, in the converters' order");
+  static_assert(N <= 8, "a record takes at most 8 arguments");
+}
+
 template <class... Conv>
-Method method_row(const char *name, const char *format, std::initializer_list<Keyword> keywords,
+Method method_row(const char *name, bool parsed, Named named, const Keyword *keywords,
                   PyCFunction function, int flags, Parser **parser, const char *summary,
                   const char *returns) {
   Method m{};
   m.name = name;
-  m.format = format;
-  size_t i = 0;
-  for (const Keyword &k : keywords)
-    if (i < 8) m.keywords[i++] = k;
+  m.parsed = parsed;
+  m.named = named;
   const ArgInfo infos[] = {arg_info<Conv>()..., ArgInfo{}};
-  for (size_t j = 0; j < sizeof...(Conv) && j < 8; j++) m.args[j] = infos[j];
+  for (size_t i = 0; i < sizeof...(Conv); i++) {
+    m.keywords[i] = keywords[i];
+    m.args[i] = infos[i];
+  }
   m.n_args = static_cast<int>(sizeof...(Conv));
   m.function = function;
   m.flags = flags;
@@ -702,88 +793,84 @@ Method with_result(Method m) {
 }
 
 // A method: parse, convert, host call on the instance, convert back.
-template <auto Host, class Result, class... Conv>
-Method call(const char *name, const char *format, std::initializer_list<Keyword> keywords,
-            const char *summary, const char *returns = nullptr) {
+template <auto Host, class Result, class... Conv, size_t N>
+Method call(const char *name, Named named, const Keyword (&keywords)[N], const char *summary,
+            const char *returns = nullptr) {
+  check_keywords<N, sizeof...(Conv)>();
   using W = CallWrapper<Host, Result, Conv...>;
-  return with_result<Result>(method_row<Conv...>(
-      name, format, keywords, PYFENK_METH(&W::fast), METH_FASTCALL | METH_KEYWORDS, &W::parser,
-      summary, returns));
+  return with_result<Result>(method_row<Conv...>(name, true, named, keywords,
+                                                 PYFENK_METH(&W::fast),
+                                                 METH_FASTCALL | METH_KEYWORDS, &W::parser,
+                                                 summary, returns));
+}
+template <auto Host, class Result, class... Conv, size_t N>
+Method call(const char *name, const Keyword (&keywords)[N], const char *summary,
+            const char *returns = nullptr) {
+  return call<Host, Result, Conv...>(name, named::fenk, keywords, summary, returns);
 }
 // A method without arguments.
 template <auto Host, class Result>
 Method call(const char *name, const char *summary, const char *returns = nullptr) {
   using W = CallWrapper<Host, Result>;
-  return with_result<Result>(method_row<>(name, nullptr, {}, PYFENK_METH(&W::noargs), METH_NOARGS,
-                                          &W::parser, summary, returns));
+  return with_result<Result>(method_row<>(name, false, named::fenk, nullptr,
+                                          PYFENK_METH(&W::noargs), METH_NOARGS, &W::parser,
+                                          summary, returns));
 }
 // A method with a body of its own: Body(self, converted values...).
-template <auto Body, class... Conv>
-Method custom(const char *name, const char *format, std::initializer_list<Keyword> keywords,
-              const char *summary, const char *returns) {
+template <auto Body, class... Conv, size_t N>
+Method custom(const char *name, Named named, const Keyword (&keywords)[N], const char *summary,
+              const char *returns) {
+  check_keywords<N, sizeof...(Conv)>();
   using W = CustomWrapper<Body, Conv...>;
-  return method_row<Conv...>(name, format, keywords, PYFENK_METH(&W::fast),
+  return method_row<Conv...>(name, true, named, keywords, PYFENK_METH(&W::fast),
                              METH_FASTCALL | METH_KEYWORDS, &W::parser, summary, returns);
+}
+template <auto Body, class... Conv, size_t N>
+Method custom(const char *name, const Keyword (&keywords)[N], const char *summary,
+              const char *returns) {
+  return custom<Body, Conv...>(name, named::fenk, keywords, summary, returns);
 }
 template <auto Body>
 Method custom(const char *name, const char *summary, const char *returns) {
   using W = CustomWrapper<Body>;
-  return method_row<>(name, nullptr, {}, PYFENK_METH(&W::noargs), METH_NOARGS, &W::parser,
-                      summary, returns);
+  return method_row<>(name, false, named::fenk, nullptr, PYFENK_METH(&W::noargs), METH_NOARGS,
+                      &W::parser, summary, returns);
 }
 // A method that takes its arguments as they come (no format can say them):
 // Body is a METH_VARARGS or METH_VARARGS | METH_KEYWORDS function.
 Method loose(const char *name, PyCFunction body, int flags, const char *signature,
              const char *summary, const char *returns, std::initializer_list<const char *> annotations = {});
 
-template <auto Build, bool Renews, class... Conv>
-Method constructor_row(const char *format, std::initializer_list<Keyword> keywords,
-                       const char *summary) {
+template <auto Build, bool Renews, class... Conv, size_t N>
+Method constructor_row(Named named, const Keyword (&keywords)[N], const char *summary) {
+  check_keywords<N, sizeof...(Conv)>();
   using W = InitWrapperOf<Build, Renews, Conv...>;
-  Method m = method_row<Conv...>("__init__", format, keywords, PYFENK_METH(&W::fast),
+  Method m = method_row<Conv...>("__init__", true, named, keywords, PYFENK_METH(&W::fast),
                                  METH_FASTCALL | METH_KEYWORDS, &W::parser, summary, nullptr);
   m.init = &W::init;
   return m;
 }
 // A constructor: Build(self, converted values...) returns 0 or -1.
-template <auto Build, class... Conv>
-Method constructor(const char *format, std::initializer_list<Keyword> keywords, const char *summary) {
-  return constructor_row<Build, false, Conv...>(format, keywords, summary);
+template <auto Build, class... Conv, size_t N>
+Method constructor(Named named, const Keyword (&keywords)[N], const char *summary) {
+  return constructor_row<Build, false, Conv...>(named, keywords, summary);
+}
+template <auto Build, class... Conv, size_t N>
+Method constructor(const Keyword (&keywords)[N], const char *summary) {
+  return constructor_row<Build, false, Conv...>(named::fenk, keywords, summary);
 }
 // The same, Build running again on a wrapper that has its object when
 // arguments are given (see InitWrapperOf).
-template <auto Build, class... Conv>
-Method renewing_constructor(const char *format, std::initializer_list<Keyword> keywords,
-                            const char *summary) {
-  return constructor_row<Build, true, Conv...>(format, keywords, summary);
-}
-
-// The host constructor's object, adopted by self (the direct constructor).
-template <auto New, class... Conv>
-struct DirectBuild {
-  template <class... V>
-  static int build(PyObject *self, V... values) {
-    return build_with(self, std::index_sequence_for<V...>{}, values...);
-  }
-  template <size_t... I, class... V>
-  static int build_with(PyObject *self, std::index_sequence<I...>, V... values) {
-    using Params = typename host_traits<decltype(New)>::params;
-    gpointer obj = New(to_host<std::tuple_element_t<I, Params>>(values)...);
-    return pyfenk_adopt(self, obj, nullptr);
-  }
-};
-template <auto New, class... Conv>
-Method direct_constructor(const char *format, std::initializer_list<Keyword> keywords,
-                          const char *summary) {
-  return constructor<&DirectBuild<New, Conv...>::template build<typename Conv::value_type...>,
-                     Conv...>(format, keywords, summary);
+template <auto Build, class... Conv, size_t N>
+Method renewing_constructor(Named named, const Keyword (&keywords)[N], const char *summary) {
+  return constructor_row<Build, true, Conv...>(named, keywords, summary);
 }
 
 // A constructor that sets each argument given as the property of the same
 // place in properties, through gi's own initialiser (which converts each
 // value by its property spec); every unit is "O". annotations: the Python
 // type of each. Not given: the property's default, which the signature
-// shows.
+// shows. Its messages name "fenkui.<Class>.__init__".
 int build_with_properties(PyObject *self, const Parser &parser, const Slot *slots);
 template <GType (*GetType)(void)>
 struct PropertyInit {
@@ -806,22 +893,25 @@ struct PropertyInit {
     Py_RETURN_NONE;
   }
 };
-Method properties_row(const char *format, std::initializer_list<Keyword> keywords,
-                      std::initializer_list<const char *> properties,
-                      std::initializer_list<const char *> annotations, const char *summary,
+Method properties_row(const Keyword *keywords, const char *const *properties,
+                      const char *const *annotations, size_t n, const char *summary,
                       PyCFunction fast, InitFunction init, Parser **parser);
-template <GType (*GetType)(void)>
-Method property_constructor(const char *format, std::initializer_list<Keyword> keywords,
-                            std::initializer_list<const char *> properties,
-                            std::initializer_list<const char *> annotations, const char *summary) {
+template <GType (*GetType)(void), size_t N, size_t P, size_t A>
+Method property_constructor(const Keyword (&keywords)[N], const char *const (&properties)[P],
+                            const char *const (&annotations)[A], const char *summary) {
+  static_assert(N == P, "a property constructor names one property per keyword");
+  static_assert(N == A, "a property constructor names the Python type of each keyword");
+  static_assert(N <= 8, "a record takes at most 8 arguments");
   using W = PropertyInit<GetType>;
-  return properties_row(format, keywords, properties, annotations, summary,
-                        PYFENK_METH(&W::fast), &W::init, &W::parser);
+  return properties_row(keywords, properties, annotations, N, summary, PYFENK_METH(&W::fast),
+                        &W::init, &W::parser);
 }
-// The constructor that takes no arguments (format ":fenkui.Button.__init__").
+// The constructor that takes no arguments (":fenkui.Button.__init__").
 template <GType (*GetType)(void)>
-Method plain_constructor(const char *format, const char *summary) {
-  return property_constructor<GetType>(format, {}, {}, {}, summary);
+Method plain_constructor(const char *summary) {
+  using W = PropertyInit<GetType>;
+  return properties_row(nullptr, nullptr, nullptr, 0, summary, PYFENK_METH(&W::fast), &W::init,
+                        &W::parser);
 }
 
 // The constructor of the abstract classes: "<class> is an abstract widget".
@@ -832,16 +922,40 @@ Method abstract_constructor(const char *summary);
 Method annotated(Method m, std::initializer_list<const char *> annotations);
 
 // A class row: name, GType, base, its table of methods (the constructor
-// among them, if it has one of its own), the reference's group, its line.
+// among them, if it has one of its own), the reference's group, its line
+// and its sample construction.
 template <size_t N>
 Class klass(const char *name, GType (*get_type)(void), const char *base, const Method (&methods)[N],
-            const char *section, const char *doc) {
-  return Class{name, get_type, base, methods, N, doc, section, nullptr};
+            const char *section, const char *doc, Sample sample) {
+  return Class{name, get_type, base, methods, N, doc, section, sample, nullptr};
 }
 inline Class klass(const char *name, GType (*get_type)(void), const char *base,
-                   const char *section, const char *doc) {
-  return Class{name, get_type, base, nullptr, 0, doc, section, nullptr};
+                   const char *section, const char *doc, Sample sample) {
+  return Class{name, get_type, base, nullptr, 0, doc, section, sample, nullptr};
 }
+
+// ---------------------------------------------------- registering records
+
+// The parts of a keyword's spec ("|title=None", "drawable|").
+struct KeywordSpec {
+  std::string name;          // "title"
+  const char *default_text;  // "None"; nullptr: none written
+  bool bar_before;           // "|title": the optional arguments start here
+  bool bar_after;            // "drawable|": a bar after it
+};
+KeywordSpec keyword_spec(const char *spec);
+
+// The name a record's messages give it, by its spelling: module is the
+// module's name ("fenkui"), prefix its classes' GType prefix ("Fenk"),
+// owner the class's name and gtype its GType name ("Ruler", "FenkRuler";
+// nullptr for a module function).
+std::string spelled_name(const Method &m, const char *module, const char *prefix,
+                         const char *owner, const char *gtype);
+
+// The record's format as the interpreter's parser reads one, made of its
+// converters' units, the bar where its keywords put it and its name:
+// "ddd:Fenk.Ruler.set_range".
+std::string derived_format(const Method &m, const std::string &name);
 
 }  // namespace pyfenk
 

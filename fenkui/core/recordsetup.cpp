@@ -1,6 +1,6 @@
-// Records made ready for Python: the parser of each (from its format and
-// keywords, checked against its converters), its doc string and signature,
-// and the records as data for the module's tools.
+// Records made ready for Python: the parser of each (from its converters'
+// units and its keywords), its doc string and signature, and the records
+// as data for the module's tools.
 #include "recordsetup.h"
 
 #include <cstring>
@@ -14,85 +14,74 @@ namespace {
 
 // ------------------------------------------------------ building parsers
 
-// The keyword of a record's spec without its default ("width=-1").
-std::string keyword_name(const char *spec) {
-  const char *eq = strchr(spec, '=');
-  return eq ? std::string(spec, eq - spec) : std::string(spec);
-}
+// The names the parsers' messages give records of this module (each
+// module links its own copy of this code): see name_records.
+const char *records_module = "fenkui";
+const char *records_prefix = "Fenk";
 
-bool unit_code(const std::string &code, UnitCode *out) {
+UnitCode unit_code(const std::string &code) {
   static const struct { const char *text; UnitCode code; } codes[] = {
       {"i", UnitCode::Int}, {"L", UnitCode::LongLong}, {"d", UnitCode::Double},
       {"s", UnitCode::String}, {"z", UnitCode::StringOrNone}, {"c", UnitCode::Char},
       {"y*", UnitCode::Buffer}, {"w*", UnitCode::WritableBuffer}, {"O", UnitCode::Object}, {"O!", UnitCode::ObjectOfClass},
   };
   for (const auto &c : codes)
-    if (code == c.text) {
-      *out = c.code;
-      return true;
-    }
-  return false;
+    if (code == c.text) return c.code;
+  return UnitCode::Object;
 }
 
-// The parser of one record, checked against its converters: a format unit
-// that is not its converter's, or a keyword too few or too many, fails
-// the import with the record's name.
-Parser *build_parser(const Method &m, GType owner, const std::string &key) {
+// The parser of one record. Its units are its converters' own, one keyword
+// each (the compiler has checked the count); what only the keywords' text
+// says is checked here, failing the import with the record's name: a
+// default that is no number of an optional number unit, a second bar.
+// owner_name: the class's name (nullptr for a module function).
+Parser *build_parser(const Method &m, GType owner, const char *owner_name, const std::string &key) {
   // Lives for the process once built, as the method does.
   auto p = std::make_unique<Parser>();
   p->owner = owner;
   p->record = &m;
-  if (!m.format) p->fname = g_strdup(key.c_str());
-  if (m.format) {
-    const char *colon = strchr(m.format, ':');
-    p->fname = colon ? g_strdup(colon + 1) : nullptr;
-    int n = 0;
-    bool optional = false;
-    for (const char *c = m.format; *c && *c != ':' && *c != ';';) {
-      if (*c == '|') {
-        optional = true;
-        c++;
-        continue;
-      }
-      std::string code(1, *c++);
-      while (*c == '*' || *c == '!' || *c == '#') code += *c++;
-      if (n >= 8 || !unit_code(code, &p->units[n].code) || n >= m.n_args ||
-          code != m.args[n].unit) {
-        PyErr_Format(PyExc_SystemError, "%s: format unit %d (%s) is not its converter's",
-                     key.c_str(), n + 1, code.c_str());
-        return nullptr;
-      }
-      if (!optional) p->n_required = n + 1;
-      n++;
-    }
-    p->n_units = n;
+  if (!m.parsed) {
+    p->fname = g_strdup(key.c_str());
+    return p.release();
   }
-  int n_keywords = 0;
-  while (n_keywords < 8 && m.keywords[n_keywords].spec) n_keywords++;
-  if (p->n_units != m.n_args || n_keywords != m.n_args) {
-    PyErr_Format(PyExc_SystemError, "%s: %d format units, %d converters, %d keywords",
-                 key.c_str(), p->n_units, m.n_args, n_keywords);
+  const char *gtype = owner_name && owner != G_TYPE_INVALID ? g_type_name(owner) : nullptr;
+  const std::string name = spelled_name(m, records_module, records_prefix, owner_name, gtype);
+  p->fname = g_strdup(name.c_str());
+  p->format = g_strdup(derived_format(m, name).c_str());
+  p->n_units = m.n_args;
+  p->n_required = m.n_args;
+  int bars = 0;
+  for (int i = 0; i < m.n_args; i++) {
+    const KeywordSpec spec = keyword_spec(m.keywords[i].spec);
+    if (spec.bar_before) p->n_required = i, bars++;
+    if (spec.bar_after) p->n_required = i + 1, bars++;
+  }
+  if (bars > 1) {
+    PyErr_Format(PyExc_SystemError, "%s: its keywords start the optional arguments twice",
+                 key.c_str());
     return nullptr;
   }
   for (int i = 0; i < p->n_units; i++) {
     Unit &u = p->units[i];
-    u.keyword = g_strdup(keyword_name(m.keywords[i].spec).c_str());
+    const KeywordSpec spec = keyword_spec(m.keywords[i].spec);
+    u.code = unit_code(m.args[i].unit);
+    u.keyword = g_strdup(spec.name.c_str());
     u.name = PyUnicode_InternFromString(u.keyword);
     if (!u.name) return nullptr;
-    const char *eq = strchr(m.keywords[i].spec, '=');
-    if (eq && strcmp(eq + 1, "None") == 0 && u.code == UnitCode::ObjectOfClass &&
+    const char *value = spec.default_text;
+    if (value && strcmp(value, "None") == 0 && u.code == UnitCode::ObjectOfClass &&
         i >= p->n_required)
       u.none_is_absent = true;
     u.file_name = m.args[i].file_name;
     const bool number = u.code == UnitCode::Int || u.code == UnitCode::LongLong ||
                         u.code == UnitCode::Double;
-    if (eq && number) {
+    if (value && number) {
       char *end = nullptr;
-      const bool truth = strcmp(eq + 1, "True") == 0, falsehood = strcmp(eq + 1, "False") == 0;
-      if (u.code == UnitCode::Double) u.number_default = g_ascii_strtod(eq + 1, &end);
+      const bool truth = strcmp(value, "True") == 0, falsehood = strcmp(value, "False") == 0;
+      if (u.code == UnitCode::Double) u.number_default = g_ascii_strtod(value, &end);
       else if (truth || falsehood) u.integer_default = truth, end = const_cast<char *>("");
-      else u.integer_default = g_ascii_strtoll(eq + 1, &end, 10);
-      if (!end || *end || end == eq + 1 || i < p->n_required) {
+      else u.integer_default = g_ascii_strtoll(value, &end, 10);
+      if (!end || *end || end == value || i < p->n_required) {
         PyErr_Format(PyExc_SystemError, "%s: the default of %s is no number of an optional unit",
                      key.c_str(), u.keyword);
         return nullptr;
@@ -111,7 +100,6 @@ Parser *build_parser(const Method &m, GType owner, const std::string &key) {
   }
   return p.release();
 }
-
 
 // ------------------------------------------------------- documentation
 
@@ -188,8 +176,8 @@ std::vector<ArgText> arg_texts(const Documented &d) {
     ArgText a;
     a.keyword = u.keyword;
     a.annotation = m.annotations[i] ? m.annotations[i] : m.args[i].annotation(u);
-    const char *eq = strchr(m.keywords[i].spec, '=');
-    if (eq) a.default_text = eq + 1;
+    const char *written = keyword_spec(m.keywords[i].spec).default_text;
+    if (written) a.default_text = written;
     else if (i >= d.parser->n_required)
       a.default_text = m.properties[i] ? property_default(d.owner, m.properties[i]) : "None";
     args.push_back(a);
@@ -261,6 +249,32 @@ PyObject *tuple_of(const std::vector<std::string> &texts, bool empty_is_none) {
   return tuple;
 }
 
+const char *until_name(Until until) {
+  switch (until) {
+    case Until::Call: return "call";
+    case Until::Destroyed: return "destroyed";
+    case Until::Finalized: return "finalized";
+    case Until::Replaced: return "replaced";
+  }
+  return "";
+}
+
+// ((what, key or None, until, reference), ...) of what a record keeps.
+PyObject *keeps_tuple(const Method &m) {
+  PyObject *tuple = PyTuple_New(m.n_keeps);
+  for (int i = 0; tuple && i < m.n_keeps; i++) {
+    const Keep &k = m.keeps[i];
+    PyObject *item = Py_BuildValue("(szsO)", k.what, k.key, until_name(k.until),
+                                   k.reference ? Py_True : Py_False);
+    if (!item) {
+      Py_DECREF(tuple);
+      return nullptr;
+    }
+    PyTuple_SET_ITEM(tuple, i, item);
+  }
+  return tuple;
+}
+
 // _fenkui._argument_specs[key] = (format, keywords, classes) and
 // _fenkui._records[key] = {...}: what the tools read.
 bool export_record(PyObject *specs, PyObject *records, const Documented &d) {
@@ -282,8 +296,9 @@ bool export_record(PyObject *specs, PyObject *records, const Documented &d) {
     PyTuple_SET_ITEM(classes.get(), static_cast<Py_ssize_t>(i),
                      Py_NewRef(cls ? reinterpret_cast<PyObject *>(cls) : Py_None));
   }
-  if (d.parser && m.format) {
-    PyRef spec(Py_BuildValue("(sOO)", m.format, keyword_tuple.get(), classes.get()));
+  const char *format = d.parser ? d.parser->format : nullptr;
+  if (format) {
+    PyRef spec(Py_BuildValue("(sOO)", format, keyword_tuple.get(), classes.get()));
     if (!spec || PyDict_SetItemString(specs, d.key.c_str(), spec.get()) < 0) return false;
   }
   std::vector<std::string> file_names;  // units encoded as os.fsencode does
@@ -292,11 +307,15 @@ bool export_record(PyObject *specs, PyObject *records, const Documented &d) {
   PyRef file_name_tuple(tuple_of(file_names, false));
   if (!file_name_tuple) return false;
   std::string returns = returns_text(m);
-  PyRef record(Py_BuildValue("{s:z,s:O,s:O,s:O,s:z,s:z,s:z,s:O}", "format", m.format, "keywords",
-                             keyword_tuple.get(), "annotations", annotation_tuple.get(),
-                             "defaults", default_tuple.get(), "summary", m.summary, "returns",
-                             returns.empty() ? nullptr : returns.c_str(), "signature",
-                             m.signature, "file_names", file_name_tuple.get()));
+  PyRef keeps(keeps_tuple(m));
+  if (!keeps) return false;
+  PyRef record(Py_BuildValue("{s:s,s:z,s:O,s:O,s:O,s:z,s:z,s:z,s:O,s:O}", "kind",
+                             d.reach == Reach::Module ? "function" : "method", "format", format,
+                             "keywords", keyword_tuple.get(), "annotations",
+                             annotation_tuple.get(), "defaults", default_tuple.get(), "summary",
+                             m.summary, "returns", returns.empty() ? nullptr : returns.c_str(),
+                             "signature", m.signature, "file_names", file_name_tuple.get(),
+                             "keeps", keeps.get()));
   return record && PyDict_SetItemString(records, d.key.c_str(), record.get()) == 0;
 }
 
@@ -341,6 +360,11 @@ std::string annotation_of(GType type) {
 }
 
 
+void name_records(const char *module, const char *prefix) {
+  records_module = module;
+  records_prefix = prefix;
+}
+
 bool prepare_record(const Method &m, const std::string &key, GType owner, Reach reach,
                     PyMethodDef *def, const char **doc, const char *name, const char *lead) {
   Parser *parser = nullptr;
@@ -350,7 +374,9 @@ bool prepare_record(const Method &m, const std::string &key, GType owner, Reach 
                    key.c_str());
       return false;
     }
-    parser = build_parser(m, owner, key);
+    const std::string owner_name =
+        reach == Reach::Module ? std::string() : key.substr(0, key.rfind('.'));
+    parser = build_parser(m, owner, reach == Reach::Module ? nullptr : owner_name.c_str(), key);
     if (!parser) return false;
     *m.parser = parser;
   }

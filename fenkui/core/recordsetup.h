@@ -1,7 +1,7 @@
 // Making records ready for Python, for any module written in them (_fenkui
 // and the host modules fenk and fenkcolor, each with its own copy of this
-// code): each record's parser, built once and checked against its
-// converters; its doc string and signature, written once every class and
+// code): each record's parser, built once from its converters and
+// keywords; its doc string and signature, written once every class and
 // constant exists; and what the module tells its tools about its records
 // (_argument_specs, _records).
 #pragma once
@@ -19,9 +19,16 @@ enum class Reach {
   Class,     // the class's own call (its tp_new): "Image(width, height)" in its tp_doc
 };
 
+// The module's name and its classes' prefix in the names that the parsers'
+// messages give its records (spelled_name, records.h): "fenkui" and "Fenk"
+// unless a module names its own before it prepares any ("fenkcolor",
+// "fenkcolor": "fenkcolor.RGB.__init__").
+void name_records(const char *module, const char *prefix);
+
 // Makes record m ready under key ("Ruler.set_range", "image_list"): builds
-// its parser (SystemError naming key when the row disagrees with its
-// converters, or its wrapper already serves another record), fills def
+// its parser (SystemError naming key when a keyword's default is no
+// number of an optional number unit, two keywords start the optional
+// arguments, or its wrapper already serves another record), fills def
 // (when the record is a method of its own) with its name, function and
 // flags, and keeps the record, so that document_records writes its doc
 // string into *doc. owner: the GType of self for the wrapper's instance

@@ -15,14 +15,6 @@ using pyfenk::Class;
 using pyfenk::Family;
 using pyfenk::Method;
 
-PyTypeObject *_PyGObject_Type, *_PyGtkObject_Type, *_PyGtkWidget_Type, *_PyGtkDialog_Type,
-    *_PyGtkWindow_Type, *_PyGtkLabel_Type, *_PyGtkButton_Type, *_PyGtkToggleButton_Type,
-    *_PyGtkRadioButton_Type, *_PyGtkSpinButton_Type, *_PyGtkEntry_Type, *_PyGtkDrawingArea_Type,
-    *_PyGtkTable_Type, *_PyGtkFrame_Type, *_PyGtkHBox_Type, *_PyGtkVBox_Type, *_PyGtkHPaned_Type,
-    *_PyGtkVPaned_Type, *_PyGtkScale_Type, *_PyGtkProgressBar_Type, *_PyGtkOptionMenu_Type,
-    *_PyGtkComboBox_Type, *_PyGtkListStore_Type, *_PyGtkTreeModel_Type, *_PyGtkCellRenderer_Type,
-    *_PyGtkCellRendererToggle_Type, *_PyGdkPixbuf_Type, *_PyFenkParasite_Type;
-
 // The family sources' tables, in the designed order.
 extern Family pyfenk_family_dialog, pyfenk_family_procbrowserdialog, pyfenk_family_browser,
     pyfenk_family_intcombobox, pyfenk_family_itemcomboboxes, pyfenk_family_enumchoosers,
@@ -42,47 +34,51 @@ Family *const families[] = {
     &pyfenk_family_basicwidgets,
 };
 
+// The classes the class records name as bases, imported at the start of
+// registration (a module or class of them missing fails the import with
+// its name) and kept for the process; any other base is imported when a
+// class first names it (import_base).
 struct ImportedBase {
   const char *name;     // as class records name it
   const char *module;
   const char *attr;
-  PyTypeObject **slot;
+  PyTypeObject *cls;    // once imported
 };
 
-const ImportedBase imported_bases[] = {
-    {"GObject.Object", "gi.repository.GObject", "Object", &_PyGObject_Type},
-    {"GObject.InitiallyUnowned", "gi.repository.GObject", "InitiallyUnowned", &_PyGtkObject_Type},
-    {"Gtk.Widget", "gi.repository.Gtk", "Widget", &_PyGtkWidget_Type},
-    {"Gtk.Dialog", "gi.repository.Gtk", "Dialog", &_PyGtkDialog_Type},
-    {"Gtk.Window", "gi.repository.Gtk", "Window", &_PyGtkWindow_Type},
-    {"Gtk.Label", "gi.repository.Gtk", "Label", &_PyGtkLabel_Type},
-    {"Gtk.Button", "gi.repository.Gtk", "Button", &_PyGtkButton_Type},
-    {"Gtk.ToggleButton", "gi.repository.Gtk", "ToggleButton", &_PyGtkToggleButton_Type},
-    {"Gtk.RadioButton", "gi.repository.Gtk", "RadioButton", &_PyGtkRadioButton_Type},
-    {"Gtk.SpinButton", "gi.repository.Gtk", "SpinButton", &_PyGtkSpinButton_Type},
-    {"Gtk.Entry", "gi.repository.Gtk", "Entry", &_PyGtkEntry_Type},
-    {"Gtk.DrawingArea", "gi.repository.Gtk", "DrawingArea", &_PyGtkDrawingArea_Type},
-    {"Gtk.Table", "gi.repository.Gtk", "Table", &_PyGtkTable_Type},
-    {"Gtk.Frame", "gi.repository.Gtk", "Frame", &_PyGtkFrame_Type},
-    {"Gtk.HBox", "gi.repository.Gtk", "HBox", &_PyGtkHBox_Type},
-    {"Gtk.VBox", "gi.repository.Gtk", "VBox", &_PyGtkVBox_Type},
-    {"Gtk.HPaned", "gi.repository.Gtk", "HPaned", &_PyGtkHPaned_Type},
-    {"Gtk.VPaned", "gi.repository.Gtk", "VPaned", &_PyGtkVPaned_Type},
-    {"Gtk.Scale", "gi.repository.Gtk", "Scale", &_PyGtkScale_Type},
-    {"Gtk.ProgressBar", "gi.repository.Gtk", "ProgressBar", &_PyGtkProgressBar_Type},
-    {"Gtk.OptionMenu", "gi.repository.Gtk", "ComboBox", &_PyGtkOptionMenu_Type},  // GTK 3 has none
-    {"Gtk.ComboBox", "gi.repository.Gtk", "ComboBox", &_PyGtkComboBox_Type},
-    {"Gtk.ListStore", "gi.repository.Gtk", "ListStore", &_PyGtkListStore_Type},
-    {"Gtk.TreeModel", "gi.repository.Gtk", "TreeModel", &_PyGtkTreeModel_Type},
-    {"Gtk.CellRenderer", "gi.repository.Gtk", "CellRenderer", &_PyGtkCellRenderer_Type},
-    {"Gtk.CellRendererToggle", "gi.repository.Gtk", "CellRendererToggle", &_PyGtkCellRendererToggle_Type},
-    {"GdkPixbuf.Pixbuf", "gi.repository.GdkPixbuf", "Pixbuf", &_PyGdkPixbuf_Type},
-    {"fenk.Parasite", "fenk", "Parasite", &_PyFenkParasite_Type},
+ImportedBase imported_bases[] = {
+    {"GObject.Object", "gi.repository.GObject", "Object", nullptr},
+    {"GObject.InitiallyUnowned", "gi.repository.GObject", "InitiallyUnowned", nullptr},
+    {"Gtk.Widget", "gi.repository.Gtk", "Widget", nullptr},
+    {"Gtk.Dialog", "gi.repository.Gtk", "Dialog", nullptr},
+    {"Gtk.Window", "gi.repository.Gtk", "Window", nullptr},
+    {"Gtk.Label", "gi.repository.Gtk", "Label", nullptr},
+    {"Gtk.Button", "gi.repository.Gtk", "Button", nullptr},
+    {"Gtk.ToggleButton", "gi.repository.Gtk", "ToggleButton", nullptr},
+    {"Gtk.RadioButton", "gi.repository.Gtk", "RadioButton", nullptr},
+    {"Gtk.SpinButton", "gi.repository.Gtk", "SpinButton", nullptr},
+    {"Gtk.Entry", "gi.repository.Gtk", "Entry", nullptr},
+    {"Gtk.DrawingArea", "gi.repository.Gtk", "DrawingArea", nullptr},
+    {"Gtk.Table", "gi.repository.Gtk", "Table", nullptr},
+    {"Gtk.Frame", "gi.repository.Gtk", "Frame", nullptr},
+    {"Gtk.HBox", "gi.repository.Gtk", "HBox", nullptr},
+    {"Gtk.VBox", "gi.repository.Gtk", "VBox", nullptr},
+    {"Gtk.HPaned", "gi.repository.Gtk", "HPaned", nullptr},
+    {"Gtk.VPaned", "gi.repository.Gtk", "VPaned", nullptr},
+    {"Gtk.Scale", "gi.repository.Gtk", "Scale", nullptr},
+    {"Gtk.ProgressBar", "gi.repository.Gtk", "ProgressBar", nullptr},
+    {"Gtk.OptionMenu", "gi.repository.Gtk", "ComboBox", nullptr},  // GTK 3 has none
+    {"Gtk.ComboBox", "gi.repository.Gtk", "ComboBox", nullptr},
+    {"Gtk.ListStore", "gi.repository.Gtk", "ListStore", nullptr},
+    {"Gtk.TreeModel", "gi.repository.Gtk", "TreeModel", nullptr},
+    {"Gtk.CellRenderer", "gi.repository.Gtk", "CellRenderer", nullptr},
+    {"Gtk.CellRendererToggle", "gi.repository.Gtk", "CellRendererToggle", nullptr},
+    {"GdkPixbuf.Pixbuf", "gi.repository.GdkPixbuf", "Pixbuf", nullptr},
+    {"fenk.Parasite", "fenk", "Parasite", nullptr},
 };
 
 bool fetch_imported_bases() {
-  for (const ImportedBase &b : imported_bases) {
-    if (*b.slot) continue;  // fetched by an earlier registration attempt
+  for (ImportedBase &b : imported_bases) {
+    if (b.cls) continue;  // fetched by an earlier registration attempt
     const char *display = strncmp(b.module, "gi.repository.", 14) == 0 ? b.module + 14 : b.module;
     PyRef module(PyImport_ImportModule(b.module));
     if (!module) {
@@ -95,7 +91,7 @@ bool fetch_imported_bases() {
       PyErr_Format(PyExc_ImportError, "cannot import name %s from %s", b.attr, display);
       return false;
     }
-    *b.slot = reinterpret_cast<PyTypeObject *>(cls);  // kept for the process
+    b.cls = reinterpret_cast<PyTypeObject *>(cls);  // kept for the process
   }
   return true;
 }
@@ -108,12 +104,47 @@ std::vector<Class *> &registered() {
   return *classes;
 }
 
+// A base that the table above does not name ("Gtk.Box"), imported from the
+// module its prefix names (gi's namespace of that name, or a module such
+// as fenk) when a class first asks for it; nullptr when there is none.
+PyTypeObject *import_base(const char *name) {
+  static auto *later = new std::vector<std::pair<std::string, PyTypeObject *>>();  // as registered()
+  for (const auto &b : *later)
+    if (b.first == name) return b.second;
+  const char *dot = strrchr(name, '.');
+  if (!dot) return nullptr;
+  std::string module(name, dot - name);
+  for (const char *ns : {"GObject", "Gtk", "Gdk", "GdkPixbuf", "Gio", "Pango"})
+    if (module == ns) module = std::string("gi.repository.") + ns;
+  PyRef imported(PyImport_ImportModule(module.c_str()));
+  PyRef cls(imported ? PyObject_GetAttrString(imported.get(), dot + 1) : nullptr);
+  if (!cls || !PyType_Check(cls.get())) {
+    PyErr_Clear();  // reported as a missing base
+    return nullptr;
+  }
+  later->emplace_back(name, reinterpret_cast<PyTypeObject *>(cls.get()));
+  return reinterpret_cast<PyTypeObject *>(cls.release());  // kept for the process
+}
+
 PyTypeObject *find_base(const char *name) {
   for (const ImportedBase &b : imported_bases)
-    if (strcmp(b.name, name) == 0) return *b.slot;
+    if (strcmp(b.name, name) == 0) return b.cls;
   for (Class *c : registered())
     if (strcmp(c->name, name) == 0) return c->type;
-  return nullptr;
+  return import_base(name);
+}
+
+// _fenkui._records[name] of a class: what it is and how the suites make
+// one (its sample as an expression, and the arguments it is called with).
+bool export_class(PyObject *records, const Class &c) {
+  if (!c.type) return true;  // not registered: the import reports why
+  std::string sample = c.sample.arguments ? std::string("cls(") + c.sample.arguments + ")"
+                                          : std::string(c.sample.expression ? c.sample.expression : "");
+  PyRef record(Py_BuildValue("{s:s,s:s,s:s,s:z,s:z,s:s,s:z}", "kind", "class", "gtype",
+                             g_type_name(c.get_type()), "base", c.base, "section", c.section,
+                             "doc", c.doc, "sample", sample.c_str(), "sample_arguments",
+                             c.sample.arguments));
+  return record && PyDict_SetItemString(records, c.name, record.get()) == 0;
 }
 
 // --------------------------------------------------------- registration
@@ -237,10 +268,12 @@ void fenkui_register_classes(PyObject *module) {
 // After the constants: enumeration arguments are named by their classes.
 void fenkui_document(PyObject *module, PyObject *classes) {
   if (!pyfenk::document_records(module)) return;
+  PyObject *records = PyDict_GetItemString(PyModule_GetDict(module), "_records");  // borrowed
+  if (!records) return;
   for (Family *f : families)
     for (size_t i = 0; i < f->n_classes; i++) {
       const Class &c = f->classes[i];
       PyRef row(Py_BuildValue("(sss)", c.name, c.section ? c.section : "", c.doc ? c.doc : ""));
-      if (!row || PyList_Append(classes, row.get()) < 0) return;
+      if (!row || PyList_Append(classes, row.get()) < 0 || !export_class(records, c)) return;
     }
 }

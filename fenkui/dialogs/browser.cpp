@@ -54,25 +54,25 @@ PyObject *browser_set_widget(PyObject *self, gpointer widget_object) {
 
 const Method browser_methods[] = {
     plain_constructor<fenk_browser_get_type>(
-        ":fenkui.Browser.__init__",
         "Makes an empty browser pane: search entry and types, result list and a details slot."),
     loose("add_search_types", PYFENK_METH(browser_add_search_types), METH_VARARGS, ", /, *args)",
           "Adds search types, each given as a (label, id) tuple; the id reaches the \"search\" "
           "signal.",
           "None", {"tuple[str, int]"}),
     custom<browser_set_widget, Instance<gtk_widget_get_type>>(
-        "set_widget", "O!:Fenk.Browser.set_widget", {"widget"},
+        "set_widget", {"widget"},
         "Shows widget in the details slot, in place of the previous one; ValueError for the "
         "browser itself or a widget that holds it, a widget packed elsewhere and a toplevel "
         "window.",
         "None"),
-    call<fenk_browser_show_message, Void, Str>("show_message", "s:Fenk.Browser.show_message",
-                                               {"message"}, "Shows message in the details slot."),
+    call<fenk_browser_show_message, Void, Str>("show_message", {"message"},
+                                               "Shows message in the details slot."),
 };
 
 Class classes[] = {
     klass("Browser", fenk_browser_get_type, "Gtk.HPaned", browser_methods, "Dialogs",
-          "A search pane: search entry and types, a result list and a details slot."),
+          "A search pane: search entry and types, a result list and a details slot.",
+          called()),
 };
 
 }  // namespace

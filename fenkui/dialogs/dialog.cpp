@@ -10,9 +10,6 @@
 
 namespace {
 
-constexpr const char kHelpDataKey[] = "pyfenk-dialog-help-data";
-constexpr const char kHelpFuncKey[] = "pyfenk-dialog-help-func";
-
 // Dialog flags as GtkDialogFlags numbers them.
 constexpr guint kFlagModal = 1;
 constexpr guint kFlagDestroyWithParent = 2;
@@ -54,15 +51,6 @@ void pyfenk_dialog_close(GtkWidget *dialog) {
   gdk_event_free(event);
 }
 
-// A destroyed dialog asks for no more help. Dropping the function now, not
-// only at finalisation, breaks the cycle of a help function that refers to
-// the dialog's wrapper (a plug-in's method with self.dialog), which would
-// otherwise keep the destroyed dialog and its plug-in object forever.
-void drop_help_func(GtkWidget *dialog, gpointer) {
-  g_object_set_data(G_OBJECT(dialog), kHelpDataKey, nullptr);
-  g_object_set_data(G_OBJECT(dialog), kHelpFuncKey, nullptr);
-}
-
 // The bridge between the host's help call and the Python help function.
 void pyfenk_help_func_marshal(const gchar *help_id, gpointer help_data) {
   if (!Py_IsInitialized()) return;
@@ -70,10 +58,10 @@ void pyfenk_help_func_marshal(const gchar *help_id, gpointer help_data) {
   if (!G_IS_OBJECT(help_data)) return;
   GObject *dialog = G_OBJECT(help_data);
   // Held for the call: the help function may destroy the dialog.
-  PyRef func = pyfenk_kept_get(g_object_get_data(dialog, kHelpFuncKey)).object;
+  PyRef func = pyfenk_kept(dialog, pyfenk_dialogs::kept_help_func).object;
   if (!func) return;
-  // The wrapper under kHelpDataKey holds no reference and may be gone:
-  // PyGObject hands out the live wrapper, or a new one for this dialog.
+  // The wrapper under the help data's key holds no reference and may be
+  // gone: PyGObject hands out the live wrapper, or a new one for this dialog.
   PyRef wrapper(pygobject_new(dialog));
   if (!wrapper) {
     pyfenk_print_error();
@@ -81,11 +69,6 @@ void pyfenk_help_func_marshal(const gchar *help_id, gpointer help_data) {
   }
   PyRef result(PyObject_CallFunction(func.get(), "zO", help_id, wrapper.get()));
   if (!result) pyfenk_print_error();
-}
-
-// Takes the closure that keeps the help function.
-void pyfenk_help_func_destroy(gpointer help_func) {
-  pyfenk_kept_release(help_func);
 }
 
 }  // namespace
@@ -124,20 +107,17 @@ int add_buttons(PyObject *self, PyObject *buttons) {
   return 0;
 }
 
+// A destroyed dialog asks for no more help: dropping the function then, not
+// only at finalisation, breaks the cycle of a help function that refers to
+// the dialog's wrapper (a plug-in's method with self.dialog), which would
+// otherwise keep the destroyed dialog and its plug-in object for ever.
 int set_help_data(PyObject *self, PyObject *help_func) {
   if (!help_func) return 0;
-  GObject *dialog = pygobject_get(self);
-  // Kept where the cycle collector sees it: a help function that refers
-  // to the dialog's wrapper makes a cycle.
-  GClosure *kept = pyfenk_kept_new(self, help_func, nullptr);
-  if (!kept) {
+  if (!pyfenk_keep(self, kept_help_data, self) ||
+      !pyfenk_keep(self, kept_help_func, help_func)) {
     pyfenk_discard(self);
     return -1;
   }
-  // A plain pointer for those who look; the help bridge does not trust it.
-  g_object_set_data(dialog, kHelpDataKey, self);
-  g_object_set_data_full(dialog, kHelpFuncKey, kept, pyfenk_help_func_destroy);
-  g_signal_connect(dialog, "destroy", G_CALLBACK(drop_help_func), nullptr);
   return 0;
 }
 
@@ -299,13 +279,14 @@ PyObject *window_set_transient(PyObject *self, PyObject *) {
 const Method dialog_methods[] = {
     constructor<build_dialog, StrOrNone, StrOrNone, Parent, Flags<gtk_dialog_flags_get_type>,
                 HelpFunc, StrOrNone, Buttons>(
-        "zz|OOOzO:fenkui.FenkDialog.__init__",
-        {"title", "role", "parent", "flags=0", "help_func", "help_id", "buttons"},
+        named::module_gtype,
+        {"title", "role", "|parent", "flags=0", "help_func", "help_id", "buttons"},
         "Makes the plug-in's dialog: title and window role, an optional parent window, "
         "Gtk.DialogFlags (modal, destroy with parent), a help function called as "
-        "help_func(help_id, dialog), and buttons as a tuple of (text, response id) pairs."),
+        "help_func(help_id, dialog), and buttons as a tuple of (text, response id) pairs.")
+        .keeping({pyfenk_dialogs::kept_help_data, pyfenk_dialogs::kept_help_func}),
     call<fenk_dialog_add_button, ObjectResult, Str, Int>(
-        "add_button", "si:Fenk.Dialog.add_button", {"button_text", "response_id"},
+        "add_button", {"button_text", "response_id"},
         "Adds a button that ends the dialog with response_id.", "Gtk.Button"),
     custom<dialog_run>(
         "run", "Shows the dialog and runs a main loop until the user answers; the response id.",
@@ -317,7 +298,8 @@ const Method dialog_methods[] = {
 
 Class classes[] = {
     klass("Dialog", fenk_dialog_get_type, "Gtk.Dialog", dialog_methods, "Dialogs",
-          "The plug-in's main dialog: title, role, response buttons and a help function."),
+          "The plug-in's main dialog: title, role, response buttons and a help function.",
+          called("'Dialog', 'role', help_func=func, buttons=('OK', 1)")),
 };
 
 }  // namespace

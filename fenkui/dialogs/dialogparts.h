@@ -10,6 +10,13 @@
 
 namespace pyfenk_dialogs {
 
+// What a dialog made with a Python help function keeps, under the keys
+// plug-ins may read: its wrapper's plain address, and the function.
+inline constexpr pyfenk::Keep kept_help_data{"self", "pyfenk-dialog-help-data",
+                                             pyfenk::Until::Destroyed, false};
+inline constexpr pyfenk::Keep kept_help_func{"help_func", "pyfenk-dialog-help-func",
+                                             pyfenk::Until::Destroyed, true};
+
 // "O": a callable called as help_func(help_id, dialog), or None (not
 // given: None, the standard help function). Whether it is callable is
 // checked after the button list: a dialog's arguments are checked as

@@ -29,10 +29,10 @@ int build_proc_browser_dialog(PyObject *self, const char *title, const char *rol
 
 const Method proc_browser_dialog_methods[] = {
     constructor<build_proc_browser_dialog, StrOrNone, StrOrNone, HelpFunc, StrOrNone, Buttons>(
-        "zz|OzO:fenkui.FenkProcBrowserDialog.__init__",
-        {"title", "role", "help_func", "help_id", "buttons"},
+        named::module_gtype, {"title", "role", "|help_func", "help_id", "buttons"},
         "Makes the procedure browser dialog, already listing every procedure; help and buttons "
-        "as for Dialog."),
+        "as for Dialog.")
+        .keeping({pyfenk_dialogs::kept_help_data, pyfenk_dialogs::kept_help_func}),
     call<fenk_proc_browser_dialog_get_selected, OwnedStr>(
         "get_selected", "The name of the selected procedure, None when none is selected."),
 };
@@ -40,7 +40,8 @@ const Method proc_browser_dialog_methods[] = {
 Class classes[] = {
     klass("ProcBrowserDialog", fenk_proc_browser_dialog_get_type, "Dialog",
           proc_browser_dialog_methods, "Dialogs",
-          "A dialog that lists the editor's procedures, to search and pick one."),
+          "A dialog that lists the editor's procedures, to search and pick one.",
+          called("'Procedures', 'role', help_func=func")),
 };
 
 }  // namespace

@@ -20,8 +20,8 @@ PyObject *get_pair(PyObject *self) {
 }
 
 template <auto Setter>
-Method set_pair(const char *name, const char *format, const char *summary) {
-  return call<Setter, Void, Float, Float>(name, format, {"left", "right"}, summary);
+Method set_pair(const char *name, const char *summary) {
+  return call<Setter, Void, Float, Float>(name, {"left", "right"}, summary);
 }
 
 template <PairGetter Getter>
@@ -49,45 +49,42 @@ int build_memsize_entry(PyObject *self, long long value, long long lower, long l
 // -1 reaches the host as 2**64 - 1.
 const Method memsize_entry_methods[] = {
     constructor<build_memsize_entry, LongLong, LongLong, LongLong>(
-        "LLL:FenkMemsizeEntry.__init__", {"value", "lower", "upper"},
+        named::gtype, {"value", "lower", "upper"},
         "Makes an entry of a memory size in bytes between lower and upper, with a unit menu."),
     call<fenk_memsize_entry_set_value, Void, LongLong>(
-        "set_value", "L:FenkMemsizeEntry.set_value", {"value"},
+        "set_value", named::gtype, {"value"},
         "Sets the size in bytes (a negative value wraps around 2**64)."),
     call<fenk_memsize_entry_get_value, UIntResult>("get_value", "The size in bytes."),
 };
 
 const Method number_pair_entry_methods[] = {
     property_constructor<fenk_number_pair_entry_get_type>(
-        "OOOO:fenkui.NumberPairEntry.__init__",
         {"separators", "allow_simplification", "min_valid_value", "max_valid_value"},
         {"separators", "allow-simplification", "min-valid-value", "max-valid-value"},
         {"str", "bool", "float", "float"},
         "Makes an entry of two numbers written with one of separators (\"x\", \":\"), each between "
         "min_valid_value and max_valid_value."),
     set_pair<fenk_number_pair_entry_set_default_values>(
-        "set_default_values", "dd:Fenk.NumberPairEntry.set_default_values",
-        "Sets the pair used when the text is empty."),
+        "set_default_values", "Sets the pair used when the text is empty."),
     pair_getter<fenk_number_pair_entry_get_default_values>("get_default_values",
                                                            "The default pair: (left, right)."),
-    set_pair<fenk_number_pair_entry_set_values>("set_values", "dd:Fenk.NumberPairEntry.set_values",
-                                                "Sets the pair shown."),
+    set_pair<fenk_number_pair_entry_set_values>("set_values", "Sets the pair shown."),
     pair_getter<fenk_number_pair_entry_get_values>("get_values", "The pair: (left, right)."),
     call<fenk_number_pair_entry_set_default_text, Void, Str>(
-        "set_default_text", "s:Fenk.NumberPairEntry.set_default_text", {"string"},
+        "set_default_text", {"string"},
         "Sets the text shown for the default pair."),
     call<fenk_number_pair_entry_get_default_text, BorrowedStr>(
         "get_default_text", "The text shown for the default pair."),
     call<fenk_number_pair_entry_set_ratio, Void, Float>(
-        "set_ratio", "d:Fenk.NumberPairEntry.set_ratio", {"ratio"}, "Sets the pair to (ratio, 1)."),
+        "set_ratio", {"ratio"}, "Sets the pair to (ratio, 1)."),
     call<fenk_number_pair_entry_get_ratio, FloatResult>("get_ratio", "The ratio left / right."),
     call<fenk_number_pair_entry_set_aspect, Void, Enum<fenk_aspect_type_get_type>>(
-        "set_aspect", "O:FenkNumberPairEntry.set_aspect", {"aspect"},
+        "set_aspect", named::gtype, {"aspect"},
         "Orders the pair as aspect: square, landscape or portrait."),
     call<fenk_number_pair_entry_get_aspect, EnumResult<fenk_aspect_type_get_type>>(
         "get_aspect", "The pair's aspect.", "AspectType"),
     call<fenk_number_pair_entry_set_user_override, Void, IntBool>(
-        "set_user_override", "i:Fenk.NumberPairEntry.set_user_override", {"user_override"},
+        "set_user_override", {"user_override"},
         "Marks the pair as typed by the user, or not."),
     call<fenk_number_pair_entry_get_user_override, Bool>("get_user_override",
                                                          "Whether the user typed the pair."),
@@ -97,10 +94,12 @@ const char entries[] = "Entries and layout";
 
 Class classes[] = {
     klass("MemsizeEntry", fenk_memsize_entry_get_type, "Gtk.HBox", memsize_entry_methods, entries,
-          "An entry of a memory size as a number and a unit."),
+          "An entry of a memory size as a number and a unit.",
+          called("1024, 0, 1 << 20")),
     klass("NumberPairEntry", fenk_number_pair_entry_get_type, "Gtk.Entry",
           number_pair_entry_methods, entries,
-          "An entry of two numbers, such as a size or a ratio."),
+          "An entry of two numbers, such as a size or a ratio.",
+          called("':', True, 0.001, 1000.0")),
 };
 
 }  // namespace

@@ -23,15 +23,14 @@ int build_offset_area(PyObject *self, int orig_width, int orig_height) {
 
 const Method offset_area_methods[] = {
     constructor<build_offset_area, Int, Int>(
-        "ii:Fenk.OffsetArea.__init__", {"orig_width", "orig_height"},
+        {"orig_width", "orig_height"},
         "Makes an area for placing an image of orig_width x orig_height inside a new size."),
     call<fenk_offset_area_set_pixbuf, Void, Instance<gdk_pixbuf_get_type>>(
-        "set_pixbuf", "O!:Fenk.OffsetArea.set_pixbuf", {"pixbuf"}, "Shows pixbuf as the image."),
-    call<fenk_offset_area_set_size, Void, Int, Int>("set_size", "ii:Fenk.OffsetArea.set_size",
-                                                    {"width", "height"},
+        "set_pixbuf", {"pixbuf"}, "Shows pixbuf as the image."),
+    call<fenk_offset_area_set_size, Void, Int, Int>("set_size", {"width", "height"},
                                                     "Sets the new size the image is placed in."),
     call<fenk_offset_area_set_offsets, Void, Int, Int>(
-        "set_offsets", "ii:Fenk.OffsetArea.set_offsets", {"offset_x", "offset_y"},
+        "set_offsets", {"offset_x", "offset_y"},
         "Places the image at (offset_x, offset_y)."),
 };
 
@@ -43,9 +42,8 @@ FenkPageSelector *page_selector(PyObject *self) {
 
 // Methods taking one page number.
 template <auto Host, class Result = Void>
-Method page_call(const char *name, const char *format, const char *summary,
-                 const char *returns = nullptr) {
-  return call<Host, Result, Int>(name, format, {"page_no"}, summary, returns);
+Method page_call(const char *name, const char *summary, const char *returns = nullptr) {
+  return call<Host, Result, Int>(name, {"page_no"}, summary, returns);
 }
 
 // The host keeps the count within its bounds; more than it can list is
@@ -81,39 +79,36 @@ PyObject *get_selected_pages(PyObject *self) {
 
 const Method page_selector_methods[] = {
     plain_constructor<fenk_page_selector_get_type>(
-        ":fenkui.PageSelector.__init__",
         "Makes a selector of the pages of a document, with thumbnails and labels."),
-    custom<set_n_pages, Int>("set_n_pages", "i:Fenk.PageSelector.set_n_pages", {"n_pages"},
+    custom<set_n_pages, Int>("set_n_pages", {"n_pages"},
                              "Sets the number of pages.", "None"),
     call<fenk_page_selector_get_n_pages, IntResult>("get_n_pages", "The number of pages."),
     call<fenk_page_selector_set_target, Void, Enum<fenk_page_selector_target_get_type>>(
-        "set_target", "O:Fenk.PageSelector.set_target", {"target"},
+        "set_target", {"target"},
         "Sets whether the pages open as images or as layers."),
     call<fenk_page_selector_get_target, EnumResult<fenk_page_selector_target_get_type>>(
         "get_target", "Whether the pages open as images or as layers.", "PageSelectorTarget"),
     call<fenk_page_selector_set_page_thumbnail, Void, Int, Instance<gdk_pixbuf_get_type>>(
-        "set_page_thumbnail", "iO!:Fenk.PageSelector.set_page_thumbnail",
-        {"page_no", "thumbnail"}, "Shows thumbnail (a GdkPixbuf.Pixbuf) for page_no."),
+        "set_page_thumbnail", {"page_no", "thumbnail"},
+        "Shows thumbnail (a GdkPixbuf.Pixbuf) for page_no."),
     page_call<fenk_page_selector_get_page_thumbnail, ObjectResult>(
-        "get_page_thumbnail", "i:Fenk.PageSelector.get_page_thumbnail",
-        "The thumbnail of page_no.", "GdkPixbuf.Pixbuf | None"),
+        "get_page_thumbnail", "The thumbnail of page_no.", "GdkPixbuf.Pixbuf | None"),
     call<fenk_page_selector_set_page_label, Void, Int, Str>(
-        "set_page_label", "is:Fenk.PageSelector.set_page_label", {"page_no", "label"},
+        "set_page_label", {"page_no", "label"},
         "Sets the label of page_no."),
     page_call<fenk_page_selector_get_page_label, OwnedStr>(
-        "get_page_label", "i:Fenk.PageSelector.get_page_label", "The label of page_no."),
+        "get_page_label", "The label of page_no."),
     call<fenk_page_selector_select_all, Void>("select_all", "Selects every page."),
     call<fenk_page_selector_unselect_all, Void>("unselect_all", "Unselects every page."),
-    page_call<fenk_page_selector_select_page>("select_page", "i:Fenk.PageSelector.select_page",
-                                              "Selects page_no."),
+    page_call<fenk_page_selector_select_page>("select_page", "Selects page_no."),
     page_call<fenk_page_selector_unselect_page>(
-        "unselect_page", "i:Fenk.PageSelector.unselect_page", "Unselects page_no."),
+        "unselect_page", "Unselects page_no."),
     page_call<fenk_page_selector_page_is_selected, Bool>(
-        "page_is_selected", "i:Fenk.PageSelector.page_is_selected", "Whether page_no is selected."),
+        "page_is_selected", "Whether page_no is selected."),
     custom<get_selected_pages>("get_selected_pages", "The numbers of the selected pages (from 0).",
                                "tuple[int, ...]"),
     call<fenk_page_selector_select_range, Void, Str>(
-        "select_range", "s:Fenk.PageSelector.select_range", {"range"},
+        "select_range", {"range"},
         "Selects the pages of a range such as \"1-3,5\" (from 1)."),
     call<fenk_page_selector_get_selected_range, OwnedStr>(
         "get_selected_range", "The selected pages as a range such as \"1-3,5\".", "str"),
@@ -123,29 +118,27 @@ const Method page_selector_methods[] = {
 
 // Methods taking one path string.
 template <auto Host>
-Method path_setter(const char *name, const char *format, const char *summary) {
-  return call<Host, Void, FileName>(name, format, {"path"}, summary);
+Method path_setter(const char *name, const char *summary) {
+  return call<Host, Void, FileName>(name, {"path"}, summary);
 }
 
 const Method path_editor_methods[] = {
     property_constructor<fenk_path_editor_get_type>(
-        "O|O:fenkui.PathEditor.__init__", {"title", "path"}, {"title", "path"},
+        {"title", "|path"}, {"title", "path"},
         {"str | None", "str | None"},
         "Makes an editor of a search path (directories joined by the path separator) with a "
         "folder chooser titled title."),
     call<fenk_path_editor_get_path, OwnedFileName>("get_path", "The path.", "str"),
-    path_setter<fenk_path_editor_set_path>("set_path", "s:Fenk.PathEditor.set_path",
-                                           "Sets the path."),
+    path_setter<fenk_path_editor_set_path>("set_path", "Sets the path."),
     call<fenk_path_editor_get_writable_path, OwnedFileName>(
         "get_writable_path", "The directories of the path marked writable, as a path.", "str"),
     path_setter<fenk_path_editor_set_writable_path>(
-        "set_writable_path", "s:Fenk.PathEditor.set_writable_path",
-        "Marks the directories of path writable, the others not."),
+        "set_writable_path", "Marks the directories of path writable, the others not."),
     call<fenk_path_editor_get_dir_writable, Bool, FileName>(
-        "get_dir_writable", "s:Fenk.PathEditor.get_dir_writable", {"directory"},
+        "get_dir_writable", {"directory"},
         "Whether directory is marked writable."),
     call<fenk_path_editor_set_dir_writable, Void, FileName, IntBool>(
-        "set_dir_writable", "si:Fenk.PathEditor.set_dir_writable", {"directory", "writable"},
+        "set_dir_writable", {"directory", "writable"},
         "Marks directory writable, or not."),
 };
 
@@ -155,11 +148,14 @@ const char entries[] = "Entries and layout";
 
 Class classes[] = {
     klass("OffsetArea", fenk_offset_area_get_type, "Gtk.DrawingArea", offset_area_methods,
-          entries, "An area for placing an image at an offset inside a new size."),
+          entries, "An area for placing an image at an offset inside a new size.",
+          called("32, 32")),
     klass("PageSelector", fenk_page_selector_get_type, "Gtk.VBox", page_selector_methods, entries,
-          "A chooser of the pages of a document, with thumbnails and labels."),
+          "A chooser of the pages of a document, with thumbnails and labels.",
+          called()),
     klass("PathEditor", fenk_path_editor_get_type, "Gtk.VBox", path_editor_methods, entries,
-          "An editor of a search path, with writable directories marked."),
+          "An editor of a search path, with writable directories marked.",
+          called("'Folders', '/tmp'")),
 };
 
 }  // namespace

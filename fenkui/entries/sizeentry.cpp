@@ -7,7 +7,7 @@ namespace {
 
 using namespace pyfenk;
 
-using SpinButtonArg = InstanceOf<&_PyGtkSpinButton_Type>;
+using SpinButtonArg = ObjectOfType<gtk_spin_button_get_type>;
 
 // The reference value's spin button is cast first, then the value's, then
 // the entry: the order the host's arguments were always checked in.
@@ -31,8 +31,8 @@ PyObject *size_entry_add_field(PyObject *self, PyObject *value_spin, PyObject *r
 
 // The "field, lower, upper" setters share their shape.
 template <void (*Setter)(FenkSizeEntry *, gint, gdouble, gdouble)>
-Method bounds(const char *name, const char *format, const char *summary) {
-  return call<Setter, Void, Int, Float, Float>(name, format, {"field", "lower", "upper"}, summary);
+Method bounds(const char *name, const char *summary) {
+  return call<Setter, Void, Int, Float, Float>(name, {"field", "lower", "upper"}, summary);
 }
 
 const char *const abstract_summary =
@@ -42,63 +42,58 @@ const char *const abstract_summary =
 const Method size_entry_methods[] = {
     abstract_constructor(abstract_summary),
     custom<size_entry_add_field, SpinButtonArg, SpinButtonArg>(
-        "add_field", "O!O!:Fenk.SizeEntry.add_field", {"value_spinbutton", "refval_spinbutton"},
+        "add_field", {"value_spinbutton", "refval_spinbutton"},
         "Adds a field made of a value and a reference value spin button; ValueError for a spin "
         "button already in a field.",
         "None"),
     // alignment is narrowed to the host's single precision.
     call<fenk_size_entry_attach_label, ObjectResult, Str, Int, Int, Float>(
-        "attach_label", "siid:Fenk.SizeEntry.attach_label", {"text", "row", "column", "alignment"},
+        "attach_label", {"text", "row", "column", "alignment"},
         "Puts a label with text at row, column of the entry's table, aligned by alignment.",
         "Gtk.Label | None"),
     call<fenk_size_entry_set_resolution, Void, Int, Float, IntBool>(
-        "set_resolution", "idi:Fenk.SizeEntry.set_resolution", {"field", "resolution", "keep_size"},
+        "set_resolution", {"field", "resolution", "keep_size"},
         "Sets field's resolution in dots per inch; keep_size keeps the pixels, else the value "
         "shown."),
-    bounds<fenk_size_entry_set_size>("set_size", "idd:Fenk.SizeEntry.set_size",
+    bounds<fenk_size_entry_set_size>("set_size",
                                      "Sets the sizes that field's 0% and 100% stand for."),
     bounds<fenk_size_entry_set_value_boundaries>(
-        "set_value_boundaries", "idd:Fenk.SizeEntry.set_value_boundaries",
-        "Keeps field's value between lower and upper."),
-    call<fenk_size_entry_get_value, FloatResult, Int>("get_value", "i:Fenk.SizeEntry.get_value",
-                                                      {"field"},
+        "set_value_boundaries", "Keeps field's value between lower and upper."),
+    call<fenk_size_entry_get_value, FloatResult, Int>("get_value", {"field"},
                                                       "Field's value in the entry's unit."),
-    call<fenk_size_entry_set_value, Void, Int, Float>("set_value", "id:Fenk.SizeEntry.set_value",
-                                                      {"field", "value"},
+    call<fenk_size_entry_set_value, Void, Int, Float>("set_value", {"field", "value"},
                                                       "Sets field's value in the entry's unit."),
     bounds<fenk_size_entry_set_refval_boundaries>(
-        "set_refval_boundaries", "idd:Fenk.SizeEntry.set_refval_boundaries",
-        "Keeps field's reference value between lower and upper."),
+        "set_refval_boundaries", "Keeps field's reference value between lower and upper."),
     call<fenk_size_entry_set_refval_digits, Void, Int, Int>(
-        "set_refval_digits", "ii:Fenk.SizeEntry.set_refval_digits", {"field", "digits"},
+        "set_refval_digits", {"field", "digits"},
         "Shows field's reference value with digits decimals."),
-    call<fenk_size_entry_get_refval, FloatResult, Int>("get_refval", "i:Fenk.SizeEntry.get_refval",
-                                                       {"field"},
+    call<fenk_size_entry_get_refval, FloatResult, Int>("get_refval", {"field"},
                                                        "Field's reference value (pixels)."),
     call<fenk_size_entry_set_refval, Void, Int, Float>(
-        "set_refval", "id:Fenk.SizeEntry.set_refval", {"field", "refval"},
+        "set_refval", {"field", "refval"},
         "Sets field's reference value (pixels)."),
     call<fenk_size_entry_show_unit_menu, Void, IntBool>(
-        "show_unit_menu", "i:Fenk.SizeEntry.show_unit_menu", {"show"},
+        "show_unit_menu", {"show"},
         "Shows the unit menu, or hides it."),
     call<fenk_size_entry_set_pixel_digits, Void, Int>(
-        "set_pixel_digits", "i:Fenk.SizeEntry.set_pixel_digits", {"digits"},
+        "set_pixel_digits", {"digits"},
         "Shows values in pixels with digits decimals."),
     // Shadows Gtk.Widget.grab_focus: the focus goes to the first field.
     call<fenk_size_entry_grab_focus, Void>("grab_focus",
                                            "Moves the keyboard focus to the first field."),
     call<fenk_size_entry_set_activates_default, Void, IntBool>(
-        "set_activates_default", "i:Fenk.SizeEntry.set_activates_default", {"setting"},
+        "set_activates_default", {"setting"},
         "Lets Enter in a field activate the default button."),
     call<fenk_size_entry_get_help_widget, ObjectResult, Int>(
-        "get_help_widget", "i:Fenk.SizeEntry.get_help_widget", {"field"},
+        "get_help_widget", {"field"},
         "The widget of field that help should point at.", "Gtk.Widget | None"),
 };
 
 const Method unit_menu_methods[] = {
     abstract_constructor(abstract_summary),
     call<fenk_unit_menu_set_pixel_digits, Void, Int>(
-        "set_pixel_digits", "i:Fenk.UnitMenu.set_pixel_digits", {"digits"},
+        "set_pixel_digits", {"digits"},
         "Shows values in pixels with digits decimals."),
     call<fenk_unit_menu_get_pixel_digits, IntResult>("get_pixel_digits",
                                                      "The decimals shown for values in pixels."),
@@ -108,9 +103,11 @@ const char entries[] = "Entries and layout";
 
 Class classes[] = {
     klass("SizeEntry", fenk_size_entry_get_type, "Gtk.Table", size_entry_methods, entries,
-          "Fields of sizes with a unit and a resolution; made with GObject.new."),
+          "Fields of sizes with a unit and a resolution; made with GObject.new.",
+          made_as("GObject.new(cls, number_of_fields=2)")),
     klass("UnitMenu", fenk_unit_menu_get_type, "Gtk.OptionMenu", unit_menu_methods, entries,
-          "The menu of units of a size entry."),
+          "The menu of units of a size entry.",
+          made_as("keep(GObject.new(fenkui.SizeEntry, number_of_fields=1)).props.unit_menu")),
 };
 
 }  // namespace

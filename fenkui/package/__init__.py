@@ -1,6 +1,6 @@
 """The editor's widgets for plug-in dialogs.
 
-Everything of the extension module _fenkui: 55 widget classes, the
+Everything of the extension module _fenkui: its widget classes, the
 enumeration classes with their constants and the module-level functions.
 help() on any class or method says what it takes and returns; the type
 stubs next to this file say the same to editors and type checkers.

@@ -11,10 +11,14 @@ namespace {
 
 using namespace pyfenk;
 
-const char drawable_preview_key[] = "pyfenk-drawable-preview-pydrawable";
-const char zoom_preview_key[] = "pyfenk-zoom-preview-pydrawable";
-// The aspect preview keeps its drawable until "destroy" only.
-const char aspect_preview_key[] = "pyfenk-aspect-preview-pydrawable";
+// What each preview keeps of its drawable, under the keys plug-ins may
+// read: the aspect preview until it is destroyed, the others for their life.
+constexpr Keep kept_by_aspect_preview{"drawable", "pyfenk-aspect-preview-pydrawable",
+                                      Until::Destroyed, true};
+constexpr Keep kept_by_drawable_preview{"drawable", "pyfenk-drawable-preview-pydrawable",
+                                        Until::Finalized, true};
+constexpr Keep kept_by_zoom_preview{"drawable", "pyfenk-zoom-preview-pydrawable",
+                                    Until::Finalized, true};
 
 // The drawable's handle, fetched once into the drawable object's own slot:
 // every later preview of that object shares it, and the object detaches it
@@ -30,16 +34,12 @@ FenkDrawable *drawable_handle(PyObject *drawable) {
   return record->drawable;
 }
 
-void drop_kept_drawable(GtkWidget *preview, gpointer) {
-  g_object_set_data(G_OBJECT(preview), aspect_preview_key, nullptr);
-}
-
 // Constructs self with the handle as "drawable" (and the zoom model, given
-// or None, as "model"), then keeps the drawable as object data under key.
-// The drawable is kept in a closure watched by self's wrapper: a drawable
-// (a fenk.Layer subclass) that keeps its own preview makes a cycle.
+// or None, as "model"), then keeps the drawable as kept says (where the
+// cycle collector sees it: a drawable, a fenk.Layer subclass, that keeps
+// its own preview makes a cycle).
 int construct_drawable_preview(PyObject *self, PyObject *drawable, PyObject *model,
-                                      const char *key) {
+                               const Keep &kept) {
   FenkDrawable *handle = drawable_handle(drawable);
   if (!handle) return -1;
   PyRef token(pyfenk_handle_token(FENK_TYPE_DRAWABLE_HANDLE, handle));
@@ -47,22 +47,18 @@ int construct_drawable_preview(PyObject *self, PyObject *drawable, PyObject *mod
   int result = model ? pyfenk_construct(self, {{"drawable", token.get()}, {"model", model}})
                      : pyfenk_construct(self, {{"drawable", token.get()}});
   if (result < 0) return -1;
-  GClosure *kept = pyfenk_kept_new(self, drawable, nullptr);
-  if (!kept) {
+  if (!pyfenk_keep(self, kept, drawable)) {
     pyfenk_discard(self);
     return -1;
   }
-  GObject *preview = pygobject_get(self);
-  g_object_set_data_full(preview, key ? key : aspect_preview_key, kept, pyfenk_kept_release);
-  if (!key) g_signal_connect(preview, "destroy", G_CALLBACK(drop_kept_drawable), nullptr);
   return 0;
 }
 
 // The kept drawable, or None for a preview that its constructor did not make.
-PyObject *kept_drawable(PyObject *self, GType type, const char *key) {
+PyObject *kept_drawable(PyObject *self, GType type, const Keep &kept) {
   auto *preview = pyfenk_cast<GObject>(self, type);
   if (!preview) return nullptr;
-  PyRef drawable = pyfenk_kept_get(g_object_get_data(preview, key)).object;
+  PyRef drawable = pyfenk_kept(preview, kept).object;
   return drawable ? drawable.release() : pyfenk_none();
 }
 
@@ -72,27 +68,26 @@ using DrawableArg = ObjectOf<pyfenk_drawable_type>;
 
 // ---------------------------------------------------- fenkui.AspectPreview
 
-// Held by a "destroy" handler: released when the widget is destroyed.
 int build_aspect_preview(PyObject *self, PyObject *drawable) {
-  return construct_drawable_preview(self, drawable, nullptr, nullptr);
+  return construct_drawable_preview(self, drawable, nullptr, kept_by_aspect_preview);
 }
 
 const Method aspect_preview_methods[] = {
     constructor<build_aspect_preview, DrawableArg>(
-        "O!|:FenkAspectPreview.__init__", {"drawable"},
-        "Makes a preview of the whole drawable, scaled down to fit with its aspect ratio."),
+        named::gtype, {"drawable|"},
+        "Makes a preview of the whole drawable, scaled down to fit with its aspect ratio.")
+        .keeping({kept_by_aspect_preview}),
 };
 
 // -------------------------------------------------- fenkui.ScrolledPreview
 
 const Method scrolled_preview_methods[] = {
     call<fenk_scrolled_preview_set_position, Void, Int, Int>(
-        "set_position", "ii:Fenk.ScrolledPreview.set_position", {"x", "y"},
+        "set_position", {"x", "y"},
         "Scrolls so that the source point (x, y) is at the top left."),
     call<fenk_scrolled_preview_set_policy, Void, Enum<gtk_policy_type_get_type>,
          Enum<gtk_policy_type_get_type>>(
-        "set_policy", "OO:Fenk.ScrolledPreview.set_policy",
-        {"hscrollbar_policy", "vscrollbar_policy"},
+        "set_policy", {"hscrollbar_policy", "vscrollbar_policy"},
         "Sets when each scrollbar shows (Gtk.PolicyType)."),
     call<fenk_scrolled_preview_freeze, Void>("freeze", "Holds back redraws until thaw."),
     call<fenk_scrolled_preview_thaw, Void>("thaw", "Ends a freeze; the last thaw redraws."),
@@ -101,11 +96,11 @@ const Method scrolled_preview_methods[] = {
 // -------------------------------------------------- fenkui.DrawablePreview
 
 int build_drawable_preview(PyObject *self, PyObject *drawable) {
-  return construct_drawable_preview(self, drawable, nullptr, drawable_preview_key);
+  return construct_drawable_preview(self, drawable, nullptr, kept_by_drawable_preview);
 }
 
 PyObject *drawable_preview_get_drawable(PyObject *self) {
-  return kept_drawable(self, FENK_TYPE_DRAWABLE_PREVIEW, drawable_preview_key);
+  return kept_drawable(self, FENK_TYPE_DRAWABLE_PREVIEW, kept_by_drawable_preview);
 }
 
 PyObject *drawable_preview_draw_region(PyObject *, PyObject *, PyObject *) {
@@ -114,8 +109,9 @@ PyObject *drawable_preview_draw_region(PyObject *, PyObject *, PyObject *) {
 
 const Method drawable_preview_methods[] = {
     constructor<build_drawable_preview, DrawableArg>(
-        "O!|:FenkDrawablePreview.__init__", {"drawable"},
-        "Makes a scrolled preview of drawable at full size."),
+        named::gtype, {"drawable|"},
+        "Makes a scrolled preview of drawable at full size.")
+        .keeping({kept_by_drawable_preview}),
     custom<drawable_preview_get_drawable>("get_drawable", "The drawable given to the constructor.",
                                           "fenk.Drawable | None"),
     loose("draw_region", PYFENK_METH(drawable_preview_draw_region), METH_VARARGS | METH_KEYWORDS,
@@ -149,14 +145,12 @@ PyObject *zoom_model_get_fraction(PyObject *self) {
 }
 
 const Method zoom_model_methods[] = {
-    plain_constructor<fenk_zoom_model_get_type>(":fenkui.ZoomModel.__init__",
-                                                "Makes a zoom model at 1:1."),
-    custom<zoom_model_set_range, Float, Float>("set_range", "dd:Fenk.ZoomModel.set_range",
-                                               {"min", "max"},
+    plain_constructor<fenk_zoom_model_get_type>("Makes a zoom model at 1:1."),
+    custom<zoom_model_set_range, Float, Float>("set_range", {"min", "max"},
                                                "Keeps the zoom factor between min and max.",
                                                "None"),
     call<fenk_zoom_model_zoom, Void, Enum<fenk_zoom_type_get_type>, Float>(
-        "zoom", "Od:Fenk.ZoomModel.zoom", {"zoom_type", "scale"},
+        "zoom", {"zoom_type", "scale"},
         "Zooms by zoom_type (ZOOM_TO: to scale)."),
     call<fenk_zoom_model_get_factor, FloatResult>("get_factor", "The zoom factor."),
     custom<zoom_model_get_fraction>("get_fraction",
@@ -187,19 +181,12 @@ struct ZoomModelArg {
 
 int build_zoom_preview(PyObject *self, PyObject *drawable, PyObject *model) {
   // "model" is passed even when empty: the host then makes its own.
-  return construct_drawable_preview(self, drawable, model ? model : Py_None, zoom_preview_key);
+  return construct_drawable_preview(self, drawable, model ? model : Py_None, kept_by_zoom_preview);
 }
 
-Method zoom_preview_constructor() {
-  Method m = constructor<build_zoom_preview, DrawableArg, ZoomModelArg>(
-      "O!|O!:FenkZoomPreview.__init__", {"drawable", "model=None"},
-      "Makes a scrolled, zoomable preview of drawable, zoomed by model (a new one when left "
-      "out).");
-  return m;
-}
 
 PyObject *zoom_preview_get_drawable(PyObject *self) {
-  return kept_drawable(self, FENK_TYPE_ZOOM_PREVIEW, zoom_preview_key);
+  return kept_drawable(self, FENK_TYPE_ZOOM_PREVIEW, kept_by_zoom_preview);
 }
 
 // The visible area as the preview shows it, for a filter to compute its
@@ -221,7 +208,11 @@ PyObject *zoom_preview_get_source(PyObject *self) {
 }
 
 const Method zoom_preview_methods[] = {
-    zoom_preview_constructor(),
+    constructor<build_zoom_preview, DrawableArg, ZoomModelArg>(
+        named::gtype, {"drawable", "|model=None"},
+        "Makes a scrolled, zoomable preview of drawable, zoomed by model (a new one when left "
+        "out).")
+        .keeping({kept_by_zoom_preview}),
     custom<zoom_preview_get_drawable>("get_drawable", "The drawable given to the constructor.",
                                       "fenk.Drawable | None"),
     call<fenk_zoom_preview_get_model, ObjectResult>("get_model", "The zoom model.",
@@ -241,20 +232,25 @@ const char previews[] = "Previews";
 
 Class classes[] = {
     klass("AspectPreview", fenk_aspect_preview_get_type, "Preview", aspect_preview_methods,
-          previews, "A preview of a whole drawable, scaled down to fit."),
+          previews, "A preview of a whole drawable, scaled down to fit.",
+          called("drawable")),
     klass("ScrolledPreview", fenk_scrolled_preview_get_type, "Preview", scrolled_preview_methods,
-          previews, "The base of the scrollable previews."),
+          previews, "The base of the scrollable previews.",
+          made_as("fenkui.DrawablePreview(drawable)")),
     klass("DrawablePreview", fenk_drawable_preview_get_type, "ScrolledPreview",
-          drawable_preview_methods, previews, "A scrollable preview of a drawable at full size."),
+          drawable_preview_methods, previews, "A scrollable preview of a drawable at full size.",
+          called("drawable")),
     klass("ZoomModel", fenk_zoom_model_get_type, "GObject.Object", zoom_model_methods, previews,
-          "A zoom factor kept within a range."),
+          "A zoom factor kept within a range.",
+          called()),
     klass("ZoomPreview", fenk_zoom_preview_get_type, "ScrolledPreview", zoom_preview_methods,
-          previews, "A scrollable preview of a drawable at the factor of a zoom model."),
+          previews, "A scrollable preview of a drawable at the factor of a zoom model.",
+          called("drawable")),
 };
 
 const Method functions[] = {
     custom<zoom_model_zoom_step, Enum<fenk_zoom_type_get_type>, Float>(
-        "fenk_zoom_model_zoom_step", "Od:fenk_zoom_model_zoom_step", {"zoom_type", "scale"},
+        "fenk_zoom_model_zoom_step", {"zoom_type", "scale"},
         "The zoom factor that zoom_type makes of scale.", "float"),
 };
 

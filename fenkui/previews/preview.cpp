@@ -81,11 +81,11 @@ struct CursorArg {
 
 const Method preview_methods[] = {
     call<fenk_preview_set_update, Void, IntBool>(
-        "set_update", "i:Fenk.Preview.set_update", {"update"},
+        "set_update", {"update"},
         "Switches the automatic update (the \"Preview\" toggle) on or off."),
     call<fenk_preview_get_update, Bool>("get_update", "Whether the preview updates itself."),
     call<fenk_preview_set_bounds, Void, Int, Int, Int, Int>(
-        "set_bounds", "iiii:Fenk.Preview.set_bounds", {"xmin", "ymin", "xmax", "ymax"},
+        "set_bounds", {"xmin", "ymin", "xmax", "ymax"},
         "Sets the region of the source that the preview can show."),
     custom<preview_pair<fenk_preview_get_position>>(
         "get_position", "The source point shown at the preview's top left: (x, y).",
@@ -93,22 +93,22 @@ const Method preview_methods[] = {
     custom<preview_pair<fenk_preview_get_size>>(
         "get_size", "The size of the region shown: (width, height).", "tuple[int, int]"),
     custom<preview_map<fenk_preview_transform>, Int, Int>(
-        "transform", "ii:FenkPreview.transform", {"x", "y"},
+        "transform", named::gtype, {"x", "y"},
         "Maps the source point (x, y) into the preview's area.", "tuple[int, int]"),
     custom<preview_map<fenk_preview_untransform>, Int, Int>(
-        "untransform", "ii:FenkPreview.untransform", {"x", "y"},
+        "untransform", named::gtype, {"x", "y"},
         "Maps the area point (x, y) back into the source.", "tuple[int, int]"),
     call<fenk_preview_get_area, ObjectResult>(
         "get_area", "The drawing area that shows the pixels.", "PreviewArea"),
     call<fenk_preview_draw, Void>(
         "draw", "Draws the preview's source as it is, without the plug-in's changes."),
     custom<preview_draw_buffer, Bytes, Int>(
-        "draw_buffer", "y*i:Fenk.Preview.draw_buffer", {"buffer", "rowstride"},
+        "draw_buffer", {"buffer", "rowstride"},
         "Draws the region shown from buffer, rows rowstride bytes apart (see get_size).", "None"),
     call<fenk_preview_invalidate, Void>(
         "invalidate", "Asks for a redraw: \"invalidated\" is emitted when the preview updates."),
     call<fenk_preview_set_default_cursor, Void, CursorArg>(
-        "set_default_cursor", "O:Fenk.Preview.set_default_cursor", {"cursor"},
+        "set_default_cursor", {"cursor"},
         "Uses cursor, a Gdk.Cursor, over the area."),
     call<fenk_preview_get_controls, ObjectResult>(
         "get_controls", "The row of controls under the area.", "Gtk.Widget"),
@@ -157,23 +157,21 @@ PyObject *preview_area_set_max_size(PyObject *self, int width, int height) {
 // The colour components of fill reach the host as guchar: b"\xff" is 255,
 // never -1.
 const Method preview_area_methods[] = {
-    plain_constructor<fenk_preview_area_get_type>(":fenkui.PreviewArea.__init__",
-                                                  "Makes an empty drawing area for pixels."),
+    plain_constructor<fenk_preview_area_get_type>("Makes an empty drawing area for pixels."),
     call<fenk_preview_area_fill, Void, Int, Int, Int, Int, Char, Char, Char>(
-        "fill", "iiiiccc:Fenk.PreviewArea.fill",
-        {"x", "y", "width", "height", "red", "green", "blue"},
+        "fill", {"x", "y", "width", "height", "red", "green", "blue"},
         "Fills a rectangle with a colour; red, green and blue each one byte, as b\"\\xff\"."),
     call<fenk_preview_area_set_offsets, Void, Int, Int>(
-        "set_offsets", "ii:Fenk.PreviewArea.set_offsets", {"x", "y"},
+        "set_offsets", {"x", "y"},
         "Sets where the area's pixels start in the source."),
     custom<preview_area_set_colormap, Bytes, Int>(
-        "set_colormap", "y*i:Fenk.PreviewArea.set_colormap", {"colormap", "num_colors"},
+        "set_colormap", {"colormap", "num_colors"},
         "Sets num_colors RGB triples of colormap for indexed pixels.", "None"),
     custom<preview_area_set_max_size, Int, Int>(
-        "set_max_size", "ii:Fenk.PreviewArea.set_max_size", {"width", "height"},
+        "set_max_size", {"width", "height"},
         "Sets the largest size the area asks for.", "None"),
     call<fenk_preview_area_menu_popup, Void, Boxed<gdk_event_get_type>>(
-        "menu_popup", "O:Fenk.PreviewArea.menu_popup", {"event"},
+        "menu_popup", {"event"},
         "Pops up the area's menu of check sizes and types for event (a Gdk.Event)."),
 };
 
@@ -183,9 +181,11 @@ const char previews[] = "Previews";
 
 Class classes[] = {
     klass("Preview", fenk_preview_get_type, "Gtk.VBox", preview_methods, previews,
-          "The base of the previews: an area showing a region of a source, with controls."),
+          "The base of the previews: an area showing a region of a source, with controls.",
+          made_as("fenkui.AspectPreview(drawable)")),
     klass("PreviewArea", fenk_preview_area_get_type, "Gtk.DrawingArea", preview_area_methods,
-          previews, "The drawing area in which a preview shows pixels."),
+          previews, "The drawing area in which a preview shows pixels.",
+          called()),
 };
 
 }  // namespace

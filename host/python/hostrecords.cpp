@@ -35,9 +35,12 @@ PyObject *positional_refused(const Parser &p, Py_ssize_t nargs, bool has_keyword
   return nullptr;
 }
 
-const char *positional_signature(std::initializer_list<Keyword> keywords) {
+const char *positional_signature(const Keyword *keywords, size_t n) {
   std::string text;
-  for (const Keyword &k : keywords) text += std::string(", ") + k.spec;
+  for (size_t i = 0; i < n; i++) {
+    const KeywordSpec spec = keyword_spec(keywords[i].spec);
+    text += ", " + spec.name + (spec.default_text ? std::string("=") + spec.default_text : "");
+  }
   return g_strdup((text + ", /)").c_str());
 }
 

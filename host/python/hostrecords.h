@@ -34,17 +34,19 @@ PyObject *positional_entry(PyObject *self, PyObject *const *args, Py_ssize_t nar
 
 // The signature after the first parameter of a call by position only
 // (", id, /)"), kept for the process.
-const char *positional_signature(std::initializer_list<Keyword> keywords);
+const char *positional_signature(const Keyword *keywords, size_t n);
 
 // A function or method with a body of its own, Body(self, values...), whose
 // arguments are given by position only.
-template <auto Body, class... Conv>
-Method positional(const char *name, const char *format, std::initializer_list<Keyword> keywords,
-                  const char *summary, const char *returns) {
+template <auto Body, class... Conv, size_t N>
+Method positional(const char *name, const Keyword (&keywords)[N], const char *summary,
+                  const char *returns) {
+  check_keywords<N, sizeof...(Conv)>();
   using W = CustomWrapper<Body, Conv...>;
-  Method m = method_row<Conv...>(name, format, keywords, PYFENK_METH(&positional_entry<W>),
-                                 METH_FASTCALL | METH_KEYWORDS, &W::parser, summary, returns);
-  m.signature = positional_signature(keywords);
+  Method m = method_row<Conv...>(name, true, named::fenk, keywords,
+                                 PYFENK_METH(&positional_entry<W>), METH_FASTCALL | METH_KEYWORDS,
+                                 &W::parser, summary, returns);
+  m.signature = positional_signature(keywords, N);
   return m;
 }
 
@@ -73,12 +75,13 @@ inline newfunc new_function(const Method &m) {
   return reinterpret_cast<newfunc>(reinterpret_cast<void (*)(void)>(m.function));
 }
 
-template <auto Build, class... Conv>
-Method new_constructor(const char *format, std::initializer_list<Keyword> keywords,
-                       const char *summary) {
+// named: the name its messages give it (spelled("fenk.Image")).
+template <auto Build, class... Conv, size_t N>
+Method new_constructor(Named named, const Keyword (&keywords)[N], const char *summary) {
+  check_keywords<N, sizeof...(Conv)>();
   using W = NewWrapper<Build, Conv...>;
-  return method_row<Conv...>("__new__", format, keywords, PYFENK_METH(&W::make), 0, &W::parser,
-                             summary, nullptr);
+  return method_row<Conv...>("__new__", true, named, keywords, PYFENK_METH(&W::make), 0,
+                             &W::parser, summary, nullptr);
 }
 
 // A constructor that is the class's tp_init and its __init__ (for a
@@ -108,12 +111,13 @@ struct InitWrapper {
   }
 };
 
-template <auto Build, class... Conv>
-Method init_constructor(const char *format, std::initializer_list<Keyword> keywords,
-                        const char *summary) {
+// named: the name its messages give it (named::module: "fenkcolor.RGB.__init__").
+template <auto Build, class... Conv, size_t N>
+Method init_constructor(Named named, const Keyword (&keywords)[N], const char *summary) {
+  check_keywords<N, sizeof...(Conv)>();
   using W = InitWrapper<Build, Conv...>;
   // METH_COEXIST: the method, not the slot's wrapper, is the class's __init__.
-  Method m = method_row<Conv...>("__init__", format, keywords, PYFENK_METH(&W::fast),
+  Method m = method_row<Conv...>("__init__", true, named, keywords, PYFENK_METH(&W::fast),
                                  METH_FASTCALL | METH_KEYWORDS | METH_COEXIST, &W::parser,
                                  summary, nullptr);
   m.init = &W::init;

@@ -272,7 +272,7 @@ const Attribute image_attributes[] = {
 
 const Method image_methods[] = {
     new_constructor<image_new, Int, Int, Int>(
-        "ii|i:fenk.Image", {"width", "height", "type=0"},
+        spelled("fenk.Image"), {"width", "height", "|type=0"},
         "Makes an image of width by height pixels of type RGB (0), GRAY or INDEXED in the "
         "editor; fenk.error when the editor refuses it."),
     custom<image_delete>("delete", "Deletes the image and its items.", "None"),
@@ -422,13 +422,13 @@ const Attribute drawable_attributes[] = {
 
 const Method drawable_methods[] = {
     custom<drawable_get_pixels, Int, Int, Int, Int>(
-        "get_pixels", "iiii:get_pixels", {"x", "y", "width", "height"},
+        "get_pixels", named::bare, {"x", "y", "width", "height"},
         "The pixels of a rectangle of the drawable: rows of width * bpp bytes, top to bottom.",
         "bytes"),
     custom<drawable_set_pixels, Int, Int, Int, Int, Bytes>(
-        "set_pixels", "iiiiy*:set_pixels", {"x", "y", "width", "height", "buffer"},
+        "set_pixels", named::bare, {"x", "y", "width", "height", "buffer"},
         "Writes the pixels of a rectangle: buffer holds its rows of width * bpp bytes.", "None"),
-    custom<drawable_fill, Bytes>("fill", "y*:fill", {"pixel"},
+    custom<drawable_fill, Bytes>("fill", named::bare, {"pixel"},
                                  "Sets every pixel to pixel, the bpp bytes of one.", "None"),
     custom<item_delete<&PyFenkDrawable_Type>>("delete", "Deletes the drawable from its image.",
                                               "None"),
@@ -445,8 +445,8 @@ PyObject *layer_new(PyTypeObject *type, PyObject *image, const char *name, int w
 
 const Method layer_methods[] = {
     new_constructor<layer_new, ImageArg, Str, Int, Int, Int, Float, Int>(
-        "O!sii|idi:fenk.Layer",
-        {"image", "name", "width", "height", "type=1", "opacity=100.0", "mode=0"},
+        spelled("fenk.Layer"),
+        {"image", "name", "width", "height", "|type=1", "opacity=100.0", "mode=0"},
         "Makes a layer of image: type RGBA_IMAGE (1) or another image type, opacity 0.0 to "
         "100.0, mode a fenk.LayerModeEffects (NORMAL_MODE, 0); fenk.error when the editor "
         "refuses it."),
@@ -464,8 +464,8 @@ PyObject *channel_new(PyTypeObject *type, PyObject *image, const char *name, int
 const Method channel_methods[] = {
     annotated(new_constructor<channel_new, ImageArg, Str, Int, Int, Float,
                               BoxedOrNone<fenk_rgb_get_type>>(
-                  "O!sii|dO:fenk.Channel",
-                  {"image", "name", "width", "height", "opacity=100.0", "color=None"},
+                  spelled("fenk.Channel"),
+                  {"image", "name", "width", "height", "|opacity=100.0", "color=None"},
                   "Makes a channel of image: opacity 0.0 to 100.0, shown in color (black when "
                   "None); fenk.error when the editor refuses it."),
               {nullptr, nullptr, nullptr, nullptr, nullptr, "fenkcolor.RGB | None"}),
@@ -487,7 +487,7 @@ const Attribute vectors_attributes[] = {
 
 const Method vectors_methods[] = {
     new_constructor<vectors_new, ImageArg, Str>(
-        "O!s:fenk.Vectors", {"image", "name"},
+        spelled("fenk.Vectors"), {"image", "name"},
         "Makes a path of image; fenk.error when the image has gone."),
     custom<item_delete<&PyFenkVectors_Type>>("delete", "Deletes the vectors from their image.",
                                              "None"),
@@ -580,7 +580,7 @@ const Attribute parasite_attributes[] = {
 
 const Method parasite_methods[] = {
     new_constructor<parasite_new, ObjectOf<str_class>, ObjectOf<int_class>, Bytes>(
-        "O!O!y*:fenk.Parasite", {"name", "flags", "data"},
+        spelled("fenk.Parasite"), {"name", "flags", "data"},
         "Makes a parasite of a copy of data; flags an int of 32 bits (OverflowError beyond)."),
 };
 
@@ -843,16 +843,16 @@ constexpr const char *kColor = "fenkcolor.RGB";
 const Method functions[] = {
     custom<fenk_image_list_py>("image_list", "The open images, in creation order.",
                                "list[fenk.Image]"),
-    positional<image_from_id, Int>("image_from_id", "i:image_from_id", {"id"},
+    positional<image_from_id, Int>("image_from_id", {"id"},
                                    "The image of an ID (None for -1).", "fenk.Image | None"),
-    positional<item_from_id, Int>("item_from_id", "i:item_from_id", {"id"},
+    positional<item_from_id, Int>("item_from_id", {"id"},
                                   "The layer, channel or vectors of an ID (None for -1).",
                                   "fenk.Layer | fenk.Channel | fenk.Vectors | None"),
     custom<progress_init, StrOrNone>(
-        "progress_init", "|z:progress_init", {"message=None"},
+        "progress_init", {"|message=None"},
         "Starts reporting progress with message; False when no one is listening.", "bool"),
     positional<progress_update, Float>(
-        "progress_update", "d:progress_update", {"fraction"},
+        "progress_update", {"fraction"},
         "Reports progress, 0.0 to 1.0; False when no one is listening.", "bool"),
     custom<resource_names<FENK_RESOURCE_BRUSH>>("brushes_get_list",
                                                 "The names of the editor's brushes.", "list[str]"),
@@ -867,13 +867,13 @@ const Method functions[] = {
     custom<context_get_color<fenk_context_get_foreground>>(
         "context_get_foreground", "A copy of the context's foreground colour.", kColor),
     annotated(custom<context_set_color<fenk_context_set_foreground>, Boxed<fenk_rgb_get_type>>(
-                  "context_set_foreground", "O:context_set_foreground", {"color"},
+                  "context_set_foreground", {"color"},
                   "Sets the context's foreground colour to a copy of color.", "None"),
               {kColor}),
     custom<context_get_color<fenk_context_get_background>>(
         "context_get_background", "A copy of the context's background colour.", kColor),
     annotated(custom<context_set_color<fenk_context_set_background>, Boxed<fenk_rgb_get_type>>(
-                  "context_set_background", "O:context_set_background", {"color"},
+                  "context_set_background", {"color"},
                   "Sets the context's background colour to a copy of color.", "None"),
               {kColor}),
     custom<procedures_get_list>(
@@ -882,11 +882,11 @@ const Method functions[] = {
         "them).",
         "list[str]"),
     custom<procedure_lookup, Str>(
-        "procedure_lookup", "s:procedure_lookup", {"name"},
+        "procedure_lookup", {"name"},
         "What the procedure browser shows of the procedure; KeyError for a name the editor has "
         "no procedure of.",
         "fenk.ProcedureInfo"),
-    positional<host_gettext, Str>("gettext", "s:gettext", {"text"},
+    positional<host_gettext, Str>("gettext", {"text"},
                                   "text in the user's language, from the editor's catalogue.",
                                   "str"),
     custom<live_object_count>("live_object_count",
@@ -1013,6 +1013,7 @@ PyMODINIT_FUNC PyInit_fenk(void) {
   PyFenkParasite_Type.tp_repr = parasite_repr;
   PyFenkParasite_Type.tp_richcompare = parasite_richcompare;
 
+  name_records("fenk", "fenk");  // the default spelling (named::fenk): "fenk.Image.<method>"
   PyObject *module = PyModule_Create(&fenk_module);
   if (!module) return nullptr;
   for (const Method &f : functions)

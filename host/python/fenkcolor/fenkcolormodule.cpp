@@ -306,7 +306,7 @@ PyObject *hsv_to_rgb(PyObject *self) {
 const Method rgb_methods[] = {
     init_constructor<colour_init<FenkRGB, rgb_of, rgb_channels>, ChannelArg, ChannelArg,
                      ChannelArg, ChannelArg>(
-        "|OOOO:fenkcolor.RGB.__init__", {"r=0.0", "g=0.0", "b=0.0", "a=1.0"},
+        named::module, {"|r=0.0", "g=0.0", "b=0.0", "a=1.0"},
         "Sets the four channels; one not given is 0.0, alpha 1.0."),
     custom<rgb_to_hsv>("to_hsv", "The colour as a fenkcolor.HSV value.", "fenkcolor.HSV"),
     custom<rgb_copy>("__copy__", "A copy of the colour, of the same class.", "fenkcolor.RGB"),
@@ -317,7 +317,7 @@ const Method rgb_methods[] = {
 const Method hsv_methods[] = {
     init_constructor<colour_init<FenkHSV, hsv_of, hsv_channels>, ChannelArg, ChannelArg,
                      ChannelArg, ChannelArg>(
-        "OOO|O:fenkcolor.HSV.__init__", {"h", "s", "v", "a=1.0"},
+        named::module, {"h", "s", "v", "|a=1.0"},
         "Sets the four channels; alpha not given is 1.0."),
     custom<hsv_to_rgb>("to_rgb", "The colour as a fenkcolor.RGB value.", "fenkcolor.RGB"),
     custom<hsv_copy>("__copy__", "A copy of the colour, of the same class.", "fenkcolor.HSV"),
@@ -398,6 +398,7 @@ PyMODINIT_FUNC PyInit_fenkcolor(void) {
   setup_type(&PyFenkRGB_Type, "fenkcolor.RGB", rgb_new, rgb_repr, rgb_richcompare);
   setup_type(&PyFenkHSV_Type, "fenkcolor.HSV", hsv_new, hsv_repr, hsv_richcompare);
 
+  name_records("fenkcolor", "fenkcolor");  // named::module: "fenkcolor.RGB.__init__"
   PyObject *module = PyModule_Create(&fenkcolor_module);
   if (!module) return nullptr;
   PyObject *dict = PyModule_GetDict(module);  // borrowed
