@@ -420,6 +420,10 @@ cls = {"Gtk": Gtk.Dialog, "Dialog": fenkui.Dialog,
 dialog = cls() if cls is Gtk.Dialog else cls("t", None)
 if sys.argv[2] == "own":
     signal.signal(signal.SIGINT, lambda *_: dialog.response(7))
+else:
+    # A shell's background job inherits SIGINT ignored, and Python then
+    # leaves it so: set its own handler, as it has under a terminal.
+    signal.signal(signal.SIGINT, signal.default_int_handler)
 dialog.connect("map", lambda _: GLib.idle_add(lambda: print("shown", flush=True)))
 try:
     print("response", dialog.run())
