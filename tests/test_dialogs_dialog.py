@@ -413,6 +413,10 @@ def test_run_of_a_destroyed_dialog_returns_none_response(made):
 # while the dialog waits.
 INTERRUPTED_PLUG_IN = """
 import signal, sys
+# A shell's background job inherits SIGINT ignored, and Python then leaves
+# it so; gi notes at import whether Python's own handler is in place. Set it
+# first, as it is under a terminal.
+signal.signal(signal.SIGINT, signal.default_int_handler)
 import fenkui
 from gi.repository import GLib, Gtk
 cls = {"Gtk": Gtk.Dialog, "Dialog": fenkui.Dialog,
@@ -420,10 +424,6 @@ cls = {"Gtk": Gtk.Dialog, "Dialog": fenkui.Dialog,
 dialog = cls() if cls is Gtk.Dialog else cls("t", None)
 if sys.argv[2] == "own":
     signal.signal(signal.SIGINT, lambda *_: dialog.response(7))
-else:
-    # A shell's background job inherits SIGINT ignored, and Python then
-    # leaves it so: set its own handler, as it has under a terminal.
-    signal.signal(signal.SIGINT, signal.default_int_handler)
 dialog.connect("map", lambda _: GLib.idle_add(lambda: print("shown", flush=True)))
 try:
     print("response", dialog.run())
