@@ -19,6 +19,23 @@ for _name in ("XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_STATE_H
 # The input tests run only on their own desktop, in a child that
 # tests/test_input.py starts.
 collect_ignore = [] if os.environ.get("FENKUI_INPUT_DESKTOP") else ["input"]
+
+# The type checkers (mypy, pyright, stubtest) read stubs and sources, which
+# a sanitizer does not see: the sanitizer run (make asan) leaves their tests
+# to the plain and the installed runs.
+UNDER_SANITIZER = "libasan" in os.environ.get("LD_PRELOAD", "")
+
+
+def pytest_configure(config):
+    config.addinivalue_line("markers", "type_checker: runs a type checker over stubs or sources")
+
+
+def pytest_collection_modifyitems(config, items):
+    if UNDER_SANITIZER:
+        skip = pytest.mark.skip(reason="a type checker: nothing a sanitizer sees")
+        for item in items:
+            if item.get_closest_marker("type_checker"):
+                item.add_marker(skip)
 # The test process reads accessibles through ATK in-process, and over AT-SPI
 # as a client of a private bus (tests/a11y_fixtures.py); GTK's own bridge
 # would connect it to a bus before that one exists.

@@ -448,11 +448,13 @@ def run_stubtest(tmp_path, stubs=None):
                           env=env, cwd=tmp_path, capture_output=True, text=True, timeout=300)
 
 
+@pytest.mark.type_checker
 def test_stubtest_finds_the_stubs_true(tmp_path):
     proc = run_stubtest(tmp_path)
     assert proc.returncode == 0, proc.stdout[-4000:] + proc.stderr[-2000:]
 
 
+@pytest.mark.type_checker
 def test_stubtest_finds_a_planted_method(tmp_path):
     text = read_stub("fenk")
     planted = text.replace("class Vectors:\n", "class Vectors:\n    def rotate(self) -> None: ...\n", 1)
@@ -495,6 +497,7 @@ info.menu_path.upper()  # error: Item "None" of
 '''
 
 
+@pytest.mark.type_checker
 def test_type_checker_finds_the_common_mistakes(tmp_path):
     """mypy, with only the stubs that ship in the modules, flags each
     marked line and no other."""
@@ -532,6 +535,7 @@ def verify_types(name, env, tmp_path):
     return json.loads(proc.stdout)["typeCompleteness"]
 
 
+@pytest.mark.type_checker
 @pytest.mark.parametrize("where", ["in use", "cmake --install"])
 @pytest.mark.parametrize("name", sorted(MODULES))
 def test_verifytypes_finds_every_symbol_typed(name, where, tmp_path, request):

@@ -25,6 +25,8 @@ import pytest
 
 import fenk
 
+pytestmark = pytest.mark.type_checker
+
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 CASES = os.path.join(ROOT, "tests", "typecheck")
 EXAMPLES = os.path.join(ROOT, "examples")
