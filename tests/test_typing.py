@@ -9,8 +9,9 @@ Each checker runs once per mode over all the plug-ins: mypy as it comes,
 with --check-untyped-defs and with --strict; pyright in its basic, standard
 and strict modes. The strict modes also ask for annotations on every
 function, which the examples (written as a quick plug-in is) leave out: they
-check tests/typecheck/ only, whose plug-ins are annotated. pyright comes from
-npm (tools/install-deps); without it its cases skip, unless
+check tests/typecheck/ only, whose plug-ins are annotated. Every mode checks
+the parameter layer's own modules too, and says nothing of them. pyright
+comes from npm (tools/install-deps); without it its cases skip, unless
 FENKUI_REQUIRE_TYPECHECK is set (the CI sets it), where they fail."""
 import glob
 import json
@@ -49,10 +50,8 @@ def package_modules():
     return [os.path.join(folder, name + ".py") for name in names]
 
 
-# Checked as correct code is, in every mode but pyright's strict one, which
-# also asks that no value be inferred unknown: the modules' checks of what
-# untyped callers pass (isinstance on Any) cannot answer that, and
-# verifytypes holds their interface complete instead.
+# Checked as correct code is, in every mode (the strict ones included), and
+# with not even a warning or a note said of them.
 PACKAGE = package_modules()
 # (checker, its arguments or pyright's mode, the plug-ins it checks)
 MODES = {
@@ -61,7 +60,7 @@ MODES = {
     "mypy-strict": ("mypy", ["--strict"], ANNOTATED + PACKAGE),
     "pyright-basic": ("pyright", "basic", PLUGINS + PACKAGE),
     "pyright-standard": ("pyright", "standard", PLUGINS + PACKAGE),
-    "pyright-strict": ("pyright", "strict", ANNOTATED),
+    "pyright-strict": ("pyright", "strict", ANNOTATED + PACKAGE),
 }
 
 
@@ -144,6 +143,24 @@ def checked(request, tmp_path_factory):
     else:
         said, proc = run_pyright(paths, folder, arguments)
     return said, proc, paths
+
+
+def reports_on(proc, paths):
+    """Every line the checker's run said of the files in paths: mypy's errors
+    and notes, pyright's diagnostics of every severity."""
+    if "--outputjson" in proc.args:
+        return [f"{d['file']}:{d['range']['start']['line'] + 1}: {d['severity']}: {d['message']}"
+                for d in json.loads(proc.stdout)["generalDiagnostics"] if d["file"] in paths]
+    return [line for line in proc.stdout.splitlines() if line.split(":")[0] in paths]
+
+
+def test_the_package_source_draws_no_report(checked):
+    """The parameter layer's own source is typed for its own sake too: no
+    mode (mypy --strict and pyright's strict one among them), in the run
+    that checks the plug-ins, says anything of it."""
+    _said, proc, _paths = checked
+    assert set(PACKAGE) <= set(proc.args)
+    assert reports_on(proc, PACKAGE) == [], proc.stderr[-2000:]
 
 
 def test_every_kind_of_mistake_has_a_plugin():

@@ -15,15 +15,17 @@ import os
 import tempfile
 import traceback
 import warnings
-from typing import Any, Callable, Iterable, Mapping, Optional
+from typing import Any, Callable, Iterable, Mapping, Optional, TypeGuard
 
 import fenk
-from gi.repository import GLib, Gtk
+# gi makes its modules from the typelibs as they are imported: there is no
+# source beside their stubs for pyright to find.
+from gi.repository import GLib, Gtk  # pyright: ignore[reportMissingModuleSource]
 
 import fenkui as _ui
 
 from .params import Param, Params
-from .selectors import _
+from .selectors import _, untyped
 
 RESPONSE_RESET = 1
 FILE_VERSION = 1
@@ -49,12 +51,17 @@ def values_file(role: str) -> str:
     """The file of a role's last values. The role is a plug-in's name, not a
     path: any character but letters, digits, "-" and "_" (and "." past the
     first) is written as %XX, so no role reaches outside the folder."""
-    if not isinstance(role, str) or not role:
+    if not isinstance(untyped(role), str) or not role:
         raise ValueError("the role must be a non-empty string")
     safe = "".join(c if (c.isascii() and (c.isalnum() or c in "-_" or (c == "." and i)))
                    else "".join(f"%{b:02X}" for b in c.encode("utf-8"))
                    for i, c in enumerate(role))
     return os.path.join(state_folder(), safe + ".json")
+
+
+def _is_json_object(value: object) -> TypeGuard[dict[str, Any]]:
+    """Whether value, read by json, is an object (its keys are str)."""
+    return isinstance(value, dict)
 
 
 def load_last_values(role: str, params: Iterable[Param]) -> dict[str, Any]:
@@ -74,8 +81,8 @@ def load_last_values(role: str, params: Iterable[Param]) -> dict[str, Any]:
         return {}
     try:
         data = json.loads(raw.decode("utf-8"))
-        if not isinstance(data, dict) or data.get("version") != FILE_VERSION \
-                or not isinstance(data.get("values"), dict):
+        if not _is_json_object(data) or data.get("version") != FILE_VERSION \
+                or not _is_json_object(data.get("values")):
             raise ValueError("not a file of last values")
     except ValueError as err:  # UnicodeDecodeError and JSONDecodeError too
         try:
@@ -88,7 +95,7 @@ def load_last_values(role: str, params: Iterable[Param]) -> dict[str, Any]:
     found: dict[str, Any] = {}
     for param in params:
         entry = data["values"].get(param.name)
-        if not isinstance(entry, dict) or entry.get("kind") != param.kind:
+        if not _is_json_object(entry) or entry.get("kind") != param.kind:
             continue
         try:
             found[param.name] = param.decode(entry.get("value"))
@@ -260,7 +267,7 @@ class ParamDialog:
             if isinstance(button, Gtk.Button) and button.get_use_underline():
                 button.set_label(free_mnemonic(button.get_label() or "", taken))
         self.dialog.set_default_response(Gtk.ResponseType.OK)
-        self.dialog.connect("map", lambda *_a: self._schedule())
+        self.dialog.connect("map", self._schedule)
         first = next(iter(self.selectors.values()), None)
         if first is not None:  # the keyboard starts at the first parameter
             first.label_target().grab_focus()
@@ -288,7 +295,7 @@ class ParamDialog:
         if param.description:
             selector.set_tooltip_text(param.description)
             target.get_accessible().set_description(param.description)
-        selector.connect("notify::value", lambda *_a: self._schedule())
+        selector.connect("notify::value", self._schedule)
 
     # ---------------------------------------------------------- values
 
@@ -314,7 +321,7 @@ class ParamDialog:
             warnings.warn(f"could not remember the values of {self.role!r}: {err}",
                           RuntimeWarning, stacklevel=3)
 
-    def _schedule(self) -> None:
+    def _schedule(self, *_args: object) -> None:
         # However many values change within one turn of the main loop, the
         # callback and the preview hear of it once, in the next.
         if not self._pending:
@@ -370,9 +377,12 @@ class ParamDialog:
             finally:
                 self.dialog.destroy()
 
+        def closed(*_args: object) -> None:
+            finish(None)
+
         self._answered = False
         self.dialog.connect("response", respond)
-        self.dialog.connect("destroy", lambda *_a: finish(None))
+        self.dialog.connect("destroy", closed)
         self.dialog.show_all()
         self.dialog.present()
 

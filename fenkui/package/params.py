@@ -12,13 +12,13 @@ import math
 import numbers
 import os
 import traceback
-from typing import Any, Callable, Iterable, Mapping, Optional, Sequence
+from typing import Any, Callable, Iterable, Mapping, Optional, Sequence, SupportsIndex, TypeGuard
 
 import fenk
 import fenkcolor
 
 from . import selectors as _sel
-from .selectors import Brush, Size, _item_by_id
+from .selectors import Brush, Size, is_list, is_tuple, item_by_id, untyped
 
 _Int = builtins.int
 _Float = builtins.float
@@ -65,14 +65,14 @@ class Param:
 
     def __init__(self, kind: str, name: str, label: str, default: Any = None,
                  description: Optional[str] = None, **settings: Any) -> None:
-        if not isinstance(name, str) or not name:
+        if not isinstance(untyped(name), str) or not name:
             raise ValueError(f"a parameter's name must be a non-empty string, not {name!r}")
         self.name = name
         if kind not in _SETTINGS:
             raise self.error(f"unknown kind {kind!r} (one of {', '.join(KINDS)})")
-        if not isinstance(label, str):
+        if not isinstance(untyped(label), str):
             raise self.error("the label must be a string")
-        if description is not None and not isinstance(description, str):
+        if description is not None and not isinstance(untyped(description), str):
             raise self.error("the description must be a string or None")
         unknown = set(settings) - set(_SETTINGS[kind])
         if unknown:
@@ -265,7 +265,7 @@ class Param:
             raise self.error("the step must be a number above 0")
         if kind == "option":
             try:
-                s["options"] = _sel._options(s["options"])
+                s["options"] = _sel.option_pairs(s["options"])
             except (TypeError, ValueError) as err:
                 raise self.error(str(err)) from None
             if not s["options"]:
@@ -292,7 +292,7 @@ class Param:
     def _check_range(self) -> None:
         lower, upper = self.settings["lower"], self.settings["upper"]
         for which, bound in (("minimum", lower), ("maximum", upper)):
-            if not isinstance(bound, numbers.Real) or isinstance(bound, bool) \
+            if isinstance(bound, bool) or not isinstance(bound, numbers.Real) \
                     or math.isnan(bound):
                 raise self.error(f"the {which} must be a number, not {bound!r}")
         if self.kind in ("int", "memsize") and not all(isinstance(b, numbers.Integral)
@@ -351,18 +351,18 @@ class Param:
             if not isinstance(value, _ITEM_CLASSES[kind]):
                 raise ValueError(f"is not a fenk.{_ITEM_CLASSES[kind].__name__}")
             item: Any = value
-            again: Any = _item_by_id(kind, item.ID)
+            again: Any = item_by_id(kind, item.ID)
             if again is None:
                 raise ValueError("no longer exists")
             if not self._accepts(again if kind == "image" else again.image, again):
                 raise ValueError("is not one the parameter offers")
             return again
         if kind in ("int", "memsize"):
-            if not isinstance(value, numbers.Integral) or isinstance(value, bool):
+            if isinstance(value, bool) or not isinstance(value, numbers.Integral):
                 raise ValueError("is not an int")
             return self._in_range(_Int(value))
         if kind == "float":
-            if not isinstance(value, numbers.Real) or isinstance(value, bool):
+            if isinstance(value, bool) or not isinstance(value, numbers.Real):
                 raise ValueError("is not a number")
             return self._in_range(_Float(value))
         if kind == "toggle":
@@ -377,12 +377,12 @@ class Param:
             return value
         if kind == "option":
             try:
-                return s["options"][_sel._index_of(s["options"], value)][1]
+                return s["options"][_sel.option_index(s["options"], value)][1]
             except ValueError:
                 raise ValueError("is not one of the options") from None
         if kind == "enum":
             values = _sel.enum_values(s["gtype"])
-            if not isinstance(value, numbers.Integral) or isinstance(value, bool) \
+            if isinstance(value, bool) or not isinstance(value, numbers.Integral) \
                     or _Int(value) not in values:
                 raise ValueError(f"is not a value of {s['gtype'].name}")
             return s["gtype"].pytype(_Int(value)) if s["gtype"].pytype else _Int(value)
@@ -399,7 +399,7 @@ class Param:
         if kind in ("file", "folder"):
             if value is None:
                 return None
-            if not isinstance(value, (str, os.PathLike)):
+            if not _is_path(value):
                 raise ValueError("is not a path")
             return os.fspath(value)
         if kind == "size":
@@ -413,11 +413,11 @@ class Param:
         return value
 
     def _size(self, value: Any) -> Size:
-        if isinstance(value, tuple) and len(value) == 2:
+        if is_tuple(value) and len(value) == 2:
             pixels, unit = value
         else:
             pixels, unit = value, 0
-        if not isinstance(pixels, numbers.Real) or isinstance(pixels, bool):
+        if isinstance(pixels, bool) or not isinstance(pixels, numbers.Real):
             raise ValueError("is not a number of pixels or a Size(pixels, unit)")
         if not isinstance(unit, numbers.Integral) or unit not in UNITS:
             raise ValueError("has no unit from 0 to 4")
@@ -442,7 +442,7 @@ class Param:
             # were reordered since still finds it; else by its place.
             if isinstance(value, (str, _Int, _Float)):
                 return ["value", value]
-            return ["index", _sel._index_of(self.settings["options"], value)]
+            return ["index", _sel.option_index(self.settings["options"], value)]
         return value
 
     def decode(self, data: Any) -> Any:
@@ -452,13 +452,13 @@ class Param:
         if kind in ITEM_KINDS:
             if not isinstance(data, _Int):
                 raise ValueError("not an ID")
-            item = _item_by_id(kind, data)
+            item = item_by_id(kind, data)
             if item is None:
                 raise ValueError("gone")
             return self._convert(item)
         if kind == "option":
             options = self.settings["options"]
-            if not (isinstance(data, list) and len(data) == 2):
+            if not (is_list(data) and len(data) == 2):
                 raise ValueError("not an option")
             if data[0] == "value":
                 return self._convert(data[1])
@@ -467,7 +467,7 @@ class Param:
                 raise ValueError("no such option")
             return options[data[1]][1]
         if kind in ("brush", "size", "color"):
-            if not isinstance(data, list):
+            if not is_list(data):
                 raise ValueError("not a list")
             data = tuple(data)
             if kind == "color":
@@ -523,14 +523,19 @@ class Param:
         raise AssertionError(kind)
 
 
+def _is_path(value: object) -> TypeGuard[str | os.PathLike[Any]]:
+    """Whether value is a path: a str, or an object that names one."""
+    return isinstance(value, (str, os.PathLike))
+
+
 def _plain(label: str) -> str:
     """A label without its mnemonic underline ("__" stays one "_")."""
     return label.replace("__", "\0").replace("_", "").replace("\0", "_")
 
 
 def _color(value: Any) -> fenkcolor.RGB:
-    if isinstance(value, (tuple, list)) and len(value) in (3, 4) and all(
-            isinstance(c, numbers.Real) and not isinstance(c, bool) for c in value):
+    if (is_tuple(value) or is_list(value)) and len(value) in (3, 4) and all(
+            not isinstance(c, bool) and isinstance(c, numbers.Real) for c in value):
         try:  # the channels as fenkcolor.RGB reads them: ints 0 to 255, floats 0 to 1
             value = fenkcolor.RGB(*(c if isinstance(c, _Int) else _Float(c) for c in value))
         except (TypeError, ValueError) as refused:
@@ -546,10 +551,10 @@ def _color(value: Any) -> fenkcolor.RGB:
 def _brush(value: Any) -> Brush:
     if isinstance(value, str):
         value = Brush(value)
-    if not isinstance(value, tuple) or not 1 <= len(value) <= 4:
+    if not is_tuple(value) or not 1 <= len(value) <= 4:
         raise ValueError("is not a brush name or a Brush")
     brush = Brush(*value)
-    if not isinstance(brush.name, str) or brush.name not in _sel.resource_names("brush"):
+    if not isinstance(untyped(brush.name), str) or brush.name not in _sel.resource_names("brush"):
         raise ValueError("is not a brush of the editor")
     if not isinstance(brush.opacity, numbers.Real) or not 0.0 <= brush.opacity <= 100.0:
         raise ValueError("has an opacity outside 0 to 100")
@@ -581,7 +586,7 @@ class Params(tuple[Param, ...]):
         made = super().__new__(cls, params)  # type: ignore[arg-type]
         seen: set[str] = set()
         for param in made:
-            if not isinstance(param, Param):
+            if not isinstance(untyped(param), Param):
                 raise ValueError(f"{param!r} is not a fenkui.Param")
             if param.name in seen:
                 raise param.error("the name is used twice")
@@ -595,7 +600,8 @@ class Params(tuple[Param, ...]):
                 if param.name == key:
                     return param
             raise KeyError(key)
-        return super().__getitem__(key)
+        position: SupportsIndex | slice = key  # anything else: tuple's TypeError
+        return super().__getitem__(position)
 
     def defaults(self) -> dict[str, Any]:
         """{name: default value} as the dialog starts without remembered ones."""

@@ -15,11 +15,13 @@ from __future__ import annotations
 
 import os
 import traceback
-from typing import TYPE_CHECKING, Any, Callable, NamedTuple, Optional, Self, Sequence
+from typing import TYPE_CHECKING, Any, Callable, NamedTuple, Optional, Self, Sequence, TypeGuard
 
 import fenk
 import fenkcolor
-from gi.repository import GObject, Gtk
+# gi makes its modules from the typelibs as they are imported: there is no
+# source beside their stubs for pyright to find.
+from gi.repository import GObject, Gtk  # pyright: ignore[reportMissingModuleSource]
 
 import fenkui as _ui
 
@@ -65,6 +67,26 @@ def _same(a: Any, b: Any) -> bool:
     if type(a) is not type(b):
         return False
     return bool(a == b)
+
+
+# What plug-ins hand the parameter layer comes from code that no type
+# checker may have seen, or from JSON: it is checked at run time, as any
+# object, whatever the annotation says.
+
+def untyped(value: object) -> object:
+    """value as any object, for a check of what an untyped caller passes
+    (which its annotation would make look needless)."""
+    return value
+
+
+def is_tuple(value: object) -> TypeGuard[tuple[Any, ...]]:
+    """Whether value is a tuple, of whatever the caller put in it."""
+    return isinstance(value, tuple)
+
+
+def is_list(value: object) -> TypeGuard[list[Any]]:
+    """Whether value is a list, of whatever the caller (or JSON) put in it."""
+    return isinstance(value, list)
 
 
 def _one_change(set_value: Callable[..., None]) -> Callable[..., None]:
@@ -124,7 +146,7 @@ def _value_property(kind: Any, default: Any = None) -> GObject.Property:
 
 # ------------------------------------------------------------ editor items
 
-def _item_by_id(kind: str, item_id: int) -> Any:
+def item_by_id(kind: str, item_id: int) -> Any:
     """The image or item of an ID, None when the editor no longer has it."""
     try:
         return fenk.image_from_id(item_id) if kind == "image" else fenk.item_from_id(item_id)
@@ -149,7 +171,7 @@ class _ItemSelector(_Selector, _ItemComboBox):
         self._watch("changed")
 
     def _item_of(self, item_id: int) -> Any:
-        return _item_by_id(self._kind, item_id)
+        return item_by_id(self._kind, item_id)
 
     def _keep_only(self, constraint: Callable[..., object], data: object) -> None:
         # The rows of a box made bare list every item of the kind; those the
@@ -373,7 +395,7 @@ class SizeSelector(_Selector, _ui.SizeEntry):
 
     def __init__(self, value: Any = Size(0.0), lower: float = 0.0, upper: float = 65536.0,
                  resolution: float = 72.0) -> None:
-        size = value if isinstance(value, tuple) else Size(float(value))
+        size = value if is_tuple(value) else Size(float(value))
         GObject.Object.__init__(self, number_of_fields=1, unit=size[1], show_refval=False,
                                 update_policy=_ui.SIZE_ENTRY_UPDATE_SIZE)
         self.set_resolution(0, resolution, True)
@@ -393,7 +415,7 @@ class SizeSelector(_Selector, _ui.SizeEntry):
         if len(args) != 1:
             _ui.SizeEntry.set_value(self, *args)
             return
-        size = args[0] if isinstance(args[0], tuple) else Size(float(args[0]), self.props.unit)
+        size = args[0] if is_tuple(args[0]) else Size(float(args[0]), self.props.unit)
         self.props.unit = int(size[1])
         self.set_refval(0, float(size[0]))
 
@@ -475,16 +497,16 @@ class TextAreaSelector(_Selector, Gtk.ScrolledWindow):
 
 # ----------------------------------------------------------------- choices
 
-def _options(options: Any) -> list[tuple[str, Any]]:
+def option_pairs(options: Any) -> list[tuple[str, Any]]:
     """(label, value) pairs from pairs or a mapping {label: value}."""
     pairs = list(options.items()) if hasattr(options, "items") else list(options)
     for pair in pairs:
-        if not (isinstance(pair, tuple) and len(pair) == 2 and isinstance(pair[0], str)):
+        if not (is_tuple(pair) and len(pair) == 2 and isinstance(pair[0], str)):
             raise ValueError("options must be (label, value) pairs or a {label: value} mapping")
     return pairs
 
 
-def _index_of(pairs: Sequence[tuple[str, Any]], value: Any) -> int:
+def option_index(pairs: Sequence[tuple[str, Any]], value: Any) -> int:
     for index, (_label, option) in enumerate(pairs):
         if _same(option, value) or (option == value and not isinstance(option, bool)
                                     and not isinstance(value, bool)):
@@ -503,12 +525,12 @@ class OptionSelector(_Selector, _ui.IntComboBox):
 
     def __init__(self, options: Any, value: Any = None) -> None:
         GObject.Object.__init__(self)
-        self.options: list[tuple[str, Any]] = _options(options)
+        self.options: list[tuple[str, Any]] = option_pairs(options)
         items: list[str | int] = []
         for index, (label, _option) in enumerate(self.options):
             items += [label, index]
         self.append(tuple(items))
-        _ui.IntComboBox.set_active(self, _index_of(self.options, value)
+        _ui.IntComboBox.set_active(self, option_index(self.options, value)
                                        if value is not None else 0)
         self._watch("changed")
 
@@ -518,7 +540,7 @@ class OptionSelector(_Selector, _ui.IntComboBox):
 
     def set_value(self, value: Any) -> None:
         """Chooses the option of value; ValueError for a value no option has."""
-        _ui.IntComboBox.set_active(self, _index_of(self.options, value))
+        _ui.IntComboBox.set_active(self, option_index(self.options, value))
 
 
 class RadioSelector(_Selector, Gtk.Box):
@@ -531,7 +553,7 @@ class RadioSelector(_Selector, Gtk.Box):
 
     def __init__(self, options: Any, value: Any = None) -> None:
         Gtk.Box.__init__(self, orientation=Gtk.Orientation.VERTICAL, spacing=2)
-        self.options: list[tuple[str, Any]] = _options(options)
+        self.options: list[tuple[str, Any]] = option_pairs(options)
         self.buttons: list[Gtk.RadioButton] = []
         for label, _option in self.options:
             button = Gtk.RadioButton.new_with_label_from_widget(
@@ -553,7 +575,7 @@ class RadioSelector(_Selector, Gtk.Box):
     @_one_change
     def set_value(self, value: Any) -> None:
         """Chooses the option of value; ValueError for a value no option has."""
-        self.buttons[_index_of(self.options, value)].set_active(True)
+        self.buttons[option_index(self.options, value)].set_active(True)
 
     def label_target(self) -> Gtk.Widget:
         return next((b for b in self.buttons if b.get_active()), self.buttons[0])
