@@ -205,7 +205,7 @@ OUR_LEAK = """\
 ==16433== 48 bytes in 1 blocks are definitely lost in loss record 2 of 9
 ==16433==    at 0x48417B4: malloc (in /usr/libexec/valgrind/vgpreload_memcheck-amd64-linux.so)
 ==16433==    by 0x8B71658: g_malloc (in /usr/lib/x86_64-linux-gnu/libglib-2.0.so.0.7400.6)
-==16433==    by 0x8151B6E: fenk_int_store_new ({widgets}intcombobox.cpp:12)
+==16433==    by 0x8151B6E: fenk_int_store_new ({widgets}intstore.cpp:15)
 ==16433== 
 """
 
