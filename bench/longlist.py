@@ -27,6 +27,9 @@ def pump():
 
 
 def draw_once(widget):
+    # Lay out first, as the next frame would: GTK refuses to draw a widget
+    # whose allocation is still pending.
+    widget.get_toplevel().check_resize()
     surface = cairo.ImageSurface(cairo.FORMAT_RGB24, max(1, widget.get_allocated_width()),
                                  max(1, widget.get_allocated_height()))
     widget.draw(cairo.Context(surface))
