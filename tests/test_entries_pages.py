@@ -341,6 +341,27 @@ class TestPageSelector:
         assert seen == [] and selector.get_selected_pages() == tuple(range(300))
         assert len(view.get_selected_items()) == 300
 
+    # Pages added or removed past the cursor, few or many (the view then
+    # detached and made again): the keyboard cursor in sight stays where it
+    # was, and so does the scrolled view.
+    @pytest.mark.parametrize("count", [305, 330, 600, 250, 120])
+    def test_pages_added_or_removed_keep_the_cursor_in_sight(self, toplevel, count):
+        selector = fenkui.PageSelector()
+        selector.set_n_pages(300)
+        show(toplevel, selector)
+        view = self.icon_view(selector)
+        cursor = Gtk.TreePath.new_from_indices([100])
+        view.scroll_to_path(cursor, True, 0.5, 0.5)
+        view.set_cursor(cursor, None, False)
+        pump()
+        scrolled = view.get_vadjustment().get_value()
+        assert scrolled > 0
+        selector.set_n_pages(count)
+        pump()
+        found, path, _ = view.get_cursor()
+        assert found and path.get_indices() == [100]
+        assert view.get_vadjustment().get_value() == scrolled
+
     # The view's own "row-changed" handler is held back while the selector
     # sets a row; a handler of the change that gives the view its model
     # anew (a new handler of the view's) must leave both working.
