@@ -27,17 +27,29 @@ MAX_PAGES = 65_536  # the page selector's limit
 GOAL = 1.1
 
 
+def once(step):
+    prepared = step()
+    gc.disable()
+    try:
+        start = time.perf_counter()
+        prepared()
+        return time.perf_counter() - start
+    finally:
+        gc.enable()
+
+
 def best_time(step, repeats):
-    best = float("inf")
-    for _ in range(repeats):
-        prepared = step()
-        gc.disable()
-        try:
-            start = time.perf_counter()
-            prepared()
-            best = min(best, time.perf_counter() - start)
-        finally:
-            gc.enable()
+    return min(once(step) for _ in range(repeats))
+
+
+def interleaved_best_times(make_step, sizes, rounds=5):
+    """The best time of each size, the sizes taking turns round by round:
+    a slow patch of the machine hits the sizes of the exponent alike."""
+    steps = [make_step(n) for n in sizes]
+    best = [float("inf")] * len(sizes)
+    for _ in range(rounds):
+        for i, step in enumerate(steps):
+            best[i] = min(best[i], once(step))
     return best
 
 
@@ -320,8 +332,7 @@ def run(quick):
             ("IntComboBox(items), last set active", lambda n: int_combo_step(n, False)),
             ("IntComboBox.append(items), last set active", lambda n: int_combo_step(n, True)),
             ("IntStore rows added, last looked up", int_store_step)]:
-        rows.append(growth_row(label, sizes,
-                               [best_time(step(n), repeats_for(n)) for n in sizes]))
+        rows.append(growth_row(label, sizes, interleaved_best_times(step, sizes)))
     page_sizes = tuple(min(n, MAX_PAGES) for n in sizes)
     for label, step, step_sizes in [
             ("PageSelector pages, range, read, unselect", pages_step, page_sizes),
@@ -334,13 +345,11 @@ def run(quick):
              labelled_pages_step, page_sizes),
             ("PageSelector shown, Shift+End from the second page, Shift+Home", shift_range_step,
              page_sizes)]:
-        rows.append(growth_row(label, step_sizes,
-                               [best_time(step(n), repeats_for(n)) for n in step_sizes]))
+        rows.append(growth_row(label, step_sizes, interleaved_best_times(step, step_sizes)))
         close_shown()
     long_sizes = tuple(n for n in sizes if n >= 1_000)  # below 257 rows a menu
     rows.append(growth_row("IntComboBox long list, a search typed, narrowed and cleared",
-                           long_sizes, [best_time(long_list_search_step(n), repeats_for(n))
-                                        for n in long_sizes]))
+                           long_sizes, interleaved_best_times(long_list_search_step, long_sizes)))
     close_shown()
     for passing, label in [(True, "every image passes"), (False, "no image passes")]:
         times = []
