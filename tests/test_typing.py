@@ -345,6 +345,25 @@ def test_readme_recipes_run_as_written(group, readme_plugins, request):
             and str(bad) in reported[0], (command, said)
 
 
+def test_the_readme_turns_off_pyrights_gi_warning(readme_plugins, tmp_path):
+    """pyright warns that gi.repository's modules have no source (gi makes
+    them at run time); the setting the README names turns that off, and
+    leaves the plug-in with no report at all."""
+    with open(os.path.join(ROOT, "README.md"), encoding="utf-8") as f:
+        setting = re.search(r'`("reportMissingModuleSource": false)` in\s+`pyrightconfig.json`',
+                            f.read()).group(1)
+
+    def diagnostics(config):
+        (tmp_path / "pyrightconfig.json").write_text(config)
+        proc = subprocess.run([pyright(), "--outputjson", "--pythonpath", sys.executable,
+                               str(readme_plugins / "my_plugin.py")], env=checker_env(),
+                              cwd=tmp_path, capture_output=True, text=True, timeout=300)
+        return [d.get("rule") for d in json.loads(proc.stdout)["generalDiagnostics"]]
+
+    assert "reportMissingModuleSource" in diagnostics("{}")
+    assert diagnostics("{%s}" % setting) == []
+
+
 def test_the_readme_parameter_example_is_a_correct_plugin():
     """The README's dialog from a parameter list is checked (and run) as
     it is written, in correct_params.py."""
