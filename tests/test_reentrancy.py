@@ -147,9 +147,13 @@ def test_a_recipe_that_does_not_fire_is_reported():
         "FenkZoomModel", "zoomed", "get_factor", "fires", recipes)
 
 
+# The planted faults run outside memcheck: under make valgrind their logs
+# would join the run's report as faults of our own (the valgrind harness
+# has a test of its own, with its own log).
 def test_harness_reports_warnings_criticals_and_goes_on():
     results = run_cases(
-        ["planted-warning", "planted-critical", "FenkZoomModel::zoomed::zoom::fires"])
+        ["planted-warning", "planted-critical", "FenkZoomModel::zoomed::zoom::fires"],
+        valgrind=())
     outcome, printed = results["planted-warning"]
     assert outcome == "ok" and GLIB_NOISE.search(printed)
     outcome, printed = results["planted-critical"]
@@ -159,7 +163,8 @@ def test_harness_reports_warnings_criticals_and_goes_on():
 
 
 def test_construction_hooks_wrap_what_is_emitted_on_and_catch_a_floating_object():
-    results = run_cases(["construct::ProcBrowserDialog", "planted-emission-on-floating"])
+    results = run_cases(["construct::ProcBrowserDialog", "planted-emission-on-floating"],
+                        valgrind=())
     outcome, printed = results["construct::ProcBrowserDialog"]
     assert outcome == "ok", printed[-3000:]
     wrapped = re.search(r"^wrapped on: (.*)$", printed, re.M).group(1).split()
@@ -169,7 +174,8 @@ def test_construction_hooks_wrap_what_is_emitted_on_and_catch_a_floating_object(
 
 
 def test_harness_reports_a_process_that_fails_after_its_cases():
-    results = run_cases(["FenkZoomModel::zoomed::zoom::fires", "planted-failure-at-exit"])
+    results = run_cases(["FenkZoomModel::zoomed::zoom::fires", "planted-failure-at-exit"],
+                        valgrind=())
     assert results["FenkZoomModel::zoomed::zoom::fires"][0] == "ok"
     assert results["planted-failure-at-exit"][0] == "crashed at exit after it (exit status 3)"
 
@@ -177,7 +183,7 @@ def test_harness_reports_a_process_that_fails_after_its_cases():
 @pytest.mark.skipif("libasan" not in os.environ.get("LD_PRELOAD", ""),
                     reason="only a build with the address sanitizer sees this")
 def test_harness_reports_what_the_sanitizer_finds():
-    outcome, printed = run_cases(["planted-use-after-free"])["planted-use-after-free"]
+    outcome, printed = run_cases(["planted-use-after-free"], valgrind=())["planted-use-after-free"]
     assert outcome.startswith("crashed") and "heap-use-after-free" in printed
 
 
